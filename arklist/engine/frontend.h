@@ -1,0 +1,30 @@
+// What the catalog engine needs of the window it runs under. The engine
+// never includes a widget header: the main window implements this interface,
+// the command-line front end and the tests implement it without any window.
+#pragma once
+
+#include <string>
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // The three labels the engine writes. Texts are bytes as the engine has
+    // them (file names included); the front end decodes them for display.
+    virtual void SetProgressText(const std::string& text) = 0;  // lblProgress.Caption
+    virtual void SetProgressVisible(bool visible) = 0;          // lblProgress.Visible
+    virtual void SetRecordCountText(const std::string& text) = 0;  // lblRecCnt.Caption
+    virtual void SetStartingDirText(const std::string& text) = 0;  // lblStartingDir.Caption
+
+    // Menu states while a long operation runs, and after it.
+    virtual void MenusBusy() = 0;
+    virtual void MenusIdle() = 0;
+
+    // Refills the list from record 1 of the catalog store, and the caption.
+    virtual void FillFirstPage() = 0;
+    virtual void UpdateCaption() = 0;
+
+    // A settings write (key of the program's section, value). The window
+    // writes the settings file; the command-line front end writes nothing.
+    virtual void WriteSetting(const std::string& key, const std::string& value) = 0;
+};

@@ -1,0 +1,61 @@
+// The program-wide values, settings, catalog state and stores that the
+// engine and the window share, with the seams every side effect goes
+// through. One Program lives for the whole run (the main window owns it);
+// tests make their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/element_record.h"
+#include "arklist/engine/frontend.h"
+#include "arklist/platform/services.h"
+#include "bvapi/bvapi.h"
+
+struct Program {
+    // Program-wide values, set at start-up (InitGlobals).
+    std::string AppName = "Arklist";
+    std::string AppTitle = "ARKLIST";
+    std::string ProductTitle = "Arklist Zip Catalog";
+    double AppVersion = 1.4;
+    std::string AppDir;      // ends in "/"
+    std::string WinDir;      // ends in "/"
+    std::string IniFile;     // AppDir + AppName + ".ini"
+    std::string CatalogExt = "ARK";
+    std::string CatalogFilter;  // "Zip Catalogs (*.ARK)\0*.ARK\0"
+    std::string DialogDir;
+
+    // Settings held in memory.
+    std::string StartDir;
+    int16_t SortOption = 0;
+    std::string PrinterFontName;
+    int16_t PrinterFontSize = 10;
+    bool SearchAllDrives = false;
+    bool SearchSelectedDrives = false;
+
+    // Catalog state shared by the engine and the window.
+    bool NewSearch = false;
+    bool CancelRequested = false;
+    std::string TempCatalogPath;
+    bool TempCatalogOpen = false;
+    std::string CatalogFilePath;
+    bool CatalogFileOpen = false;
+    bool DupsShown = false;
+
+    // DriveList is 1-based: entry 0 is never used.
+    std::vector<std::string> DriveList;
+    int16_t DriveCount = 0;
+
+    // The two stores and the window-level transfer record.
+    MBAControl zrMBA{};
+    MBAControl zrtMBA{};
+    ElementRecord zr{};
+
+    // Seams; all must be set before the engine runs.
+    Frontend* frontend = nullptr;
+    platform::MessageBoxes* boxes = nullptr;
+    platform::Ending* ending = nullptr;
+    platform::EventPump* events = nullptr;
+    platform::Pointer* pointer = nullptr;
+};

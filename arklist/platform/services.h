@@ -1,0 +1,58 @@
+// Seams over the side effects that the engine and the window call by name:
+// message boxes, ending the program, yielding to pending events, the mouse
+// pointer. Each has a real implementation and a scripted one for tests and
+// the command-line front end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Flags and answers as the program's message boxes use them.
+namespace mb {
+constexpr int16_t OK = 0, OKCANCEL = 1, ABORTRETRYIGNORE = 2, YESNOCANCEL = 3, YESNO = 4,
+                  RETRYCANCEL = 5;
+constexpr int16_t ICONSTOP = 16, ICONQUESTION = 32, ICONEXCLAMATION = 48, ICONINFORMATION = 64;
+constexpr int16_t DEFBUTTON2 = 256, DEFBUTTON3 = 512;
+constexpr int16_t IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
+                  IDNO = 7;
+}  // namespace mb
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows `text` (a line feed starts a new line) with `flags`; an empty
+    // title shows the application title. Returns the answer (mb::IDOK ...).
+    virtual int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) = 0;
+};
+
+class Ending {
+public:
+    virtual ~Ending() = default;
+    // Closes every open file and ends the program at once. Never returns:
+    // the real one exits the process; the test one records the call and
+    // throws ProgramEnded so no code after the call runs.
+    [[noreturn]] virtual void End(int exitCode) = 0;
+};
+
+// Thrown by the test implementation of Ending.
+struct ProgramEnded {
+    int exitCode;
+};
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Runs pending events once (the form layer's DoEvents).
+    virtual void DoEvents() = 0;
+};
+
+class Pointer {
+public:
+    virtual ~Pointer() = default;
+    // 11 hourglass, 0 default.
+    virtual void SetMousePointer(int16_t pointer) = 0;
+};
+
+}  // namespace platform
