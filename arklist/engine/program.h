@@ -25,6 +25,7 @@ struct Program {
     std::string CatalogExt = "ARK";
     std::string CatalogFilter;  // "Zip Catalogs (*.ARK)\0*.ARK\0"
     std::string DialogDir;
+    std::string DialogFileName;  // path chosen in the last confirmed catalog dialog
 
     // Settings held in memory.
     std::string StartDir;
