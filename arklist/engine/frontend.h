@@ -3,6 +3,7 @@
 // the command-line front end and the tests implement it without any window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Frontend {
@@ -19,6 +20,14 @@ public:
     // Menu states while a long operation runs, and after it.
     virtual void MenusBusy() = 0;
     virtual void MenusIdle() = 0;
+
+    // Hides the list, its scroll bar and the element frame while a load runs
+    // (lstZipNames, lstZipNamesvs, frmZipElement); FillFirstPage shows them again.
+    virtual void HideList() {}
+
+    // Unchecks the five sort items of the Options menu and checks item
+    // `sortOption` (0..4).
+    virtual void CheckSortItem(int16_t sortOption) { (void)sortOption; }
 
     // Refills the list from record 1 of the catalog store, and the caption.
     virtual void FillFirstPage() = 0;
