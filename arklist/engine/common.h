@@ -1,0 +1,74 @@
+// Routines every part of the program calls by name: MS-DOS date and time
+// texts, path and file-name helpers, the fixed drive list, settings access,
+// the cleaning of fixed-buffer texts, the one file-error question, and the
+// shortening of long paths for display.
+//
+// Texts are bytes. Positions in them are 0-based here (the routines keep
+// the results of their 1-based originals). Paths accept both "/" and "\"
+// as separators where they look for one, and append "/" where they add one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Program;
+
+// Display limit of ShortenPath.
+constexpr size_t SHORT_PATH_LIMIT = 28;
+
+// Action codes of FileErrorAction.
+constexpr int16_t ACTION_RETRY = 0;    // retry the statement that failed
+constexpr int16_t ACTION_GIVE_UP = 1;  // give up the current step (the caller says what that is)
+constexpr int16_t ACTION_END = 2;      // release the catalog store and end the program
+constexpr int16_t ACTION_RAISE = 3;    // release the catalog store and raise the error again
+
+// MM-DD-YYYY of a packed MS-DOS date, without range checks (0 gives 00-00-1980).
+std::string FormatDosDate(uint16_t date);
+// HH:MM:SS of a packed MS-DOS time, without range checks (0xFFFF gives 31:63:62).
+std::string FormatDosTime(uint16_t time);
+
+// True when the platform's existence test opens the file.
+bool FileExists(const std::string& path);
+// The text after the last "/" or "\"; empty when the path ends in one.
+std::string FileNameOf(std::string_view path);
+// Upper-cased text after the first ".", trailing spaces removed; empty without a dot.
+std::string FileExtension(std::string_view name);
+// Fills p.DriveList (1-based, grown by 10) and p.DriveCount with the roots of
+// the fixed drives and returns them joined by ";".
+std::string FixedDriveList(Program& p);
+
+// "True" (any case) reads as true; a missing key or file gives `def`.
+bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
+                 const std::string& iniFile);
+// Writes "False" for 0, else "True"; the result of the write is not examined.
+void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
+                  const std::string& iniFile);
+// The value as stored (at most 127 bytes), its case kept; `def` when missing.
+std::string GetIniString(const std::string& section, const std::string& key,
+                         const std::string& def, const std::string& iniFile);
+
+// Asks the user about run-time error `errorNumber` through p.boxes (title
+// p.AppName + " Error #" + number) and returns one of the ACTION_ codes.
+int16_t FileErrorAction(Program& p, int16_t errorNumber);
+// The question FileErrorAction shows for `errorNumber`: text and box flags.
+struct FileErrorQuestion {
+    std::string text;
+    int16_t flags;
+};
+FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber);
+// The action code for a message box answer.
+int16_t FileErrorActionFor(int16_t answer);
+
+// The path itself when at most SHORT_PATH_LIMIT bytes, else its head up to a
+// separator, "..." and its last component.
+std::string ShortenPath(std::string_view path);
+
+// The text before its first NUL byte.
+std::string CutAtNul(std::string_view text);
+// The path ending in "/": one is appended unless it ends in "/" ("" gives "/").
+std::string WithBackslash(std::string_view path);
+// The program's own directory and the platform's Windows directory, ending in "/".
+std::string ProgramDir();
+std::string WindowsDir();

@@ -1,0 +1,201 @@
+// The records of ZIP archives and of catalog files, as the reader and the
+// catalog writer see them. Signatures are the four bytes "PK", x, y read as
+// one little-endian 32-bit value; header lengths count the fixed body after
+// the signature. Decoders read the fields in the order of the format's
+// table through a ByteCursor and leave its ok() false when the body is short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "arklist/engine/byte_cursor.h"
+
+constexpr uint32_t SIG_LOCAL = 0x04034B50;     // "PK" 3 4: local file header
+constexpr uint32_t SIG_CENTRAL = 0x02014B50;   // "PK" 1 2: central directory file header
+constexpr uint32_t SIG_END = 0x06054B50;       // "PK" 5 6: end of central directory record
+constexpr uint32_t SIG_ARCHIVE = 0x68674B50;   // "PKgh": catalog record naming one archive
+constexpr uint32_t SIG_STARTDIR = 0x66654B50;  // "PKef": catalog record naming the start directory
+constexpr uint32_t SIG_END64 = 0x06064B50;     // "PK" 6 6: ZIP64 end of central directory record
+constexpr uint32_t SIG_END64_LOCATOR = 0x07064B50;  // "PK" 6 7: ZIP64 end record locator
+
+constexpr size_t SIG_LENGTH = 4;              // every record starts with its 4-byte signature
+constexpr size_t LOCAL_HEADER_LENGTH = 26;    // 26 bytes, then name, extra field, member data
+constexpr size_t CENTRAL_HEADER_LENGTH = 42;  // 42 bytes, then name, extra field, comment
+constexpr size_t END_RECORD_LENGTH = 18;      // 18 bytes, then the archive comment
+constexpr size_t PATH_HEADER_LENGTH = 4;      // dirLength, nameLength, then the two texts
+constexpr size_t END64_RECORD_LENGTH = 52;    // 52 bytes, then the extensible data sector
+constexpr size_t END64_LOCATOR_LENGTH = 16;   // 16 bytes, stands just before the end record
+
+// General purpose bit flags the reader looks at.
+constexpr uint16_t GPBF_DATA_DESCRIPTOR = 0x0008;  // sizes follow the member data
+constexpr uint16_t GPBF_UTF8 = 0x0800;             // name and comment are UTF-8
+
+struct LocalHeader {
+    uint16_t versionNeeded;
+    uint16_t flags;
+    uint16_t method;
+    uint16_t modTime;
+    uint16_t modDate;
+    uint32_t crc32;
+    uint32_t compressedSize;
+    uint32_t uncompressedSize;
+    uint16_t nameLength;
+    uint16_t extraLength;
+};
+
+inline LocalHeader ReadLocalHeader(ByteCursor& c) {
+    LocalHeader h{};
+    h.versionNeeded = c.u16();
+    h.flags = c.u16();
+    h.method = c.u16();
+    h.modTime = c.u16();
+    h.modDate = c.u16();
+    h.crc32 = c.u32();
+    h.compressedSize = c.u32();
+    h.uncompressedSize = c.u32();
+    h.nameLength = c.u16();
+    h.extraLength = c.u16();
+    return h;
+}
+
+struct CentralHeader {
+    uint16_t versionMadeBy;
+    uint16_t versionNeeded;
+    uint16_t flags;
+    uint16_t method;
+    uint16_t modTime;
+    uint16_t modDate;
+    uint32_t crc32;
+    uint32_t compressedSize;
+    uint32_t uncompressedSize;
+    uint16_t nameLength;
+    uint16_t extraLength;
+    uint16_t commentLength;
+    uint16_t diskNumberStart;
+    uint16_t internalAttributes;
+    uint32_t externalAttributes;
+    uint32_t localHeaderOffset;
+
+    // Bytes of the name, extra field and comment after the fixed header.
+    uint32_t variableLength() const {
+        return uint32_t{nameLength} + extraLength + commentLength;
+    }
+};
+
+inline CentralHeader ReadCentralHeader(ByteCursor& c) {
+    CentralHeader h{};
+    h.versionMadeBy = c.u16();
+    h.versionNeeded = c.u16();
+    h.flags = c.u16();
+    h.method = c.u16();
+    h.modTime = c.u16();
+    h.modDate = c.u16();
+    h.crc32 = c.u32();
+    h.compressedSize = c.u32();
+    h.uncompressedSize = c.u32();
+    h.nameLength = c.u16();
+    h.extraLength = c.u16();
+    h.commentLength = c.u16();
+    h.diskNumberStart = c.u16();
+    h.internalAttributes = c.u16();
+    h.externalAttributes = c.u32();
+    h.localHeaderOffset = c.u32();
+    return h;
+}
+
+struct EndRecord {
+    uint16_t diskNumber;
+    uint16_t centralDisk;
+    uint16_t entriesOnDisk;
+    uint16_t totalEntries;
+    uint32_t centralSize;
+    uint32_t centralOffset;
+    uint16_t commentLength;
+};
+
+inline EndRecord ReadEndRecord(ByteCursor& c) {
+    EndRecord e{};
+    e.diskNumber = c.u16();
+    e.centralDisk = c.u16();
+    e.entriesOnDisk = c.u16();
+    e.totalEntries = c.u16();
+    e.centralSize = c.u32();
+    e.centralOffset = c.u32();
+    e.commentLength = c.u16();
+    return e;
+}
+
+// The fields of the ZIP64 locator and end record the reader needs.
+struct End64Locator {
+    uint32_t end64Disk;
+    uint64_t end64Offset;  // 0-based offset of the ZIP64 end record
+    uint32_t diskCount;
+};
+
+inline End64Locator ReadEnd64Locator(ByteCursor& c) {
+    End64Locator l{};
+    l.end64Disk = c.u32();
+    l.end64Offset = c.u64();
+    l.diskCount = c.u32();
+    return l;
+}
+
+struct End64Record {
+    uint64_t recordSize;
+    uint16_t versionMadeBy;
+    uint16_t versionNeeded;
+    uint32_t diskNumber;
+    uint32_t centralDisk;
+    uint64_t entriesOnDisk;
+    uint64_t totalEntries;
+    uint64_t centralSize;
+    uint64_t centralOffset;  // 0-based offset of the first central record
+};
+
+inline End64Record ReadEnd64Record(ByteCursor& c) {
+    End64Record e{};
+    e.recordSize = c.u64();
+    e.versionMadeBy = c.u16();
+    e.versionNeeded = c.u16();
+    e.diskNumber = c.u32();
+    e.centralDisk = c.u32();
+    e.entriesOnDisk = c.u64();
+    e.totalEntries = c.u64();
+    e.centralSize = c.u64();
+    e.centralOffset = c.u64();
+    return e;
+}
+
+// Body of SIG_ARCHIVE and SIG_STARTDIR records.
+struct PathHeader {
+    uint16_t dirLength;
+    uint16_t nameLength;
+};
+
+inline PathHeader ReadPathHeader(ByteCursor& c) {
+    PathHeader h{};
+    h.dirLength = c.u16();
+    h.nameLength = c.u16();
+    return h;
+}
+
+// Appends a SIG_ARCHIVE or SIG_STARTDIR record. Each text must be shorter
+// than 64 KiB (a path on this platform is at most 4 KiB).
+inline void AppendPathRecord(std::string& out, uint32_t signature, std::string_view dir,
+                             std::string_view name) {
+    ByteWriter w(out);
+    w.u32(signature);
+    w.u16(static_cast<uint16_t>(dir.size()));
+    w.u16(static_cast<uint16_t>(name.size()));
+    w.bytes(dir);
+    w.bytes(name);
+}
+
+// Appends the catalog's closing end record: no comment, the other fields 0.
+inline void AppendEndRecord(std::string& out) {
+    ByteWriter w(out);
+    w.u32(SIG_END);
+    for (size_t i = 0; i < END_RECORD_LENGTH; ++i) w.u8(0);
+}

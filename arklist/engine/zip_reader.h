@@ -1,0 +1,68 @@
+// The record walker that turns one ZIP archive or one catalog file into
+// catalog elements, and the text form of a compression method.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct Program;
+
+// How the walk of one file ended.
+enum class WalkEnd {
+    EndOfFile,   // the file ran out at a record boundary (an empty file included)
+    EndRecord,   // the end record (or a ZIP64 end record during a search) was met
+    Cancelled,   // p.CancelRequested was seen at a record boundary
+    BadRecord,   // an unknown signature or a record past the end; both messages shown
+    GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
+};
+
+struct ZipReadResult {
+    WalkEnd end = WalkEnd::EndOfFile;
+    uint32_t elements = 0;        // elements inserted into p.zrMBA by this call
+    bool fromCentralDirectory = false;  // the local headers could not be walked
+};
+
+// A random-access view of the bytes being walked. The walker reads through
+// a buffer on top of it, so a source sees a few large reads per archive.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Length() = 0;
+    // Copies up to n bytes from 0-based `offset` into `dest`; returns the
+    // number copied, fewer only at the end. May raise a run-time error.
+    virtual size_t ReadAt(uint64_t offset, void* dest, size_t n) = 0;
+};
+
+// Reads the file `dir` + `name` from its first byte (dir ends in "/" or is
+// empty). Every central directory record becomes an element inserted into
+// p.zrMBA (zipName = the current archive name, FileNameOf the stored name as
+// elementName), and p.frontend's record count shows the store's count.
+//
+// With p.NewSearch set the file is an archive met by a search: an archive
+// record naming dir and name is appended to p.TempCatalogFile first, then a
+// byte-exact copy of every central record, and the elements' positions are
+// those in the catalog file. When the local headers cannot be walked (data
+// descriptors, ZIP64 sizes, a stub before the first record) and no central
+// record was read yet, the walk goes on from the central directory that the
+// end record names.
+//
+// Without p.NewSearch the file is a catalog file: its start-directory and
+// archive records set the current directory and archive name (the start
+// directory also p.StartDir, lblStartingDir and the STARTDIR setting) and
+// positions are those in the file read. No fallback applies.
+//
+// An unknown signature, a record that reaches past the end of the file and
+// a central record whose name holds a zero byte end the walk with the two
+// "Invalid Record format for: " messages; no element is made of such a
+// record. File errors go to FileErrorAction; codes 2 and 3 end the program.
+// The file is closed before the call returns.
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
+
+// The same walk over bytes of any source; `dir` and `name` are the texts of
+// the archive record and of the messages.
+ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
+                                   const std::string& name);
+
+// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
+std::string MethodName(int16_t method);
