@@ -13,6 +13,8 @@
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
+class CatalogWriter;
+
 struct Program {
     // Program-wide values, set at start-up (InitGlobals).
     std::string AppName = "Arklist";
@@ -39,6 +41,9 @@ struct Program {
     bool NewSearch = false;
     bool CancelRequested = false;
     std::string TempCatalogPath;
+    // The temporary catalog file while a search writes it (BuildCatalog
+    // opens and closes it); ReadZipDirectory appends to it when NewSearch.
+    CatalogWriter* TempCatalogFile = nullptr;
     bool TempCatalogOpen = false;
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;

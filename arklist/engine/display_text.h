@@ -1,0 +1,15 @@
+// Decoding of byte texts for display. Names are kept as bytes everywhere
+// else; only what a person reads is turned into UTF-8 here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
+// bit 11) is set or the bytes are valid UTF-8, otherwise as code page 437.
+// A UTF-8 sequence broken off at the end (a name cut at 12 bytes) is dropped.
+std::string DisplayName(std::string_view bytes, bool utf8Flag = false);
+
+// A path or file name from the file system: UTF-8, each invalid byte shown as
+// U+FFFD, except that a sequence broken off at the end is dropped.
+std::string DisplayPath(std::string_view bytes);

@@ -1,0 +1,59 @@
+// What the list and the information pane show of one element, shared by the
+// window and the command-line front end. Every text returned is UTF-8 for
+// display; the record and the catalog file keep their bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "arklist/engine/element_record.h"
+
+struct Program;
+
+// Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The size is
+// the record's 32 bits read as the format's unsigned value.
+std::string ListLine(const ElementRecord& e);
+
+// The eight values of the information pane, in the pane's order.
+struct ElementInfo {
+    std::string element;     // lblElement: full stored name through ShortenPath
+    std::string zipFile;     // lblZipFile: archive directory and file name
+    std::string size;        // lblSize: "##,###,##0"
+    std::string compSize;    // lblCompSize: "##,###,##0"
+    std::string percent;     // lblPercent: "0%" or the saving with two decimals
+    std::string modified;    // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
+    std::string comment;     // lblComment: the member comment, "n/a" when none
+    std::string method;      // lblCompMethod: MethodName
+
+    // The values in pane order, paired with kElementInfoCaptions.
+    std::array<const std::string*, 8> Values() const {
+        return {&element, &zipFile, &size, &compSize, &percent, &modified, &comment, &method};
+    }
+};
+
+// The pane's captions, in the same order.
+inline constexpr const char* kElementInfoCaptions[8] = {
+    "Element:", "Zip File:", "Size:", "Compresed:", "Ratio:", "Modified:", "Comment:", "Method:"};
+
+// The pane's values from the bytes of a catalog file: `central` from the
+// element's centralPos (signature, 42-byte header, name, extra field,
+// comment), `archive` from its archivePos (signature, path header,
+// directory, file name). Missing bytes read as zero or empty.
+ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
+
+// "##,###,##0" and the named format "Percent" (x 100, two decimals, "%").
+std::string FormatThousands(uint32_t value);
+std::string FormatPercent(double value);
+// The ratio text of the pane for the two sizes.
+std::string RatioText(uint32_t uncompressed, uint32_t compressed);
+
+// The catalog data file now shown: the temporary file while TempCatalogOpen,
+// otherwise the catalog file while CatalogFileOpen, otherwise "".
+std::string CatalogDataPath(const Program& p);
+
+// Reads the pane's values of `e` from the catalog data file. Without a file
+// it shows "Trying to show info but no file" and returns false. File errors
+// go to FileErrorAction: retry, or give up (false), or end the program.
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out);
