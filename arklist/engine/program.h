@@ -10,6 +10,7 @@
 
 #include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
+#include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
@@ -64,4 +65,6 @@ struct Program {
     platform::Ending* ending = nullptr;
     platform::EventPump* events = nullptr;
     platform::Pointer* pointer = nullptr;
+    // The bound library; every array call of the engine goes through it.
+    const BvApi* bvapi = nullptr;
 };

@@ -1,0 +1,71 @@
+#include "arklist/platform/bvapi_binding.h"
+
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace {
+
+// Binding one export: the symbol's address converted to the member's type.
+template <auto Member>
+void Assign(BvApi& api, void* symbol) {
+    using Slot = std::remove_reference_t<decltype(api.*Member)>;
+    api.*Member = reinterpret_cast<Slot>(symbol);
+}
+
+struct Export {
+    const char* name;
+    void (*assign)(BvApi&, void*);
+};
+
+// The export table as the program binds it: one line per export.
+constexpr Export kExports[] = {
+    {"WEP", &Assign<&BvApi::WEP>},
+    {"MEMORYBLOCKINIT", &Assign<&BvApi::MEMORYBLOCKINIT>},
+    {"MEMORYBLOCKFREE", &Assign<&BvApi::MEMORYBLOCKFREE>},
+    {"MEMORYBLOCKINSERT", &Assign<&BvApi::MEMORYBLOCKINSERT>},
+    {"MEMORYBLOCKGET", &Assign<&BvApi::MEMORYBLOCKGET>},
+    {"MEMORYBLOCKPUT", &Assign<&BvApi::MEMORYBLOCKPUT>},
+    {"MEMORYBLOCKSEARCH", &Assign<&BvApi::MEMORYBLOCKSEARCH>},
+};
+
+std::string LibraryPath(const std::string& programDir) {
+    std::string path = programDir.empty() ? std::string("./") : programDir;
+    if (path.back() != '/') path += '/';
+    return path + BVAPI_LIBRARY_NAME;
+}
+
+}  // namespace
+
+bool LoadBvApi(const std::string& programDir, BvApi& api, std::string& error) {
+    api = BvApi{};
+    const std::string path = LibraryPath(programDir);
+    // RTLD_NOW: an unresolved dependency shows now, not at the first call.
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        error = "Cannot load the library " + path + (why ? std::string(": ") + why : "");
+        return false;
+    }
+    BvApi bound;
+    bound.library = library;
+    for (const Export& e : kExports) {
+        dlerror();
+        void* symbol = dlsym(library, e.name);
+        if (symbol == nullptr) {
+            error = "The library " + path + " has no export " + e.name;
+            dlclose(library);
+            return false;
+        }
+        e.assign(bound, symbol);
+    }
+    api = bound;
+    return true;
+}
+
+void UnloadBvApi(BvApi& api) {
+    if (api.library == nullptr) return;
+    if (api.WEP != nullptr) api.WEP(0);
+    dlclose(api.library);
+    api = BvApi{};
+}

@@ -1,0 +1,45 @@
+// The program's binding of libbvapi.so: the library is opened with dlopen
+// from the program's directory and every export is bound by its upper-case
+// name with dlsym, so the program depends on the export names and nothing
+// else (it never links the library).
+//
+// Usage:
+//     BvApi api;
+//     std::string error;
+//     if (!LoadBvApi(programDir, api, error)) { show `error`, end the program }
+//     api.MEMORYBLOCKINIT(&control);
+//     ...
+//     UnloadBvApi(api);  // runs the library's WEP, then closes it
+#pragma once
+
+#include <string>
+
+#include "bvapi/bvapi.h"
+
+// One typed function pointer per export, named after it. All are set by a
+// successful LoadBvApi and all are nullptr otherwise.
+struct BvApi {
+    decltype(&::WEP) WEP = nullptr;
+    decltype(&::MEMORYBLOCKINIT) MEMORYBLOCKINIT = nullptr;
+    decltype(&::MEMORYBLOCKFREE) MEMORYBLOCKFREE = nullptr;
+    decltype(&::MEMORYBLOCKINSERT) MEMORYBLOCKINSERT = nullptr;
+    decltype(&::MEMORYBLOCKGET) MEMORYBLOCKGET = nullptr;
+    decltype(&::MEMORYBLOCKPUT) MEMORYBLOCKPUT = nullptr;
+    decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
+
+    // The dlopen handle; nullptr while the library is not loaded.
+    void* library = nullptr;
+};
+
+// The library's file name, looked for in the program's directory only.
+inline constexpr const char* BVAPI_LIBRARY_NAME = "libbvapi.so";
+
+// Opens `programDir`/libbvapi.so (`programDir` with or without a trailing
+// "/") and binds every export. On failure returns false, leaves `api` as a
+// default BvApi (the library closed again) and puts into `error` one line
+// naming what is missing: the library's path, or the export's name.
+bool LoadBvApi(const std::string& programDir, BvApi& api, std::string& error);
+
+// Calls the library's WEP and closes it; `api` is reset. Nothing happens
+// when `api` is not loaded.
+void UnloadBvApi(BvApi& api);
