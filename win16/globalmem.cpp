@@ -1,0 +1,168 @@
+#include "win16/globalmem.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "win16/globalmem_testing.h"
+
+namespace {
+
+struct Block {
+    unsigned char* data = nullptr;  // nullptr: the handle is free
+    DWORD size = 0;
+    unsigned locks = 0;
+};
+
+constexpr unsigned kOps = 4;
+constexpr std::size_t kHandles = 0x10000;  // handle 0 is never used
+
+struct State {
+    // Indexed by handle; grown on demand up to kHandles entries.
+    std::vector<Block> blocks = std::vector<Block>(1);
+    // Where the search for a free handle starts: handing them out in turn
+    // keeps a stale handle from naming a fresh block at once.
+    std::size_t nextHandle = 1;
+    std::size_t live = 0;
+    unsigned failIn[kOps] = {};
+    unsigned calls[kOps] = {};
+    bool newHandleOnResize = false;
+    DWORD granularity = 1;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Counts the call and tells whether the fault injection refuses it.
+bool Refused(globalmem_testing::Op op) {
+    State& s = S();
+    const auto i = static_cast<unsigned>(op);
+    ++s.calls[i];
+    if (s.failIn[i] == 0) return false;
+    return --s.failIn[i] == 0;
+}
+
+Block* Find(HGLOBAL mem) {
+    State& s = S();
+    if (mem == 0 || mem >= s.blocks.size() || s.blocks[mem].data == nullptr) return nullptr;
+    return &s.blocks[mem];
+}
+
+// The size reported for a request; 0 when rounding up would pass 4 GB.
+DWORD Rounded(DWORD bytes) {
+    const DWORD grain = S().granularity;
+    const unsigned long long up =
+        (static_cast<unsigned long long>(bytes) + grain - 1) / grain * grain;
+    return up > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(up);
+}
+
+// A free handle, or 0 when all 65535 are in use.
+HGLOBAL TakeHandle() {
+    State& s = S();
+    for (std::size_t tried = 1; tried < kHandles; ++tried) {
+        const std::size_t h = s.nextHandle;
+        s.nextHandle = h + 1 < kHandles ? h + 1 : 1;
+        if (h >= s.blocks.size()) s.blocks.resize(h + 1);
+        if (s.blocks[h].data == nullptr) return static_cast<HGLOBAL>(h);
+    }
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+HGLOBAL GlobalAlloc(UINT /*flags*/, DWORD bytes) {
+    if (Refused(globalmem_testing::Op::Alloc) || bytes == 0) return 0;
+    const DWORD size = Rounded(bytes);
+    if (size == 0) return 0;
+    const HGLOBAL h = TakeHandle();
+    if (h == 0) return 0;
+    auto* data = static_cast<unsigned char*>(std::calloc(size, 1));
+    if (data == nullptr) return 0;
+    S().blocks[h] = Block{data, size, 0};
+    ++S().live;
+    return h;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT /*flags*/) {
+    if (Refused(globalmem_testing::Op::ReAlloc) || bytes == 0) return 0;
+    Block* b = Find(mem);
+    // A locked block is pinned: moving it would leave its holder's address dangling.
+    if (b == nullptr || b->locks != 0) return 0;
+    const DWORD size = Rounded(bytes);
+    if (size == 0) return 0;
+    HGLOBAL h = mem;
+    if (S().newHandleOnResize) {
+        h = TakeHandle();
+        if (h == 0) return 0;
+        b = Find(mem);  // the table may have grown
+    }
+    auto* data = static_cast<unsigned char*>(std::realloc(b->data, size));
+    if (data == nullptr) return 0;
+    if (size > b->size) std::memset(data + b->size, 0, size - b->size);
+    const Block moved{data, size, 0};
+    if (h != mem) S().blocks[mem] = Block{};
+    S().blocks[h] = moved;
+    return h;
+}
+
+void* GlobalLock(HGLOBAL mem) {
+    if (Refused(globalmem_testing::Op::Lock)) return nullptr;
+    Block* b = Find(mem);
+    if (b == nullptr) return nullptr;
+    ++b->locks;
+    return b->data;
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+    Block* b = Find(mem);
+    if (b == nullptr || b->locks == 0) return FALSE;
+    --b->locks;
+    return b->locks != 0 ? TRUE : FALSE;
+}
+
+DWORD GlobalSize(HGLOBAL mem) {
+    const Block* b = Find(mem);
+    return b == nullptr ? 0 : b->size;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+    if (Refused(globalmem_testing::Op::Free)) return mem;
+    Block* b = Find(mem);
+    if (b == nullptr || b->locks != 0) return mem;
+    std::free(b->data);
+    *b = Block{};
+    --S().live;
+    return 0;
+}
+
+}  // extern "C"
+
+namespace globalmem_testing {
+
+void FailNth(Op op, unsigned nth) { S().failIn[static_cast<unsigned>(op)] = nth; }
+
+unsigned Calls(Op op) { return S().calls[static_cast<unsigned>(op)]; }
+
+std::size_t LiveBlocks() { return S().live; }
+
+unsigned LockCount(HGLOBAL mem) {
+    const Block* b = Find(mem);
+    return b == nullptr ? 0 : b->locks;
+}
+
+void NewHandleOnResize(bool on) { S().newHandleOnResize = on; }
+
+void SetGranularity(DWORD bytes) { S().granularity = bytes == 0 ? 1 : bytes; }
+
+void Reset() {
+    State& s = S();
+    for (unsigned i = 0; i < kOps; ++i) s.failIn[i] = s.calls[i] = 0;
+    s.newHandleOnResize = false;
+    s.granularity = 1;
+}
+
+}  // namespace globalmem_testing
