@@ -9,13 +9,13 @@
 // Where the bytes go: positional writes at 0-based offsets. May raise a
 // run-time error; a failed write may be repeated at the same offset.
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual void WriteAt(uint64_t offset, std::string_view bytes) = 0;
 };
 
 class CatalogWriter {
-public:
+  public:
     // Appends after `written` bytes already in the file (0 for a new file).
     explicit CatalogWriter(ByteSink& sink, uint64_t written = 0) : sink_(sink), written_(written) {}
     CatalogWriter(const CatalogWriter&) = delete;
@@ -39,7 +39,7 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     static constexpr size_t kCapacity = 256 * 1024;
 
     ByteSink& sink_;

@@ -18,14 +18,14 @@ std::string ListLine(const ElementRecord& e);
 
 // The eight values of the information pane, in the pane's order.
 struct ElementInfo {
-    std::string element;     // lblElement: full stored name through ShortenPath
-    std::string zipFile;     // lblZipFile: archive directory and file name
-    std::string size;        // lblSize: "##,###,##0"
-    std::string compSize;    // lblCompSize: "##,###,##0"
-    std::string percent;     // lblPercent: "0%" or the saving with two decimals
-    std::string modified;    // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
-    std::string comment;     // lblComment: the member comment, "n/a" when none
-    std::string method;      // lblCompMethod: MethodName
+    std::string element;   // lblElement: full stored name through ShortenPath
+    std::string zipFile;   // lblZipFile: archive directory and file name
+    std::string size;      // lblSize: "##,###,##0"
+    std::string compSize;  // lblCompSize: "##,###,##0"
+    std::string percent;   // lblPercent: "0%" or the saving with two decimals
+    std::string modified;  // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
+    std::string comment;   // lblComment: the member comment, "n/a" when none
+    std::string method;    // lblCompMethod: MethodName
 
     // The values in pane order, paired with kElementInfoCaptions.
     std::array<const std::string*, 8> Values() const {

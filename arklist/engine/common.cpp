@@ -1,0 +1,141 @@
+#include "arklist/engine/common.h"
+
+#include <cstdio>
+
+#include "arklist/engine/program.h"
+
+namespace {
+
+std::string TwoDigits(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02u", v);
+    return buf;
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+std::string FormatDosDate(uint16_t date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u-%02u-%04u", (date >> 5) & 0x0Fu, date & 0x1Fu,
+                  1980u + (date >> 9));
+    return buf;
+}
+
+std::string FormatDosTime(uint16_t time) {
+    return TwoDigits(time >> 11) + ":" + TwoDigits((time >> 5) & 0x3Fu) + ":" +
+           TwoDigits((time & 0x1Fu) * 2);
+}
+
+std::string FileNameOf(std::string_view path) {
+    const size_t last = path.find_last_of("/\\");
+    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string FileExtension(std::string_view name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return {};
+    std::string ext(name.substr(dot + 1));
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return ext;
+}
+
+std::string ShortenPath(std::string_view path) {
+    const size_t length = path.size();
+    if (length <= SHORT_PATH_LIMIT) return std::string(path);
+
+    // The scans run on 1-based positions, as the display rule is written;
+    // neither takes position 1, and the first skips the very last byte.
+    auto at = [&](size_t pos1) { return path[pos1 - 1]; };
+    size_t i = length - 1;
+    while (!IsSeparator(at(i)) && i > 1) --i;
+    const std::string tail = "..." + std::string(path.substr(i - 1));
+
+    if (tail.size() >= SHORT_PATH_LIMIT) {
+        // No room for a head: keep the end of the path, starting on a whole
+        // UTF-8 sequence so that the display does not begin with a broken one.
+        size_t from = length - (SHORT_PATH_LIMIT - 3);
+        while (from < length && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+        return "..." + std::string(path.substr(from));
+    }
+    i = SHORT_PATH_LIMIT - tail.size();
+    while (!IsSeparator(at(i)) && i > 1) --i;
+    return std::string(path.substr(0, i)) + tail;
+}
+
+std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+std::string WithBackslash(std::string_view path) {
+    std::string out(path);
+    if (out.empty() || out.back() != '/') out.push_back('/');
+    return out;
+}
+
+FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber) {
+    using namespace platform::mb;
+    constexpr int16_t ari = ICONEXCLAMATION + ABORTRETRYIGNORE + DEFBUTTON2;
+    constexpr int16_t rc = ICONEXCLAMATION + RETRYCANCEL;
+    switch (errorNumber) {
+        case 53:
+            return {"File not found.", ari};
+        case 54:
+            return {"Can't open file for that type of access.", ari};
+        case 55:
+            return {"File is already open.", ari};
+        case 57:
+            return {"Internal disk error.", rc};
+        case 61:
+            return {"Disk is full. Continue?", ICONEXCLAMATION + YESNO};
+        case 62:
+            return {std::string("File has a nonstandard end-of-file marker. ") +
+                        "or an attempt was made to read beyond " + "the end-of-file marker.",
+                    ari};
+        case 64:
+        case 52:
+            return {"Filename is illegal.", ari};
+        case 68:
+            return {"Device appears unavailable.", rc};
+        case 70:
+            return {"Permission to access file denied.", rc};
+        case 71:
+            return {"Insert a disk in the drive and close the door.", ari};
+        case 75:
+            return {"Path/File access error.", ari};
+        case 76:
+            return {"Path doesn't exist.", ari};
+        case 380:
+            return {"Invalid property value. Change Font Name, Size, etc.", ari};
+        case 482:
+            return {"Printer Error.", ari};
+        default:
+            return {"Error " + std::to_string(errorNumber), ari};
+    }
+}
+
+int16_t FileErrorActionFor(int16_t answer) {
+    using namespace platform::mb;
+    switch (answer) {
+        case IDOK:
+        case IDRETRY:
+        case IDYES:
+            return ACTION_RETRY;
+        case IDIGNORE:
+            return ACTION_GIVE_UP;
+        case IDCANCEL:
+        case IDABORT:
+        case IDNO:
+            return ACTION_END;
+        default:
+            return ACTION_RAISE;
+    }
+}
+
+int16_t FileErrorAction(Program& p, int16_t errorNumber) {
+    const FileErrorQuestion q = FileErrorQuestionFor(errorNumber);
+    const std::string title = p.AppName + " Error #" + std::to_string(errorNumber);
+    return FileErrorActionFor(p.boxes->MsgBox(q.text, q.flags, title));
+}

@@ -1,0 +1,190 @@
+#include "arklist/engine/common.h"
+
+#include <gtest/gtest.h>
+
+#include "arklist/engine/engine_test_support.h"
+
+namespace {
+
+using namespace platform::mb;
+using enginetest::TestProgram;
+
+TEST(FormatDosDate, FormatsWithoutRangeChecks) {
+    struct Case {
+        uint16_t date;
+        const char* text;
+    } cases[] = {
+        {0x1E21, "01-01-1995"}, {0x0000, "00-00-1980"}, {0xFFFF, "15-31-2107"},
+        {0x8000, "00-00-2044"}, {0x01A0, "13-00-1980"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatDosDate(c.date), c.text);
+    }
+}
+
+TEST(FormatDosTime, FormatsWithoutRangeChecks) {
+    struct Case {
+        uint16_t time;
+        const char* text;
+    } cases[] = {
+        {0xFFFF, "31:63:62"},
+        {0x0000, "00:00:00"},
+        {0x8000, "16:00:00"},
+        {(13 << 11) | (45 << 5) | 15, "13:45:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatDosTime(c.time), c.text);
+    }
+}
+
+TEST(FileNameOf, TakesTheTextAfterTheLastSeparator) {
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\A\\B.ZIP", "B.ZIP"},
+        {"B.ZIP", "B.ZIP"},
+        {"C:\\A\\", ""},
+        {"a/b\\c/d", "d"},
+        {"/home/u/x.zip", "x.zip"},
+        {"", ""},
+        {"SUB/DIR/FILE.TXT", "FILE.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FileNameOf(c.path), c.name);
+    }
+}
+
+TEST(FileExtension, UpperCasesTheTextAfterTheFirstDot) {
+    struct Case {
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"PKZ204G.ZIP", "ZIP"},      {"ARC.OLD.ZIP", "OLD.ZIP"}, {"ZIP", ""},
+        {"a.zip ", "ZIP"},           {"A.B.ZIP", "B.ZIP"},       {"x.", ""},
+        {"na\xC3\xAFve.zip", "ZIP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileExtension(c.name), c.ext);
+    }
+}
+
+TEST(ShortenPath, KeepsHeadAndLastComponent) {
+    struct Case {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"C:\\PROGRAMS\\ARCHIVES\\DOWNLOADS\\UTIL.ZIP", "C:\\PROGRAMS\\...\\UTIL.ZIP"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\\UTIL.ZIP", "A...\\UTIL.ZIP"},
+        {"/home/user/archives/downloads/util.zip", "/home/user/.../util.zip"},
+        {"/usr/share/doc/abcdefghij/x", "/usr/share/doc/abcdefghij/x"},    // 27
+        {"/usr/share/doc/abcdefghijk/x", "/usr/share/doc/abcdefghijk/x"},  // 28
+        {"/usr/share/doc/abcdefghijkl/x", "/usr/share/doc/.../x"},         // 29
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ShortenPath(c.path), c.shown);
+    }
+}
+
+TEST(ShortenPath, ClipsWhenTheLastComponentLeavesNoRoom) {
+    const std::string longName = "dir/" + std::string(40, 'n') + ".txt";
+    const std::string shown = ShortenPath(longName);
+    EXPECT_EQ(shown, "..." + std::string(21, 'n') + ".txt");
+    EXPECT_EQ(shown.size(), SHORT_PATH_LIMIT);
+    // No separator at all: the end of the name is kept the same way.
+    EXPECT_EQ(ShortenPath(std::string(30, 'a') + "bc"), "..." + std::string(23, 'a') + "bc");
+}
+
+TEST(ShortenPath, ClippingStartsOnAWholeUtf8Sequence) {
+    std::string name;
+    for (int i = 0; i < 20; ++i) name += "\xC3\xA9";  // 40 bytes of é
+    const std::string shown = ShortenPath(name);
+    EXPECT_EQ(shown, "..." + name.substr(16));
+}
+
+TEST(CutAtNul, KeepsTheTextBeforeTheFirstNul) {
+    EXPECT_EQ(CutAtNul(std::string("abc\0def", 7)), "abc");
+    EXPECT_EQ(CutAtNul("abc"), "abc");
+    EXPECT_EQ(CutAtNul(std::string("\0abc", 4)), "");
+}
+
+TEST(WithBackslash, AppendsTheSeparatorOnce) {
+    EXPECT_EQ(WithBackslash("/home/u"), "/home/u/");
+    EXPECT_EQ(WithBackslash("/home/u/"), "/home/u/");
+    EXPECT_EQ(WithBackslash("/"), "/");
+    EXPECT_EQ(WithBackslash(""), "/");
+}
+
+TEST(FileErrorAction, AsksTheTabledQuestion) {
+    const int16_t ari = 48 + 2 + 256;
+    const int16_t rc = 48 + 5;
+    struct Case {
+        int16_t error;
+        const char* text;
+        int16_t flags;
+    } cases[] = {
+        {53, "File not found.", ari},
+        {54, "Can't open file for that type of access.", ari},
+        {55, "File is already open.", ari},
+        {57, "Internal disk error.", rc},
+        {61, "Disk is full. Continue?", 48 + 4},
+        {62,
+         "File has a nonstandard end-of-file marker. or an attempt was made to read beyond the "
+         "end-of-file marker.",
+         ari},
+        {64, "Filename is illegal.", ari},
+        {52, "Filename is illegal.", ari},
+        {68, "Device appears unavailable.", rc},
+        {70, "Permission to access file denied.", rc},
+        {71, "Insert a disk in the drive and close the door.", ari},
+        {75, "Path/File access error.", ari},
+        {76, "Path doesn't exist.", ari},
+        {380, "Invalid property value. Change Font Name, Size, etc.", ari},
+        {482, "Printer Error.", ari},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        TestProgram t;
+        t.boxes.answers = {IDRETRY};
+        EXPECT_EQ(FileErrorAction(t.p, c.error), ACTION_RETRY);
+        ASSERT_EQ(t.boxes.shown.size(), 1u);
+        EXPECT_EQ(t.boxes.shown[0].text, c.text);
+        EXPECT_EQ(t.boxes.shown[0].flags, c.flags);
+        EXPECT_EQ(t.boxes.shown[0].title, "Arklist Error #" + std::to_string(c.error));
+    }
+}
+
+TEST(FileErrorAction, OtherNumbersShowTheStandardDescription) {
+    TestProgram t;
+    t.boxes.answers = {IDIGNORE};
+    EXPECT_EQ(FileErrorAction(t.p, 5), ACTION_GIVE_UP);
+    ASSERT_EQ(t.boxes.shown.size(), 1u);
+    EXPECT_EQ(t.boxes.shown[0].flags, 48 + 2 + 256);
+    EXPECT_EQ(t.boxes.shown[0].title, "Arklist Error #5");
+    EXPECT_FALSE(t.boxes.shown[0].text.empty());
+}
+
+TEST(FileErrorAction, TurnsTheAnswerIntoTheActionCode) {
+    struct Case {
+        int16_t error;
+        int16_t answer;
+        int16_t action;
+    } cases[] = {
+        {61, IDNO, ACTION_END},    {61, IDYES, ACTION_RETRY},   {57, IDCANCEL, ACTION_END},
+        {53, IDABORT, ACTION_END}, {53, IDRETRY, ACTION_RETRY}, {53, IDIGNORE, ACTION_GIVE_UP},
+        {70, IDOK, ACTION_RETRY},  {53, 0, ACTION_RAISE},       {53, 8, ACTION_RAISE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + " answered " + std::to_string(c.answer));
+        TestProgram t;
+        t.boxes.answers = {c.answer};
+        EXPECT_EQ(FileErrorAction(t.p, c.error), c.action);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Stand-ins for the seams of a Program, for the engine's tests: scripted
+// message boxes, an ending that throws, a front end that records what it is
+// told, and an in-memory array in place of the library (insertion order
+// only; the library's own tests cover sorting).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/program.h"
+
+namespace enginetest {
+
+struct Box {
+    std::string text;
+    int16_t flags;
+    std::string title;
+};
+
+class ScriptedBoxes : public platform::MessageBoxes {
+  public:
+    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
+        shown.push_back({text, flags, title});
+        if (answers.empty()) return platform::mb::IDOK;
+        const int16_t a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<int16_t> answers;
+    std::vector<Box> shown;
+};
+
+class ThrowingEnding : public platform::Ending {
+  public:
+    [[noreturn]] void End(int exitCode) override { throw platform::ProgramEnded{exitCode}; }
+};
+
+class NoEvents : public platform::EventPump {
+  public:
+    void DoEvents() override { ++calls; }
+    int calls = 0;
+};
+
+class NoPointer : public platform::Pointer {
+  public:
+    void SetMousePointer(int16_t) override {}
+};
+
+class RecordingFrontend : public Frontend {
+  public:
+    void SetProgressText(const std::string& t) override { progress.push_back(t); }
+    void SetProgressVisible(bool) override {}
+    void SetRecordCountText(const std::string& t) override { recordCount = t; }
+    void SetStartingDirText(const std::string& t) override { startingDir = t; }
+    void MenusBusy() override {}
+    void MenusIdle() override {}
+    void FillFirstPage() override {}
+    void UpdateCaption() override {}
+    void WriteSetting(const std::string& key, const std::string& value) override {
+        settings[key] = value;
+    }
+    std::vector<std::string> progress;
+    std::string recordCount;
+    std::string startingDir;
+    std::map<std::string, std::string> settings;
+};
+
+// The array calls on std::vector, in insertion order.
+struct FakeArray {
+    static std::map<uint16_t, std::vector<ElementRecord>>& blocks() {
+        static std::map<uint16_t, std::vector<ElementRecord>> b;
+        return b;
+    }
+    static inline uint16_t nextHandle = 1;
+    static inline int16_t failInit = 0;  // when set, INIT returns 0
+
+    static uint16_t Init(MBAControl* m) {
+        if (failInit) return 0;
+        m->hBlock = nextHandle++;
+        m->count = 0;
+        blocks()[m->hBlock];
+        return m->hBlock;
+    }
+    static int16_t Free(MBAControl* m) {
+        if (blocks().erase(m->hBlock) == 0) return -1;
+        m->hBlock = 0;
+        return 0;
+    }
+    static int16_t Insert(MBAControl* m, const void* r) {
+        auto it = blocks().find(m->hBlock);
+        if (it == blocks().end()) return -1;
+        it->second.push_back(*static_cast<const ElementRecord*>(r));
+        m->count = static_cast<uint32_t>(it->second.size());
+        return 0;
+    }
+    static int16_t Get(MBAControl* m, void* d, int32_t n) {
+        auto it = blocks().find(m->hBlock);
+        if (it == blocks().end()) return -1;
+        if (n < 1 || static_cast<size_t>(n) > it->second.size()) return -5;
+        *static_cast<ElementRecord*>(d) = it->second[n - 1];
+        return 0;
+    }
+    static BvApi Api() {
+        BvApi api;
+        api.MEMORYBLOCKINIT = &Init;
+        api.MEMORYBLOCKFREE = &Free;
+        api.MEMORYBLOCKINSERT = &Insert;
+        api.MEMORYBLOCKGET = &Get;
+        return api;
+    }
+};
+
+// A Program wired to the stand-ins above.
+struct TestProgram {
+    TestProgram() {
+        p.frontend = &frontend;
+        p.boxes = &boxes;
+        p.ending = &ending;
+        p.events = &events;
+        p.pointer = &pointer;
+        p.bvapi = &api;
+    }
+    std::vector<ElementRecord> Elements() {
+        std::vector<ElementRecord> out;
+        for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+            ElementRecord e{};
+            EXPECT_EQ(api.MEMORYBLOCKGET(&p.zrMBA, &e, i), 0);
+            out.push_back(e);
+        }
+        return out;
+    }
+
+    BvApi api = FakeArray::Api();
+    ScriptedBoxes boxes;
+    ThrowingEnding ending;
+    NoEvents events;
+    NoPointer pointer;
+    RecordingFrontend frontend;
+    Program p;
+};
+
+}  // namespace enginetest
