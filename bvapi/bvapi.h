@@ -65,22 +65,50 @@ constexpr int16_t MBA_ERR_NOT_FOUND = -8;
 constexpr int16_t MBA_ERR_KEY_COUNT = -9;
 constexpr int16_t MBA_ERR_KEY_TYPE = -10;
 
+// Exports are visible whatever the library's default visibility; the
+// version script (bvapi.map) then names exactly which ones leave it.
+#if defined(__GNUC__)
+#define BVAPI_EXPORT __attribute__((visibility("default")))
+#else
+#define BVAPI_EXPORT
+#endif
+
+// Every array call takes the caller's control record, checks it in a fixed
+// order and returns the first failing status; nothing is kept between calls
+// and no pointer into the block is ever handed out. Record numbers count
+// from 1. A control record must not be used by two callers at once.
 extern "C" {
 // Run-time exit when the library is released; always 1.
-int16_t WEP(int16_t exitCode);
+BVAPI_EXPORT int16_t WEP(int16_t exitCode);
 
-// Creates the array's block; the new handle, or 0 on any failure.
-uint16_t MEMORYBLOCKINIT(MBAControl* mba);
-// 0 when freed, -1 when hBlock was 0, else the handle the system refused to free.
-int16_t MEMORYBLOCKFREE(MBAControl* mba);
-// Inserts a copy of `record` (sorted: after the last equal record; else appended).
-int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
-// Copies record number `recno` (1-based) into `dest`.
-int16_t MEMORYBLOCKGET(MBAControl* mba, void* dest, int32_t recno);
-// Writes record number `recno` (1-based) from `src`, growing the block as needed.
-int16_t MEMORYBLOCKPUT(MBAControl* mba, const void* src, int32_t recno);
-// Finds the first record matching `key`: its number, or a negative status.
-int32_t MEMORYBLOCKSEARCH(MBAControl* mba, void* dest, const void* key);
+// Creates the array's block (4096 bytes, zero-filled) and sets blockSize,
+// count (0) and capacity. Before the call the caller sets hBlock to 0 and
+// fills flags, recordSize and, when MBA_SORTED, keyCount and keys. Returns the
+// new handle, or 0 on any failure (open array, bad record size, bad keys, no
+// memory). Numeric key lengths are rewritten to 2 or 4 even when it fails.
+BVAPI_EXPORT uint16_t MEMORYBLOCKINIT(MBAControl* mba);
+// Frees the block: 0 when freed (blockSize, count and capacity become 0; the
+// flags, record size and keys stay for another create), -1 when hBlock was 0,
+// else the handle the system refused to free (nothing changed).
+BVAPI_EXPORT int16_t MEMORYBLOCKFREE(MBAControl* mba);
+// Inserts a copy of `record` (recordSize bytes). Sorted: at its key order,
+// after the last record equal to it on every key (-7 instead when
+// MBA_NODUPS); unsorted: appended. The block may grow and get a new handle.
+BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
+// Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is
+// untouched on failure.
+BVAPI_EXPORT int16_t MEMORYBLOCKGET(MBAControl* mba, void* dest, int32_t recno);
+// Writes record `recno` (1 or more) from `src`, growing the block in 4096-byte
+// steps until it fits; count is raised to `recno` when below. Keys are not
+// looked at. On -3 the steps that succeeded stay; on -2 the growth and the
+// raised count stay but the record is not written.
+BVAPI_EXPORT int16_t MEMORYBLOCKPUT(MBAControl* mba, const void* src, int32_t recno);
+// Finds the first record whose key fields match `key` (laid out as one key
+// field, not a whole record; for a sorted array compared on every sort key,
+// for an unsorted one on keys[0]), copies it into `dest` and returns its
+// number; a negative status otherwise (-8 when nothing matches), `dest` then
+// untouched. The array is never changed.
+BVAPI_EXPORT int32_t MEMORYBLOCKSEARCH(MBAControl* mba, void* dest, const void* key);
 }
 
 // The dialog wrappers are declared in bvapi/bvapi_dialogs.h.

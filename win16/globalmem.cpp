@@ -15,7 +15,9 @@ struct Block {
 };
 
 constexpr unsigned kOps = 4;
-constexpr std::size_t kHandles = 0x10000;  // handle 0 is never used
+// Handle 0 is never used; handles stay below 0x8000 so that one passed back
+// through a signed 16-bit result (a refused free) still reads as positive.
+constexpr std::size_t kHandles = 0x8000;
 
 struct State {
     // Indexed by handle; grown on demand up to kHandles entries.
@@ -58,7 +60,7 @@ DWORD Rounded(DWORD bytes) {
     return up > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(up);
 }
 
-// A free handle, or 0 when all 65535 are in use.
+// A free handle, or 0 when all are in use.
 HGLOBAL TakeHandle() {
     State& s = S();
     for (std::size_t tried = 1; tried < kHandles; ++tried) {

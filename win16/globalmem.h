@@ -1,5 +1,6 @@
 // Movable global memory: numbered handles to blocks that may move when
-// resized. Handles are 16-bit and never 0; a handle stays valid until the
+// resized. Handles are 16-bit, never 0 and below 0x8000 (at most 32767 live
+// blocks); a handle stays valid until the
 // block is freed (or, when the system so chooses, until a resize returns a
 // new one, which replaces it).
 //

@@ -1,0 +1,50 @@
+// Sorted insertion: find the place by halving, open a gap, write the record.
+#include <cstring>
+
+#include "bvapi/bvapi.h"
+#include "bvapi/mba_internal.h"
+#include "win16/globalmem.h"
+
+using namespace mba;
+
+extern "C" int16_t MEMORYBLOCKINSERT(MBAControl* c, const void* record) {
+    if (c->hBlock == 0) return MBA_ERR_NO_HANDLE;
+    if (const int16_t k = KeyCheck(*c); k != MBA_OK) return k;
+    if (!RecordSizeValid(*c)) return MBA_ERR_RECORD_SIZE;
+    const uint64_t newCount = static_cast<uint64_t>(c->count) + 1;
+    if (newCount > UINT32_MAX || !GrowTo(*c, newCount) || !BlockHolds(*c, c->count + 1))
+        return MBA_ERR_RESIZE;
+
+    // The record is written while the block is still locked from the search
+    // and the moves: a second lock that failed after count was raised would
+    // leave a counted slot holding a copy of its neighbour.
+    auto* base = static_cast<uint8_t*>(GlobalLock(c->hBlock));
+    if (base == nullptr) return MBA_ERR_LOCK;
+    const auto* rec = static_cast<const uint8_t*>(record);
+    const uint32_t oldCount = c->count;
+    uint32_t place = oldCount + 1;
+
+    if ((c->flags & MBA_SORTED) != 0 && oldCount != 0) {
+        Halving h = HalvingSearch(*c, base, rec, true);
+        if (h.found && (c->flags & MBA_NODUPS) != 0) {
+            GlobalUnlock(c->hBlock);
+            return MBA_ERR_DUPLICATE;
+        }
+        // Past the records equal to the new one, so that equal records keep
+        // the order in which they came.
+        while (h.found && h.result == 0 && h.mid < oldCount) {
+            ++h.mid;
+            h.result = CompareOnKeys(*c, rec, true, base + RecordOffset(*c, h.mid));
+        }
+        place = static_cast<uint32_t>(h.result >= 0 ? h.mid + 1 : h.mid);
+        // One move of every following record; the same bytes as moving them
+        // one slot up each, from the last.
+        if (place <= oldCount)
+            std::memmove(base + RecordOffset(*c, place + 1), base + RecordOffset(*c, place),
+                         RecordOffset(*c, oldCount + 1) - RecordOffset(*c, place));
+    }
+    c->count = oldCount + 1;
+    std::memcpy(base + RecordOffset(*c, place), rec, c->recordSize);
+    GlobalUnlock(c->hBlock);
+    return MBA_OK;
+}

@@ -1,0 +1,66 @@
+// Pieces the array exports share. Everything takes the caller's control
+// record; nothing here keeps state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bvapi/bvapi.h"
+
+namespace mba {
+
+constexpr uint32_t kGrowthStep = 4096;  // initial size and every enlargement
+constexpr uint32_t kBlockReserve = 16;  // bytes at the end that never hold a record
+constexpr uint16_t kMaxRecordSize = 512;
+constexpr uint16_t kMaxKeys = 16;
+
+inline bool RecordSizeValid(const MBAControl& c) {
+    return c.recordSize >= 1 && c.recordSize <= kMaxRecordSize;
+}
+
+// Byte offset of record `recno` (1-based) in the block.
+inline std::size_t RecordOffset(const MBAControl& c, uint32_t recno) {
+    return static_cast<std::size_t>(recno - 1) * c.recordSize;
+}
+
+// Sets blockSize from the system's answer and capacity from it.
+void TakeBlockSize(MBAControl& c);
+
+// Whether the block as the system holds it reaches to the end of record
+// `recno`: a guard against control records whose count or capacity were
+// written by hand beyond the block.
+bool BlockHolds(const MBAControl& c, uint32_t recno);
+
+// One 4096-byte enlargement: the handle after the resize, or 0 (control
+// record unchanged) when it is refused.
+uint16_t Grow(MBAControl& c);
+
+// Grows step by step until `capacity` reaches `records`; false as soon as a
+// step is refused (the steps before it stay).
+bool GrowTo(MBAControl& c, uint64_t records);
+
+// The key descriptors' check: 0, -6, -9 or -10; rewrites numeric lengths.
+int16_t KeyCheck(MBAControl& c);
+
+// One key comparison: `first` (caller's side) against `second` (a stored
+// field), each `length` bytes for a text key; only the sign counts.
+int16_t CompareKey(const uint8_t* first, const uint8_t* second, uint16_t length, uint16_t type);
+
+// Compares on keys 0..keyCount-1 in order; the first non-zero result, or 0.
+// `first` is a whole record when `firstIsRecord` (each key's field taken at
+// its offset), else a key buffer (each key compared from its first byte).
+int16_t CompareOnKeys(const MBAControl& c, const uint8_t* first, bool firstIsRecord,
+                      const uint8_t* stored);
+
+// The halving search of insertion and search over records 1..count of the
+// locked block at `base`: lo = 1, hi = count, mid the last record compared
+// and `result` the last comparison; `found` when every key compared equal.
+struct Halving {
+    int64_t mid = 0;
+    int16_t result = 0;
+    bool found = false;
+};
+Halving HalvingSearch(const MBAControl& c, const uint8_t* base, const uint8_t* first,
+                      bool firstIsRecord);
+
+}  // namespace mba
