@@ -1,0 +1,314 @@
+// Construction of the main window: controls at their design positions,
+// menus, the load step, the caption and the close request.
+#include "arklist/window/arklist_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSessionManager>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/window/shown_text.h"
+#include "arklist/window/tab_list_box.h"
+#include "arklist/window/twips.h"
+
+namespace window {
+
+namespace {
+
+// Outer size of the window at start, in twips.
+constexpr int kWindowWidth = 6720;
+constexpr int kWindowHeight = 5130;
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, double dpi) {
+    auto* label = new QLabel(text, parent);
+    label->move(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
+    : QMainWindow(parent), p_(p), services_(services) {
+    setObjectName("Arklist");
+    setWindowTitle("Arklist");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) dpi_ = screen->logicalDotsPerInchY();
+    BuildMenus();
+    BuildControls();
+    Load();
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { SessionEnding(); });
+}
+
+Arklist::~Arklist() = default;
+
+void Arklist::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+
+    Label1 = MakeLabel(client, "Starting Directory:", 240, 120, dpi_);
+    lblStartingDir = MakeLabel(client, "", 2040, 120, dpi_);
+    Label9 = MakeLabel(client, "Elements:", 240, 360, dpi_);
+    lblRecCnt = MakeLabel(client, "None", 1320, 360, dpi_);
+    lblProgress = MakeLabel(client, "", 2040, 360, dpi_);
+
+    lstZipNames = new TabListBox(client);
+    lstZipNames->setObjectName("lstZipNames");
+    lstZipNames->setGeometry(TwipsRect(240, 600, 6135, 2370, dpi_));
+    lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstZipNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstZipNames->setFocusPolicy(Qt::StrongFocus);
+    lstZipNames->installEventFilter(this);
+    lstZipNames->viewport()->installEventFilter(this);
+
+    lstZipNamesvs = new QScrollBar(Qt::Vertical, client);
+    lstZipNamesvs->setObjectName("lstZipNamesvs");
+    lstZipNamesvs->setGeometry(TwipsRect(6360, 600, 255, 2415, dpi_));
+    lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
+    lstZipNamesvs->installEventFilter(this);
+
+    frmZipElement = new QGroupBox(" Zip Element File Information ", client);
+    frmZipElement->setObjectName("frmZipElement");
+    frmZipElement->setGeometry(TwipsRect(240, 3120, 6252, 1812, dpi_));
+    frmZipElement->setFocusPolicy(Qt::NoFocus);
+
+    QWidget* f = frmZipElement;
+    Label2 = MakeLabel(f, "Element:", 120, 360, dpi_);
+    lblElement = MakeLabel(f, "n/a", 1080, 360, dpi_);
+    Label5 = MakeLabel(f, "Zip File:", 120, 600, dpi_);
+    lblZipFile = MakeLabel(f, "n/a", 1080, 600, dpi_);
+    Label3 = MakeLabel(f, "Size:", 120, 840, dpi_);
+    lblSize = MakeLabel(f, "n/a", 1320, 840, dpi_);
+    Label6 = MakeLabel(f, "Compresed:", 120, 1080, dpi_);
+    lblCompSize = MakeLabel(f, "n/a", 1320, 1080, dpi_);
+    Label4 = MakeLabel(f, "Modified:", 2880, 1080, dpi_);
+    lblModified = MakeLabel(f, "n/a", 3840, 1080, dpi_);
+    Label10 = MakeLabel(f, "Ratio:", 120, 1320, dpi_);
+    lblPercent = MakeLabel(f, "n/a", 1320, 1320, dpi_);
+    Label8 = MakeLabel(f, "Method:", 2880, 1320, dpi_);
+    lblCompMethod = MakeLabel(f, "n/a", 3840, 1320, dpi_);
+    Label7 = MakeLabel(f, "Comment:", 120, 1560, dpi_);
+    lblComment = MakeLabel(f, "n/a", 1080, 1560, dpi_);
+
+    // The list box is the first control that takes the focus.
+    setTabOrder(lstZipNames, lstZipNamesvs);
+
+    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &Arklist::ScrollChange);
+    connect(lstZipNames, &QListWidget::currentRowChanged, this, [this](int) { ListClick(); });
+    connect(lstZipNames, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem*) { ListClick(); });
+    connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem*) { ListDblClick(); });
+
+    // The outer size in twips is the window's own size; the window manager
+    // adds its frame. The information pane must fit below the menu bar.
+    const int width = TwipsToPixels(kWindowWidth, dpi_);
+    int height = TwipsToPixels(kWindowHeight, dpi_);
+    const int needed = menuBar()->sizeHint().height() + frmZipElement->geometry().bottom() +
+                       TwipsToPixels(120, dpi_);
+    if (height < needed) height = needed;
+    resize(width, height);
+}
+
+void Arklist::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                             const QKeySequence& shortcut = QKeySequence()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(name);
+        return action;
+    };
+
+    mnuFile = bar->addMenu("&File");
+    mnuFile->setObjectName("mnuFile");
+    mnuFileOpen = item(mnuFile, "mnuFileOpen", "&Open Catalog", QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave = item(mnuFile, "mnuFileSave", "&Save Catalog", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs =
+        item(mnuFile, "mnuFileSaveAs", "Save Catalog &As", QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFileSeparator1 = separator(mnuFile, "mnuFileSeparator1");
+    mnuFilePrint = item(mnuFile, "mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFilePrinterSetup = item(mnuFile, "mnuFilePrinterSetup", "P&rinter Setup");
+    mnuFilePrinterFont = item(mnuFile, "mnuFilePrinterFont", "Printer &Font Setup");
+    mnuFileSeparator2 = separator(mnuFile, "mnuFileSeparator2");
+    mnuFileExit = item(mnuFile, "mnuFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    mnuOptions = bar->addMenu("&Options");
+    mnuOptions->setObjectName("mnuOptions");
+    mnuOptionsStartDir = item(mnuOptions, "mnuOptionsStartDir", "&Starting Directory");
+    mnuOptionsSearchAll = item(mnuOptions, "mnuOptionsSearchAll", "Search &All Fixed Disk Drives");
+    mnuOptionsSearchMult = item(mnuOptions, "mnuOptionsSearchMult", "Search &Multiple Disk Drives");
+    mnuOptionsSeparator1 = separator(mnuOptions, "mnuOptionsSeparator1");
+    const char* sortCaptions[5] = {"N&o Sorting", "Sort by &Element Name", "Sort by &Zip Filename",
+                                   "Sort by &Date", "Sort by &Uncompressed Size"};
+    for (int k = 0; k < 5; ++k) {
+        mnuOptionsSortOption[k] = item(mnuOptions, "mnuOptionsSortOption", sortCaptions[k]);
+        mnuOptionsSortOption[k]->setProperty("index", k);
+    }
+    mnuOptionsSearchAll->setCheckable(true);
+    mnuOptionsSearchMult->setCheckable(true);
+    for (QAction* a : mnuOptionsSortOption) a->setCheckable(true);
+
+    mnuSearch = bar->addMenu("&Search");
+    mnuSearch->setObjectName("mnuSearch");
+    mnuSearchStart =
+        item(mnuSearch, "mnuSearchStart", "&Start Disk Search", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuSearchDuplicates = item(mnuSearch, "mnuSearchDuplicates", "&Duplicate Element Names",
+                               QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuSearchStop = item(mnuSearch, "mnuSearchStop", "&Stop Current Process",
+                         QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnuSearchLoad = item(mnuSearch, "mnuSearchLoad", "re&Load Catalog File",
+                         QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuSearchStop->setEnabled(false);
+
+    mnuHelp = bar->addMenu("&Help");
+    mnuHelp->setObjectName("mnuHelp");
+    HelpContents = item(mnuHelp, "HelpContents", "&Contents", QKeySequence(Qt::Key_F1));
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", "&About");
+
+    // A checkable action toggles itself before its handler runs; the
+    // handlers set the check marks themselves, so that toggle is undone first.
+    const auto command = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            if (action->isCheckable()) action->setChecked(!action->isChecked());
+            (this->*handler)();
+        });
+    };
+    command(mnuFileOpen, &Arklist::OpenCatalog);
+    command(mnuFileSave, &Arklist::SaveCatalog);
+    command(mnuFileSaveAs, &Arklist::SaveCatalogAs);
+    command(mnuFileExit, &Arklist::ExitCommand);
+    command(mnuOptionsStartDir, &Arklist::StartDirCommand);
+    command(mnuOptionsSearchAll, &Arklist::SearchAllCommand);
+    command(mnuOptionsSearchMult, &Arklist::SearchMultCommand);
+    command(mnuSearchStart, &Arklist::StartDiskSearch);
+    command(mnuSearchDuplicates, &Arklist::DuplicateElementNames);
+    command(mnuSearchStop, &Arklist::StopCurrentProcess);
+    command(mnuSearchLoad, &Arklist::ReloadCatalogFile);
+    command(HelpContents, &Arklist::HelpContentsCommand);
+    command(mnuHelpAbout, &Arklist::AboutCommand);
+    for (int k = 0; k < 5; ++k) {
+        QAction* action = mnuOptionsSortOption[k];
+        connect(action, &QAction::triggered, this, [this, action, k] {
+            action->setChecked(!action->isChecked());
+            SortOptionCommand(static_cast<int16_t>(k));
+        });
+    }
+}
+
+void Arklist::Load() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    lblProgress->setVisible(false);
+    SetProgressText("");
+    SetRecordCountText("None");
+
+    p_.CatalogFileOpen = false;
+    p_.CatalogFilePath.clear();
+    p_.TempCatalogOpen = false;
+    p_.NewSearch = false;
+    p_.TempCatalogPath.clear();
+    p_.DupsShown = false;
+
+    UpdateCaption();
+    firstActivationDone_ = false;
+
+    PrepareCatalogList();
+
+    CheckSortItem(p_.SortOption);
+    if (p_.SearchAllDrives) {
+        mnuOptionsSearchAll->setChecked(true);
+        SetStartingDirText(FixedDriveList(p_));
+    } else {
+        mnuOptionsSearchAll->setChecked(false);
+        SetStartingDirText(p_.StartDir);
+    }
+    mnuOptionsSearchMult->setChecked(false);
+    p_.SearchSelectedDrives = false;
+}
+
+void Arklist::UpdateCaption() {
+    std::string part = p_.CatalogFileOpen ? FileNameOf(p_.CatalogFilePath) : "UnNamed";
+    part = "  (" + part + ")";
+    if (p_.TempCatalogOpen) part += " modified";
+    if (p_.DupsShown) part += " dups";
+    setWindowTitle(Shown(p_.AppName + part));
+}
+
+void Arklist::SetProgressText(const std::string& text) {
+    lblProgress->setText(Shown(text));
+    lblProgress->adjustSize();
+}
+
+void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
+
+void Arklist::SetRecordCountText(const std::string& text) {
+    lblRecCnt->setText(Shown(text));
+    lblRecCnt->adjustSize();
+}
+
+void Arklist::SetStartingDirText(const std::string& text) {
+    lblStartingDir->setText(Shown(text));
+    lblStartingDir->adjustSize();
+}
+
+void Arklist::CheckSortItem(int16_t sortOption) {
+    for (QAction* a : mnuOptionsSortOption) a->setChecked(false);
+    if (sortOption >= 0 && sortOption < 5) mnuOptionsSortOption[sortOption]->setChecked(true);
+}
+
+void Arklist::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FirstActivation();
+}
+
+void Arklist::FirstActivation() {
+    if (firstActivationDone_) return;
+    lstZipNames->setVisible(true);
+    frmZipElement->setVisible(true);
+    SetListTabStops();
+    lstZipNames->setVisible(false);
+    frmZipElement->setVisible(false);
+    firstActivationDone_ = true;
+}
+
+bool Arklist::CloseRequest(int reason) {
+    ExitCommand();
+    // Exit returned: the user keeps the unsaved catalog, unless the desktop
+    // session is ending, which cannot be refused.
+    return reason == 2;
+}
+
+void Arklist::closeEvent(QCloseEvent* event) {
+    if (CloseRequest(0)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void Arklist::SessionEnding() {
+    if (CloseRequest(2)) p_.ending->End(0);
+}
+
+}  // namespace window

@@ -1,0 +1,186 @@
+// The main window `Arklist`: the catalog list with its scroll bar, the
+// information pane, the scope and count labels, and the menus. It is the
+// engine's Frontend. Controls keep their design positions and sizes (given
+// in twips, converted with the screen's logical dots per inch); there is no
+// relayout when the window is resized.
+//
+// The window holds references to the Program and the services; both must
+// outlive it. The control members are public so that tests and the
+// printing commands can reach them by their names; their handlers are
+// connected by the window, except those of the three printing items.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "arklist/engine/frontend.h"
+#include "arklist/window/window_services.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QScrollBar;
+struct Program;
+
+namespace window {
+
+class TabListBox;
+
+class Arklist : public QMainWindow, public Frontend {
+    Q_OBJECT
+  public:
+    // Builds the window and runs its load step.
+    Arklist(Program& p, WindowServices services, QWidget* parent = nullptr);
+    ~Arklist() override;
+
+    // Frontend.
+    void SetProgressText(const std::string& text) override;
+    void SetProgressVisible(bool visible) override;
+    void SetRecordCountText(const std::string& text) override;
+    void SetStartingDirText(const std::string& text) override;
+    void MenusBusy() override;
+    void MenusIdle() override;
+    void FillFirstPage() override;
+    void UpdateCaption() override;
+    void WriteSetting(const std::string& key, const std::string& value) override;
+    void HideList() override;
+    void CheckSortItem(int16_t sortOption) override;
+
+    // File, Search and Help commands.
+    void OpenCatalog();
+    void SaveCatalog();
+    void SaveCatalogAs();
+    // Returns only when the user declined to quit an unsaved catalog.
+    void ExitCommand();
+    void StartDiskSearch();
+    void StopCurrentProcess();
+    void DuplicateElementNames();
+    void ReloadCatalogFile();
+    void HelpContentsCommand();
+    void AboutCommand();
+    void ReportNoInformation();
+
+    // Options commands.
+    void SearchAllCommand();
+    void SearchMultCommand();
+    void StartDirCommand();
+    void SortOptionCommand(int16_t k);
+
+    // The close request with its reason (2: the end of the desktop session,
+    // which is never refused). True when the window may close.
+    bool CloseRequest(int reason);
+
+    // Catalog list (the first page, and the page size).
+    int LinesPerPage() const { return linesPerPage_; }
+    int PageTop() const { return pageTop_; }
+    // Fills the information pane for the element in the transfer record.
+    void ShowElementInfo();
+    // The Delete key's flow for the selected element.
+    void DeleteFlow();
+    // The double-click step: shows the selected element's details.
+    void ListDblClick();
+    // The first activation's step; later calls do nothing.
+    void FirstActivation();
+    bool FirstActivationDone() const { return firstActivationDone_; }
+    // The three tab stops of the list, through the platform's list box message.
+    void SetListTabStops();
+
+    // Labels outside the frame.
+    QLabel* Label1 = nullptr;
+    QLabel* lblStartingDir = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* lblRecCnt = nullptr;
+    QLabel* lblProgress = nullptr;
+    // The paged list and its scroll bar.
+    TabListBox* lstZipNames = nullptr;
+    QScrollBar* lstZipNamesvs = nullptr;
+    // The information pane.
+    QGroupBox* frmZipElement = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* lblElement = nullptr;
+    QLabel* lblZipFile = nullptr;
+    QLabel* lblSize = nullptr;
+    QLabel* lblCompSize = nullptr;
+    QLabel* lblModified = nullptr;
+    QLabel* lblPercent = nullptr;
+    QLabel* lblCompMethod = nullptr;
+    QLabel* lblComment = nullptr;
+
+    // Menus and their items.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFileSeparator1 = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFilePrinterSetup = nullptr;
+    QAction* mnuFilePrinterFont = nullptr;
+    QAction* mnuFileSeparator2 = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsStartDir = nullptr;
+    QAction* mnuOptionsSearchAll = nullptr;
+    QAction* mnuOptionsSearchMult = nullptr;
+    QAction* mnuOptionsSeparator1 = nullptr;
+    std::array<QAction*, 5> mnuOptionsSortOption{};
+    QMenu* mnuSearch = nullptr;
+    QAction* mnuSearchStart = nullptr;
+    QAction* mnuSearchDuplicates = nullptr;
+    QAction* mnuSearchStop = nullptr;
+    QAction* mnuSearchLoad = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* HelpContents = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    Program& program() { return p_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenus();
+    void Load();
+    void PrepareCatalogList();
+    void SetMenuEnabled(QMenu* menu, bool enabled);
+    void SessionEnding();
+
+    // Catalog list events.
+    void ScrollChange(int value);
+    void ListClick();
+    bool ListKeyDown(int key);
+    bool ListKeyPress(int c);
+    void ClearElementInfo();
+    void AppendLine(int32_t element);
+    QString LineText(int32_t element);
+    char KeyLetter(int32_t element);
+    bool StoreEmpty() const;
+    int SelectedLine() const;
+    void SelectLine(int line);
+    bool ChooseCatalogDataFile(std::string& path);
+
+    void AskNewSearch();
+    void SaveCatalogFileChecked();
+
+    Program& p_;
+    WindowServices services_;
+    double dpi_ = 96.0;
+    int linesPerPage_ = 1;
+    int pageTop_ = 0;
+    bool listSyncEnabled_ = true;
+    bool firstActivationDone_ = false;
+};
+
+}  // namespace window

@@ -1,0 +1,274 @@
+// The paged catalog list: the list box never holds more than LinesPerPage
+// lines; the scroll bar spans the whole catalog and its value is the
+// selected element (0-based). Every movement goes through the scroll bar's
+// value, and its change handler shifts or rebuilds the page.
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cctype>
+#include <cmath>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/shown_text.h"
+#include "arklist/window/tab_list_box.h"
+#include "arklist/window/twips.h"
+
+namespace window {
+
+void Arklist::PrepareCatalogList() {
+    const int listHeight = lstZipNames->height();
+    const int textHeight = lstZipNames->fontMetrics().height();
+    linesPerPage_ = static_cast<int>(std::lround(static_cast<double>(listHeight) / textHeight));
+    if (linesPerPage_ < 1) linesPerPage_ = 1;
+    // Every line of a page must be on screen, so the lines share the inner height.
+    const int inner = listHeight - 2 * lstZipNames->frameWidth();
+    lstZipNames->SetLineHeight(std::max(1, inner / linesPerPage_));
+
+    lstZipNamesvs->resize(lstZipNamesvs->width(), listHeight);
+    lstZipNamesvs->setPageStep(linesPerPage_);
+    lstZipNamesvs->setSingleStep(1);
+    lstZipNamesvs->setVisible(false);
+    lstZipNames->setVisible(false);
+    frmZipElement->setVisible(false);
+}
+
+bool Arklist::StoreEmpty() const { return p_.zrMBA.count == 0; }
+
+int Arklist::SelectedLine() const {
+    const QList<QListWidgetItem*> selected = lstZipNames->selectedItems();
+    return selected.isEmpty() ? -1 : lstZipNames->row(selected.first());
+}
+
+void Arklist::SelectLine(int line) {
+    lstZipNames->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+}
+
+QString Arklist::LineText(int32_t element) {
+    CatalogGet(p_, p_.zr, element + 1);
+    return QString::fromStdString(ListLine(p_.zr));
+}
+
+void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
+
+void Arklist::HideList() {
+    lstZipNames->setVisible(false);
+    lstZipNamesvs->setVisible(false);
+    frmZipElement->setVisible(false);
+}
+
+void Arklist::ClearElementInfo() {
+    for (QLabel* label : {lblElement, lblZipFile, lblSize, lblCompSize, lblPercent, lblComment,
+                          lblModified, lblCompMethod}) {
+        label->setText(QString());
+        label->adjustSize();
+    }
+}
+
+void Arklist::FillFirstPage() {
+    HideList();
+    pageTop_ = 0;
+    listSyncEnabled_ = false;
+    lstZipNames->clear();
+    listSyncEnabled_ = true;
+    ClearElementInfo();
+    if (StoreEmpty()) return;
+
+    const int32_t count = static_cast<int32_t>(p_.zrMBA.count);
+    p_.pointer->SetMousePointer(11);
+    const int32_t n = std::min<int32_t>(linesPerPage_, count);
+    for (int32_t i = 0; i < n; ++i) AppendLine(i);
+    p_.pointer->SetMousePointer(0);
+
+    // No line is selected yet: the new range must not run the change handler.
+    {
+        const QSignalBlocker block(lstZipNamesvs);
+        lstZipNamesvs->setMinimum(0);
+        lstZipNamesvs->setMaximum(count - 1);
+        lstZipNamesvs->setValue(0);
+    }
+    lstZipNamesvs->setVisible(count > linesPerPage_);
+    lstZipNames->setVisible(true);
+    frmZipElement->setVisible(true);
+    lstZipNames->setFocus();
+}
+
+void Arklist::ScrollChange(int value) {
+    if (StoreEmpty()) return;
+    const int32_t v = value;
+    const int32_t page = lstZipNamesvs->pageStep();
+    const int32_t top = pageTop_;
+    const int32_t max = lstZipNamesvs->maximum();
+
+    listSyncEnabled_ = false;
+    if (SelectedLine() < 0) SelectLine(0);
+    if (v == top + SelectedLine()) {
+        listSyncEnabled_ = true;
+        return;
+    }
+
+    if (v < top - 1 || v > top + page) {
+        const bool upward = v < top;
+        lstZipNames->clear();
+        int32_t s;
+        if (v < page) {
+            s = -v;
+        } else if (upward) {
+            s = 0;
+        } else {
+            s = -(page - 1);
+        }
+        for (int32_t k = s; k <= s + page - 1; ++k) {
+            if (v + k > max) break;
+            AppendLine(v + k);
+        }
+        pageTop_ = v + s;
+        SelectLine(v - pageTop_);
+    } else if (v == top - 1) {
+        const QString line = LineText(v);
+        delete lstZipNames->takeItem(lstZipNames->count() - 1);
+        lstZipNames->insertItem(0, line);
+        pageTop_ = v;
+        SelectLine(0);
+    } else if (v == top + page) {
+        const QString line = LineText(top + page);
+        delete lstZipNames->takeItem(0);
+        lstZipNames->addItem(line);
+        const int last = lstZipNames->count() - 1;
+        SelectLine(last);
+        pageTop_ = v - last;
+    } else {
+        SelectLine(v - top);
+    }
+    listSyncEnabled_ = true;
+}
+
+void Arklist::ListClick() {
+    if (StoreEmpty() || !listSyncEnabled_) return;
+    const int line = SelectedLine();
+    if (line < 0) return;
+    lstZipNamesvs->setValue(pageTop_ + line);
+}
+
+void Arklist::ListDblClick() {
+    if (StoreEmpty() || lstZipNames->count() == 0) return;
+    if (SelectedLine() < 0) SelectLine(0);
+    CatalogGet(p_, p_.zr, pageTop_ + SelectedLine() + 1);
+    ShowElementInfo();
+}
+
+bool Arklist::ListKeyDown(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Delete:
+            break;
+        default:
+            return false;
+    }
+    if (StoreEmpty()) return true;
+    if (SelectedLine() < 0) SelectLine(0);
+
+    QScrollBar* vs = lstZipNamesvs;
+    const int v = vs->value();
+    const int min = vs->minimum();
+    const int max = vs->maximum();
+    const int large = vs->pageStep();
+    switch (key) {
+        case Qt::Key_Up:
+            if (v > min) vs->setValue(v - 1);
+            break;
+        case Qt::Key_Down:
+            if (v < max) vs->setValue(v + 1);
+            break;
+        case Qt::Key_Home:
+            vs->setValue(min);
+            break;
+        case Qt::Key_End:
+            vs->setValue(max);
+            break;
+        case Qt::Key_PageUp:
+            vs->setValue(v - large <= min ? min : v - (large - 1));
+            break;
+        case Qt::Key_PageDown:
+            vs->setValue(v + large >= max ? max : v + (large - 1));
+            break;
+        case Qt::Key_Delete:
+            DeleteFlow();
+            break;
+    }
+    return true;
+}
+
+char Arklist::KeyLetter(int32_t element) {
+    CatalogGet(p_, p_.zr, element + 1);
+    const char first = p_.SortOption == 1 ? p_.zr.elementName[0] : p_.zr.zipName[0];
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
+}
+
+bool Arklist::ListKeyPress(int c) {
+    if (StoreEmpty()) return false;
+    if (SelectedLine() < 0) SelectLine(0);
+    if (c == 13) {
+        ListDblClick();
+        return true;
+    }
+    if (c <= 31 || c >= 128) return false;
+    if (p_.SortOption != 1 && p_.SortOption != 2) return true;
+
+    QScrollBar* vs = lstZipNamesvs;
+    const auto ch = static_cast<unsigned char>(std::toupper(c));
+    const int v = vs->value();
+    const int max = vs->maximum();
+    const auto letter = [this](int32_t k) { return static_cast<unsigned char>(KeyLetter(k)); };
+    if (v < max && letter(v + 1) == ch) {
+        vs->setValue(v + 1);
+        return true;
+    }
+    if (ch < letter(0)) {
+        vs->setValue(0);
+        return true;
+    }
+    if (ch > letter(max)) {
+        vs->setValue(max);
+        return true;
+    }
+    p_.pointer->SetMousePointer(11);
+    for (int32_t k = 0; k <= max; ++k) {
+        if (ch <= letter(k)) {
+            vs->setValue(k);
+            break;
+        }
+    }
+    p_.pointer->SetMousePointer(0);
+    return true;
+}
+
+bool Arklist::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = watched == lstZipNames;
+    const bool onBar = watched == lstZipNamesvs;
+    if ((onList || onBar) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (onList && ListKeyDown(key->key())) return true;
+        const QString text = key->text();
+        if (text.size() == 1 && ListKeyPress(text.at(0).unicode())) return true;
+    }
+    // The list has no scroll bar of its own; the wheel moves the catalog's.
+    if (watched == lstZipNames->viewport() && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(lstZipNamesvs, event);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace window

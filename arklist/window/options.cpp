@@ -1,0 +1,66 @@
+// The Options commands: the search scope and the sort order, each written to
+// the settings file at once.
+#include <QAction>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/resort.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/current_dir.h"
+
+namespace window {
+
+namespace mb = platform::mb;
+
+void Arklist::AskNewSearch() {
+    const int16_t answer =
+        p_.boxes->MsgBox("Do you want to start a new search", mb::YESNO + mb::ICONQUESTION, "");
+    if (answer == mb::IDYES) StartDiskSearch();
+}
+
+void Arklist::SearchAllCommand() {
+    if (!mnuOptionsSearchAll->isChecked()) {
+        mnuOptionsSearchAll->setChecked(true);
+        SetStartingDirText(FixedDriveList(p_));
+    } else {
+        mnuOptionsSearchAll->setChecked(false);
+        SetStartingDirText(p_.StartDir);
+    }
+    mnuOptionsSearchMult->setChecked(false);
+    p_.SearchSelectedDrives = false;
+    p_.SearchAllDrives = mnuOptionsSearchAll->isChecked();
+    WriteIniFlag(p_.AppName, "ALLDRIVES", p_.SearchAllDrives, p_.IniFile);
+    AskNewSearch();
+}
+
+void Arklist::SearchMultCommand() {
+    std::string selected;
+    if (!services_.scope->ChooseDrives(p_, this, selected)) return;
+    mnuOptionsSearchAll->setChecked(false);
+    p_.SearchAllDrives = false;
+    WriteIniFlag(p_.AppName, "ALLDRIVES", 0, p_.IniFile);
+    mnuOptionsSearchMult->setChecked(true);
+    p_.SearchSelectedDrives = true;
+    SetStartingDirText(selected);
+    AskNewSearch();
+}
+
+void Arklist::StartDirCommand() {
+    // A StartDir that no longer exists (read from a catalog of another
+    // machine) leaves the dialog at the present current directory.
+    ChangeDriveAndDirectory(p_.StartDir);
+    if (!services_.scope->ChooseStartDirectory(p_, this)) return;
+    mnuOptionsSearchAll->setChecked(false);
+    p_.SearchAllDrives = false;
+    WriteIniFlag(p_.AppName, "ALLDRIVES", 0, p_.IniFile);
+    mnuOptionsSearchMult->setChecked(false);
+    p_.SearchSelectedDrives = false;
+    p_.StartDir = CurrentDirectory();
+    SetStartingDirText(p_.StartDir);
+    WriteSetting("STARTDIR", p_.StartDir);
+    AskNewSearch();
+}
+
+void Arklist::SortOptionCommand(int16_t k) { ChooseSortOption(p_, k); }
+
+}  // namespace window

@@ -1,0 +1,28 @@
+// The start-up steps of the program before its main window shows: the
+// program-wide values and the settings read from the settings file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Program;
+
+namespace window {
+
+// The program-wide values: directories, the settings file's path, the
+// catalog extension and the dialogs' filter.
+void InitGlobals(Program& p);
+
+// The settings of p.IniFile (section p.AppName): StartDir, SortOption,
+// PrinterFontName, SearchAllDrives; PrinterFontSize is 10. Makes StartDir
+// the current directory, falling back to the program directory (and, when
+// even that fails, to the present current directory). A first start writes
+// "STARTDIR" = the program directory.
+void ReadSettings(Program& p);
+
+// The sort option a "SORT" value stands for: its leading number rounded to
+// an integer (half to even), 0 for text that is not a number, 1 for a number
+// outside 0..4.
+int16_t SortOptionFromSetting(const std::string& value);
+
+}  // namespace window

@@ -1,0 +1,86 @@
+#include "arklist/window/tab_list_box.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace window {
+
+namespace {
+
+constexpr int kDefaultTabUnits = 32;
+
+class TabDelegate : public QStyledItemDelegate {
+  public:
+    explicit TabDelegate(TabListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(list_->LineHeight());
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        // Background and selection as the style draws them, the text by hand.
+        QStyle* style = opt.widget ? opt.widget->style() : nullptr;
+        if (style) style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+        painter->save();
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(QPalette::Normal,
+                                          selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        const QFontMetrics fm(opt.font);
+        const QRect rect = opt.rect.adjusted(2, 0, 0, 0);
+        const QStringList fields = text.split(QLatin1Char('\t'));
+        int x = 0;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i > 0) x = list_->TabPosition(i - 1, x);
+            painter->drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fields[i]);
+            x += fm.horizontalAdvance(fields[i]);
+        }
+        painter->restore();
+    }
+
+  private:
+    TabListBox* list_;
+};
+
+}  // namespace
+
+TabListBox::TabListBox(QWidget* parent) : QListWidget(parent) {
+    lineHeight_ = fontMetrics().height();
+    setItemDelegate(new TabDelegate(this));
+    setUniformItemSizes(true);
+}
+
+void TabListBox::SetTabStops(const std::vector<int>& dialogUnits) {
+    stops_ = dialogUnits;
+    viewport()->update();
+}
+
+void TabListBox::SetLineHeight(int pixels) {
+    lineHeight_ = pixels;
+    // Uniform sizes are cached by the view; a fresh layout picks up the new height.
+    doItemsLayout();
+}
+
+int TabListBox::TabPosition(int tabIndex, int textWidthSoFar) const {
+    const double unit = fontMetrics().averageCharWidth() / 4.0;
+    if (tabIndex < static_cast<int>(stops_.size())) {
+        const int stop = static_cast<int>(stops_[tabIndex] * unit);
+        // A field that runs past its stop pushes the next one a blank further on.
+        return stop > textWidthSoFar ? stop : textWidthSoFar + fontMetrics().horizontalAdvance(' ');
+    }
+    // Past the last stop (or without stops) tabs fall on the default grid.
+    const double step = kDefaultTabUnits * unit;
+    if (step <= 0) return textWidthSoFar;
+    return static_cast<int>((static_cast<int>(textWidthSoFar / step) + 1) * step);
+}
+
+}  // namespace window

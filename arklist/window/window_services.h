@@ -1,0 +1,56 @@
+// Seams over the side effects of the catalog window beyond those a Program
+// carries: the selection dialogs, the About box, the catalog file dialogs
+// and starting the help viewer. The program wires the real ones; tests
+// script them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QWidget;
+struct Program;
+
+namespace window {
+
+class ScopeDialogs {
+  public:
+    virtual ~ScopeDialogs() = default;
+    // The directory dialog, modal over `owner`. True when left with OK: the
+    // chosen directory is then the current directory. On Cancel the dialog
+    // has restored the current directory.
+    virtual bool ChooseStartDirectory(Program& p, QWidget* owner) = 0;
+    // The drive selection dialog, modal over `owner`. True when left with OK
+    // and at least one drive chosen: p.DriveList and p.DriveCount then hold
+    // the chosen roots and `selectedText` their ";"-joined list.
+    virtual bool ChooseDrives(Program& p, QWidget* owner, std::string& selectedText) = 0;
+    // The About box, modal over `owner`.
+    virtual void ShowAbout(Program& p, QWidget* owner) = 0;
+};
+
+class CatalogDialogs {
+  public:
+    virtual ~CatalogDialogs() = default;
+    // The catalog open and save dialogs: non-zero when the user confirmed a
+    // file, whose path is then p.DialogFileName, and the current directory
+    // is the directory where the dialog was confirmed. The save dialog
+    // offers p.DialogFileName as the name and asks before a file is replaced.
+    virtual int16_t ChooseCatalogToOpen(Program& p) = 0;
+    virtual int16_t ChooseCatalogToSave(Program& p) = 0;
+};
+
+class ProgramStarter {
+  public:
+    virtual ~ProgramStarter() = default;
+    // Starts `program` with `args` as its argument list, without a shell and
+    // without waiting for it. False when it could not be started.
+    virtual bool Start(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+struct WindowServices {
+    ScopeDialogs* scope = nullptr;
+    CatalogDialogs* catalogs = nullptr;
+    ProgramStarter* starter = nullptr;
+};
+
+}  // namespace window
