@@ -1,0 +1,184 @@
+#include "arklist/engine/element_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/zip_format.h"
+
+namespace {
+
+ElementRecord Element(const char* name, const char* zip, uint16_t date, int32_t length) {
+    ElementRecord e{};
+    std::memset(e.elementName, ' ', 12);
+    std::memset(e.zipName, ' ', 12);
+    std::memcpy(e.elementName, name, std::min<size_t>(12, std::strlen(name)));
+    std::memcpy(e.zipName, zip, std::min<size_t>(12, std::strlen(zip)));
+    e.fileDate = date;
+    e.fileLength = length;
+    return e;
+}
+
+TEST(ListLine, JoinsTheFourFieldsWithTabs) {
+    struct Case {
+        ElementRecord e;
+        const char* line;
+    } cases[] = {
+        {Element("README.TXT", "UTIL.ZIP", 0x1E21, 12345), "README.TXT\tUTIL.ZIP\t01-01-1995\t12k"},
+        {Element("A", "B.ZIP", 0x1E21, 999), "A\tB.ZIP\t01-01-1995\t0k"},
+        {Element("", "B.ZIP", 0, 0), "\tB.ZIP\t00-00-1980\t0k"},
+        // The size is the format's unsigned value, also above 2 GiB.
+        {Element("BIG.ISO", "B.ZIP", 0x1E21, static_cast<int32_t>(3000000000u)),
+         "BIG.ISO\tB.ZIP\t01-01-1995\t3000000k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ListLine(c.e), c.line);
+    }
+}
+
+TEST(ListLine, DecodesNamesForDisplay) {
+    // "naïve-über.t" cut at 12 bytes ends inside "ü": the broken tail goes.
+    EXPECT_EQ(ListLine(Element("na\xC3\xAFve-\xC3\xBC"
+                               "ber",
+                               "caf\xC3\xA9.zip", 0x1E21, 1)),
+              "na\xC3\xAFve-\xC3\xBC"
+              "ber\tcaf\xC3\xA9.zip\t01-01-1995\t0k");
+    EXPECT_EQ(ListLine(Element("ab\xC3", "z.zip", 0x1E21, 1)), "ab\tz.zip\t01-01-1995\t0k");
+    // Not UTF-8: code page 437.
+    EXPECT_EQ(ListLine(Element("\x81"
+                               "BER.TXT",
+                               "z.zip", 0x1E21, 1)),
+              "\xC3\xBC"
+              "BER.TXT\tz.zip\t01-01-1995\t0k");
+}
+
+TEST(DisplayText, DecodesNamesAndPaths) {
+    struct Case {
+        std::string bytes;
+        bool utf8Flag;
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {"plain.txt", false, "plain.txt", "plain.txt"},
+        {"caf\xC3\xA9", false, "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\x80\xE1", false, "\xC3\x87\xC3\x9F", "\xEF\xBF\xBD"},
+        {"a\xFF"
+         "b",
+         true,
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"ok\xE2\x82", false, "ok", "ok"},
+        {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(DisplayName(c.bytes, c.utf8Flag), c.name);
+        EXPECT_EQ(DisplayPath(c.bytes), c.path);
+    }
+}
+
+TEST(FormatThousands, GroupsByThreeDigits) {
+    EXPECT_EQ(FormatThousands(0), "0");
+    EXPECT_EQ(FormatThousands(999), "999");
+    EXPECT_EQ(FormatThousands(1000), "1,000");
+    EXPECT_EQ(FormatThousands(12345678), "12,345,678");
+    EXPECT_EQ(FormatThousands(4294967295u), "4,294,967,295");
+}
+
+TEST(RatioText, ShowsTheSavingInPercent) {
+    struct Case {
+        uint32_t size, comp;
+        const char* text;
+    } cases[] = {
+        {0, 0, "0%"},          {100, 100, "0%"}, {12000, 5000, "58.33%"},
+        {100, 125, "-25.00%"}, {3, 1, "66.67%"}, {0, 12, "0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RatioText(c.size, c.comp), c.text);
+    }
+}
+
+std::string Central(const std::string& name, const std::string& extra, const std::string& comment,
+                    uint16_t flags, uint16_t method, uint32_t comp, uint32_t size) {
+    std::string out;
+    ByteWriter w(out);
+    w.u32(SIG_CENTRAL);
+    w.u16(0x031E);
+    w.u16(20);
+    w.u16(flags);
+    w.u16(method);
+    w.u16((13 << 11) | (45 << 5) | 15);
+    w.u16(0x1E21);
+    w.u32(0);
+    w.u32(comp);
+    w.u32(size);
+    w.u16(static_cast<uint16_t>(name.size()));
+    w.u16(static_cast<uint16_t>(extra.size()));
+    w.u16(static_cast<uint16_t>(comment.size()));
+    w.u16(0);
+    w.u16(0);
+    w.u32(0);
+    w.u32(0);
+    w.bytes(name);
+    w.bytes(extra);
+    w.bytes(comment);
+    return out;
+}
+
+TEST(DecodeElementInfo, FillsThePaneInItsOrder) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/home/u/archives/", "UTIL.ZIP");
+    const ElementInfo info =
+        DecodeElementInfo(Central("programs/archives/downloads/util/README.TXT", "UT\x05\x00xxxxx",
+                                  "read me first", 0, 8, 5000, 12000),
+                          archive);
+    const char* expected[8] = {"programs/.../README.TXT",
+                               "/home/u/archives/UTIL.ZIP",
+                               "12,000",
+                               "5,000",
+                               "58.33%",
+                               "01-01-1995  13:45:30",
+                               "read me first",
+                               "Deflated"};
+    const auto values = info.Values();
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(kElementInfoCaptions[i]);
+        EXPECT_EQ(*values[i], expected[i]);
+    }
+}
+
+TEST(DecodeElementInfo, MissingCommentShowsNotAvailable) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const ElementInfo info = DecodeElementInfo(Central("x", "", "", 0, 0, 10, 10), archive);
+    EXPECT_EQ(info.comment, "n/a");
+    EXPECT_EQ(info.percent, "0%");
+    EXPECT_EQ(info.method, "Stored");
+}
+
+TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    // 0x81 is ü in code page 437 and not UTF-8; with bit 11 it is shown as invalid.
+    EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).element, "\xC3\xBC");
+    EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0x0800, 9, 1, 1), archive).element,
+              "\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
+              "Unknown type: 9");
+}
+
+TEST(DecodeElementInfo, ShortRecordReadsAsEmpty) {
+    const std::string cut = Central("name.txt", "", "comment", 0, 8, 1, 2).substr(0, 50);
+    const ElementInfo info = DecodeElementInfo(cut, "PKgh");
+    EXPECT_EQ(info.element, "");
+    EXPECT_EQ(info.zipFile, "");
+    EXPECT_EQ(info.size, "2");
+}
+
+}  // namespace
