@@ -1,0 +1,175 @@
+#include "arklist/engine/duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include "arklist/engine/search_test_support.h"
+
+namespace {
+
+using namespace search_test;
+using namespace platform::mb;
+
+class FindDuplicatesTest : public EngineFixture {};
+
+std::vector<ElementRecord> Named(const std::vector<std::string>& names) {
+    std::vector<ElementRecord> out;
+    int32_t pos = 1;
+    for (const std::string& n : names) out.push_back(MakeElement(n, "A.ZIP", 0, 0, pos++));
+    return out;
+}
+
+TEST_F(FindDuplicatesTest, RunsOfEqualNamesAreKeptWhole) {
+    LoadCatalog(SORT_NAME, Named({"C", "B", "A", "B", "A", "B"}));
+    FindDuplicates(p);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A", "B", "B", "B"}));
+    ASSERT_FALSE(frontend.progress.empty());
+    EXPECT_EQ(frontend.progress.back(), "5 duplicates found in 6 elements");
+    EXPECT_TRUE(frontend.progressVisible);
+    EXPECT_EQ(frontend.recordCount, "5");
+    EXPECT_TRUE(p.DupsShown);
+    EXPECT_EQ(frontend.fillCalls, 1);
+    EXPECT_EQ(frontend.captionCalls, 1);
+    EXPECT_EQ(p.zrtMBA.hBlock, 0);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
+}
+
+TEST_F(FindDuplicatesTest, RunKeepsCatalogOrderWithinAName) {
+    // Within one name the store orders by archive name; the result keeps it.
+    LoadCatalog(SORT_NAME, {MakeElement("X", "B.ZIP", 0, 0, 1), MakeElement("X", "A.ZIP", 0, 0, 2),
+                            MakeElement("X", "B.ZIP", 0, 0, 3)});
+    FindDuplicates(p);
+    const auto e = Elements();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].centralPos, 2);
+    EXPECT_EQ(e[1].centralPos, 1);
+    EXPECT_EQ(e[2].centralPos, 3);
+}
+
+TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
+    LoadCatalog(SORT_NAME, Named({"A", "B", "C"}));
+    p.DupsShown = true;
+    FindDuplicates(p);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
+    EXPECT_EQ(boxes.asked[0].flags, ICONEXCLAMATION);
+    EXPECT_EQ(boxes.asked[0].title, "ARKLIST");
+    EXPECT_FALSE(p.DupsShown);
+    EXPECT_EQ(p.zrtMBA.hBlock, 0);
+    EXPECT_EQ(frontend.fillCalls, 0);
+    EXPECT_EQ(frontend.captionCalls, 1);
+}
+
+TEST_F(FindDuplicatesTest, CaseVariantsAreNotDuplicates) {
+    LoadCatalog(SORT_NAME, Named({"README.TXT", "readme.txt"}));
+    FindDuplicates(p);
+    EXPECT_EQ(p.zrMBA.count, 2u);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
+}
+
+TEST_F(FindDuplicatesTest, CaseVariantBetweenEqualNamesSeparatesThem) {
+    // X in A.ZIP, x in B.ZIP, X in C.ZIP sort together, in archive order, so
+    // the two equal names are not neighbours.
+    LoadCatalog(SORT_NAME,
+                {MakeElement("X", "C.ZIP"), MakeElement("x", "B.ZIP"), MakeElement("X", "A.ZIP")});
+    FindDuplicates(p);
+    EXPECT_EQ(p.zrMBA.count, 3u);
+    EXPECT_FALSE(p.DupsShown);
+}
+
+TEST_F(FindDuplicatesTest, NamesEqualInTheirFirst12BytesAreDuplicates) {
+    LoadCatalog(SORT_NAME, Named({"VERYLONGNAME1.TXT", "VERYLONGNAME2.TXT", "OTHER.TXT"}));
+    FindDuplicates(p);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"VERYLONGNAME", "VERYLONGNAME"}));
+    EXPECT_EQ(frontend.progress.back(), "2 duplicates found in 3 elements");
+}
+
+TEST_F(FindDuplicatesTest, ADuplicateListFindsItselfAgain) {
+    LoadCatalog(SORT_NAME, Named({"A", "A", "B", "B", "B", "C"}));
+    FindDuplicates(p);
+    FindDuplicates(p);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A", "B", "B", "B"}));
+    EXPECT_EQ(frontend.progress.back(), "5 duplicates found in 5 elements");
+    EXPECT_TRUE(p.DupsShown);
+}
+
+TEST_F(FindDuplicatesTest, OneElementReturnsAtOnce) {
+    LoadCatalog(SORT_DATE, Named({"A"}));
+    FindDuplicates(p);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(p.SortOption, SORT_DATE);
+    EXPECT_EQ(frontend.captionCalls, 0);
+    EXPECT_TRUE(pointer.shapes.empty());
+}
+
+TEST_F(FindDuplicatesTest, WithoutACatalogSaysSo) {
+    struct Case {
+        bool temp, file;
+        bool asks;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "temp " << c.temp << " file " << c.file);
+        LoadCatalog(SORT_NAME, Named({"A", "A"}));
+        p.TempCatalogOpen = c.temp;
+        p.CatalogFileOpen = c.file;
+        p.DupsShown = false;
+        boxes.asked.clear();
+        FindDuplicates(p);
+        if (c.asks) {
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            EXPECT_EQ(boxes.asked[0].text, "No Catalog file is open");
+            EXPECT_EQ(boxes.asked[0].flags, ICONEXCLAMATION);
+            EXPECT_FALSE(p.DupsShown);
+        } else {
+            EXPECT_TRUE(boxes.asked.empty());
+            EXPECT_TRUE(p.DupsShown);
+        }
+    }
+}
+
+TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredNoChangesNothing) {
+    boxes.answers = {IDNO};
+    LoadCatalog(SORT_ZIP, {MakeElement("B", "Z1.ZIP"), MakeElement("A", "Z2.ZIP"),
+                           MakeElement("B", "Z3.ZIP")});
+    FindDuplicates(p);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text,
+              "Information is not sorted by Element Name.\nShould I Re-Sort and continue?");
+    EXPECT_EQ(boxes.asked[0].flags, YESNO + ICONQUESTION);
+    EXPECT_EQ(p.SortOption, SORT_ZIP);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "B"}));
+    EXPECT_TRUE(frontend.settings.empty());
+    EXPECT_FALSE(p.DupsShown);
+}
+
+TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
+    boxes.answers = {IDYES};
+    LoadCatalog(SORT_LENGTH, {MakeElement("B", "A.ZIP", 0, 3), MakeElement("A", "A.ZIP", 0, 2),
+                              MakeElement("B", "A.ZIP", 0, 1)});
+    FindDuplicates(p);
+    EXPECT_EQ(p.SortOption, SORT_NAME);
+    EXPECT_EQ(frontend.checkedSortItem, SORT_NAME);
+    EXPECT_EQ(frontend.settings, (std::vector<std::string>{"SORT=1"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(p.zrMBA.keys[0].offset, 0);  // the result keeps the name keys
+    EXPECT_TRUE(p.DupsShown);
+}
+
+TEST_F(FindDuplicatesTest, AnsweredYesKeepsTheNameOrderWithoutDuplicates) {
+    boxes.answers = {IDYES};
+    LoadCatalog(SORT_NONE, Named({"C", "B", "A"}));
+    FindDuplicates(p);
+    EXPECT_EQ(p.SortOption, SORT_NAME);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text, "No duplicates found");
+}
+
+TEST(DuplicatesFoundText, SpellsBothCounts) {
+    EXPECT_EQ(DuplicatesFoundText(5, 6), "5 duplicates found in 6 elements");
+    EXPECT_EQ(DuplicatesFoundText(2, 100000), "2 duplicates found in 100000 elements");
+}
+
+}  // namespace
