@@ -1,0 +1,101 @@
+#include "arklist/platform/bvapi_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BvApiBindingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("bvapi_binding_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+bool AllBound(const BvApi& api) {
+    return api.library && api.WEP && api.MEMORYBLOCKINIT && api.MEMORYBLOCKFREE &&
+           api.MEMORYBLOCKINSERT && api.MEMORYBLOCKGET && api.MEMORYBLOCKPUT &&
+           api.MEMORYBLOCKSEARCH;
+}
+
+bool NoneBound(const BvApi& api) {
+    return !api.library && !api.WEP && !api.MEMORYBLOCKINIT && !api.MEMORYBLOCKFREE &&
+           !api.MEMORYBLOCKINSERT && !api.MEMORYBLOCKGET && !api.MEMORYBLOCKPUT &&
+           !api.MEMORYBLOCKSEARCH;
+}
+
+TEST_F(BvApiBindingTest, BindsEveryExportOfTheBuiltLibrary) {
+    for (const std::string& dir :
+         {std::string(ARKLIST_BIN_DIR), std::string(ARKLIST_BIN_DIR) + "/"}) {
+        SCOPED_TRACE(dir);
+        BvApi api;
+        std::string error;
+        ASSERT_TRUE(LoadBvApi(dir, api, error)) << error;
+        EXPECT_TRUE(AllBound(api));
+        EXPECT_TRUE(error.empty());
+
+        // One round trip, so the bound pointers are the library's functions.
+        MBAControl c{};
+        c.recordSize = 4;
+        ASSERT_NE(api.MEMORYBLOCKINIT(&c), 0);
+        const char rec[4] = {'a', 'b', 'c', 'd'};
+        EXPECT_EQ(api.MEMORYBLOCKINSERT(&c, rec), MBA_OK);
+        char back[4] = {};
+        EXPECT_EQ(api.MEMORYBLOCKGET(&c, back, 1), MBA_OK);
+        EXPECT_EQ(std::string(back, 4), "abcd");
+        EXPECT_EQ(api.MEMORYBLOCKFREE(&c), 0);
+
+        UnloadBvApi(api);
+        EXPECT_TRUE(NoneBound(api));
+    }
+}
+
+TEST_F(BvApiBindingTest, MissingLibraryIsNamedWithItsPath) {
+    BvApi api;
+    std::string error;
+    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
+    EXPECT_TRUE(NoneBound(api));
+    EXPECT_NE(error.find((dir_ / "libbvapi.so").string()), std::string::npos) << error;
+}
+
+TEST_F(BvApiBindingTest, MissingExportIsNamed) {
+    // A real shared library under the library's name, without its exports.
+    fs::copy_file(fs::path(ARKLIST_BIN_DIR) / "libwin16.so", dir_ / "libbvapi.so");
+    BvApi api;
+    std::string error;
+    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
+    EXPECT_TRUE(NoneBound(api));
+    EXPECT_NE(error.find("has no export WEP"), std::string::npos) << error;
+}
+
+TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
+    std::FILE* f = std::fopen((dir_ / "libbvapi.so").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a shared object", f);
+    std::fclose(f);
+    BvApi api;
+    std::string error;
+    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
+    EXPECT_TRUE(NoneBound(api));
+    EXPECT_NE(error.find("libbvapi.so"), std::string::npos) << error;
+}
+
+TEST_F(BvApiBindingTest, UnloadOfAnUnloadedBindingDoesNothing) {
+    BvApi api;
+    UnloadBvApi(api);
+    EXPECT_TRUE(NoneBound(api));
+}
+
+}  // namespace
