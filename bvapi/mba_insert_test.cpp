@@ -47,7 +47,7 @@ TEST_P(CompareTest, InsertionOrdersTheNewRecordBySign) {
     const int16_t r = Insert(c, Tagged('N', k.first));
     int sign = 0;
     if (r == MBA_ERR_DUPLICATE) {
-        EXPECT_EQ(c.count, 1u);
+        EXPECT_EQ(Val(c.count), 1u);
     } else {
         ASSERT_EQ(r, MBA_OK);
         sign = Get(c, 1)[0] == 'N' ? -1 : 1;
@@ -144,7 +144,7 @@ class InsertTest : public MbaTest {
 TEST_F(InsertTest, FirstRecordOfAnEmptySortedArrayBecomesRecordOne) {
     MBAControl& c = ByName();
     ASSERT_EQ(Insert(c, Element("M", "", 0, 'm')), MBA_OK);
-    EXPECT_EQ(c.count, 1u);
+    EXPECT_EQ(Val(c.count), 1u);
     EXPECT_EQ(Tags(c), "m");
 }
 
@@ -184,7 +184,7 @@ TEST_F(InsertTest, NoDupsRefusesAnEqualRecord) {
     ASSERT_EQ(Insert(c, Element("A", "", 0, 'a')), MBA_OK);
     ASSERT_EQ(Insert(c, Element("B", "", 0, 'b')), MBA_OK);
     EXPECT_EQ(Insert(c, Element("b", "", 0, 'x')), MBA_ERR_DUPLICATE);
-    EXPECT_EQ(c.count, 2u);
+    EXPECT_EQ(Val(c.count), 2u);
     EXPECT_EQ(Tags(c), "ab");
 }
 
@@ -217,11 +217,11 @@ TEST_F(InsertTest, UnsortedArrayAppendsWhateverTheKeys) {
 TEST_F(InsertTest, FullArrayGrowsBeforeTheInsertion) {
     MBAControl& c = Open(Control(512, MBA_SORTED, {{kNoCase, 0, 12}}));
     for (int i = 0; i < 7; ++i) ASSERT_EQ(Insert(c, Record(512, std::string(1, char('b' + i)))), 0);
-    ASSERT_EQ(c.count, c.capacity);
+    ASSERT_EQ(Val(c.count), Val(c.capacity));
     ASSERT_EQ(Insert(c, Record(512, "a")), MBA_OK);
-    EXPECT_EQ(c.blockSize, 8192u);
-    EXPECT_EQ(c.capacity, 15u);
-    EXPECT_EQ(c.count, 8u);
+    EXPECT_EQ(Val(c.blockSize), 8192u);
+    EXPECT_EQ(Val(c.capacity), 15u);
+    EXPECT_EQ(Val(c.count), 8u);
     EXPECT_EQ(Get(c, 1), Record(512, "a"));
     EXPECT_EQ(Get(c, 8), Record(512, "h"));
 }
@@ -231,8 +231,8 @@ TEST_F(InsertTest, RefusedGrowthAddsNothing) {
     for (int i = 0; i < 7; ++i) ASSERT_EQ(Insert(c, Record(512, std::string(1, char('b' + i)))), 0);
     globalmem_testing::FailNext(Op::ReAlloc);
     EXPECT_EQ(Insert(c, Record(512, "a")), MBA_ERR_RESIZE);
-    EXPECT_EQ(c.blockSize, 4096u);
-    EXPECT_EQ(c.count, 7u);
+    EXPECT_EQ(Val(c.blockSize), 4096u);
+    EXPECT_EQ(Val(c.count), 7u);
     EXPECT_EQ(Get(c, 1), Record(512, "b"));
 }
 
@@ -251,8 +251,8 @@ TEST_P(InsertLockRefusedTest, AddsNothingAndKeepsTheGrowth) {
     const uint32_t grownSize = GetParam().records == 7 ? 8192u : 4096u;
     globalmem_testing::FailNext(Op::Lock);
     EXPECT_EQ(Insert(c, Record(512, "a")), MBA_ERR_LOCK);
-    EXPECT_EQ(c.blockSize, grownSize);
-    EXPECT_EQ(c.count, GetParam().records);
+    EXPECT_EQ(Val(c.blockSize), grownSize);
+    EXPECT_EQ(Val(c.count), GetParam().records);
     for (uint32_t i = 0; i < GetParam().records; ++i)
         EXPECT_EQ(Get(c, int32_t(i + 1)), Record(512, std::string(1, char('b' + i))));
     EXPECT_EQ(Get(c, int32_t(GetParam().records + 1)), std::vector<uint8_t>{});
@@ -270,8 +270,8 @@ TEST_F(InsertTest, DuplicateRefusalKeepsTheGrowth) {
     MBAControl& c = Open(Control(512, MBA_SORTED | MBA_NODUPS, {{kNoCase, 0, 12}}));
     for (int i = 0; i < 7; ++i) ASSERT_EQ(Insert(c, Record(512, std::string(1, char('b' + i)))), 0);
     EXPECT_EQ(Insert(c, Record(512, "B")), MBA_ERR_DUPLICATE);
-    EXPECT_EQ(c.blockSize, 8192u);
-    EXPECT_EQ(c.count, 7u);
+    EXPECT_EQ(Val(c.blockSize), 8192u);
+    EXPECT_EQ(Val(c.count), 7u);
 }
 
 TEST_F(InsertTest, NoHandleRecordSizeAndKeyChecksComeInOrder) {
@@ -307,7 +307,7 @@ void InsertManyAndCompareWithStableSort(MBAControl& c, std::size_t n, bool newHa
     };
     std::stable_sort(records.begin(), records.end(),
                      [&](const auto& a, const auto& b) { return folded(a) < folded(b); });
-    ASSERT_EQ(c.count, n);
+    ASSERT_EQ(Val(c.count), n);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<uint8_t> got(kRec);
         ASSERT_EQ(Api().MEMORYBLOCKGET(&c, got.data(), int32_t(i + 1)), MBA_OK);
@@ -319,7 +319,7 @@ TEST_F(InsertTest, RandomInsertionsEqualAStableSort) {
     // 3000 records of 38 bytes pass the 64 KB mark of the block.
     MBAControl& c = Open(Control(kRec, MBA_SORTED, {{kNoCase, 0, 12}, {kNoCase, 12, 12}}));
     InsertManyAndCompareWithStableSort(c, 3000, false);
-    EXPECT_GT(c.blockSize, 65536u);
+    EXPECT_GT(Val(c.blockSize), 65536u);
 }
 
 TEST_F(InsertTest, RandomInsertionsFollowHandlesThatChangeOnEveryResize) {

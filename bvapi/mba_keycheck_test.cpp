@@ -22,7 +22,7 @@ MBAControl SortedControl(const KeyCheckCase& k) {
 
 void ExpectLengths(const MBAControl& c, const std::vector<uint16_t>& lengths) {
     for (std::size_t i = 0; i < lengths.size(); ++i)
-        EXPECT_EQ(c.keys[i].length, lengths[i]) << "key " << i;
+        EXPECT_EQ(Val(c.keys[i].length), lengths[i]) << "key " << i;
 }
 
 class KeyCheckTest : public MbaTest, public ::testing::WithParamInterface<KeyCheckCase> {};
@@ -32,7 +32,7 @@ TEST_P(KeyCheckTest, CreateAcceptsOrRefusesAndRewritesNumericLengths) {
     const uint16_t h = Api().MEMORYBLOCKINIT(&c);
     const bool sizeOk = GetParam().recordSize >= 1 && GetParam().recordSize <= 512;
     EXPECT_EQ(h != 0, sizeOk && GetParam().expected == MBA_OK);
-    EXPECT_EQ(h, c.hBlock);
+    EXPECT_EQ(h, Val(c.hBlock));
     ExpectLengths(c, GetParam().lengths);
 }
 
@@ -98,11 +98,11 @@ TEST_F(MbaTest, SeventeenKeysAreRefused) {
     MBAControl& c = Open(Control(20, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}}));
     c.keyCount = 17;
     EXPECT_EQ(Insert(c, Record(20, "A")), MBA_ERR_KEY_COUNT);
-    EXPECT_EQ(c.keys[0].length, 2);  // rewritten by create, not touched since
+    EXPECT_EQ(Val(c.keys[0].length), 2);  // rewritten by create, not touched since
     MBAControl fresh = Control(20, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}});
     fresh.keyCount = 17;
     EXPECT_EQ(Api().MEMORYBLOCKINIT(&fresh), 0);
-    EXPECT_EQ(fresh.keys[0].length, 0);  // the count is checked before any key
+    EXPECT_EQ(Val(fresh.keys[0].length), 0);  // the count is checked before any key
 }
 
 TEST_F(MbaTest, UnsortedInsertChecksOnlyTheRecordSize) {
@@ -111,7 +111,7 @@ TEST_F(MbaTest, UnsortedInsertChecksOnlyTheRecordSize) {
     EXPECT_EQ(Insert(c, Record(20, "A")), MBA_OK);
     c.recordSize = 513;
     EXPECT_EQ(Insert(c, Record(600, "A")), MBA_ERR_RECORD_SIZE);
-    EXPECT_EQ(c.keys[0].length, 0);
+    EXPECT_EQ(Val(c.keys[0].length), 0);
 }
 
 TEST_F(MbaTest, NoHandleComesBeforeTheKeyCheck) {
@@ -120,7 +120,7 @@ TEST_F(MbaTest, NoHandleComesBeforeTheKeyCheck) {
     std::vector<uint8_t> dest;
     EXPECT_EQ(Insert(c, Record(20)), MBA_ERR_NO_HANDLE);
     EXPECT_EQ(Search(c, dest, "A"), int32_t{MBA_ERR_NO_HANDLE});
-    EXPECT_EQ(c.keys[0].length, 0);
+    EXPECT_EQ(Val(c.keys[0].length), 0);
 }
 
 }  // namespace

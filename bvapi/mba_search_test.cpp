@@ -122,7 +122,7 @@ TEST_F(SearchTest, UnsortedScanReturnsTheLowestMatchOnKeyZero) {
     EXPECT_EQ(Search(c, dest, Key("ALPHA").data()), 3);
     EXPECT_EQ(Search(c, dest, Key("gamma").data()), int32_t{MBA_ERR_NOT_FOUND});
     EXPECT_EQ(dest, std::vector<uint8_t>(20, 0xEE));
-    EXPECT_EQ(c.keys[1].length, 0);
+    EXPECT_EQ(Val(c.keys[1].length), 0);
 }
 
 TEST_F(SearchTest, UnsortedScanOfANumericKeyUsesItsWidth) {
@@ -131,7 +131,7 @@ TEST_F(SearchTest, UnsortedScanOfANumericKeyUsesItsWidth) {
     const std::string key{char(300 & 0xFF), char(300 >> 8)};
     std::vector<uint8_t> dest;
     EXPECT_EQ(Search(c, dest, key.data()), 3);
-    EXPECT_EQ(c.keys[0].length, 0);
+    EXPECT_EQ(Val(c.keys[0].length), 0);
 }
 
 // keys[0] of an unsorted array is not checked, so its field may lie past the

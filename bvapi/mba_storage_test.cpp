@@ -32,9 +32,9 @@ TEST_F(StorageTest, CreateSetsSizeCountAndCapacityFromTheReportedSize) {
         MBAControl init = Control(k.recordSize);
         init.count = 5;  // left over by the caller
         MBAControl& c = Open(init);
-        EXPECT_EQ(c.blockSize, 4096u);
-        EXPECT_EQ(c.capacity, k.capacity);
-        EXPECT_EQ(c.count, 0u);
+        EXPECT_EQ(Val(c.blockSize), 4096u);
+        EXPECT_EQ(Val(c.capacity), Val(k.capacity));
+        EXPECT_EQ(Val(c.count), 0u);
         EXPECT_TRUE(BlockZero(c, 0, 4096));
     }
 }
@@ -43,17 +43,17 @@ TEST_F(StorageTest, CreateReturnsTheHandleItStores) {
     MBAControl& c = arrays_.emplace_back(Control(10));
     const uint16_t h = Api().MEMORYBLOCKINIT(&c);
     EXPECT_NE(h, 0);
-    EXPECT_EQ(h, c.hBlock);
+    EXPECT_EQ(h, Val(c.hBlock));
 }
 
 TEST_F(StorageTest, CapacityFollowsTheSizeTheSystemReportsNotTheSizeAsked) {
     globalmem_testing::SetGranularity(1000);
     MBAControl& c = Open(Control(100));
-    EXPECT_EQ(c.blockSize, 5000u);
-    EXPECT_EQ(c.capacity, 49u);
+    EXPECT_EQ(Val(c.blockSize), 5000u);
+    EXPECT_EQ(Val(c.capacity), 49u);
     ASSERT_EQ(Put(c, Record(100, "x"), 50), MBA_OK);
-    EXPECT_EQ(c.blockSize, 10000u);  // 5000 + 4096, reported as 10000
-    EXPECT_EQ(c.capacity, 99u);
+    EXPECT_EQ(Val(c.blockSize), 10000u);  // 5000 + 4096, reported as 10000
+    EXPECT_EQ(Val(c.capacity), 99u);
 }
 
 struct RefusedCreate {
@@ -94,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StorageTest, RefusedKeysKeepTheLengthsAlreadyRewritten) {
     MBAControl c = Control(10, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}, {MBA_KEY_TEXT, 2, 0}});
     EXPECT_EQ(Api().MEMORYBLOCKINIT(&c), 0);
-    EXPECT_EQ(c.hBlock, 0);
-    EXPECT_EQ(c.keys[0].length, 2);
+    EXPECT_EQ(Val(c.hBlock), 0);
+    EXPECT_EQ(Val(c.keys[0].length), 2);
     EXPECT_EQ(globalmem_testing::LiveBlocks(), liveBefore_);
 }
 
 TEST_F(StorageTest, CreateWithANumericKeyOfLengthZeroSucceedsAndRewritesIt) {
     MBAControl& c = Open(Control(10, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}}));
-    EXPECT_EQ(c.keys[0].length, 2);
+    EXPECT_EQ(Val(c.keys[0].length), 2);
 }
 
 TEST_F(StorageTest, UnsortedArrayKeysAreNeitherCheckedNorRewritten) {
@@ -109,8 +109,8 @@ TEST_F(StorageTest, UnsortedArrayKeysAreNeitherCheckedNorRewritten) {
     MBAControl init = Control(10, 0xFFFC, {{MBA_KEY_INT32, 0, 0}, {0x0200, 60, 0}});
     init.keyCount = 99;
     MBAControl& c = Open(init);
-    EXPECT_EQ(c.keyCount, 99);
-    EXPECT_EQ(c.keys[0].length, 0);
+    EXPECT_EQ(Val(c.keyCount), 99);
+    EXPECT_EQ(Val(c.keys[0].length), 0);
 }
 
 TEST_F(StorageTest, RefusedAllocationLeavesNoHandleAndTheOtherFields) {
@@ -129,20 +129,20 @@ TEST_F(StorageTest, FreeClearsTheBlockFieldsAndKeepsTheDescription) {
         Open(Control(20, MBA_SORTED | MBA_NODUPS, {{MBA_KEY_TEXT | MBA_KEY_NOCASE, 0, 12}}));
     ASSERT_EQ(Put(c, Record(20, "A"), 3), MBA_OK);
     EXPECT_EQ(Api().MEMORYBLOCKFREE(&c), 0);
-    EXPECT_EQ(c.hBlock, 0);
-    EXPECT_EQ(c.blockSize, 0u);
-    EXPECT_EQ(c.count, 0u);
-    EXPECT_EQ(c.capacity, 0u);
-    EXPECT_EQ(c.flags, MBA_SORTED | MBA_NODUPS);
-    EXPECT_EQ(c.recordSize, 20);
-    EXPECT_EQ(c.keyCount, 1);
-    EXPECT_EQ(c.keys[0].length, 12);
+    EXPECT_EQ(Val(c.hBlock), 0);
+    EXPECT_EQ(Val(c.blockSize), 0u);
+    EXPECT_EQ(Val(c.count), 0u);
+    EXPECT_EQ(Val(c.capacity), 0u);
+    EXPECT_EQ(Val(c.flags), MBA_SORTED | MBA_NODUPS);
+    EXPECT_EQ(Val(c.recordSize), 20);
+    EXPECT_EQ(Val(c.keyCount), 1);
+    EXPECT_EQ(Val(c.keys[0].length), 12);
     EXPECT_EQ(globalmem_testing::LiveBlocks(), liveBefore_);
 
     // The same record serves create again at once, and the array is empty.
     EXPECT_NE(Api().MEMORYBLOCKINIT(&c), 0);
-    EXPECT_EQ(c.count, 0u);
-    EXPECT_TRUE(BlockZero(c, 0, c.blockSize));
+    EXPECT_EQ(Val(c.count), 0u);
+    EXPECT_TRUE(BlockZero(c, 0, Val(c.blockSize)));
 }
 
 TEST_F(StorageTest, SecondFreeReturnsNoHandle) {
@@ -225,7 +225,7 @@ TEST_F(StorageTest, PutBeyondCountRaisesItAndTheGapReadsAsZero) {
     MBAControl& c = Open(Control(10));
     for (int32_t n = 1; n <= 5; ++n) ASSERT_EQ(Put(c, Record(10, "r", 0, 0x11), n), MBA_OK);
     ASSERT_EQ(Put(c, Record(10, "last"), 8), MBA_OK);
-    EXPECT_EQ(c.count, 8u);
+    EXPECT_EQ(Val(c.count), 8u);
     EXPECT_EQ(Get(c, 6), std::vector<uint8_t>(10, 0));
     EXPECT_EQ(Get(c, 7), std::vector<uint8_t>(10, 0));
     EXPECT_EQ(Get(c, 8), Record(10, "last"));
@@ -235,7 +235,7 @@ TEST_F(StorageTest, PutBelowCountOverwritesAndKeepsTheCount) {
     MBAControl& c = Open(Control(10));
     ASSERT_EQ(Put(c, Record(10, "a"), 4), MBA_OK);
     ASSERT_EQ(Put(c, Record(10, "b"), 2), MBA_OK);
-    EXPECT_EQ(c.count, 4u);
+    EXPECT_EQ(Val(c.count), 4u);
     EXPECT_EQ(Get(c, 2), Record(10, "b"));
 }
 
@@ -244,12 +244,12 @@ TEST_F(StorageTest, PutFarBeyondCapacityGrowsOneStepPerResize) {
     ASSERT_EQ(Put(c, Record(100, "far"), 200), MBA_OK);
     // 200 records need 20016 bytes: 4096 grown four times to 20480.
     EXPECT_EQ(globalmem_testing::Calls(Op::ReAlloc), 4u);
-    EXPECT_EQ(c.blockSize, 20480u);
-    EXPECT_EQ(c.capacity, 204u);
-    EXPECT_EQ(c.count, 200u);
+    EXPECT_EQ(Val(c.blockSize), 20480u);
+    EXPECT_EQ(Val(c.capacity), 204u);
+    EXPECT_EQ(Val(c.count), 200u);
     EXPECT_EQ(Get(c, 200), Record(100, "far"));
     EXPECT_TRUE(BlockZero(c, 0, 199 * 100));
-    EXPECT_TRUE(BlockZero(c, 200 * 100, c.blockSize));
+    EXPECT_TRUE(BlockZero(c, 200 * 100, Val(c.blockSize)));
 }
 
 TEST_F(StorageTest, RefusedGrowthKeepsTheStepsThatSucceeded) {
@@ -257,11 +257,11 @@ TEST_F(StorageTest, RefusedGrowthKeepsTheStepsThatSucceeded) {
     ASSERT_EQ(Put(c, Record(100, "one"), 1), MBA_OK);
     globalmem_testing::FailNth(Op::ReAlloc, 3);
     EXPECT_EQ(Put(c, Record(100, "far"), 200), MBA_ERR_RESIZE);
-    EXPECT_EQ(c.blockSize, 4096u + 2 * 4096u);
-    EXPECT_EQ(GlobalSize(c.hBlock), c.blockSize);
-    EXPECT_EQ(c.capacity, (c.blockSize - 16) / 100);
-    EXPECT_EQ(c.count, 1u);
-    EXPECT_TRUE(BlockZero(c, 100, c.blockSize));
+    EXPECT_EQ(Val(c.blockSize), 4096u + 2 * 4096u);
+    EXPECT_EQ(GlobalSize(c.hBlock), Val(c.blockSize));
+    EXPECT_EQ(Val(c.capacity), (c.blockSize - 16) / 100);
+    EXPECT_EQ(Val(c.count), 1u);
+    EXPECT_TRUE(BlockZero(c, 100, Val(c.blockSize)));
     EXPECT_EQ(Get(c, 1), Record(100, "one"));
 }
 
@@ -281,9 +281,9 @@ TEST_F(StorageTest, RefusedLockDuringPutKeepsGrowthAndRaisedCount) {
     ASSERT_EQ(Put(c, Record(100, "a"), 5), MBA_OK);
     globalmem_testing::FailNext(Op::Lock);
     EXPECT_EQ(Put(c, Record(100, "b"), 50), MBA_ERR_LOCK);
-    EXPECT_EQ(c.blockSize, 8192u);
-    EXPECT_EQ(c.capacity, 81u);
-    EXPECT_EQ(c.count, 50u);
+    EXPECT_EQ(Val(c.blockSize), 8192u);
+    EXPECT_EQ(Val(c.capacity), 81u);
+    EXPECT_EQ(Val(c.count), 50u);
     EXPECT_EQ(Get(c, 50), std::vector<uint8_t>(100, 0));  // not written
 }
 
@@ -292,7 +292,7 @@ TEST_F(StorageTest, RecordsStraddlingA64KBoundaryReadBackWhole) {
     // Record 656 covers bytes 65500 to 65599 of the block.
     for (int32_t n = 650; n <= 660; ++n)
         ASSERT_EQ(Put(c, Record(100, "rec" + std::to_string(n), 0, uint8_t(n)), n), MBA_OK);
-    ASSERT_GT(c.blockSize, 65600u);
+    ASSERT_GT(Val(c.blockSize), 65600u);
     for (int32_t n = 650; n <= 660; ++n)
         EXPECT_EQ(Get(c, n), Record(100, "rec" + std::to_string(n), 0, uint8_t(n))) << n;
 }
@@ -303,7 +303,7 @@ TEST_F(StorageTest, AHandleThatChangesOnResizeIsFollowed) {
     const uint16_t first = c.hBlock;
     ASSERT_EQ(Put(c, Record(100, "a"), 1), MBA_OK);
     ASSERT_EQ(Put(c, Record(100, "b"), 100), MBA_OK);
-    EXPECT_NE(c.hBlock, first);
+    EXPECT_NE(Val(c.hBlock), first);
     EXPECT_EQ(GlobalSize(first), 0u);
     EXPECT_EQ(Get(c, 1), Record(100, "a"));
     EXPECT_EQ(Get(c, 100), Record(100, "b"));
@@ -325,7 +325,7 @@ TEST_F(StorageTest, CapacityWrittenBeyondTheBlockMakesPutFailNotWriteOutside) {
     MBAControl& c = Open(Control(100));
     c.capacity = 1000;
     EXPECT_EQ(Put(c, Record(100, "x"), 1000), MBA_ERR_RESIZE);
-    EXPECT_EQ(c.count, 0u);
+    EXPECT_EQ(Val(c.count), 0u);
 }
 
 TEST_F(StorageTest, ArraysAreIndependent) {
@@ -333,7 +333,7 @@ TEST_F(StorageTest, ArraysAreIndependent) {
     MBAControl& b = Open(Control(20));
     ASSERT_EQ(Put(a, Record(10, "a"), 1), MBA_OK);
     ASSERT_EQ(Put(b, Record(20, "b"), 1), MBA_OK);
-    EXPECT_NE(a.hBlock, b.hBlock);
+    EXPECT_NE(Val(a.hBlock), Val(b.hBlock));
     EXPECT_EQ(Get(a, 1), Record(10, "a"));
     EXPECT_EQ(Get(b, 1), Record(20, "b"));
 }

@@ -20,6 +20,13 @@ namespace mbatest {
 
 using globalmem_testing::Op;
 
+// A copy of a field of the packed control record: the assertion macros bind
+// references, which a packed field cannot give without misalignment.
+template <class T>
+constexpr T Val(T v) {
+    return v;
+}
+
 // libbvapi.so from the build's program folder, loaded once for the test run.
 inline const BvApi& Api() {
     static BvApi api;
