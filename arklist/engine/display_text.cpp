@@ -21,6 +21,10 @@ constexpr char16_t kCp437High[128] = {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 void AppendUtf8(std::string& out, char32_t c) {
+    // Control characters would break the lines and columns they are shown
+    // in (a TAB or a line feed in a name); they show as their pictures.
+    if (c < 0x20) c += 0x2400;
+    if (c == 0x7F) c = 0x2421;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -76,7 +80,11 @@ std::string FromUtf8(std::string_view s, bool& valid) {
         size_t length = 1;
         switch (Classify(s, i, length)) {
             case Seq::Whole:
-                out.append(s.substr(i, length));
+                if (length == 1) {
+                    AppendUtf8(out, static_cast<uint8_t>(s[i]));
+                } else {
+                    out.append(s.substr(i, length));
+                }
                 i += length;
                 break;
             case Seq::Truncated:

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// Control characters (0x00-0x1F, 0x7F) show as their pictures (U+2400-U+2421)
+// in both, so a name can never break the line or the columns it stands in.
+
 // A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
 // bit 11) is set or the bytes are valid UTF-8, otherwise as code page 437.
 // A UTF-8 sequence broken off at the end (a name cut at 12 bytes) is dropped.

@@ -73,6 +73,8 @@ TEST(DisplayText, DecodesNamesAndPaths) {
          "a\xEF\xBF\xBD"
          "b"},
         {"ok\xE2\x82", false, "ok", "ok"},
+        {std::string("t\0\t\n\x7F", 5), false, "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
+         "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1"},
         {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {

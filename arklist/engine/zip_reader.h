@@ -52,10 +52,11 @@ public:
 // directory also p.StartDir, lblStartingDir and the STARTDIR setting) and
 // positions are those in the file read. No fallback applies.
 //
-// An unknown signature, a record that reaches past the end of the file and
-// a central record whose name holds a zero byte end the walk with the two
-// "Invalid Record format for: " messages; no element is made of such a
-// record. File errors go to FileErrorAction; codes 2 and 3 end the program.
+// An unknown signature or a record that reaches past the end of the file
+// ends the walk with the two "Invalid Record format for: " messages; no
+// element is made of such a record. Lengths are the format's unsigned
+// values and every step moves forward, so the walk always ends. Names are
+// taken by their length fields as bytes (zero bytes included). File errors go to FileErrorAction; codes 2 and 3 end the program.
 // The file is closed before the call returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
 

@@ -1,0 +1,429 @@
+#include "arklist/engine/zip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "arklist/engine/catalog_writer.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/store.h"
+#include "arklist/engine/zip_format.h"
+
+namespace {
+
+using enginetest::MemorySink;
+using enginetest::MemorySource;
+using enginetest::TestProgram;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/zip/" + name,
+                     std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One member of an archive the tests build themselves: stored, with the
+// sizes in the local header.
+struct Member {
+    std::string name;
+    std::string data;
+    std::string comment;
+    uint16_t date = 0x1E21;
+};
+
+std::string Le16(uint16_t v) {
+    std::string s;
+    ByteWriter(s).u16(v);
+    return s;
+}
+std::string Le32(uint32_t v) {
+    std::string s;
+    ByteWriter(s).u32(v);
+    return s;
+}
+
+std::string MakeZip(const std::vector<Member>& members) {
+    std::string out, central;
+    for (const Member& m : members) {
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        const std::string common = Le16(0) + Le16(0) + Le16(0x6000) + Le16(m.date) + Le32(0) +
+                                   Le32(m.data.size()) + Le32(m.data.size()) + Le16(m.name.size());
+        out += Le32(SIG_LOCAL) + Le16(10) + common + Le16(0) + m.name + m.data;
+        central += Le32(SIG_CENTRAL) + Le16(0x031E) + Le16(10) + common + Le16(0) +
+                   Le16(m.comment.size()) + Le16(0) + Le16(0) + Le32(0) + Le32(offset) + m.name +
+                   m.comment;
+    }
+    const uint32_t cdOffset = static_cast<uint32_t>(out.size());
+    out += central;
+    out += Le32(SIG_END) + Le16(0) + Le16(0) + Le16(members.size()) + Le16(members.size()) +
+           Le32(central.size()) + Le32(cdOffset) + Le16(0);
+    return out;
+}
+
+std::string Trimmed(const char (&field)[12]) {
+    std::string s(field, 12);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::vector<std::string> ElementNames(TestProgram& t) {
+    std::vector<std::string> names;
+    for (const ElementRecord& e : t.Elements()) names.push_back(Trimmed(e.elementName));
+    return names;
+}
+
+// A search reading one archive into a catalog held in memory.
+struct SearchRun {
+    explicit SearchRun(TestProgram& t) : writer(sink) {
+        t.p.NewSearch = true;
+        t.p.TempCatalogFile = &writer;
+        CreateMBA(t.p);
+    }
+    MemorySink sink;
+    CatalogWriter writer;
+};
+
+ZipReadResult Search(TestProgram& t, SearchRun& run, const std::string& bytes,
+                     const std::string& name = "A.ZIP") {
+    MemorySource source(bytes);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", name);
+    run.writer.Flush();
+    return r;
+}
+
+ZipReadResult ReadCatalog(TestProgram& t, const std::string& bytes) {
+    t.p.NewSearch = false;
+    CreateMBA(t.p);
+    MemorySource source(bytes);
+    return ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK");
+}
+
+struct FixtureCase {
+    const char* file;
+    std::vector<std::string> names;  // element names in archive order
+    bool fromCentralDirectory;
+};
+
+class FixtureTest : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(FixtureTest, SearchGivesEveryMember) {
+    const FixtureCase& c = GetParam();
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, Fixture(c.file), c.file);
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    EXPECT_EQ(r.fromCentralDirectory, c.fromCentralDirectory);
+    EXPECT_EQ(r.elements, c.names.size());
+    EXPECT_EQ(ElementNames(t), c.names);
+    EXPECT_TRUE(t.boxes.shown.empty()) << t.boxes.shown[0].text;
+    EXPECT_EQ(t.frontend.recordCount, std::to_string(c.names.size()));
+}
+
+TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
+    const FixtureCase& c = GetParam();
+    TestProgram t;
+    SearchRun run(t);
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_STARTDIR, "/data/", "");
+    run.writer.Append(catalog);
+    Search(t, run, Fixture(c.file), c.file);
+    std::string end;
+    AppendEndRecord(end);
+    run.writer.Append(end);
+    run.writer.Flush();
+    const std::vector<ElementRecord> searched = t.Elements();
+
+    TestProgram back;
+    const ZipReadResult r = ReadCatalog(back, run.sink.bytes);
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    EXPECT_TRUE(back.boxes.shown.empty());
+    const std::vector<ElementRecord> read = back.Elements();
+    ASSERT_EQ(read.size(), searched.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(&read[i], &searched[i], sizeof(ElementRecord)), 0);
+        // Both positions point at their records in the catalog.
+        EXPECT_EQ(run.sink.bytes.substr(read[i].centralPos - 1, 4), "PK\x01\x02");
+        EXPECT_EQ(run.sink.bytes.substr(read[i].archivePos - 1, 4), "PKgh");
+    }
+    EXPECT_EQ(back.p.StartDir, "/data/");
+    EXPECT_EQ(back.frontend.startingDir, "/data/");
+    EXPECT_EQ(back.frontend.settings["STARTDIR"], "/data/");
+    ASSERT_EQ(back.frontend.progress.size(), 1u);
+    EXPECT_EQ(back.frontend.progress[0], std::string("File: /data/") + c.file);
+}
+
+const std::vector<std::string> kTreeNames = {"TOP.TXT", "",          "README.TXT",
+                                             "",        "zeros.bin", "hello.txt"};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest,
+                         testing::Values(FixtureCase{"infozip.zip", kTreeNames, false},
+                                         FixtureCase{"python.zip",
+                                                     {"stored.txt", "deflated.txt",
+                                                      "na\xC3\xAFve-\xC3\xBC"
+                                                      "ber",
+                                                      ""},
+                                                     false},
+                                         FixtureCase{"sevenzip.zip",
+                                                     {"README.TXT", "", "hello.txt", "zeros.bin"},
+                                                     false},
+                                         FixtureCase{"bsdtar.zip", kTreeNames, true},
+                                         FixtureCase{"infozip-pipe.zip", kTreeNames, true},
+                                         FixtureCase{"streamed.zip", {"-"}, true},
+                                         FixtureCase{"zip64.zip", {"z64.txt"}, true}),
+                         [](const testing::TestParamInfo<FixtureCase>& info) {
+                             std::string n = info.param.file;
+                             for (char& ch : n) {
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return n;
+                         });
+
+TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
+    TestProgram t;
+    SearchRun run(t);
+    const std::string zip =
+        MakeZip({{"SUB/DIR/A-LONG-NAME.TXT", std::string(12345, 'a'), "", 0x1E21}});
+    Search(t, run, zip, "ARCHIVE-NAME-LONG.ZIP");
+    const std::vector<ElementRecord> e = t.Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::string(e[0].elementName, 12), "A-LONG-NAME.");
+    EXPECT_EQ(std::string(e[0].zipName, 12), "ARCHIVE-NAME");
+    EXPECT_EQ(+e[0].fileDate, 0x1E21);
+    EXPECT_EQ(+e[0].fileLength, 12345);
+    // The archive record comes first, the member's copy right after it.
+    const std::string archiveRecord =
+        std::string("PKgh\x06\x00\x15\x00", 8) + "/data/ARCHIVE-NAME-LONG.ZIP";
+    EXPECT_EQ(+e[0].archivePos, 1);
+    EXPECT_EQ(+e[0].centralPos, static_cast<int32_t>(archiveRecord.size() + 1));
+    const size_t cd = zip.find("PK\x01\x02");
+    const size_t eocd = zip.find("PK\x05\x06");
+    EXPECT_EQ(run.sink.bytes, archiveRecord + zip.substr(cd, eocd - cd));
+}
+
+TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
+    TestProgram t;
+    SearchRun run(t);
+    Search(t, run, MakeZip({{"DOCS/README.TXT", "x", "", 0x1E21}}), "U.ZIP");
+    const std::vector<ElementRecord> e = t.Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::string(e[0].elementName, 12), "README.TXT  ");
+    EXPECT_EQ(std::string(e[0].zipName, 12), "U.ZIP       ");
+}
+
+TEST(ReadZipDirectory, EmptyFileGivesNoElementAndNoMessage) {
+    for (const std::string& bytes : {std::string(), std::string("P")}) {
+        SCOPED_TRACE(bytes.size());
+        TestProgram t;
+        SearchRun run(t);
+        const ZipReadResult r = Search(t, run, bytes);
+        EXPECT_EQ(r.end, WalkEnd::EndOfFile);
+        EXPECT_EQ(r.elements, 0u);
+        EXPECT_TRUE(t.boxes.shown.empty());
+    }
+}
+
+TEST(ReadZipDirectory, UnknownSignatureShowsBothMessages) {
+    TestProgram t;
+    t.p.NewSearch = false;
+    CreateMBA(t.p);
+    std::string bytes = std::string(1233, 'x') + "PK\x07\x08" + std::string(20, 'y');
+    // A catalog that starts well and then meets an unknown record at 1234.
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_ARCHIVE, "/d/", std::string(1233 - 8 - 3, 'n'));
+    catalog += bytes.substr(1233);
+    MemorySource source(catalog);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK");
+    EXPECT_EQ(r.end, WalkEnd::BadRecord);
+    ASSERT_EQ(t.boxes.shown.size(), 2u);
+    EXPECT_EQ(t.boxes.shown[0].text, "Invalid Record format for: /cat/X.ARK");
+    EXPECT_EQ(t.boxes.shown[0].flags, platform::mb::ICONEXCLAMATION);
+    EXPECT_EQ(t.boxes.shown[0].title, "ARKLIST");
+    EXPECT_EQ(t.boxes.shown[1].text, " 80 75 7 8 1234");
+    EXPECT_EQ(t.boxes.shown[1].flags, platform::mb::OK);
+    EXPECT_EQ(t.boxes.shown[1].title, "");
+}
+
+// Damaged archives, each made from a good one by one named patch. During a
+// search the ones whose central directory is still whole give every member
+// through the fallback; read as a catalog they stop with the messages.
+struct Damage {
+    const char* name;
+    std::string (*patch)(std::string);
+    size_t searchElements;   // elements a search gets
+    bool searchMessages;     // whether the search shows the two messages
+    size_t catalogElements;  // elements the catalog walk gets
+};
+
+std::string Good() {
+    return MakeZip({{"a.txt", "aaaa", "", 0x1E21},
+                    {"b.txt", "bbbbbb", "", 0x1E21},
+                    {"c.txt", "c", "", 0x1E21}});
+}
+
+size_t NthCentral(const std::string& z, int n) {
+    size_t at = z.find("PK\x01\x02");
+    while (n-- > 0) at = z.find("PK\x01\x02", at + 1);
+    return at;
+}
+
+const Damage kDamages[] = {
+    {"truncated_in_second_central_record",
+     [](std::string z) { return z.substr(0, NthCentral(z, 1) + 30); }, 1, true, 1},
+    {"truncated_in_first_local_data", [](std::string z) { return z.substr(0, 36); }, 0, true, 0},
+    {"first_local_signature_zeroed",
+     [](std::string z) {
+         z.replace(0, 4, std::string(4, '\0'));
+         return z;
+     },
+     3, false, 0},
+    {"compressed_size_sends_walk_back_30_bytes",
+     [](std::string z) {
+         z.replace(18, 4, Le32(0xFFFFFFE2));
+         return z;
+     },
+     3, false, 0},
+    {"compressed_size_past_the_end",
+     [](std::string z) {
+         z.replace(18, 4, Le32(0x7FFFFFFF));
+         return z;
+     },
+     3, false, 0},
+    {"central_name_length_past_the_end",
+     [](std::string z) {
+         z.replace(NthCentral(z, 2) + 28, 2, Le16(0xFFFF));
+         return z;
+     },
+     2, true, 2},
+    {"second_central_signature_zeroed",
+     [](std::string z) {
+         z.replace(NthCentral(z, 1), 4, std::string(4, '\0'));
+         return z;
+     },
+     1, true, 1},
+    {"zero_byte_in_second_central_name",
+     [](std::string z) {
+         z[NthCentral(z, 1) + 46 + 1] = '\0';
+         return z;
+     },
+     3, false, 3},
+    {"stub_before_the_first_record", [](std::string z) { return std::string(100, 'M') + z; }, 3,
+     false, 0},
+    {"end_record_cut_short", [](std::string z) { return z.substr(0, z.size() - 5); }, 3, true, 3},
+    {"catalog_record_inside_an_archive",
+     [](std::string z) {
+         z.replace(0, 4, "PKgh");
+         return z;
+     },
+     3, false, 0},
+};
+
+class DamageTest : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamageTest, SearchKeepsWholeRecordsOnly) {
+    const Damage& d = GetParam();
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, d.patch(Good()));
+    EXPECT_EQ(r.elements, d.searchElements);
+    EXPECT_EQ(t.boxes.shown.size(), d.searchMessages ? 2u : 0u);
+    EXPECT_EQ(r.end == WalkEnd::BadRecord, d.searchMessages);
+    // The elements are the first members, in order.
+    const std::vector<std::string> names = ElementNames(t);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i].substr(0, 1), std::string(1, 'a' + i));
+}
+
+TEST_P(DamageTest, CatalogWalkHasNoFallback) {
+    const Damage& d = GetParam();
+    TestProgram t;
+    const ZipReadResult r = ReadCatalog(t, d.patch(Good()));
+    EXPECT_EQ(r.elements, d.catalogElements);
+    EXPECT_FALSE(r.fromCentralDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamageTest, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, MakeZip({{std::string("te\0t", 4), "x", "", 0x1E21}}));
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    EXPECT_TRUE(t.boxes.shown.empty());
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{std::string("te\0t", 4)});
+}
+
+TEST(ReadZipDirectory, StubBeforeTheArchiveFindsTheMovedDirectory) {
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, std::string(4096, 'M') + Fixture("infozip.zip"));
+    EXPECT_TRUE(r.fromCentralDirectory);
+    EXPECT_EQ(ElementNames(t), kTreeNames);
+}
+
+TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");
+    const std::string zip = MakeZip({{"m.txt", "1", "", 0x1E21}});
+    catalog += zip.substr(zip.find("PK\x01\x02"));
+    TestProgram t;
+    const ZipReadResult r = ReadCatalog(t, catalog);
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    const std::vector<ElementRecord> e = t.Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::string(e[0].zipName, 12), std::string(12, ' '));
+    EXPECT_EQ(+e[0].archivePos, 1);
+    EXPECT_EQ(+e[0].centralPos, 12);
+}
+
+TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
+    TestProgram t;
+    SearchRun run(t);
+    struct StopAfter : platform::EventPump {
+        Program* p;
+        int left;
+        void DoEvents() override {
+            if (--left == 0) p->CancelRequested = true;
+        }
+    } stop;
+    stop.p = &t.p;
+    stop.left = 5;  // three local headers, one central record, then the stop
+    t.p.events = &stop;
+    const ZipReadResult r = Search(t, run, Good());
+    EXPECT_EQ(r.end, WalkEnd::Cancelled);
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
+    std::vector<Member> members;
+    for (int i = 0; i < 2000; ++i)
+        members.push_back({"m" + std::to_string(i) + ".txt", "data", "", 0x1E21});
+    TestProgram t;
+    SearchRun run(t);
+    MemorySource source(MakeZip(members));
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "M.ZIP");
+    EXPECT_EQ(r.elements, 2000u);
+    // About 170 KB of headers: a handful of 64 KiB windows, not one read per header.
+    EXPECT_LE(source.reads, 8);
+}
+
+TEST(MethodName, NamesTheMethods) {
+    const char* names[] = {"Stored",    "Shrunk",   "Reduced/1", "Reduced/2", "Reduced/3",
+                           "Reduced/4", "Imploded", "Tokenized", "Deflated"};
+    for (int16_t n = 0; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(MethodName(n), names[n]);
+    }
+    EXPECT_EQ(MethodName(9), "Unknown type: 9");
+    EXPECT_EQ(MethodName(99), "Unknown type: 99");
+}
+
+}  // namespace
