@@ -10,20 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BvApiBindingTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bvapi_binding_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-};
-
 bool AllBound(const BvApi& api) {
     return api.library && api.WEP && api.MEMORYBLOCKINIT && api.MEMORYBLOCKFREE &&
            api.MEMORYBLOCKINSERT && api.MEMORYBLOCKGET && api.MEMORYBLOCKPUT &&
@@ -35,6 +21,30 @@ bool NoneBound(const BvApi& api) {
            !api.MEMORYBLOCKINSERT && !api.MEMORYBLOCKGET && !api.MEMORYBLOCKPUT &&
            !api.MEMORYBLOCKSEARCH;
 }
+
+class BvApiBindingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("bvapi_binding_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Loading from the fixture's folder fails, binds nothing, and the error
+    // text contains `named`.
+    void ExpectRefusedNaming(const std::string& named) {
+        BvApi api;
+        std::string error;
+        EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
+        EXPECT_TRUE(NoneBound(api));
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+
+    fs::path dir_;
+};
 
 TEST_F(BvApiBindingTest, BindsEveryExportOfTheBuiltLibrary) {
     for (const std::string& dir :
@@ -63,21 +73,13 @@ TEST_F(BvApiBindingTest, BindsEveryExportOfTheBuiltLibrary) {
 }
 
 TEST_F(BvApiBindingTest, MissingLibraryIsNamedWithItsPath) {
-    BvApi api;
-    std::string error;
-    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
-    EXPECT_TRUE(NoneBound(api));
-    EXPECT_NE(error.find((dir_ / "libbvapi.so").string()), std::string::npos) << error;
+    ExpectRefusedNaming((dir_ / "libbvapi.so").string());
 }
 
 TEST_F(BvApiBindingTest, MissingExportIsNamed) {
     // A real shared library under the library's name, without its exports.
     fs::copy_file(fs::path(ARKLIST_BIN_DIR) / "libwin16.so", dir_ / "libbvapi.so");
-    BvApi api;
-    std::string error;
-    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
-    EXPECT_TRUE(NoneBound(api));
-    EXPECT_NE(error.find("has no export WEP"), std::string::npos) << error;
+    ExpectRefusedNaming("has no export WEP");
 }
 
 TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
@@ -85,11 +87,7 @@ TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
     ASSERT_NE(f, nullptr);
     std::fputs("not a shared object", f);
     std::fclose(f);
-    BvApi api;
-    std::string error;
-    EXPECT_FALSE(LoadBvApi(dir_.string(), api, error));
-    EXPECT_TRUE(NoneBound(api));
-    EXPECT_NE(error.find("libbvapi.so"), std::string::npos) << error;
+    ExpectRefusedNaming((dir_ / "libbvapi.so").string());
 }
 
 TEST_F(BvApiBindingTest, UnloadOfAnUnloadedBindingDoesNothing) {
