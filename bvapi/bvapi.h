@@ -29,6 +29,9 @@ struct MBAControl {
 #pragma pack(pop)
 
 static_assert(sizeof(MBAKey) == 6);
+static_assert(offsetof(MBAKey, type) == 0);
+static_assert(offsetof(MBAKey, offset) == 2);
+static_assert(offsetof(MBAKey, length) == 4);
 static_assert(sizeof(MBAControl) == 116);
 static_assert(offsetof(MBAControl, hBlock) == 0);
 static_assert(offsetof(MBAControl, blockSize) == 2);
