@@ -1,0 +1,74 @@
+// Binary files as the program uses them: open for reading or for reading and
+// writing, read and write at 1-based byte positions, length, close. Every
+// failure raises a RuntimeError (runtime_error.h). Paths are bytes, passed to
+// the system as they are.
+//
+// A read of n bytes is one system call in the normal case (more only when
+// the system returns less before the end), so a caller's own buffered reader
+// decides the size of the reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class OpenMode {
+    Read,       // the file must exist
+    ReadWrite,  // created (empty) when missing, never truncated
+};
+
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    // Closes the file if open; errors of that close are not reported.
+    ~BinaryFile();
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+
+    // Raises 55 when this object already has a file open; 53/76 missing
+    // file or directory, 70 no permission, 64 an empty name or one with a
+    // NUL byte, 75 a directory.
+    void Open(const std::string& path, OpenMode mode);
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Copies up to n bytes starting at 1-based `position` into `dest` and
+    // returns how many: fewer only at the end of the file, 0 when
+    // `position` is at or beyond the end (no error). Position 0 raises 5,
+    // a closed file 52.
+    size_t Read(uint64_t position, void* dest, size_t n);
+    // As Read, but raises 62 unless all n bytes are there.
+    void ReadExact(uint64_t position, void* dest, size_t n);
+    // Writes all n bytes at 1-based `position`, extending the file as
+    // needed. Raises 54 on a file opened for reading, 61 when the disk is
+    // full, 57 on an I/O error.
+    void Write(uint64_t position, const void* data, size_t n);
+    uint64_t Length();
+    // Commits written data to the disk (fsync).
+    void Flush();
+    // Closes the file; closing a closed file does nothing. An error the
+    // system reports at close (delayed write failure) is raised after the
+    // file is closed.
+    void Close();
+
+private:
+    int fd_ = -1;
+    OpenMode mode_ = OpenMode::Read;
+    std::string path_;
+};
+
+// Closes every BinaryFile still open (the ending of the program calls it).
+void CloseAllFiles();
+// How many BinaryFile objects have a file open.
+size_t OpenFileCount();
+
+// Copies `source` to `target`, replacing the target. The copy is written
+// beside the target and renamed over it, so the old target survives a
+// failed copy. Copying a file onto itself leaves it untouched.
+void CopyFile(const std::string& source, const std::string& target);
+// Deletes the file; raises 53 when it is missing, 75 for a directory.
+void DeleteFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// Directory listing, attributes, and the current directory and drive.
+// Names and paths are bytes; a listing gives plain names (no directory).
+// Failures raise RuntimeError (runtime_error.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int16_t ATTR_NORMAL = 0;
+constexpr int16_t ATTR_READONLY = 1;   // a file this user cannot write
+constexpr int16_t ATTR_HIDDEN = 2;     // a name beginning with "." (not "." or "..")
+constexpr int16_t ATTR_DIRECTORY = 16;
+// Set on a directory the search must pass by ("Skip: ") rather than enter:
+// a symbolic link, a directory this user cannot list, or a mount point
+// (another filesystem than its parent's). A directory to enter has
+// attributes exactly ATTR_DIRECTORY.
+constexpr int16_t ATTR_NOENTER = 64;
+
+// Lists `directory` (empty means the current directory) in the order the
+// file system gives. Regular files are always listed; directories, "." and
+// ".." included, when `attributes` has ATTR_DIRECTORY; hidden entries only
+// when it has ATTR_HIDDEN. Anything that is neither a regular file nor a
+// directory (FIFO, socket, device, broken link) is never listed; a link is
+// listed as what it points to. Raises 76 for a missing directory, 70 for
+// one this user cannot list.
+std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes);
+
+// The listing one name at a time: Start takes the whole listing at once and
+// returns its first name; Next returns the following ones; both return the
+// empty text when no names are left.
+class DirectoryListing {
+public:
+    std::string Start(const std::string& directory, int16_t attributes);
+    std::string Next();
+
+private:
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+// The ATTR_ bits of `path` (a link counts as what it points to, except that
+// a link to a directory also has ATTR_NOENTER). Raises 53 (76 when the
+// directory part is missing) when nothing is there.
+int16_t GetAttr(const std::string& path);
+
+// The current directory, without a trailing "/" except for the root.
+std::string CurrentDirectory();
+// Makes `path` current and remembers it as its drive's current directory.
+// Raises 76 when it is no directory, 70 when it may not be entered.
+void ChangeDirectory(const std::string& path);
+
+// The letter ('C', 'D', ...) of the drive that holds the current directory;
+// 'C' when no other drive does.
+char CurrentDrive();
+// Makes a drive current: its last current directory (its root the first
+// time). `text` names it by a letter, with or without a colon and more text
+// ("d", "D:", "d: /home"), or by a path that it holds. Raises 68 when no
+// such drive exists, 76 when the directory cannot be entered.
+void ChangeDrive(const std::string& text);
+// Forgets the remembered current directories of the drives.
+void ForgetDriveDirectories();
+
+}  // namespace platform
