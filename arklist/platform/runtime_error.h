@@ -67,6 +67,9 @@ enum class Target { File, Directory };
 int16_t ErrorNumberForErrno(int errnoValue, Target target = Target::File,
                             const std::string& path = {});
 
+// Raises 64 for a name the system cannot take: empty, or with a NUL byte.
+void CheckFileName(const std::string& path);
+
 // Raises the RuntimeError for `errnoValue` on `path`.
 [[noreturn]] void RaiseErrno(int errnoValue, const std::string& path,
                              Target target = Target::File);

@@ -1,0 +1,180 @@
+#include "arklist/platform/binary_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/system_calls.h"
+
+namespace platform {
+namespace {
+
+// Every open BinaryFile, so the ending of the program can close them all.
+std::set<BinaryFile*>& OpenFiles() {
+    static std::set<BinaryFile*> files;
+    return files;
+}
+
+off_t Offset(uint64_t position, const std::string& path) {
+    if (position == 0) throw RuntimeError(err::INVALID_CALL, path);
+    if (position - 1 > static_cast<uint64_t>(LLONG_MAX)) throw RuntimeError(err::OVERFLOW_, path);
+    return static_cast<off_t>(position - 1);
+}
+
+// Writes all of `data` to `fd` at `offset`, going on after short writes.
+void WriteAll(int fd, const char* data, size_t n, off_t offset, const std::string& path) {
+    while (n > 0) {
+        const ssize_t w = Sys().PWrite(fd, data, n, offset);
+        if (w < 0) RaiseErrno(errno, path);
+        if (w == 0) throw RuntimeError(err::DISK_FULL, path);
+        data += w;
+        n -= static_cast<size_t>(w);
+        offset += w;
+    }
+}
+
+// Reads up to n bytes; fewer only at the end of the file.
+size_t ReadUpTo(int fd, char* dest, size_t n, off_t offset, const std::string& path) {
+    size_t total = 0;
+    while (total < n) {
+        const ssize_t r = Sys().PRead(fd, dest + total, n - total, offset + off_t(total));
+        if (r < 0) RaiseErrno(errno, path);
+        if (r == 0) break;
+        total += static_cast<size_t>(r);
+    }
+    return total;
+}
+
+int OpenChecked(const std::string& path, int flags, mode_t mode) {
+    CheckFileName(path);
+    const int fd = Sys().Open(path.c_str(), flags, mode);
+    if (fd < 0) RaiseErrno(errno, path);
+    struct stat st {};
+    if (Sys().FStat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        Sys().Close(fd);
+        RaiseErrno(e, path);
+    }
+    return fd;
+}
+
+}  // namespace
+
+BinaryFile::~BinaryFile() {
+    if (fd_ >= 0) {
+        Sys().Close(fd_);
+        OpenFiles().erase(this);
+    }
+}
+
+void BinaryFile::Open(const std::string& path, OpenMode mode) {
+    if (fd_ >= 0) throw RuntimeError(err::FILE_ALREADY_OPEN, path);
+    const int flags = mode == OpenMode::Read ? O_RDONLY : O_RDWR | O_CREAT;
+    fd_ = OpenChecked(path, flags, 0666);
+    mode_ = mode;
+    path_ = path;
+    OpenFiles().insert(this);
+}
+
+size_t BinaryFile::Read(uint64_t position, void* dest, size_t n) {
+    if (fd_ < 0) throw RuntimeError(err::BAD_FILE_NAME_OR_NUMBER, path_);
+    return ReadUpTo(fd_, static_cast<char*>(dest), n, Offset(position, path_), path_);
+}
+
+void BinaryFile::ReadExact(uint64_t position, void* dest, size_t n) {
+    if (Read(position, dest, n) != n) throw RuntimeError(err::PAST_END, path_);
+}
+
+void BinaryFile::Write(uint64_t position, const void* data, size_t n) {
+    if (fd_ < 0) throw RuntimeError(err::BAD_FILE_NAME_OR_NUMBER, path_);
+    if (mode_ != OpenMode::ReadWrite) throw RuntimeError(err::BAD_FILE_MODE, path_);
+    WriteAll(fd_, static_cast<const char*>(data), n, Offset(position, path_), path_);
+}
+
+uint64_t BinaryFile::Length() {
+    if (fd_ < 0) throw RuntimeError(err::BAD_FILE_NAME_OR_NUMBER, path_);
+    struct stat st {};
+    if (Sys().FStat(fd_, &st) != 0) RaiseErrno(errno, path_);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void BinaryFile::Flush() {
+    if (fd_ < 0) throw RuntimeError(err::BAD_FILE_NAME_OR_NUMBER, path_);
+    if (Sys().FSync(fd_) != 0) RaiseErrno(errno, path_);
+}
+
+void BinaryFile::Close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    OpenFiles().erase(this);
+    if (Sys().Close(fd) != 0 && errno != EINTR) RaiseErrno(errno, path_);
+}
+
+void CloseAllFiles() {
+    // Close() erases from the set, so walk a copy; errors at this point
+    // have nobody left to report to.
+    const std::vector<BinaryFile*> files(OpenFiles().begin(), OpenFiles().end());
+    for (BinaryFile* f : files) {
+        try {
+            f->Close();
+        } catch (const RuntimeError&) {
+        }
+    }
+}
+
+size_t OpenFileCount() { return OpenFiles().size(); }
+
+void CopyFile(const std::string& source, const std::string& target) {
+    CheckFileName(target);
+    const int in = OpenChecked(source, O_RDONLY, 0);
+    struct stat from {}, to {};
+    Sys().FStat(in, &from);
+    if (Sys().Stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
+        to.st_ino == from.st_ino) {
+        Sys().Close(in);
+        return;  // truncating the target would destroy the source
+    }
+    // The copy is named after the target so that the rename stays within
+    // one directory (and one filesystem).
+    const std::string temp = target + ".arklist-copy";
+    int out = -1;
+    try {
+        out = OpenChecked(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        std::vector<char> buffer(1 << 20);
+        off_t offset = 0;
+        for (;;) {
+            const size_t n = ReadUpTo(in, buffer.data(), buffer.size(), offset, source);
+            if (n == 0) break;
+            WriteAll(out, buffer.data(), n, offset, target);
+            offset += off_t(n);
+        }
+        if (Sys().FSync(out) != 0) RaiseErrno(errno, target);
+        const int closed = Sys().Close(out);
+        out = -1;
+        if (closed != 0 && errno != EINTR) RaiseErrno(errno, target);
+        if (Sys().Rename(temp.c_str(), target.c_str()) != 0) RaiseErrno(errno, target);
+    } catch (...) {
+        if (out >= 0) Sys().Close(out);
+        Sys().Unlink(temp.c_str());
+        Sys().Close(in);
+        throw;
+    }
+    Sys().Close(in);
+}
+
+void DeleteFile(const std::string& path) {
+    CheckFileName(path);
+    struct stat st {};
+    if (Sys().LStat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw RuntimeError(err::PATH_FILE_ACCESS, path);
+    if (Sys().Unlink(path.c_str()) != 0) RaiseErrno(errno, path);
+}
+
+}  // namespace platform

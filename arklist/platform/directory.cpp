@@ -1,0 +1,164 @@
+#include "arklist/platform/directory.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <map>
+
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/system_calls.h"
+#include "win16/drives.h"
+
+namespace platform {
+namespace {
+
+bool IsDotOrDotDot(const std::string& name) { return name == "." || name == ".."; }
+
+bool IsHiddenName(const std::string& name) {
+    return !name.empty() && name[0] == '.' && !IsDotOrDotDot(name);
+}
+
+std::string BaseName(const std::string& path) {
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const size_t slash = path.rfind('/', end - 1);
+    return slash == std::string::npos ? path.substr(0, end) : path.substr(slash + 1, end - slash - 1);
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+enum class Kind { File, Directory, Other };
+
+Kind KindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    if (S_ISDIR(st.st_mode)) return Kind::Directory;
+    return Kind::Other;
+}
+
+// The kind of a listed entry; d_type saves a stat for most entries, links
+// and file systems that give no type are resolved by following them.
+Kind KindOfEntry(const dirent& entry, const std::string& dir) {
+    switch (entry.d_type) {
+        case DT_REG: return Kind::File;
+        case DT_DIR: return Kind::Directory;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat st {};
+            if (Sys().Stat(Join(dir, entry.d_name).c_str(), &st) != 0) return Kind::Other;
+            return KindOf(st);
+        }
+        default: return Kind::Other;
+    }
+}
+
+// A directory the search may enter: listable, and on its parent's
+// filesystem.
+bool MayEnter(const std::string& path, const struct stat& st) {
+    if (Sys().Access(path.c_str(), R_OK | X_OK) != 0) return false;
+    struct stat parent {};
+    if (Sys().Stat(Join(path, "..").c_str(), &parent) != 0) return false;
+    return parent.st_dev == st.st_dev;
+}
+
+// The last current directory of each drive, by letter.
+std::map<char, std::string>& DriveDirectories() {
+    static std::map<char, std::string> dirs;
+    return dirs;
+}
+
+void RememberCurrentDirectory() {
+    const std::string cwd = Sys().GetCwd();
+    if (cwd.empty()) return;
+    if (auto drive = win16::DriveOfPath(cwd)) DriveDirectories()[drive->letter] = cwd;
+}
+
+}  // namespace
+
+std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes) {
+    const std::string dir = directory.empty() ? "." : directory;
+    if (dir.find('\0') != std::string::npos) throw RuntimeError(err::BAD_FILE_NAME, dir);
+    DIR* d = Sys().OpenDir(dir.c_str());
+    if (!d) RaiseErrno(errno, dir, Target::Directory);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = Sys().ReadDir(d);
+        if (!entry) break;
+        const std::string name = entry->d_name;
+        if (IsHiddenName(name) && !(attributes & ATTR_HIDDEN)) continue;
+        const Kind kind = KindOfEntry(*entry, dir);
+        if (kind == Kind::File || (kind == Kind::Directory && (attributes & ATTR_DIRECTORY)))
+            names.push_back(name);
+    }
+    const int readError = errno;
+    Sys().CloseDir(d);
+    if (readError != 0) RaiseErrno(readError, dir, Target::Directory);
+    return names;
+}
+
+std::string DirectoryListing::Start(const std::string& directory, int16_t attributes) {
+    names_ = ListDirectory(directory, attributes);
+    next_ = 0;
+    return Next();
+}
+
+std::string DirectoryListing::Next() { return next_ < names_.size() ? names_[next_++] : ""; }
+
+int16_t GetAttr(const std::string& path) {
+    CheckFileName(path);
+    struct stat st {};
+    if (Sys().LStat(path.c_str(), &st) != 0) RaiseErrno(errno, path);
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && Sys().Stat(path.c_str(), &st) != 0) RaiseErrno(errno, path);
+    int16_t attr = IsHiddenName(BaseName(path)) ? ATTR_HIDDEN : ATTR_NORMAL;
+    if (S_ISDIR(st.st_mode)) {
+        attr |= ATTR_DIRECTORY;
+        if (link || !MayEnter(path, st)) attr |= ATTR_NOENTER;
+    } else if (Sys().Access(path.c_str(), W_OK) != 0) {
+        attr |= ATTR_READONLY;
+    }
+    return attr;
+}
+
+std::string CurrentDirectory() {
+    const std::string cwd = Sys().GetCwd();
+    if (cwd.empty()) RaiseErrno(errno, ".", Target::Directory);
+    return cwd;
+}
+
+void ChangeDirectory(const std::string& path) {
+    CheckFileName(path);
+    if (Sys().ChDir(path.c_str()) != 0) RaiseErrno(errno, path, Target::Directory);
+    RememberCurrentDirectory();
+}
+
+char CurrentDrive() {
+    const std::string cwd = Sys().GetCwd();
+    if (auto drive = win16::DriveOfPath(cwd.empty() ? "/" : cwd)) return drive->letter;
+    return 'C';
+}
+
+void ChangeDrive(const std::string& text) {
+    std::optional<win16::Drive> drive;
+    const bool letter = !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
+                        (text.size() == 1 || text[1] == ':');
+    if (letter)
+        drive = win16::DriveByLetter(text[0]);
+    else if (!text.empty())
+        drive = win16::DriveOfPath(text);
+    if (!drive) throw RuntimeError(err::DEVICE_UNAVAILABLE, text);
+    RememberCurrentDirectory();  // so coming back to the drive we leave finds its place
+    const auto known = DriveDirectories().find(drive->letter);
+    if (known != DriveDirectories().end() && Sys().ChDir(known->second.c_str()) == 0) return;
+    const std::string root = win16::DriveRoot(*drive);
+    if (Sys().ChDir(root.c_str()) != 0) RaiseErrno(errno, root, Target::Directory);
+    DriveDirectories()[drive->letter] = drive->mountPoint;
+}
+
+void ForgetDriveDirectories() { DriveDirectories().clear(); }
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "arklist/platform/gui/message_boxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+#include <vector>
+
+#include "arklist/platform/application.h"
+#include "arklist/platform/scripted_services.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton ButtonFor(int16_t answer) {
+    switch (answer) {
+        case mb::IDOK: return QMessageBox::Ok;
+        case mb::IDCANCEL: return QMessageBox::Cancel;
+        case mb::IDABORT: return QMessageBox::Abort;
+        case mb::IDRETRY: return QMessageBox::Retry;
+        case mb::IDIGNORE: return QMessageBox::Ignore;
+        case mb::IDYES: return QMessageBox::Yes;
+        case mb::IDNO: return QMessageBox::No;
+        default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon IconFor(int16_t flags) {
+    switch (flags & 0xF0) {
+        case mb::ICONSTOP: return QMessageBox::Critical;
+        case mb::ICONQUESTION: return QMessageBox::Question;
+        case mb::ICONEXCLAMATION: return QMessageBox::Warning;
+        case mb::ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::string& title,
+                             QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(QString::fromStdString(title.empty() ? APP_TITLE : title));
+    // Plain text: a name in the message must never be taken for markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(text));
+    box->setIcon(IconFor(flags));
+    const std::vector<int16_t> answers = ButtonAnswers(flags);
+    std::vector<QPushButton*> buttons;
+    for (int16_t a : answers) buttons.push_back(box->addButton(ButtonFor(a)));
+    size_t def = 0;
+    if ((flags & 0x0F00) == mb::DEFBUTTON2) def = 1;
+    if ((flags & 0x0F00) == mb::DEFBUTTON3) def = 2;
+    if (def < buttons.size()) box->setDefaultButton(buttons[def]);
+    // Escape and the close button answer Cancel or, in an OK box, OK; in
+    // the other boxes they do nothing, so a choice must be made.
+    const int16_t escape = EscapeAnswer(flags);
+    box->setEscapeButton(escape != 0 ? box->button(ButtonFor(escape)) : nullptr);
+    if (escape == 0)
+        box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
+    return box;
+}
+
+int16_t AnswerOf(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) return 0;
+    for (int16_t a = mb::IDOK; a <= mb::IDNO; ++a)
+        if (box.button(ButtonFor(a)) == clicked) return a;
+    return 0;
+}
+
+int16_t QtMessageBoxes::MsgBox(const std::string& text, int16_t flags, const std::string& title) {
+    std::unique_ptr<QMessageBox> box(BuildMessageBox(text, flags, title, parent_));
+    // A box without Escape must not be closed without an answer; the close
+    // event is refused by running again until a button was pressed.
+    int16_t answer = 0;
+    while (answer == 0) {
+        box->exec();
+        answer = AnswerOf(*box);
+        if (answer == 0 && EscapeAnswer(flags) != 0) answer = EscapeAnswer(flags);
+    }
+    return answer;
+}
+
+WaitCursorPointer::~WaitCursorPointer() {
+    if (waiting_ && qApp) QApplication::restoreOverrideCursor();
+}
+
+void WaitCursorPointer::SetMousePointer(int16_t pointer) {
+    const bool wait = pointer == 11;
+    if (wait == waiting_ || !qApp) return;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    waiting_ = wait;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include "arklist/platform/system_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+SystemCalls gReal;
+SystemCalls* gCurrent = &gReal;
+
+}  // namespace
+
+int SystemCalls::Open(const char* path, int flags, mode_t mode) {
+    int fd;
+    do fd = ::open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t SystemCalls::PRead(int fd, void* buffer, size_t n, off_t offset) {
+    ssize_t r;
+    do r = ::pread(fd, buffer, n, offset);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+ssize_t SystemCalls::PWrite(int fd, const void* buffer, size_t n, off_t offset) {
+    ssize_t r;
+    do r = ::pwrite(fd, buffer, n, offset);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int SystemCalls::FSync(int fd) { return ::fsync(fd); }
+// A close interrupted by a signal has still released the descriptor on
+// Linux, so it is never repeated.
+int SystemCalls::Close(int fd) { return ::close(fd); }
+int SystemCalls::FStat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int SystemCalls::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
+int SystemCalls::LStat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int SystemCalls::Access(const char* path, int mode) { return ::access(path, mode); }
+int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
+DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
+dirent* SystemCalls::ReadDir(DIR* dir) { return ::readdir(dir); }
+int SystemCalls::CloseDir(DIR* dir) { return ::closedir(dir); }
+int SystemCalls::ChDir(const char* path) { return ::chdir(path); }
+
+std::string SystemCalls::GetCwd() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) return buffer.c_str();
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+SystemCalls& Sys() { return *gCurrent; }
+
+ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : previous_(gCurrent) {
+    gCurrent = &calls;
+}
+
+ScopedSystemCalls::~ScopedSystemCalls() { gCurrent = previous_; }
+
+}  // namespace platform

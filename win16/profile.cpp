@@ -1,0 +1,285 @@
+#include "win16/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win16/system.h"
+
+namespace {
+
+// One line of a profile file, with its line end, kept byte for byte.
+struct Line {
+    std::string text;  // without the line end
+    std::string end;   // "\n", "\r\n" or "" for a last line without one
+};
+
+std::vector<Line> SplitLines(const std::string& content) {
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < content.size()) {
+        size_t nl = content.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.text = content.substr(pos);
+            pos = content.size();
+        } else {
+            line.text = content.substr(pos, nl - pos);
+            line.end = "\n";
+            pos = nl + 1;
+        }
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end = "\r" + line.end;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The section name of a "[name]" line.
+bool SectionOf(std::string_view text, std::string_view& name) {
+    const std::string_view t = Trim(text);
+    if (t.empty() || t.front() != '[') return false;
+    const size_t close = t.find(']');
+    if (close == std::string_view::npos) return false;
+    name = Trim(t.substr(1, close - 1));
+    return true;
+}
+
+// The key and value of a "key=value" line; comments (";") are no keys.
+bool KeyOf(std::string_view text, std::string_view& key, std::string_view& value) {
+    const std::string_view t = Trim(text);
+    if (t.empty() || t.front() == ';') return false;
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = Trim(t.substr(0, eq));
+    value = Trim(t.substr(eq + 1));
+    return true;
+}
+
+// Where a section lies: its header line and the end of its lines.
+struct Span {
+    size_t header;
+    size_t end;
+};
+
+bool FindSection(const std::vector<Line>& lines, std::string_view section, Span& span) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!SectionOf(lines[i].text, name) || !SameName(name, section)) continue;
+        size_t j = i + 1;
+        std::string_view other;
+        while (j < lines.size() && !SectionOf(lines[j].text, other)) ++j;
+        span = {i, j};
+        return true;
+    }
+    return false;
+}
+
+size_t FindKey(const std::vector<Line>& lines, const Span& span, std::string_view key) {
+    for (size_t i = span.header + 1; i < span.end; ++i) {
+        std::string_view k, v;
+        if (KeyOf(lines[i].text, k, v) && SameName(k, key)) return i;
+    }
+    return std::string::npos;
+}
+
+// A bare file name lives in the Windows directory, as the system's profile
+// calls place it.
+std::string ResolveFile(const char* file) {
+    if (std::strchr(file, '/')) return file;
+    return win16::WindowsDirectory() + file;
+}
+
+bool ReadAll(const std::string& path, std::string& content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, size_t(n));
+    ::close(fd);
+    return n == 0;
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Replaces `path` by a file holding `content`: written beside it, synced,
+// given the old file's mode, then renamed over it.
+bool ReplaceFile(const std::string& path, const std::string& content) {
+    std::string target = path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) target = resolved;  // keep a link, write its file
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int16_t CopyOut(std::string_view value, char* buffer, int16_t size) {
+    const size_t n = std::min(value.size(), size_t(size - 1));
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int16_t>(n);
+}
+
+// Names each ending in NUL, the list ending in a second NUL; a list that
+// does not fit is cut and answers size - 2.
+int16_t CopyList(const std::vector<std::string>& names, char* buffer, int16_t size) {
+    std::string list;
+    for (const std::string& n : names) list += n + '\0';
+    if (list.size() + 1 > size_t(size)) {
+        if (size < 2) {
+            buffer[0] = '\0';
+            return 0;
+        }
+        std::memcpy(buffer, list.data(), size_t(size) - 2);
+        buffer[size - 2] = '\0';
+        buffer[size - 1] = '\0';
+        return static_cast<int16_t>(size - 2);
+    }
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return static_cast<int16_t>(list.size());
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+extern "C" int16_t GetPrivateProfileString(const char* section, const char* key,
+                                           const char* def, char* buffer, int16_t size,
+                                           const char* file) {
+    if (!buffer || size <= 0) return 0;
+    std::string content;
+    if (file) ReadAll(ResolveFile(file), content);
+    const std::vector<Line> lines = SplitLines(content);
+    std::vector<std::string> names;
+    if (!section) {
+        std::string_view name;
+        for (const Line& l : lines)
+            if (SectionOf(l.text, name)) names.emplace_back(name);
+        return CopyList(names, buffer, size);
+    }
+    Span span{};
+    const bool found = FindSection(lines, section, span);
+    if (!key) {
+        for (size_t i = found ? span.header + 1 : 0; found && i < span.end; ++i) {
+            std::string_view k, v;
+            if (KeyOf(lines[i].text, k, v)) names.emplace_back(k);
+        }
+        return CopyList(names, buffer, size);
+    }
+    const size_t at = found ? FindKey(lines, span, key) : std::string::npos;
+    if (at == std::string::npos) return CopyOut(Trim(def ? def : ""), buffer, size);
+    std::string_view k, v;
+    KeyOf(lines[at].text, k, v);
+    return CopyOut(v, buffer, size);
+}
+
+extern "C" BOOL WritePrivateProfileString(const char* section, const char* key,
+                                          const char* value, const char* file) {
+    if (!section && !key && !value) return TRUE;
+    if (!section || !file || !*file) return FALSE;
+    // A line break in a name or value would write lines of its own into the
+    // file; such writes are refused rather than changed.
+    if (HasLineBreak(section) || std::strchr(section, ']') || (key && HasLineBreak(key)) ||
+        (key && std::strchr(key, '=')) || (value && HasLineBreak(value)))
+        return FALSE;
+    const std::string path = ResolveFile(file);
+    std::string content;
+    if (!ReadAll(path, content) && errno != ENOENT) return FALSE;
+    std::vector<Line> lines = SplitLines(content);
+    const std::string eol = !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
+    Span span{};
+    const bool found = FindSection(lines, section, span);
+    if (!key) {
+        if (!found) return TRUE;
+        lines.erase(lines.begin() + long(span.header), lines.begin() + long(span.end));
+    } else if (!value) {
+        if (!found) return TRUE;
+        const size_t at = FindKey(lines, span, key);
+        if (at == std::string::npos) return TRUE;
+        lines.erase(lines.begin() + long(at));
+    } else if (found) {
+        const size_t at = FindKey(lines, span, key);
+        if (at != std::string::npos) {
+            std::string_view k, v;
+            KeyOf(lines[at].text, k, v);
+            lines[at].text = std::string(k) + "=" + value;
+        } else {
+            // After the section's last non-blank line, so blank lines that
+            // part it from the next section stay where they are.
+            size_t after = span.end;
+            while (after > span.header + 1 && Trim(lines[after - 1].text).empty()) --after;
+            if (lines[after - 1].end.empty()) lines[after - 1].end = eol;
+            lines.insert(lines.begin() + long(after), Line{std::string(key) + "=" + value, eol});
+        }
+    } else {
+        if (!lines.empty()) {
+            if (lines.back().end.empty()) lines.back().end = eol;
+            if (!Trim(lines.back().text).empty()) lines.push_back({"", eol});
+        }
+        lines.push_back({"[" + std::string(section) + "]", eol});
+        lines.push_back({std::string(key) + "=" + value, eol});
+    }
+    std::string out;
+    for (const Line& l : lines) out += l.text + l.end;
+    return ReplaceFile(path, out) ? TRUE : FALSE;
+}
+
+extern "C" int16_t GetProfileString(const char* section, const char* key, const char* def,
+                                    char* buffer, int16_t size) {
+    return GetPrivateProfileString(section, key, def, buffer, size, "WIN.INI");
+}
+
+extern "C" BOOL WriteProfileString(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, "WIN.INI");
+}
