@@ -27,6 +27,10 @@ constexpr Export kExports[] = {
     {"MEMORYBLOCKGET", &Assign<&BvApi::MEMORYBLOCKGET>},
     {"MEMORYBLOCKPUT", &Assign<&BvApi::MEMORYBLOCKPUT>},
     {"MEMORYBLOCKSEARCH", &Assign<&BvApi::MEMORYBLOCKSEARCH>},
+    {"BVSINITOFN", &Assign<&BvApi::BVSINITOFN>},
+    {"BVSGETOPENFILENAME", &Assign<&BvApi::BVSGETOPENFILENAME>},
+    {"BVSGETSAVEFILENAME", &Assign<&BvApi::BVSGETSAVEFILENAME>},
+    {"BVSCOMMDLGEXTENDEDERROR", &Assign<&BvApi::BVSCOMMDLGEXTENDEDERROR>},
 };
 
 std::string LibraryPath(const std::string& programDir) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bvapi/bvapi.h"
+#include "bvapi/bvapi_dialogs.h"
 
 // One typed function pointer per export, named after it. All are set by a
 // successful LoadBvApi and all are nullptr otherwise.
@@ -25,6 +26,10 @@ struct BvApi {
     decltype(&::MEMORYBLOCKINSERT) MEMORYBLOCKINSERT = nullptr;
     decltype(&::MEMORYBLOCKGET) MEMORYBLOCKGET = nullptr;
     decltype(&::MEMORYBLOCKPUT) MEMORYBLOCKPUT = nullptr;
+    decltype(&::BVSINITOFN) BVSINITOFN = nullptr;
+    decltype(&::BVSGETOPENFILENAME) BVSGETOPENFILENAME = nullptr;
+    decltype(&::BVSGETSAVEFILENAME) BVSGETSAVEFILENAME = nullptr;
+    decltype(&::BVSCOMMDLGEXTENDEDERROR) BVSCOMMDLGEXTENDEDERROR = nullptr;
     decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
 
     // The dlopen handle; nullptr while the library is not loaded.

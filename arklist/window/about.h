@@ -1,0 +1,67 @@
+// `About`, the About box: program name and version, the rights notice and
+// the system information, all drawn on the window at every repaint (the
+// system values are read again each time).
+//
+// Usage: About box(p, owner); box.exec();
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+struct Program;
+
+namespace window {
+
+// The system values the box shows. The real one asks win16 (GetWinFlags,
+// the free memory as a 64-bit count); tests script them.
+class SystemInfo {
+  public:
+    virtual ~SystemInfo() = default;
+    // Mode flags: 0x20 enhanced mode, 0x400 a floating-point unit.
+    virtual uint32_t WinFlags();
+    // Free memory in bytes.
+    virtual uint64_t FreeMemory();
+};
+
+// The rights notice line under the program name.
+extern const char* const ABOUT_NOTICE;
+
+// One text the repaint draws: where (twips from the inner top-left), in
+// which font size and weight.
+struct AboutText {
+    std::string text;
+    int x;
+    int y;
+    int pointSize;
+    bool bold;
+};
+
+class About : public QDialog {
+    Q_OBJECT
+  public:
+    // The load step: centred on the screen, caption p.AppTitle, the icon
+    // from p.AppDir + p.AppName + ".ico" or the built-in one. `info`
+    // nullptr: the real system values. Both must outlive the box.
+    About(Program& p, SystemInfo* info = nullptr, QWidget* parent = nullptr);
+
+    // What a repaint draws, in drawing order: the texts, and the y of the
+    // separator line (twips), which runs from x 250 to inner width - 250.
+    std::vector<AboutText> Layout(int& lineY) const;
+
+    QLabel* Picture1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Program& p_;
+    SystemInfo* info_;
+    SystemInfo realInfo_;
+};
+
+}  // namespace window
