@@ -14,6 +14,7 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -40,6 +41,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     : QMainWindow(parent), p_(p), services_(services) {
     setObjectName("Arklist");
     setWindowTitle("Arklist");
+    setWindowIcon(ProgramIcon());
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
     BuildMenus();

@@ -61,7 +61,6 @@ class Arklist : public QMainWindow, public Frontend {
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
-    void ReportNoInformation();
 
     // Options commands.
     void SearchAllCommand();
@@ -172,7 +171,6 @@ class Arklist : public QMainWindow, public Frontend {
     bool ChooseCatalogDataFile(std::string& path);
 
     void AskNewSearch();
-    void SaveCatalogFileChecked();
 
     Program& p_;
     WindowServices services_;

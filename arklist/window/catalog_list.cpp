@@ -2,7 +2,7 @@
 // lines; the scroll bar spans the whole catalog and its value is the
 // selected element (0-based). Every movement goes through the scroll bar's
 // value, and its change handler shifts or rebuilds the page.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
+#include "win16/window.h"
 
 namespace window {
 
@@ -269,6 +270,28 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace window
+
+namespace window {
+
+void Arklist::SetListTabStops() {
+    constexpr int kNameWidth = 13, kDateWidth = 8, kGap = 5;
+    const int first = (kNameWidth + kGap) * 4;
+    const int second = first + (kNameWidth + kGap) * 4;
+    const int third = second + (kDateWidth + kGap) * 4;
+    const HWND previous = GetFocus();
+    SetFocus(win16::HandleOf(lstZipNames));
+    // The list's handle comes from the focus query; should the focus not
+    // have moved (the window is not active), the list's own handle serves.
+    HWND list = GetFocus();
+    if (list != win16::HandleOf(lstZipNames)) list = win16::HandleOf(lstZipNames);
+    SendMessage(list, LB_SETTABSTOPS, 0, 0);
+    const int16_t stops[3] = {static_cast<int16_t>(first), static_cast<int16_t>(second),
+                              static_cast<int16_t>(third)};
+    SendMessage(list, LB_SETTABSTOPS, 3, reinterpret_cast<intptr_t>(stops));
+    SetFocus(previous);
 }
 
 }  // namespace window

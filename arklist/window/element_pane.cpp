@@ -6,7 +6,6 @@
 #include "arklist/engine/program.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
-#include "arklist/window/file_error.h"
 #include "arklist/window/shown_text.h"
 
 namespace window {

@@ -5,8 +5,9 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/resort.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
-#include "arklist/window/current_dir.h"
 
 namespace window {
 
@@ -48,14 +49,18 @@ void Arklist::SearchMultCommand() {
 void Arklist::StartDirCommand() {
     // A StartDir that no longer exists (read from a catalog of another
     // machine) leaves the dialog at the present current directory.
-    ChangeDriveAndDirectory(p_.StartDir);
+    try {
+        platform::ChangeDrive(p_.StartDir);
+        platform::ChangeDirectory(p_.StartDir);
+    } catch (const platform::RuntimeError&) {
+    }
     if (!services_.scope->ChooseStartDirectory(p_, this)) return;
     mnuOptionsSearchAll->setChecked(false);
     p_.SearchAllDrives = false;
     WriteIniFlag(p_.AppName, "ALLDRIVES", 0, p_.IniFile);
     mnuOptionsSearchMult->setChecked(false);
     p_.SearchSelectedDrives = false;
-    p_.StartDir = CurrentDirectory();
+    p_.StartDir = platform::CurrentDirectory();
     SetStartingDirText(p_.StartDir);
     WriteSetting("STARTDIR", p_.StartDir);
     AskNewSearch();

@@ -1,15 +1,11 @@
 #include "arklist/window/program_starter.h"
 
-#include <QProcess>
-#include <QStringList>
+#include "arklist/platform/application.h"
 
 namespace window {
 
-bool DetachedProgramStarter::Start(const std::string& program,
-                                   const std::vector<std::string>& args) {
-    QStringList arguments;
-    for (const std::string& a : args) arguments << QString::fromStdString(a);
-    return QProcess::startDetached(QString::fromStdString(program), arguments);
+void DetachedProgramStarter::Start(const std::vector<std::string>& argv) {
+    platform::StartProgram(argv);
 }
 
 }  // namespace window

@@ -8,7 +8,7 @@ namespace window {
 
 class DetachedProgramStarter : public ProgramStarter {
   public:
-    bool Start(const std::string& program, const std::vector<std::string>& args) override;
+    void Start(const std::vector<std::string>& argv) override;
 };
 
 }  // namespace window

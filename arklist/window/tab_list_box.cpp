@@ -7,8 +7,6 @@ namespace window {
 
 namespace {
 
-constexpr int kDefaultTabUnits = 32;
-
 class TabDelegate : public QStyledItemDelegate {
   public:
     explicit TabDelegate(TabListBox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -71,16 +69,16 @@ void TabListBox::SetLineHeight(int pixels) {
 }
 
 int TabListBox::TabPosition(int tabIndex, int textWidthSoFar) const {
-    const double unit = fontMetrics().averageCharWidth() / 4.0;
+    const int average = fontMetrics().averageCharWidth();
     if (tabIndex < static_cast<int>(stops_.size())) {
-        const int stop = static_cast<int>(stops_[tabIndex] * unit);
+        const int stop = win16::DialogUnitsToPixels(stops_[tabIndex], average);
         // A field that runs past its stop pushes the next one a blank further on.
         return stop > textWidthSoFar ? stop : textWidthSoFar + fontMetrics().horizontalAdvance(' ');
     }
     // Past the last stop (or without stops) tabs fall on the default grid.
-    const double step = kDefaultTabUnits * unit;
+    const int step = win16::DialogUnitsToPixels(LB_DEFAULT_TAB_UNITS, average);
     if (step <= 0) return textWidthSoFar;
-    return static_cast<int>((static_cast<int>(textWidthSoFar / step) + 1) * step);
+    return (textWidthSoFar / step + 1) * step;
 }
 
 }  // namespace window

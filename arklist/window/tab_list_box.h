@@ -1,21 +1,23 @@
 // A list box whose lines expand TAB characters at tab stops given in dialog
-// units, as the system's list boxes do: one horizontal dialog unit is a
-// quarter of the list font's average character width. Without stops, tabs
-// expand every 32 units. Lines are shown one font line high each.
+// units, as the system's list boxes do (the stops arrive through
+// LB_SETTABSTOPS). Without stops, and past the last one, tabs expand every
+// 32 units. Every line has the same height.
 #pragma once
 
 #include <QListWidget>
 #include <vector>
 
+#include "win16/window.h"
+
 namespace window {
 
-class TabListBox : public QListWidget {
+class TabListBox : public QListWidget, public win16::TabStopTarget {
     Q_OBJECT
   public:
     explicit TabListBox(QWidget* parent = nullptr);
 
     // Stops in dialog units, ascending; an empty list clears them.
-    void SetTabStops(const std::vector<int>& dialogUnits);
+    void SetTabStops(const std::vector<int>& dialogUnits) override;
     const std::vector<int>& TabStops() const { return stops_; }
 
     // Height of one line in pixels; every line has this height.

@@ -1,4 +1,7 @@
 // Helpers of the window tests (compiled into the test executable only).
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +11,24 @@
 namespace window::testing {
 
 namespace {
+
+// The widgets need one application object for the whole test run; another
+// test file of this executable may have made it already.
+class QtApplication : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[13] = "window_tests";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 int16_t Confirm(Program& p, const std::string& path) {
     p.DialogFileName = path;

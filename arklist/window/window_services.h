@@ -42,9 +42,10 @@ class CatalogDialogs {
 class ProgramStarter {
   public:
     virtual ~ProgramStarter() = default;
-    // Starts `program` with `args` as its argument list, without a shell and
-    // without waiting for it. False when it could not be started.
-    virtual bool Start(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Starts the program argv[0] with the argument list `argv`, without a
+    // shell and without waiting for it. A program that cannot be started
+    // raises its platform::RuntimeError (53 when it is not found).
+    virtual void Start(const std::vector<std::string>& argv) = 0;
 };
 
 struct WindowServices {

@@ -2,59 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 // Fixture helpers are defined in window_fixture_test.cpp.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"
 #include "arklist/window/window_services.h"
 
 namespace window::testing {
-
-// One message box as the program asked it.
-struct AskedBox {
-    std::string text;
-    int16_t flags;
-    std::string title;
-};
-
-// Answers from a queue (IDOK when it runs dry) and records every box.
-class ScriptedBoxes : public platform::MessageBoxes {
-  public:
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        asked.push_back({text, flags, title});
-        if (answers.empty()) return platform::mb::IDOK;
-        const int16_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<int16_t> answers;
-    std::vector<AskedBox> asked;
-};
-
-class RecordingEnding : public platform::Ending {
-  public:
-    [[noreturn]] void End(int exitCode) override {
-        ++calls;
-        throw platform::ProgramEnded{exitCode};
-    }
-    int calls = 0;
-};
-
-class NoEvents : public platform::EventPump {
-  public:
-    void DoEvents() override { ++calls; }
-    int calls = 0;
-};
-
-class RecordingPointer : public platform::Pointer {
-  public:
-    void SetMousePointer(int16_t pointer) override { shapes.push_back(pointer); }
-    std::vector<int16_t> shapes;
-};
 
 // The selection dialogs and the About box: each runs `onX` (when set) and
 // answers with the scripted result.
@@ -99,16 +57,12 @@ class ScriptedCatalogDialogs : public CatalogDialogs {
 
 class RecordingStarter : public ProgramStarter {
   public:
-    bool Start(const std::string& program, const std::vector<std::string>& args) override {
-        started.push_back({program, args});
-        return result;
+    void Start(const std::vector<std::string>& argv) override {
+        started.push_back(argv);
+        if (failWith != 0) throw platform::RuntimeError(failWith);
     }
-    struct Call {
-        std::string program;
-        std::vector<std::string> args;
-    };
-    std::vector<Call> started;
-    bool result = true;
+    std::vector<std::vector<std::string>> started;
+    int16_t failWith = 0;  // the error a start raises; 0: it starts
 };
 
 // A ZIP archive of stored members, built byte by byte.

@@ -1,0 +1,48 @@
+// The program: binds the library, wires the real seams and runs Main.
+#include <QApplication>
+
+#include "arklist/engine/program.h"
+#include "arklist/platform/application.h"
+#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/gui/message_boxes.h"
+#include "arklist/platform/real_services.h"
+#include "arklist/window/main_sequence.h"
+#include "arklist/window/program_starter.h"
+#include "arklist/window/scope_dialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Arklist");
+
+    static platform::QtMessageBoxes boxes;
+    static platform::ProcessEnding ending;
+    static platform::QtEventPump events;
+    static platform::WaitCursorPointer pointer;
+    static Program p;
+    p.boxes = &boxes;
+    p.ending = &ending;
+    p.events = &events;
+    p.pointer = &pointer;
+
+    // The test for a running instance comes first, so that a second start
+    // disturbs nothing of the first.
+    const bool anotherInstance = platform::PreviousInstance();
+
+    static BvApi api;
+    std::string error;
+    if (!anotherInstance && !LoadBvApi(platform::ProgramDirectory(), api, error)) {
+        boxes.MsgBox(error, platform::mb::ICONSTOP, "");
+        ending.End(1);
+    }
+    p.bvapi = &api;
+
+    static window::QtScopeDialogs scope;
+    static window::LibraryCatalogDialogs catalogs;
+    static window::DetachedProgramStarter starter;
+    window::WindowServices services;
+    services.scope = &scope;
+    services.catalogs = &catalogs;
+    services.starter = &starter;
+    window::Main(p, services, anotherInstance);
+    return 0;
+}

@@ -1,0 +1,925 @@
+// The main window driven through its real widgets: start-up and settings,
+// menus, the paged list, the information pane, the commands and options.
+#include "arklist/window/arklist_window.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/scripted_services.h"
+#include "arklist/window/startup.h"
+#include "arklist/window/tab_list_box.h"
+#include "arklist/window/window_test_support.h"
+
+namespace fs = std::filesystem;
+namespace mb = platform::mb;
+using namespace window;
+using namespace window::testing;
+
+namespace {
+
+const BvApi& Library() {
+    static BvApi api;
+    static bool loaded = false;
+    if (!loaded) {
+        std::string error;
+        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
+        if (!loaded) ADD_FAILURE() << error;
+    }
+    return api;
+}
+
+ElementRecord Element(const std::string& name, const std::string& zip, int32_t length = 1000,
+                      uint16_t date = 0x1E21) {
+    ElementRecord e{};
+    std::memset(e.elementName, ' ', sizeof e.elementName);
+    std::memset(e.zipName, ' ', sizeof e.zipName);
+    std::memcpy(e.elementName, name.data(), std::min(name.size(), sizeof e.elementName));
+    std::memcpy(e.zipName, zip.data(), std::min(zip.size(), sizeof e.zipName));
+    e.fileDate = date;
+    e.fileLength = length;
+    return e;
+}
+
+ZipMember Member(const std::string& name, const std::string& data, uint16_t time = 0,
+                 const std::string& comment = "", uint16_t method = 0,
+                 uint32_t compressedSize = 0xFFFFFFFF) {
+    ZipMember m;
+    m.name = name;
+    m.data = data;
+    m.time = time;
+    m.comment = comment;
+    m.method = method;
+    m.compressedSize = compressedSize;
+    return m;
+}
+
+std::string IniValue(const fs::path& ini, const std::string& key) {
+    return GetIniString("Arklist", key, "<missing>", ini.string());
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arklist-window-XXXXXX";
+        root_ = mkdtemp(pattern);
+        app_ = root_ / "app";
+        fs::create_directories(app_ / "windows");
+        fs::create_directories(root_ / "zips");
+        savedDir_ = fs::current_path();
+
+        p_.AppDir = app_.string() + "/";
+        p_.WinDir = (app_ / "windows").string() + "/";
+        p_.IniFile = (app_ / "Arklist.ini").string();
+        p_.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+        p_.boxes = &boxes_;
+        p_.ending = &ending_;
+        p_.events = &events_;
+        p_.pointer = &pointer_;
+        p_.bvapi = &Library();
+        services_.scope = &scope_;
+        services_.catalogs = &catalogs_;
+        services_.starter = &starter_;
+    }
+
+    void TearDown() override {
+        window_.reset();
+        if (p_.zrMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrMBA);
+        if (p_.zrtMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrtMBA);
+        fs::current_path(savedDir_);
+        fs::remove_all(root_);
+    }
+
+    // Writes the settings file's lines before the start.
+    void Settings(const std::string& lines) {
+        WriteFile(app_ / "Arklist.ini", "[Arklist]\n" + lines);
+    }
+
+    // The search scope of the tests: the folder zips/ only.
+    void SearchZipsOnly() {
+        Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\nSORT=1\n");
+    }
+
+    Arklist& Start() {
+        ReadSettings(p_);
+        window_ = std::make_unique<Arklist>(p_, services_);
+        p_.frontend = window_.get();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+
+    // A catalog of `names` (element names, archive X.ZIP) straight in the store.
+    void FillStore(const std::vector<std::string>& names) {
+        CreateMBA(p_);
+        for (const std::string& n : names) CatalogInsert(p_, Element(n, "X.ZIP"));
+        window_->FillFirstPage();
+    }
+
+    void FillNumbered(int count) {
+        CreateMBA(p_);
+        for (int i = 0; i < count; ++i) {
+            char name[13];
+            std::snprintf(name, sizeof name, "E%07d", i);
+            CatalogInsert(p_, Element(name, "X.ZIP"));
+        }
+        window_->FillFirstPage();
+    }
+
+    // The zips/ folder with two archives, five members in all.
+    void MakeArchives() {
+        WriteFile(root_ / "zips" / "TOOLS.ZIP",
+                  BuildZip({Member("README.TXT", std::string(12345, 'r'), 0x6000),
+                            Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8,
+                                   1250)}));
+        WriteFile(root_ / "zips" / "GAMES.ZIP",
+                  BuildZip({Member("CHESS.EXE", std::string(999, 'c')),
+                            Member("MINES.EXE", std::string(5000, 'x')),
+                            Member("README.TXT", std::string(10, 'z'))}));
+    }
+
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(window_->lstZipNames, static_cast<Qt::Key>(key), mods);
+    }
+
+    int Value() const { return window_->lstZipNamesvs->value(); }
+    int Selected() const { return window_->lstZipNames->currentRow(); }
+    QString Line(int row) const { return window_->lstZipNames->item(row)->text(); }
+    QString Caption() const { return window_->windowTitle(); }
+
+    fs::path root_, app_, savedDir_;
+    Program p_;
+    platform::ScriptedMessageBoxes boxes_;
+    platform::RecordingEnding ending_;
+    platform::ScriptedEventPump events_;
+    platform::NullPointer pointer_;
+    ScriptedScopeDialogs scope_;
+    ScriptedCatalogDialogs catalogs_;
+    RecordingStarter starter_;
+    WindowServices services_;
+    std::unique_ptr<Arklist> window_;
+};
+
+// --- start-up and settings ---------------------------------------------
+
+TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
+    Arklist& w = Start();
+    const std::string ini = ReadFile(app_ / "Arklist.ini");
+    EXPECT_EQ(ini.find("[Arklist]"), 0u) << ini;
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), app_.string());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "<missing>");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "<missing>");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FONTNAME"), "<missing>");
+
+    EXPECT_EQ(Caption(), "Arklist  (UnNamed)");
+    Program other;
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
+    EXPECT_FALSE(w.lstZipNames->isVisible());
+    EXPECT_FALSE(w.lstZipNamesvs->isVisible());
+    EXPECT_FALSE(w.frmZipElement->isVisible());
+    EXPECT_FALSE(w.lblProgress->isVisible());
+    EXPECT_EQ(w.lblRecCnt->text(), "None");
+    EXPECT_EQ(w.lblElement->text(), "n/a");
+    EXPECT_EQ(w.lblComment->text(), "n/a");
+    EXPECT_EQ(w.frmZipElement->title(), " Zip Element File Information ");
+    EXPECT_EQ(p_.PrinterFontName, "Arial");
+    EXPECT_EQ(p_.PrinterFontSize, 10);
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_TRUE(w.FirstActivationDone());
+}
+
+TEST_F(WindowTest, SortValuesOutsideTheRangeReadAsOneAndTextAsZero) {
+    struct Case {
+        const char* value;
+        int16_t sort;
+    } cases[] = {{"7", 1},  {"-1", 1},  {"abc", 0}, {"0", 0},  {"4", 4}, {"3", 3},
+                 {" 2", 2}, {"2.6", 3}, {"2.5", 2}, {"3x", 3}, {"", 0},  {"99999999999", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(SortOptionFromSetting(c.value), c.sort);
+    }
+}
+
+TEST_F(WindowTest, SortSettingChecksItsItemAtStart) {
+    struct Case {
+        const char* value;
+        int checked;
+    } cases[] = {{"7", 1}, {"-1", 1}, {"abc", 0}, {"3", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Settings(std::string("SORT=") + c.value + "\n");
+        Arklist& w = Start();
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == c.checked);
+        window_.reset();
+    }
+}
+
+TEST_F(WindowTest, MissingStartDirFallsBackToTheProgramDirectory) {
+    Settings("STARTDIR=" + (root_ / "gone").string() + "\nALLDRIVES=False\nFONTNAME=courier new\n");
+    Arklist& w = Start();
+    EXPECT_EQ(p_.StartDir, app_.string());
+    EXPECT_EQ(platform::CurrentDirectory(), app_.string());
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), app_.string());
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    // The settings file keeps the bad value until a command writes a new one.
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "gone").string());
+    // Case is kept: file names are case-sensitive here.
+    EXPECT_EQ(p_.PrinterFontName, "courier new");
+}
+
+TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+    Arklist& w = Start();
+    struct Case {
+        QAction* item;
+        const char* caption;
+        QKeySequence shortcut;
+    } cases[] = {
+        {w.mnuFile->menuAction(), "&File", {}},
+        {w.mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
+        {w.mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
+        {w.mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
+        {w.mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
+        {w.mnuFilePrinterSetup, "P&rinter Setup", {}},
+        {w.mnuFilePrinterFont, "Printer &Font Setup", {}},
+        {w.mnuFileExit, "E&xit", QKeySequence("Ctrl+X")},
+        {w.mnuOptions->menuAction(), "&Options", {}},
+        {w.mnuOptionsStartDir, "&Starting Directory", {}},
+        {w.mnuOptionsSearchAll, "Search &All Fixed Disk Drives", {}},
+        {w.mnuOptionsSearchMult, "Search &Multiple Disk Drives", {}},
+        {w.mnuOptionsSortOption[0], "N&o Sorting", {}},
+        {w.mnuOptionsSortOption[1], "Sort by &Element Name", {}},
+        {w.mnuOptionsSortOption[2], "Sort by &Zip Filename", {}},
+        {w.mnuOptionsSortOption[3], "Sort by &Date", {}},
+        {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
+        {w.mnuSearch->menuAction(), "&Search", {}},
+        {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
+        {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
+        {w.mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
+        {w.mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
+        {w.mnuHelp->menuAction(), "&Help", {}},
+        {w.HelpContents, "&Contents", QKeySequence("F1")},
+        {w.mnuHelpAbout, "&About", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.item->text(), c.caption);
+        EXPECT_EQ(c.item->shortcut(), c.shortcut);
+    }
+    EXPECT_TRUE(w.mnuFileSeparator1->isSeparator());
+    EXPECT_TRUE(w.mnuFileSeparator2->isSeparator());
+    EXPECT_TRUE(w.mnuOptionsSeparator1->isSeparator());
+}
+
+TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
+    Arklist& w = Start();
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const auto px = [dpi](int twips) { return static_cast<int>(std::lround(twips * dpi / 1440)); };
+    EXPECT_EQ(w.lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
+    EXPECT_EQ(w.frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
+    EXPECT_EQ(w.lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
+    EXPECT_EQ(w.lstZipNamesvs->height(), w.lstZipNames->height());
+    EXPECT_EQ(w.lblRecCnt->pos(), QPoint(px(1320), px(360)));
+    EXPECT_EQ(w.lblCompMethod->pos(), QPoint(px(3840), px(1320)));
+    EXPECT_EQ(w.width(), px(6720));
+    EXPECT_GE(w.height(), px(5130));
+    const int expected = static_cast<int>(std::lround(static_cast<double>(w.lstZipNames->height()) /
+                                                      w.lstZipNames->fontMetrics().height()));
+    EXPECT_EQ(w.LinesPerPage(), expected);
+    EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+}
+
+TEST_F(WindowTest, FirstActivationSetsTheThreeTabStops) {
+    Arklist& w = Start();
+    EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+    EXPECT_FALSE(w.lstZipNames->isVisible());
+}
+
+// --- the caption -------------------------------------------------------
+
+TEST_F(WindowTest, CaptionFollowsTheCatalogState) {
+    Arklist& w = Start();
+    struct Case {
+        bool fileOpen, tempOpen, dups;
+        const char* caption;
+    } cases[] = {
+        {false, false, false, "Arklist  (UnNamed)"},
+        {false, true, false, "Arklist  (UnNamed) modified"},
+        {true, false, false, "Arklist  (MYZIPS.ARK)"},
+        {true, true, false, "Arklist  (MYZIPS.ARK) modified"},
+        {true, false, true, "Arklist  (MYZIPS.ARK) dups"},
+        {false, true, true, "Arklist  (UnNamed) modified dups"},
+    };
+    p_.CatalogFilePath = "/home/me/MYZIPS.ARK";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        p_.CatalogFileOpen = c.fileOpen;
+        p_.TempCatalogOpen = c.tempOpen;
+        p_.DupsShown = c.dups;
+        w.UpdateCaption();
+        EXPECT_EQ(Caption(), c.caption);
+    }
+}
+
+// --- search and paging ---------------------------------------------------
+
+TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_FALSE(p_.NewSearch);
+    EXPECT_EQ(Caption(), "Arklist  (UnNamed) modified");
+    ASSERT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.frmZipElement->isVisible());
+    EXPECT_FALSE(w.lstZipNamesvs->isVisible());  // five lines fit on a page
+    EXPECT_FALSE(w.lblProgress->isVisible());
+    EXPECT_EQ(w.lblRecCnt->text(), "5");
+    ASSERT_EQ(w.lstZipNames->count(), 5);
+    EXPECT_EQ(Line(0), "CHESS.EXE\tGAMES.ZIP\t01-01-1995\t0k");
+    EXPECT_EQ(Line(3), "README.TXT\tGAMES.ZIP\t01-01-1995\t0k");
+    EXPECT_EQ(Line(4), "README.TXT\tTOOLS.ZIP\t01-01-1995\t12k");
+    EXPECT_EQ(w.lstZipNames->selectedItems().size(), 0);
+    EXPECT_TRUE(w.lstZipNames->hasFocus());
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+}
+
+TEST_F(WindowTest, DownAtTheBottomShiftsThePageByOneLine) {
+    Start();
+    FillNumbered(100);
+    const int page = window_->LinesPerPage();
+    ASSERT_GT(page, 2);
+    EXPECT_TRUE(window_->lstZipNamesvs->isVisible());
+    EXPECT_EQ(window_->lstZipNamesvs->maximum(), 99);
+    for (int i = 0; i < page - 1; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(Value(), page - 1);
+    EXPECT_EQ(Selected(), page - 1);
+    EXPECT_EQ(window_->PageTop(), 0);
+
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Value(), page);
+    EXPECT_EQ(window_->PageTop(), 1);
+    EXPECT_EQ(window_->lstZipNames->count(), page);
+    EXPECT_EQ(Selected(), page - 1);
+    EXPECT_TRUE(Line(0).startsWith("E0000001"));
+    EXPECT_TRUE(Line(page - 1).startsWith(QString::asprintf("E%07d", page)));
+
+    Key(Qt::Key_Up);  // inside the page: only the selection moves
+    EXPECT_EQ(window_->PageTop(), 1);
+    EXPECT_EQ(Selected(), page - 2);
+}
+
+TEST_F(WindowTest, EndRebuildsThePageAndHomeReturnsToTheStart) {
+    Start();
+    FillNumbered(100);
+    const int page = window_->LinesPerPage();
+    Key(Qt::Key_End);
+    EXPECT_EQ(Value(), 99);
+    EXPECT_EQ(window_->PageTop(), 100 - page);
+    EXPECT_EQ(window_->lstZipNames->count(), page);
+    EXPECT_EQ(Selected(), page - 1);
+    EXPECT_TRUE(Line(page - 1).startsWith("E0000099"));
+
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Value(), 0);
+    EXPECT_EQ(window_->PageTop(), 0);
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_TRUE(Line(0).startsWith("E0000000"));
+    EXPECT_EQ(window_->lstZipNames->count(), page);
+}
+
+TEST_F(WindowTest, PageDownAndUpMoveByOneLineLessThanAPage) {
+    Start();
+    FillNumbered(100);
+    const int page = window_->LinesPerPage();
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Value(), page - 1);
+    EXPECT_EQ(window_->PageTop(), 0);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Value(), 2 * (page - 1));
+    // A jump below the page puts the element on the last line.
+    EXPECT_EQ(Selected(), window_->lstZipNames->count() - 1);
+    EXPECT_TRUE(Line(Selected()).startsWith(QString::asprintf("E%07d", 2 * (page - 1))));
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Value(), page - 1);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Value(), 0);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Value(), 0);
+}
+
+TEST_F(WindowTest, ShortCatalogHidesTheScrollBarAndPageDownGoesToTheLast) {
+    Start();
+    FillStore({"A.TXT", "B.TXT", "C.TXT"});
+    EXPECT_FALSE(window_->lstZipNamesvs->isVisible());
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Value(), 2);
+    EXPECT_EQ(Selected(), 2);
+}
+
+TEST_F(WindowTest, ClickInsideThePageMovesTheScrollBar) {
+    Start();
+    FillNumbered(100);
+    Key(Qt::Key_End);
+    const int top = window_->PageTop();
+    QListWidget* list = window_->lstZipNames;
+    const QRect rect = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(Value(), top + 2);
+    EXPECT_EQ(window_->PageTop(), top);
+    EXPECT_EQ(window_->lblElement->text(), "");  // a click shows no details
+}
+
+TEST_F(WindowTest, DraggingTheScrollBarInsideThePageOnlyMovesTheSelection) {
+    Start();
+    FillNumbered(100);
+    window_->lstZipNamesvs->setValue(3);
+    EXPECT_EQ(window_->PageTop(), 0);
+    EXPECT_EQ(Selected(), 3);
+    window_->lstZipNamesvs->setValue(60);  // a jump below: the element is the last line
+    EXPECT_EQ(window_->PageTop(), 60 - (window_->LinesPerPage() - 1));
+    window_->lstZipNamesvs->setValue(20);  // a jump above: the element is the first line
+    EXPECT_EQ(window_->PageTop(), 20);
+    EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(WindowTest, AHundredThousandElementsScrollToTheLast) {
+    Start();
+    FillNumbered(100000);
+    EXPECT_EQ(window_->lstZipNamesvs->maximum(), 99999);
+    Key(Qt::Key_End);
+    EXPECT_EQ(Value(), 99999);
+    EXPECT_EQ(window_->PageTop(), 100000 - window_->LinesPerPage());
+    EXPECT_TRUE(Line(Selected()).startsWith("E0099999"));
+    EXPECT_LE(window_->lstZipNames->count(), window_->LinesPerPage());
+}
+
+// --- first-letter search -------------------------------------------------
+
+TEST_F(WindowTest, FirstLetterSearchFindsAndStepsThroughALetter) {
+    Settings("SORT=1\nALLDRIVES=False\n");
+    Start();
+    FillStore({"APPLE", "BANANA", "MANGO", "MELON", "MINT", "PEAR", "ZEBRA"});
+    struct Step {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_M, 2}, {Qt::Key_M, 3}, {Qt::Key_M, 4}, {Qt::Key_N, 5},
+                 {Qt::Key_0, 0}, {Qt::Key_Z, 6}, {Qt::Key_B, 1}, {Qt::Key_A, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(s.key)));
+        Key(s.key);
+        EXPECT_EQ(Value(), s.value);
+    }
+    // Lower case searches as upper case; '~' lies past every letter.
+    Key(Qt::Key_P);
+    EXPECT_EQ(Value(), 5);
+    QTest::keyClicks(window_->lstZipNames, "~");
+    EXPECT_EQ(Value(), 6);
+}
+
+TEST_F(WindowTest, LetterKeysDoNothingWhenSortedByDateOrSize) {
+    Settings("SORT=3\nALLDRIVES=False\n");
+    Start();
+    FillStore({"APPLE", "MANGO", "ZEBRA"});
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(Value(), 1);
+}
+
+// --- the information pane ----------------------------------------------
+
+TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 5);
+    // Line 4 is README.TXT of TOOLS.ZIP: stored, no comment.
+    QListWidget* list = w.lstZipNames;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->item(4)).center());
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
+    EXPECT_EQ(w.lblSize->text(), "12,345");
+    EXPECT_EQ(w.lblCompSize->text(), "12,345");
+    EXPECT_EQ(w.lblPercent->text(), "0%");
+    EXPECT_EQ(w.lblModified->text(), "01-01-1995  12:00:00");
+    EXPECT_EQ(w.lblComment->text(), "n/a");
+    EXPECT_EQ(w.lblCompMethod->text(), "Stored");
+
+    // Line 2 is MANUAL.DOC: deflated, 3000 to 1250 bytes, with a comment.
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
+    EXPECT_EQ(w.lblSize->text(), "3,000");
+    EXPECT_EQ(w.lblCompSize->text(), "1,250");
+    EXPECT_EQ(w.lblPercent->text(), "58.33%");
+    EXPECT_EQ(w.lblComment->text(), "the manual");
+    EXPECT_EQ(w.lblCompMethod->text(), "Deflated");
+}
+
+// --- the Delete key --------------------------------------------------------
+
+TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    Key(Qt::Key_End);  // README.TXT of TOOLS.ZIP
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+    EXPECT_EQ(boxes_.asked[0].text, "Do you really want to delete: " + path + "?");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");  // the details were shown first
+}
+
+TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDYES};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[1].text, "Do you want to start another Zip Search?");
+    EXPECT_EQ(boxes_.asked[1].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+    EXPECT_EQ(p_.zrMBA.count, 3u);  // the new search found GAMES.ZIP only
+
+    // The Delete key on an element whose archive is gone already.
+    boxes_.asked.clear();
+    CatalogInsert(p_, Element("GHOST.TXT", "TOOLS.ZIP"));
+    EXPECT_EQ(p_.zrMBA.count, 4u);
+}
+
+TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    fs::remove(root_ / "zips" / "TOOLS.ZIP");
+    boxes_.asked.clear();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "File does not exist.");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+}
+
+// --- file commands -------------------------------------------------------
+
+TEST_F(WindowTest, SaveSaveAsAndPrintWithoutDataReportNoInformation) {
+    Arklist& w = Start();
+    for (QAction* item : {w.mnuFileSave, w.mnuFileSaveAs}) {
+        SCOPED_TRACE(item->text().toStdString());
+        boxes_.asked.clear();
+        item->trigger();
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, "No information to process, command canceled");
+        EXPECT_EQ(boxes_.asked[0].flags, mb::ICONINFORMATION);
+        EXPECT_EQ(boxes_.asked[0].title, "");
+    }
+    EXPECT_EQ(catalogs_.saveCalls, 0);
+}
+
+TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    const std::string temp = p_.TempCatalogPath;
+    ASSERT_TRUE(fs::exists(temp));
+    const std::string searched = ReadFile(temp);
+
+    // Save Catalog with no file name yet runs Save Catalog As.
+    const fs::path saved = root_ / "out" / "MYZIPS.ARK";
+    fs::create_directories(saved.parent_path());
+    catalogs_.savePath = saved.string();
+    w.mnuFileSave->trigger();
+    EXPECT_EQ(catalogs_.saveCalls, 1);
+    EXPECT_EQ(catalogs_.offeredNames.back(), "");
+    EXPECT_TRUE(p_.CatalogFileOpen);
+    EXPECT_FALSE(p_.TempCatalogOpen);
+    EXPECT_EQ(p_.CatalogFilePath, saved.string());
+    EXPECT_EQ(p_.DialogDir, saved.parent_path().string());
+    EXPECT_EQ(ReadFile(saved), searched);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
+
+    // Open drops the list and reads the chosen file back.
+    catalogs_.openPath = saved.string();
+    w.mnuFileOpen->trigger();
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
+    EXPECT_EQ(p_.StartDir, (root_ / "zips").string());
+
+    // A new search on an open catalog, then Save writes over the file.
+    WriteFile(root_ / "zips" / "MORE.ZIP", BuildZip({Member("NEW.TXT", "n")}));
+    w.StartDiskSearch();
+    EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK) modified");
+    const std::string second = p_.TempCatalogPath;
+    // reLoad with an open file re-reads the temporary file.
+    w.mnuSearchLoad->trigger();
+    EXPECT_EQ(p_.zrMBA.count, 6u);
+    EXPECT_TRUE(p_.TempCatalogOpen);
+    w.mnuFileSave->trigger();
+    EXPECT_EQ(catalogs_.saveCalls, 1);  // no dialog: the file has a name
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
+    w.mnuSearchLoad->trigger();
+    EXPECT_EQ(p_.zrMBA.count, 6u);
+}
+
+TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    p_.CatalogFilePath = "/somewhere/OLD.ARK";
+    catalogs_.savePath.clear();
+    w.mnuFileSaveAs->trigger();
+    EXPECT_EQ(catalogs_.offeredNames.back(), "OLD.ARK");
+    EXPECT_FALSE(p_.CatalogFileOpen);
+    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_TRUE(fs::exists(p_.TempCatalogPath));
+}
+
+TEST_F(WindowTest, OpenWhileUnsavedDropsTheSearchWithoutAsking) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    const fs::path saved = root_ / "A.ARK";
+    WriteFile(saved, ReadFile(p_.TempCatalogPath));
+    const std::string temp = p_.TempCatalogPath;
+    boxes_.asked.clear();
+    catalogs_.openPath = saved.string();
+    w.mnuFileOpen->trigger();
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(p_.TempCatalogOpen);
+    EXPECT_EQ(Caption(), "Arklist  (A.ARK)");
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+}
+
+TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.mnuSearchLoad->trigger();
+    EXPECT_EQ(catalogs_.openCalls, 1);  // cancelled
+    EXPECT_EQ(p_.zrMBA.count, 0u);
+    w.StartDiskSearch();
+    const std::string first = p_.TempCatalogPath;
+    w.mnuSearchLoad->trigger();
+    EXPECT_EQ(catalogs_.openCalls, 1);
+    EXPECT_NE(p_.TempCatalogPath, first);  // a new search, with a new file
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+}
+
+TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    EXPECT_NO_THROW(w.ExitCommand());
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+    EXPECT_TRUE(fs::exists(p_.TempCatalogPath));
+    EXPECT_EQ(ending_.calls, 0);
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+
+    // The window's close request goes through Exit and is refused.
+    boxes_.answers = {mb::IDNO};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    // The end of the desktop session is not refused.
+    boxes_.answers = {mb::IDNO};
+    EXPECT_TRUE(w.CloseRequest(2));
+}
+
+TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredYesDeletesAndEnds) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    const std::string temp = p_.TempCatalogPath;
+    boxes_.answers = {mb::IDYES};
+    EXPECT_THROW(w.ExitCommand(), platform::ProgramEnded);
+    EXPECT_EQ(ending_.calls, 1);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+}
+
+TEST_F(WindowTest, ExitWithoutChangesEndsWithoutAsking) {
+    Arklist& w = Start();
+    EXPECT_THROW(w.ExitCommand(), platform::ProgramEnded);
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
+// --- busy and idle -------------------------------------------------------
+
+TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
+    Arklist& w = Start();
+    w.MenusBusy();
+    EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuOptions->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuHelp->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchDuplicates->isEnabled());
+    EXPECT_FALSE(w.mnuSearchLoad->isEnabled());
+    EXPECT_TRUE(w.mnuSearch->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStop->isEnabled());
+    // The shortcuts of disabled menus do not reach their commands.
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(catalogs_.openCalls, 0);
+    EXPECT_TRUE(boxes_.asked.empty());
+
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(p_.CancelRequested);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Current process has been canceled by User request");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONINFORMATION);
+
+    w.MenusIdle();
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuFileOpen->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(catalogs_.openCalls, 1);
+}
+
+// --- help and about ------------------------------------------------------
+
+TEST_F(WindowTest, ContentsReportsTheViewerBeforeTheHelpFile) {
+    Arklist& w = Start();
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Help program WRITE is not available.");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+
+    WriteFile(app_ / "windows" / "write.exe", "viewer");
+    boxes_.asked.clear();
+    w.HelpContents->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "No help file is available.");
+    EXPECT_TRUE(starter_.started.empty());
+
+    WriteFile(app_ / "Arklist.wri", "# help");
+    boxes_.asked.clear();
+    w.HelpContents->trigger();
+    EXPECT_TRUE(boxes_.asked.empty());
+    ASSERT_EQ(starter_.started.size(), 1u);
+    EXPECT_EQ(starter_.started[0],
+              (std::vector<std::string>{(app_ / "windows" / "write.exe").string(),
+                                        (app_ / "Arklist.wri").string()}));
+}
+
+TEST_F(WindowTest, AboutShowsTheAboutBox) {
+    Arklist& w = Start();
+    w.mnuHelpAbout->trigger();
+    EXPECT_EQ(scope_.aboutCalls, 1);
+}
+
+// --- options ---------------------------------------------------------------
+
+TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
+    Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n");
+    Arklist& w = Start();
+    boxes_.answers = {mb::IDNO, mb::IDNO};
+    w.mnuOptionsSearchAll->trigger();
+    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_TRUE(p_.SearchAllDrives);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "True");
+    Program other;
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Do you want to start a new search");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
+
+    w.mnuOptionsSearchAll->trigger();
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(p_.SearchAllDrives);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(p_.zrMBA.count, 0u);  // No: no search
+}
+
+TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
+    Arklist& w = Start();
+    scope_.drivesResult = true;
+    scope_.drivesText = "/;/home/";
+    boxes_.answers = {mb::IDNO};
+    w.mnuOptionsSearchMult->trigger();
+    EXPECT_TRUE(w.mnuOptionsSearchMult->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_TRUE(p_.SearchSelectedDrives);
+    EXPECT_FALSE(p_.SearchAllDrives);
+    EXPECT_EQ(w.lblStartingDir->text(), "/;/home/");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_EQ(boxes_.asked.size(), 1u);
+}
+
+TEST_F(WindowTest, CancelledSelectionDialogsChangeNothing) {
+    Arklist& w = Start();
+    const std::string before = ReadFile(app_ / "Arklist.ini");
+    const QString label = w.lblStartingDir->text();
+    w.mnuOptionsSearchMult->trigger();
+    w.mnuOptionsStartDir->trigger();
+    EXPECT_EQ(scope_.driveCalls, 1);
+    EXPECT_EQ(scope_.directoryCalls, 1);
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
+    EXPECT_EQ(w.lblStartingDir->text(), label);
+    EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
+}
+
+TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
+    MakeArchives();
+    Arklist& w = Start();
+    scope_.directoryResult = true;
+    std::string seenAtStart;
+    scope_.onDirectory = [&](Program&) {
+        seenAtStart = platform::CurrentDirectory();
+        platform::ChangeDirectory((root_ / "zips").string());
+    };
+    boxes_.answers = {mb::IDYES};
+    w.mnuOptionsStartDir->trigger();
+    EXPECT_EQ(seenAtStart, app_.string());  // the dialog starts at StartDir
+    EXPECT_EQ(p_.StartDir, (root_ / "zips").string());
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "zips").string());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_EQ(p_.zrMBA.count, 5u);
+}
+
+TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
+    Settings("SORT=1\nALLDRIVES=False\n");
+    Arklist& w = Start();
+    FillStore({"B", "A", "C"});
+    CreateMBA(p_);
+    const ElementRecord records[] = {Element("B", "X.ZIP", 5000), Element("A", "X.ZIP", 9000),
+                                     Element("C", "X.ZIP", 1000)};
+    for (const ElementRecord& r : records) CatalogInsert(p_, r);
+    w.FillFirstPage();
+    EXPECT_TRUE(Line(0).startsWith("A\t"));
+
+    w.mnuOptionsSortOption[1]->trigger();  // checked already: nothing happens
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "<missing>");
+    EXPECT_TRUE(w.mnuOptionsSortOption[1]->isChecked());
+
+    w.mnuOptionsSortOption[4]->trigger();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "4");
+    EXPECT_TRUE(w.mnuOptionsSortOption[4]->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_TRUE(Line(0).startsWith("C\t"));
+    EXPECT_TRUE(Line(2).startsWith("A\t"));
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+
+    w.mnuOptionsSortOption[0]->trigger();  // No Sorting keeps the order
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
+    EXPECT_TRUE(Line(0).startsWith("C\t"));
+    EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "arklist/window/main_sequence.h"
+
+#include <QApplication>
+
+#include "arklist/engine/program.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/startup.h"
+
+namespace window {
+
+void Main(Program& p, WindowServices services, bool anotherInstance) {
+    if (anotherInstance) {
+        p.boxes->MsgBox("Program already running, please use other instance",
+                        platform::mb::ICONSTOP, "");
+        p.ending->End(0);
+    }
+    InitGlobals(p);
+    ReadSettings(p);
+    Arklist window(p, services);
+    p.frontend = &window;
+    window.show();
+    QApplication::exec();
+    p.frontend = nullptr;
+    p.ending->End(0);
+}
+
+}  // namespace window

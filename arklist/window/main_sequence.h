@@ -1,0 +1,17 @@
+// The program's start-up sequence (Main): the single-instance test, the
+// program-wide values, the settings, and the main window until it closes.
+#pragma once
+
+#include "arklist/window/window_services.h"
+
+struct Program;
+
+namespace window {
+
+// `anotherInstance` is the answer of the platform's single-instance test.
+// Needs a QApplication. Never returns: the program ends through p.ending,
+// after the message "Program already running, please use other instance"
+// when another instance runs, else when the main window has closed.
+void Main(Program& p, WindowServices services, bool anotherInstance);
+
+}  // namespace window

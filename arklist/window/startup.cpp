@@ -1,0 +1,99 @@
+#include "arklist/window/startup.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/runtime_error.h"
+#include "win16/profile.h"
+
+namespace window {
+
+namespace {
+
+// The program directory as the platform gives it: AppDir without its
+// trailing "/", except for the root itself.
+std::string PlainProgramDir(const Program& p) {
+    std::string dir = p.AppDir;
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+bool TryChangeDirectory(const std::string& path) {
+    try {
+        platform::ChangeDirectory(path);
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+}
+
+// The number at the start of `text` as the form layer's Val reads it:
+// leading blanks skipped, an optional sign, digits with an optional decimal
+// point and exponent; 0 when no digit comes first.
+double LeadingNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    return std::strtod(text.substr(start).c_str(), nullptr);
+}
+
+}  // namespace
+
+int16_t SortOptionFromSetting(const std::string& value) {
+    const double number = std::nearbyint(LeadingNumber(value));
+    if (!(number >= 0 && number <= 4)) return 1;
+    return static_cast<int16_t>(number);
+}
+
+void InitGlobals(Program& p) {
+    p.WinDir = WindowsDir();
+    p.AppDir = ProgramDir();
+    p.AppName = "Arklist";
+    p.AppTitle = "ARKLIST";
+    p.IniFile = p.AppDir + p.AppName + ".ini";
+    p.AppVersion = 1.4;
+    p.ProductTitle = "Arklist Zip Catalog";
+    p.CatalogExt = "ARK";
+    p.CatalogFilter = "Zip Catalogs (*." + p.CatalogExt + ")";
+    p.CatalogFilter += '\0';
+    p.CatalogFilter += "*." + p.CatalogExt;
+    p.CatalogFilter += '\0';
+}
+
+void ReadSettings(Program& p) {
+    p.DialogDir = PlainProgramDir(p);
+    p.StartDir = GetIniString(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
+    p.SortOption = SortOptionFromSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
+    p.PrinterFontName = GetIniString(p.AppName, "FONTNAME", "Arial", p.IniFile);
+    p.PrinterFontSize = 10;
+    if (!TryChangeDirectory(p.StartDir)) {
+        p.StartDir = p.DialogDir;
+        // Even the program directory may be gone; the run goes on wherever it is.
+        TryChangeDirectory(p.StartDir);
+    }
+    p.SearchAllDrives = ReadIniFlag(p.AppName, "ALLDRIVES", true, p.IniFile);
+    if (!FileExists(p.IniFile)) {
+        WritePrivateProfileString(p.AppName.c_str(), "STARTDIR", p.DialogDir.c_str(),
+                                  p.IniFile.c_str());
+    }
+}
+
+}  // namespace window
