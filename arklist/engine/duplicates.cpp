@@ -12,17 +12,17 @@ std::string DuplicatesFoundText(uint32_t duplicates, uint32_t elements) {
 }
 
 void FindDuplicates(Program& p) {
-    using namespace platform::mb;
+    namespace mb = platform::mb;
     if (!p.TempCatalogOpen && !p.CatalogFileOpen) {
-        p.boxes->MsgBox("No Catalog file is open", ICONEXCLAMATION, p.AppTitle);
+        p.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION, p.AppTitle);
         return;
     }
     if (p.zrMBA.count < 2) return;
     if (p.SortOption != SORT_NAME) {
         const int16_t answer = p.boxes->MsgBox(
             "Information is not sorted by Element Name.\nShould I Re-Sort and continue?",
-            YESNO + ICONQUESTION, p.AppTitle);
-        if (answer == IDNO) return;
+            mb::YESNO + mb::ICONQUESTION, p.AppTitle);
+        if (answer == mb::IDNO) return;
         ChooseSortOption(p, SORT_NAME);
     }
 
@@ -55,7 +55,7 @@ void FindDuplicates(Program& p) {
         p.frontend->SetRecordCountText(std::to_string(p.zrMBA.count));
     } else {
         FreeTempMBA(p);
-        p.boxes->MsgBox("No duplicates found", ICONEXCLAMATION, p.AppTitle);
+        p.boxes->MsgBox("No duplicates found", mb::ICONEXCLAMATION, p.AppTitle);
         p.DupsShown = false;
     }
     p.frontend->UpdateCaption();

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace search_test;
-using namespace platform::mb;
+namespace mb = platform::mb;
 
 class FindDuplicatesTest : public EngineFixture {};
 
@@ -53,7 +53,7 @@ TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
-    EXPECT_EQ(boxes.asked[0].flags, ICONEXCLAMATION);
+    EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
     EXPECT_EQ(boxes.asked[0].title, "ARKLIST");
     EXPECT_FALSE(p.DupsShown);
     EXPECT_EQ(p.zrtMBA.hBlock, 0);
@@ -120,7 +120,7 @@ TEST_F(FindDuplicatesTest, WithoutACatalogSaysSo) {
         if (c.asks) {
             ASSERT_EQ(boxes.asked.size(), 1u);
             EXPECT_EQ(boxes.asked[0].text, "No Catalog file is open");
-            EXPECT_EQ(boxes.asked[0].flags, ICONEXCLAMATION);
+            EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
             EXPECT_FALSE(p.DupsShown);
         } else {
             EXPECT_TRUE(boxes.asked.empty());
@@ -130,14 +130,14 @@ TEST_F(FindDuplicatesTest, WithoutACatalogSaysSo) {
 }
 
 TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredNoChangesNothing) {
-    boxes.answers = {IDNO};
+    boxes.answers = {mb::IDNO};
     LoadCatalog(SORT_ZIP, {MakeElement("B", "Z1.ZIP"), MakeElement("A", "Z2.ZIP"),
                            MakeElement("B", "Z3.ZIP")});
     FindDuplicates(p);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text,
               "Information is not sorted by Element Name.\nShould I Re-Sort and continue?");
-    EXPECT_EQ(boxes.asked[0].flags, YESNO + ICONQUESTION);
+    EXPECT_EQ(boxes.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
     EXPECT_EQ(p.SortOption, SORT_ZIP);
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "B"}));
     EXPECT_TRUE(frontend.settings.empty());
@@ -145,7 +145,7 @@ TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredNoChangesNothing) {
 }
 
 TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
-    boxes.answers = {IDYES};
+    boxes.answers = {mb::IDYES};
     LoadCatalog(SORT_LENGTH, {MakeElement("B", "A.ZIP", 0, 3), MakeElement("A", "A.ZIP", 0, 2),
                               MakeElement("B", "A.ZIP", 0, 1)});
     FindDuplicates(p);
@@ -158,7 +158,7 @@ TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
 }
 
 TEST_F(FindDuplicatesTest, AnsweredYesKeepsTheNameOrderWithoutDuplicates) {
-    boxes.answers = {IDYES};
+    boxes.answers = {mb::IDYES};
     LoadCatalog(SORT_NONE, Named({"C", "B", "A"}));
     FindDuplicates(p);
     EXPECT_EQ(p.SortOption, SORT_NAME);

@@ -70,6 +70,7 @@ class ScriptedBoxes : public platform::MessageBoxes {
   public:
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
         asked.push_back({text, flags, title});
+        if (onAsk) onAsk(asked.back());
         if (answers.empty() && (flags & 7) == platform::mb::OK) return platform::mb::IDOK;
         if (answers.empty()) {
             ADD_FAILURE() << "unscripted message box: " << text;
@@ -82,6 +83,7 @@ class ScriptedBoxes : public platform::MessageBoxes {
 
     std::deque<int16_t> answers;
     std::vector<AskedBox> asked;
+    std::function<void(const AskedBox&)> onAsk;  // runs before the answer is given
     int16_t unscripted = platform::mb::IDOK;
 };
 

@@ -1,0 +1,507 @@
+#include "arklist/engine/build_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/search_directory.h"
+#include "arklist/engine/search_test_support.h"
+#include "arklist/engine/search_tree_test_support.h"
+#include "arklist/platform/runtime_error.h"
+
+namespace {
+
+using namespace search_test;
+namespace mb = platform::mb;
+
+class SearchTest : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        root = world.path() + "/tree";
+        tmp = world.path() + "/tmp";
+        fs::create_directories(root);
+        fs::create_directories(tmp);
+        if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
+        setenv("TMPDIR", tmp.c_str(), 1);
+        p.StartDir = root;
+        p.SortOption = SORT_NONE;
+    }
+    void TearDown() override {
+        if (oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", oldTmp.c_str(), 1);
+        EngineFixture::TearDown();
+    }
+
+    void Search() {
+        p.NewSearch = true;
+        BuildCatalog(p);
+        p.NewSearch = false;
+    }
+    void Reload() { BuildCatalog(p); }
+
+    bool Shown(const std::string& text) const {
+        return std::find(frontend.progress.begin(), frontend.progress.end(), text) !=
+               frontend.progress.end();
+    }
+    size_t IndexOf(const std::string& text) const {
+        return std::find(frontend.progress.begin(), frontend.progress.end(), text) -
+               frontend.progress.begin();
+    }
+    // Every element as one comparable text.
+    std::multiset<std::string> ElementTexts() {
+        std::multiset<std::string> out;
+        for (const ElementRecord& e : Elements()) {
+            out.insert(Trimmed(e.zipName) + "|" + Trimmed(e.elementName) + "|" +
+                       std::to_string(e.fileDate) + "|" + std::to_string(e.fileLength));
+        }
+        return out;
+    }
+    std::string TempBytes() { return ReadBytes(p.TempCatalogPath); }
+
+    TempFolder world;
+    std::string root, tmp, oldTmp;
+};
+
+TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {
+    BuildTree(root);
+    Search();
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(frontend.recordCount, std::to_string(TreeMembers()));
+    std::multiset<std::string> zips;
+    for (const ElementRecord& e : Elements()) zips.insert(Trimmed(e.zipName));
+    EXPECT_EQ(zips.count("A.ZIP"), 6u);
+    EXPECT_EQ(zips.count("b.zip"), 4u);
+    EXPECT_EQ(zips.count("inner.zip"), 4u);
+    EXPECT_EQ(zips.count("deep.zip"), 4u);
+    EXPECT_EQ(zips.count("last.zip"), 4u);
+    EXPECT_EQ(zips.count("\xc3\xbc"
+                         "ber.zip"),
+              6u);
+    EXPECT_EQ(zips.count("EMPTY.ZIP"), 0u);
+    EXPECT_TRUE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.DupsShown);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
+    BuildTree(root);
+    Search();
+    const std::string r = root + "/";
+    for (const char* file : {"A.ZIP", "b.zip", "EMPTY.ZIP"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(Shown("File: " + r + file));
+    }
+    // A.B.ZIP has the extension B.ZIP; ZIP has none; loop is a link.
+    for (const char* skipped : {"NOTES.TXT", "A.B.ZIP", "ZIP", "loop"}) {
+        SCOPED_TRACE(skipped);
+        EXPECT_TRUE(Shown("Skip: " + r + skipped));
+    }
+    for (const char* dir : {"X.ZIP", "many", "nested", "nested/deeper", "na\xc3\xafve"}) {
+        SCOPED_TRACE(dir);
+        EXPECT_TRUE(Shown("Path: " + r + dir));
+    }
+    EXPECT_TRUE(Shown("File: " + r + "X.ZIP/inner.zip"));
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Shown("Path: " + r + "many/d" + std::to_string(i)));
+    }
+    for (const std::string& t : frontend.progress) {
+        EXPECT_EQ(t.find("F.ZIP"), std::string::npos) << "the FIFO was met: " << t;
+    }
+    // The directory's own entries come before any of its subdirectories.
+    const size_t firstPath = IndexOf("Path: " + r + "X.ZIP");
+    for (const char* own : {"File: A.ZIP", "File: b.zip", "Skip: NOTES.TXT", "Skip: loop"}) {
+        SCOPED_TRACE(own);
+        const std::string text = std::string(own, 6) + r + (own + 6);
+        EXPECT_LT(IndexOf(text), firstPath);
+        EXPECT_LT(IndexOf(text), IndexOf("Path: " + r + "many"));
+    }
+}
+
+TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
+    BuildTree(root);
+    p.CancelRequested = true;  // a stop from an earlier process is forgotten
+    p.DupsShown = true;
+    frontend.listShown = true;
+    Search();
+    EXPECT_EQ(frontend.busyCalls, 1);
+    EXPECT_EQ(frontend.idleCalls, 1);
+    EXPECT_FALSE(frontend.busy);
+    EXPECT_EQ(frontend.progressWhileBusy.front(), true);
+    EXPECT_EQ(frontend.fillCalls, 1);
+    EXPECT_TRUE(frontend.listShown);
+    EXPECT_FALSE(frontend.progressVisible);
+    EXPECT_FALSE(p.CancelRequested);
+    EXPECT_FALSE(p.DupsShown);
+    EXPECT_EQ(p.TempCatalogFile, nullptr);
+}
+
+TEST_F(SearchTest, WritesTheCatalogFileByTheFormat) {
+    BuildTree(root);
+    Search();
+    const std::string bytes = TempBytes();
+    const ParsedCatalog c = ParseCatalog(bytes);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.startDir, root);
+    EXPECT_EQ(c.endRecord, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    ASSERT_EQ(c.archives.size(), TreeArchives().size());
+    std::set<std::string> seen;
+    for (const CatalogArchive& a : c.archives) {
+        SCOPED_TRACE(a.dir + a.name);
+        ASSERT_FALSE(a.dir.empty());
+        EXPECT_EQ(a.dir.back(), '/');
+        const std::string source = ReadBytes(a.dir + a.name);
+        EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(source));
+        seen.insert(a.dir.substr(root.size() + 1) + a.name);
+    }
+    std::set<std::string> expected;
+    for (const TreeArchive& a : TreeArchives()) expected.insert(a.path);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SearchTest, ElementsPointIntoTheCatalogFile) {
+    BuildTree(root);
+    Search();
+    const ParsedCatalog c = ParseCatalog(TempBytes());
+    ASSERT_TRUE(c.ok);
+    size_t n = 0;
+    for (const ElementRecord& e : Elements()) {
+        SCOPED_TRACE(n);
+        // SORT_NONE keeps the order of the file.
+        const CatalogArchive* archive = nullptr;
+        const CatalogMember* member = nullptr;
+        for (const CatalogArchive& a : c.archives)
+            for (const CatalogMember& m : a.members)
+                if (m.pos == static_cast<size_t>(e.centralPos)) archive = &a, member = &m;
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(static_cast<size_t>(e.archivePos), archive->pos);
+        EXPECT_EQ(Trimmed(e.zipName), archive->name.substr(0, 12));
+        EXPECT_EQ(Trimmed(e.elementName), FileNameOf(member->name).substr(0, 12));
+        EXPECT_EQ(e.fileDate, member->header.modDate);
+        EXPECT_EQ(static_cast<uint32_t>(e.fileLength), member->header.uncompressedSize);
+        ++n;
+    }
+    EXPECT_EQ(n, static_cast<size_t>(TreeMembers()));
+}
+
+TEST_F(SearchTest, ReadingTheCatalogBackGivesTheSameElements) {
+    BuildTree(root);
+    Search();
+    const std::vector<ElementRecord> searched = Elements();
+    const std::string bytes = TempBytes();
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::vector<ElementRecord> read = Elements();
+        ASSERT_EQ(read.size(), searched.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&read[i], &searched[i], sizeof(ElementRecord)), 0) << i;
+        }
+    };
+    p.StartDir = "/elsewhere";
+    Reload();  // the temporary file of the search
+    same("re-read");
+    EXPECT_EQ(p.StartDir, root);
+    EXPECT_EQ(frontend.startingDir, root);
+    EXPECT_EQ(frontend.settings.back(), "STARTDIR=" + root);
+    EXPECT_EQ(TempBytes(), bytes);  // reading does not write
+
+    p.CatalogFilePath = world.path() + "/saved.ARK";
+    p.CatalogFileOpen = true;
+    ASSERT_TRUE(SaveCatalogFile(p));
+    Reload();  // the saved file
+    same("saved");
+    EXPECT_EQ(ReadBytes(p.CatalogFilePath), bytes);
+    Reload();
+    same("read again");
+}
+
+TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
+    fs::create_directories(root + "/sub");
+    WriteBytes(root + "/sub/one.zip", FixtureBytes("sevenzip.zip"));
+    for (const std::string& start : {root, root + "/"}) {
+        SCOPED_TRACE(start);
+        frontend.progress.clear();
+        p.StartDir = start;
+        Search();
+        EXPECT_TRUE(Shown("Path: " + root + "/sub"));
+        EXPECT_TRUE(Shown("File: " + root + "/sub/one.zip"));
+        EXPECT_EQ(ParseCatalog(TempBytes()).startDir, start);
+    }
+}
+
+TEST_F(SearchTest, NoArchiveGivesStartAndEndRecordsOnly) {
+    WriteBytes(root + "/README", "x");
+    Search();
+    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
+    EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
+}
+
+TEST_F(SearchTest, ANewSearchReplacesTheTemporaryFile) {
+    BuildTree(root);
+    Search();
+    fs::remove_all(root);
+    fs::create_directories(root);
+    Search();
+    // One temporary file is left, and it holds the second search only.
+    std::vector<std::string> temps;
+    for (const auto& e : fs::directory_iterator(tmp)) temps.push_back(e.path().string());
+    EXPECT_EQ(temps, std::vector<std::string>{p.TempCatalogPath});
+    EXPECT_EQ(FileNameOf(p.TempCatalogPath).substr(0, 4), "~ARK");
+    EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
+    EXPECT_EQ(p.zrMBA.count, 0u);
+}
+
+TEST_F(SearchTest, ANewSearchLeavesTheSavedCatalogAlone) {
+    BuildTree(root);
+    const std::string saved = world.path() + "/old.ARK";
+    WriteBytes(saved, "the old catalog");
+    p.CatalogFilePath = saved;
+    p.CatalogFileOpen = true;
+    Search();
+    EXPECT_EQ(ReadBytes(saved), "the old catalog");
+    EXPECT_TRUE(p.CatalogFileOpen);
+    EXPECT_TRUE(p.TempCatalogOpen);
+}
+
+TEST_F(SearchTest, DriveScopesSearchTheDriveListInOrder) {
+    for (const char* d : {"c", "d"}) {
+        fs::create_directories(world.path() + "/" + d);
+        WriteBytes(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
+    }
+    WriteBytes(root + "/start.zip", FixtureBytes("sevenzip.zip"));
+    struct Case {
+        const char* name;
+        bool all, selected;
+        int16_t drives;
+        std::vector<std::string> archives;
+    } cases[] = {
+        {"start directory", false, false, 2, {"start.zip"}},
+        {"all drives", true, false, 2, {"d.zip", "c.zip"}},
+        {"chosen drives", false, true, 2, {"d.zip", "c.zip"}},
+        {"no drive", true, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.SearchAllDrives = c.all;
+        p.SearchSelectedDrives = c.selected;
+        p.DriveList = {"", world.path() + "/d/", world.path() + "/c/"};
+        p.DriveCount = c.drives;
+        Search();
+        const ParsedCatalog cat = ParseCatalog(TempBytes());
+        ASSERT_TRUE(cat.ok);
+        EXPECT_EQ(cat.startDir, root);
+        std::vector<std::string> names;
+        for (const CatalogArchive& a : cat.archives) names.push_back(a.name);
+        EXPECT_EQ(names, c.archives);
+    }
+}
+
+TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
+    BuildTree(root);
+    for (uint32_t n : {1u, 5u, 7u}) {
+        SCOPED_TRACE(n);
+        pump.onEvents = [&] {
+            if (p.zrMBA.count >= n) p.CancelRequested = true;
+        };
+        Search();
+        EXPECT_EQ(p.zrMBA.count, n);
+        const ParsedCatalog c = ParseCatalog(TempBytes());
+        ASSERT_TRUE(c.ok);
+        size_t members = 0;
+        for (const CatalogArchive& a : c.archives) members += a.members.size();
+        EXPECT_EQ(members, n);
+        pump.onEvents = nullptr;
+        const std::vector<ElementRecord> found = Elements();
+        Reload();
+        ASSERT_EQ(p.zrMBA.count, n);
+        EXPECT_EQ(std::memcmp(Elements().data(), found.data(), n * sizeof(ElementRecord)), 0);
+    }
+}
+
+TEST_F(SearchTest, StopBeforeTheFirstArchive) {
+    BuildTree(root);
+    pump.onEvents = [&] { p.CancelRequested = true; };
+    Search();
+    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
+    EXPECT_EQ(frontend.idleCalls, 1);
+}
+
+TEST_F(SearchTest, WithoutACatalogNothingIsRead) {
+    Reload();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "No File Opened Yet");
+    EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
+    EXPECT_EQ(frontend.idleCalls, 1);
+    EXPECT_EQ(frontend.fillCalls, 1);
+}
+
+// ---- file errors during the search ----
+
+TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
+    p.StartDir = root + "/gone";
+    struct Case {
+        const char* name;
+        int16_t answer;
+        bool ends, raises;
+    } cases[] = {{"ignore", mb::IDIGNORE, false, false},
+                 {"abort", mb::IDABORT, true, false},
+                 {"unknown answer", 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.asked.clear();
+        boxes.answers = {c.answer};
+        bool ended = false, raised = false;
+        try {
+            Search();
+        } catch (const platform::ProgramEnded&) {
+            ended = true;
+        } catch (const platform::RuntimeError& e) {
+            raised = true;
+            EXPECT_EQ(e.number(), platform::err::PATH_NOT_FOUND);
+        }
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(raised, c.raises);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, "Path doesn't exist.");
+        EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
+        EXPECT_EQ(p.zrMBA.hBlock != 0, !c.ends && !c.raises);
+        EXPECT_EQ(p.TempCatalogFile, nullptr);
+        if (!c.ends && !c.raises) {
+            EXPECT_EQ(frontend.idleCalls, 1);
+            EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
+        }
+        frontend.idleCalls = 0;
+    }
+}
+
+TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
+    const std::string start = root + "/later";
+    p.StartDir = start;
+    boxes.answers = {mb::IDRETRY};
+    boxes.onAsk = [&](const AskedBox&) {
+        fs::create_directories(start);
+        WriteBytes(start + "/now.zip", FixtureBytes("sevenzip.zip"));
+    };
+    Search();
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(p.zrMBA.count, 4u);
+}
+
+TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpenDir, ENAMETOOLONG, "/many");
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDIGNORE};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #64");
+    EXPECT_FALSE(Shown("Path: " + root + "/many/d0"));
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_TRUE(Shown("File: " + root + "/nested/deeper/deep.zip"));
+}
+
+TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpenDir, EIO, "/nested");
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDRETRY};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION + mb::RETRYCANCEL);
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+}
+
+TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpenDir, EACCES, "/nested", 100);
+    platform::ScopedSystemCalls installed(calls);
+    Search();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_TRUE(Shown("Skip: " + root + "/nested") || Shown("Skip: " + root + "/nested/"));
+}
+
+TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpenDir, EACCES, root, 1000);
+    platform::ScopedSystemCalls installed(calls);
+    Search();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(Shown("Skip: " + root + "/"));
+    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
+}
+
+TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may list any directory";
+    BuildTree(root);
+    fs::permissions(root + "/nested", fs::perms::none);
+    Search();
+    fs::permissions(root + "/nested", fs::perms::owner_all);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(Shown("Skip: " + root + "/nested"));
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+}
+
+// ---- file errors of the temporary catalog file ----
+
+TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK");
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDYES};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
+    EXPECT_EQ(calls.failures, 1);
+    EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+}
+
+TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK", 100);
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDNO};
+    EXPECT_THROW(Search(), platform::ProgramEnded);
+    EXPECT_EQ(ending.calls, 1);
+    EXPECT_EQ(p.zrMBA.hBlock, 0);
+    EXPECT_EQ(p.TempCatalogFile, nullptr);
+}
+
+TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kWrite, EROFS, "~ARK", 100);
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDIGNORE};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #75");
+    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_TRUE(p.TempCatalogOpen);
+    EXPECT_EQ(p.TempCatalogFile, nullptr);
+    EXPECT_FALSE(frontend.progressVisible);
+    EXPECT_EQ(frontend.fillCalls, 1);
+    EXPECT_EQ(frontend.idleCalls, 1);
+}
+
+TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
+    setenv("TMPDIR", (world.path() + "/missing").c_str(), 1);
+    boxes.answers = {mb::IDIGNORE};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
+    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_EQ(frontend.idleCalls, 1);
+    EXPECT_EQ(frontend.fillCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "arklist/engine/search_directory.h"
+
+#include <vector>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/engine_error_path.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/zip_reader.h"
+#include "arklist/platform/directory.h"
+
+namespace {
+
+using platform::ATTR_DIRECTORY;
+
+// Yields once; true when the search is to stop.
+bool StopRequested(Program& p) {
+    p.events->DoEvents();
+    return p.CancelRequested;
+}
+
+// The first entry of `path`'s listing. A directory this user may not list
+// is passed like an unlistable subdirectory ("Skip: ", no question): that
+// is routine here, and the question's only answers (Retry, Cancel) would
+// loop or end the program. Other errors take the error path.
+bool StartListing(Program& p, const platform::ErrorPath& errors, const std::string& path,
+                  platform::DirectoryListing& listing, std::string& first) {
+    bool mayNotList = false;
+    platform::ErrorPath start = errors;
+    start.ask = [&](int16_t number) {
+        if (number != platform::err::PERMISSION_DENIED) return errors.ask(number);
+        mayNotList = true;
+        return ACTION_GIVE_UP;
+    };
+    try {
+        first =
+            platform::RunUnderErrorPath(start, [&] { return listing.Start(path, ATTR_DIRECTORY); });
+        return true;
+    } catch (const platform::GaveUp&) {
+        if (!mayNotList) throw;
+        p.frontend->SetProgressText("Skip: " + path);
+        return false;
+    }
+}
+
+}  // namespace
+
+void SearchDirectory(Program& p, const std::string& path) {
+    if (StopRequested(p)) return;
+    const platform::ErrorPath errors = EngineErrorPath(p);
+    try {
+        platform::DirectoryListing listing;
+        std::string entry;
+        if (!StartListing(p, errors, path, listing, entry)) return;
+        std::vector<std::string> subdirectories;
+        while (!entry.empty()) {
+            if (StopRequested(p)) return;
+            if (entry != "." && entry != "..") {
+                const std::string full = path + entry;
+                const int16_t attributes =
+                    platform::RunUnderErrorPath(errors, [&] { return platform::GetAttr(full); });
+                if (attributes == ATTR_DIRECTORY) {
+                    subdirectories.push_back(entry);
+                } else if ((attributes & ATTR_DIRECTORY) == 0 && FileExtension(entry) == "ZIP") {
+                    p.frontend->SetProgressText("File: " + full);
+                    ReadZipDirectory(p, path, entry);
+                } else {
+                    // A directory with a further attribute (a link, a mount
+                    // point, one this user may not list) is never read as
+                    // an archive, whatever its name.
+                    p.frontend->SetProgressText("Skip: " + full);
+                }
+            }
+            entry = listing.Next();
+        }
+        for (const std::string& sub : subdirectories) {
+            if (StopRequested(p)) return;
+            p.frontend->SetProgressText("Path: " + path + sub);
+            SearchDirectory(p, path + sub + "/");
+        }
+    } catch (const platform::GaveUp&) {
+        // This directory is abandoned; the caller goes on with its next entry.
+    }
+}

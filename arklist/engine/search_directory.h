@@ -1,0 +1,23 @@
+// The directory walk of the disk search.
+#pragma once
+
+#include <string>
+
+struct Program;
+
+// Searches `path` (a directory ending in "/") and, depth first, its
+// subdirectories for archives: every entry whose FileExtension is "ZIP" is
+// read by ReadZipDirectory (progress "File: " and the path), every other
+// entry but a searchable directory is passed ("Skip: "), and each
+// subdirectory is searched ("Path: ") after all entries of `path` are done,
+// in the order of the listing. A directory is entered only when its
+// attributes are exactly the directory attribute: symbolic links, mount
+// points and directories this user may not list are passed with "Skip: ",
+// so a search stays on its filesystem and asks no question for them.
+//
+// Yields before the directory, at every entry and before every
+// subdirectory, and returns at once when p.CancelRequested is set then.
+// File errors go to FileErrorAction: retry repeats the failed step, give-up
+// abandons this directory (its remaining entries and subdirectories), and
+// the other codes end the program or raise the error again.
+void SearchDirectory(Program& p, const std::string& path);

@@ -1,0 +1,238 @@
+// The world of the disk search tests: a directory tree built in a temporary
+// folder from the small real archives of tests/fixtures/zip, an independent
+// reader of catalog file bytes, and system calls that fail on request.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/platform/system_calls.h"
+
+namespace search_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string FixtureBytes(const std::string& name) {
+    return ReadBytes(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/zip/" + name);
+}
+
+// A fresh folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "arklist-search-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The folder's path, without a trailing "/".
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The central directory of a plain archive (no ZIP64): the bytes a search
+// copies into the catalog file.
+inline std::string CentralDirectoryOf(const std::string& archive) {
+    const size_t end = archive.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos) return {};
+    ByteCursor c(archive.data() + end + 4, archive.size() - end - 4);
+    const EndRecord e = ReadEndRecord(c);
+    return archive.substr(e.centralOffset, e.centralSize);
+}
+
+// The archives of the test tree: where each lies below the root, and the
+// fixture it is a copy of.
+struct TreeArchive {
+    const char* path;
+    const char* fixture;
+    int members;
+};
+
+inline const std::vector<TreeArchive>& TreeArchives() {
+    static const std::vector<TreeArchive> archives = {
+        {"A.ZIP", "infozip.zip", 6},
+        {"b.zip", "python.zip", 4},
+        {"EMPTY.ZIP", "", 0},
+        {"X.ZIP/inner.zip", "python.zip", 4},
+        {"nested/deeper/deep.zip", "sevenzip.zip", 4},
+        {"many/d10/last.zip", "sevenzip.zip", 4},
+        {"na\xc3\xafve/\xc3\xbc"
+         "ber.zip",
+         "infozip.zip", 6},
+    };
+    return archives;
+}
+
+inline int TreeMembers() {
+    int n = 0;
+    for (const TreeArchive& a : TreeArchives()) n += a.members;
+    return n;
+}
+
+// Builds the tree below `root` (no trailing "/"): the archives above, beside
+// them files the search must pass (NOTES.TXT, A.B.ZIP, a file named ZIP), a
+// FIFO named F.ZIP, a symbolic link back to the root (a loop) and 12
+// subdirectories in many/.
+inline void BuildTree(const std::string& root) {
+    for (const TreeArchive& a : TreeArchives()) {
+        const fs::path target = fs::path(root) / a.path;
+        fs::create_directories(target.parent_path());
+        WriteBytes(target.string(), *a.fixture ? FixtureBytes(a.fixture) : std::string());
+    }
+    for (int i = 0; i < 12; ++i) {
+        fs::create_directories(fs::path(root) / "many" / ("d" + std::to_string(i)));
+    }
+    WriteBytes(root + "/NOTES.TXT", "not an archive\n");
+    WriteBytes(root + "/A.B.ZIP", FixtureBytes("sevenzip.zip"));
+    WriteBytes(root + "/ZIP", FixtureBytes("sevenzip.zip"));
+    mkfifo((root + "/F.ZIP").c_str(), 0644);
+    fs::create_directory_symlink(root, fs::path(root) / "loop");
+}
+
+// A catalog file taken apart by the format's tables, independently of the
+// reader under test. Positions are 1-based.
+struct CatalogMember {
+    size_t pos;
+    std::string bytes;  // signature, header, name, extra field, comment
+    std::string name;
+    CentralHeader header;
+};
+struct CatalogArchive {
+    size_t pos;
+    std::string dir, name;
+    std::vector<CatalogMember> members;
+    std::string CentralBytes() const {
+        std::string out;
+        for (const CatalogMember& m : members) out += m.bytes;
+        return out;
+    }
+};
+struct ParsedCatalog {
+    bool ok = false;  // start record first, end record last, nothing after it
+    std::string startDir;
+    std::vector<CatalogArchive> archives;
+    std::string endRecord;
+};
+
+inline ParsedCatalog ParseCatalog(const std::string& bytes) {
+    ParsedCatalog out;
+    ByteCursor c(bytes);
+    if (c.u32() != SIG_STARTDIR) return out;
+    PathHeader h = ReadPathHeader(c);
+    out.startDir = std::string(c.bytes(h.dirLength));
+    c.skip(h.nameLength);
+    while (c.ok() && c.remaining() >= 4) {
+        const size_t pos = c.offset() + 1;
+        const uint32_t sig = c.u32();
+        if (sig == SIG_ARCHIVE) {
+            h = ReadPathHeader(c);
+            CatalogArchive a{
+                pos, std::string(c.bytes(h.dirLength)), std::string(c.bytes(h.nameLength)), {}};
+            out.archives.push_back(a);
+        } else if (sig == SIG_CENTRAL) {
+            CatalogMember m{};
+            m.pos = pos;
+            m.header = ReadCentralHeader(c);
+            m.name = std::string(c.bytes(m.header.nameLength));
+            c.skip(m.header.extraLength + m.header.commentLength);
+            m.bytes = bytes.substr(pos - 1, c.offset() - (pos - 1));
+            if (out.archives.empty() || !c.ok()) return out;
+            out.archives.back().members.push_back(m);
+        } else if (sig == SIG_END) {
+            out.endRecord = bytes.substr(pos - 1);
+            out.ok = out.endRecord.size() == 22;
+            return out;
+        } else {
+            return out;
+        }
+    }
+    return out;
+}
+
+// System calls that fail the chosen call on paths containing `pathPart`
+// with `error`, `times` times (then they work again).
+class FailingCalls : public platform::SystemCalls {
+  public:
+    enum Call { kOpenDir, kOpen, kWrite, kRename, kFSync };
+
+    FailingCalls(Call call, int error, std::string pathPart = "", int times = 1)
+        : call_(call), error_(error), part_(std::move(pathPart)), times_(times) {}
+
+    DIR* OpenDir(const char* path) override {
+        if (Fails(kOpenDir, path)) return nullptr;
+        return SystemCalls::OpenDir(path);
+    }
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (Fails(kOpen, path)) return -1;
+        const int fd = SystemCalls::Open(path, flags, mode);
+        if (fd >= 0 && Matches(path)) watched_.push_back(fd);
+        return fd;
+    }
+    ssize_t PWrite(int fd, const void* buffer, size_t n, off_t offset) override {
+        if (call_ == kWrite && Watched(fd) && Take()) return -1;
+        return SystemCalls::PWrite(fd, buffer, n, offset);
+    }
+    int FSync(int fd) override {
+        if (call_ == kFSync && Watched(fd) && Take()) return -1;
+        return SystemCalls::FSync(fd);
+    }
+    int Rename(const char* from, const char* to) override {
+        if (Fails(kRename, to)) return -1;
+        return SystemCalls::Rename(from, to);
+    }
+    int failures = 0;
+
+  private:
+    bool Matches(const char* path) const {
+        return std::string(path).find(part_) != std::string::npos;
+    }
+    bool Watched(int fd) const {
+        for (int w : watched_)
+            if (w == fd) return true;
+        return false;
+    }
+    bool Take() {
+        if (times_ == 0) return false;
+        --times_;
+        ++failures;
+        errno = error_;
+        return true;
+    }
+    bool Fails(Call call, const char* path) { return call == call_ && Matches(path) && Take(); }
+
+    Call call_;
+    int error_;
+    std::string part_;
+    int times_;
+    std::vector<int> watched_;
+};
+
+}  // namespace search_test
