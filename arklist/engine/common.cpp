@@ -1,8 +1,17 @@
 #include "arklist/engine/common.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/platform/application.h"
+#include "arklist/platform/runtime_error.h"
+#include "win16/drives.h"
+#include "win16/profile.h"
+#include "win16/system.h"
 
 namespace {
 
@@ -76,9 +85,9 @@ std::string WithBackslash(std::string_view path) {
 }
 
 FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber) {
-    using namespace platform::mb;
-    constexpr int16_t ari = ICONEXCLAMATION + ABORTRETRYIGNORE + DEFBUTTON2;
-    constexpr int16_t rc = ICONEXCLAMATION + RETRYCANCEL;
+    namespace mb = platform::mb;
+    constexpr int16_t ari = mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2;
+    constexpr int16_t rc = mb::ICONEXCLAMATION + mb::RETRYCANCEL;
     switch (errorNumber) {
         case 53:
             return {"File not found.", ari};
@@ -89,7 +98,7 @@ FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber) {
         case 57:
             return {"Internal disk error.", rc};
         case 61:
-            return {"Disk is full. Continue?", ICONEXCLAMATION + YESNO};
+            return {"Disk is full. Continue?", mb::ICONEXCLAMATION + mb::YESNO};
         case 62:
             return {std::string("File has a nonstandard end-of-file marker. ") +
                         "or an attempt was made to read beyond " + "the end-of-file marker.",
@@ -117,17 +126,17 @@ FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber) {
 }
 
 int16_t FileErrorActionFor(int16_t answer) {
-    using namespace platform::mb;
+    namespace mb = platform::mb;
     switch (answer) {
-        case IDOK:
-        case IDRETRY:
-        case IDYES:
+        case mb::IDOK:
+        case mb::IDRETRY:
+        case mb::IDYES:
             return ACTION_RETRY;
-        case IDIGNORE:
+        case mb::IDIGNORE:
             return ACTION_GIVE_UP;
-        case IDCANCEL:
-        case IDABORT:
-        case IDNO:
+        case mb::IDCANCEL:
+        case mb::IDABORT:
+        case mb::IDNO:
             return ACTION_END;
         default:
             return ACTION_RAISE;
@@ -138,4 +147,78 @@ int16_t FileErrorAction(Program& p, int16_t errorNumber) {
     const FileErrorQuestion q = FileErrorQuestionFor(errorNumber);
     const std::string title = p.AppName + " Error #" + std::to_string(errorNumber);
     return FileErrorActionFor(p.boxes->MsgBox(q.text, q.flags, title));
+}
+
+platform::ErrorPath ProgramErrorPath(Program& p) {
+    platform::ErrorPath path;
+    path.ask = [&p](int16_t number) { return FileErrorAction(p, number); };
+    path.release = [&p] { FreeMBA(p); };
+    path.ending = p.ending;
+    return path;
+}
+
+bool FileExists(const std::string& path) {
+    OFSTRUCT record{};
+    return OpenFile(path.c_str(), &record, OF_EXIST) != HFILE_ERROR;
+}
+
+std::string FixedDriveList(Program& p) {
+    p.DriveCount = 0;
+    std::string result;
+    for (int n = 0; n <= 25; ++n) {
+        if (GetDriveType(n) != DRIVE_FIXED) continue;
+        if (p.DriveCount % 10 == 0) {
+            p.DriveList.resize(std::max<size_t>(p.DriveList.size(), p.DriveCount + 10 + 1));
+        }
+        const std::optional<win16::Drive> drive = win16::DriveByLetter(static_cast<char>('A' + n));
+        ++p.DriveCount;
+        p.DriveList[p.DriveCount] = drive ? win16::DriveRoot(*drive) : std::string();
+        if (p.DriveCount > 1) result += ';';
+        result += p.DriveList[p.DriveCount];
+    }
+    return result;
+}
+
+namespace {
+
+// The profile service's value through a buffer of 128 bytes, as the
+// settings routines read it.
+std::string ProfileValue(const std::string& section, const std::string& key, const std::string& def,
+                         const std::string& iniFile) {
+    char buffer[128];
+    const int16_t n = GetPrivateProfileString(section.c_str(), key.c_str(), def.c_str(), buffer,
+                                              sizeof buffer, iniFile.c_str());
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+}  // namespace
+
+bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
+                 const std::string& iniFile) {
+    std::string value = ProfileValue(section, key, def ? "True" : "False", iniFile);
+    for (char& c : value) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return value == "TRUE";
+}
+
+void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
+                  const std::string& iniFile) {
+    WritePrivateProfileString(section.c_str(), key.c_str(), value == 0 ? "False" : "True",
+                              iniFile.c_str());
+}
+
+std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,
+                         const std::string& iniFile) {
+    // The case is kept: the value may name a directory, and file names are
+    // case-sensitive here.
+    return ProfileValue(section, key, def, iniFile);
+}
+
+std::string ProgramDir() { return WithBackslash(platform::ProgramDirectory()); }
+
+std::string WindowsDir() {
+    char buffer[145];
+    const UINT n = GetWindowsDirectory(buffer, sizeof buffer);
+    return WithBackslash(n < sizeof buffer ? std::string(buffer, n) : win16::WindowsDirectory());
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "arklist/platform/error_path.h"
+
 struct Program;
 
 // Display limit of ShortenPath.
@@ -46,8 +48,8 @@ bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
 void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
                   const std::string& iniFile);
 // The value as stored (at most 127 bytes), its case kept; `def` when missing.
-std::string GetIniString(const std::string& section, const std::string& key,
-                         const std::string& def, const std::string& iniFile);
+std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,
+                         const std::string& iniFile);
 
 // Asks the user about run-time error `errorNumber` through p.boxes (title
 // p.AppName + " Error #" + number) and returns one of the ACTION_ codes.
@@ -60,6 +62,10 @@ struct FileErrorQuestion {
 FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber);
 // The action code for a message box answer.
 int16_t FileErrorActionFor(int16_t answer);
+// The program's one error path for file work: FileErrorAction asks, the
+// catalog store is released before codes 2 and 3, p.ending ends. Run a
+// statement under it with platform::RunUnderErrorPath / TryUnderErrorPath.
+platform::ErrorPath ProgramErrorPath(Program& p);
 
 // The path itself when at most SHORT_PATH_LIMIT bytes, else its head up to a
 // separator, "..." and its last component.

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace platform::mb;
+namespace mb = platform::mb;
 using enginetest::TestProgram;
 
 TEST(FormatDosDate, FormatsWithoutRangeChecks) {
@@ -150,23 +150,23 @@ TEST(FileErrorAction, AsksTheTabledQuestion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         TestProgram t;
-        t.boxes.answers = {IDRETRY};
+        t.boxes.answers = {mb::IDRETRY};
         EXPECT_EQ(FileErrorAction(t.p, c.error), ACTION_RETRY);
-        ASSERT_EQ(t.boxes.shown.size(), 1u);
-        EXPECT_EQ(t.boxes.shown[0].text, c.text);
-        EXPECT_EQ(t.boxes.shown[0].flags, c.flags);
-        EXPECT_EQ(t.boxes.shown[0].title, "Arklist Error #" + std::to_string(c.error));
+        ASSERT_EQ(t.boxes.asked.size(), 1u);
+        EXPECT_EQ(t.boxes.asked[0].text, c.text);
+        EXPECT_EQ(t.boxes.asked[0].flags, c.flags);
+        EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #" + std::to_string(c.error));
     }
 }
 
 TEST(FileErrorAction, OtherNumbersShowTheStandardDescription) {
     TestProgram t;
-    t.boxes.answers = {IDIGNORE};
+    t.boxes.answers = {mb::IDIGNORE};
     EXPECT_EQ(FileErrorAction(t.p, 5), ACTION_GIVE_UP);
-    ASSERT_EQ(t.boxes.shown.size(), 1u);
-    EXPECT_EQ(t.boxes.shown[0].flags, 48 + 2 + 256);
-    EXPECT_EQ(t.boxes.shown[0].title, "Arklist Error #5");
-    EXPECT_FALSE(t.boxes.shown[0].text.empty());
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].flags, 48 + 2 + 256);
+    EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #5");
+    EXPECT_FALSE(t.boxes.asked[0].text.empty());
 }
 
 TEST(FileErrorAction, TurnsTheAnswerIntoTheActionCode) {
@@ -175,9 +175,11 @@ TEST(FileErrorAction, TurnsTheAnswerIntoTheActionCode) {
         int16_t answer;
         int16_t action;
     } cases[] = {
-        {61, IDNO, ACTION_END},    {61, IDYES, ACTION_RETRY},   {57, IDCANCEL, ACTION_END},
-        {53, IDABORT, ACTION_END}, {53, IDRETRY, ACTION_RETRY}, {53, IDIGNORE, ACTION_GIVE_UP},
-        {70, IDOK, ACTION_RETRY},  {53, 0, ACTION_RAISE},       {53, 8, ACTION_RAISE},
+        {61, mb::IDNO, ACTION_END},      {61, mb::IDYES, ACTION_RETRY},
+        {57, mb::IDCANCEL, ACTION_END},  {53, mb::IDABORT, ACTION_END},
+        {53, mb::IDRETRY, ACTION_RETRY}, {53, mb::IDIGNORE, ACTION_GIVE_UP},
+        {70, mb::IDOK, ACTION_RETRY},    {53, 0, ACTION_RAISE},
+        {53, 8, ACTION_RAISE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.error) + " answered " + std::to_string(c.answer));

@@ -1,5 +1,6 @@
-// Decoding of byte texts for display. Names are kept as bytes everywhere
-// else; only what a person reads is turned into UTF-8 here.
+// Decoding of byte texts for display, on the platform's decoding. Names are
+// kept as bytes everywhere else; only what a person reads is turned into
+// UTF-8 here.
 #pragma once
 
 #include <string>

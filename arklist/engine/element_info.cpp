@@ -1,13 +1,16 @@
 #include "arklist/engine/element_info.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
+#include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/formats.h"
 
 namespace {
 
@@ -25,25 +28,9 @@ std::string ListLine(const ElementRecord& e) {
            std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
 }
 
-std::string FormatThousands(uint32_t value) {
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
-std::string FormatPercent(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%", value * 100.0);
-    return buf;
-}
-
 std::string RatioText(uint32_t uncompressed, uint32_t compressed) {
     if (uncompressed == 0 || uncompressed == compressed) return "0%";
-    return FormatPercent(1.0 - static_cast<double>(compressed) / uncompressed);
+    return platform::FormatNumber(1.0 - static_cast<double>(compressed) / uncompressed, "Percent");
 }
 
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive) {
@@ -64,8 +51,8 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     ElementInfo info;
     info.element = ShortenPath(DisplayName(name, utf8));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
-    info.size = FormatThousands(h.uncompressedSize);
-    info.compSize = FormatThousands(h.compressedSize);
+    info.size = platform::FormatNumber(h.uncompressedSize, "##,###,##0");
+    info.compSize = platform::FormatNumber(h.compressedSize, "##,###,##0");
     info.percent = RatioText(h.uncompressedSize, h.compressedSize);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
@@ -77,4 +64,51 @@ std::string CatalogDataPath(const Program& p) {
     if (p.TempCatalogOpen) return p.TempCatalogPath;
     if (p.CatalogFileOpen) return p.CatalogFilePath;
     return {};
+}
+
+namespace {
+
+// The record at 1-based `pos`: `fixed` bytes, then as many more as
+// `variable` finds in them. A position before the file reads as empty.
+template <class Variable>
+std::string ReadRecord(const platform::ErrorPath& errors, FileSource& file, int32_t pos,
+                       size_t fixed, Variable variable) {
+    if (pos < 1) return {};
+    auto read = [&](uint64_t offset, size_t n) {
+        std::string bytes(n, '\0');
+        bytes.resize(platform::RunUnderErrorPath(
+            errors, [&] { return file.ReadAt(offset, bytes.data(), n); }));
+        return bytes;
+    };
+    std::string record = read(static_cast<uint64_t>(pos) - 1, fixed);
+    if (record.size() < fixed) return record;
+    ByteCursor c(std::string_view(record).substr(SIG_LENGTH));
+    return record + read(static_cast<uint64_t>(pos) - 1 + fixed, variable(c));
+}
+
+}  // namespace
+
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
+    const std::string path = CatalogDataPath(p);
+    if (path.empty()) {
+        p.boxes->MsgBox("Trying to show info but no file", platform::mb::OK, p.AppTitle);
+        return false;
+    }
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    try {
+        std::unique_ptr<FileSource> file =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
+        const std::string central =
+            ReadRecord(errors, *file, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
+                       [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
+        const std::string archive = ReadRecord(errors, *file, e.archivePos,
+                                               SIG_LENGTH + PATH_HEADER_LENGTH, [](ByteCursor& c) {
+                                                   const PathHeader h = ReadPathHeader(c);
+                                                   return size_t{h.dirLength} + h.nameLength;
+                                               });
+        out = DecodeElementInfo(central, archive);
+        return true;
+    } catch (const platform::GaveUp&) {
+        return false;
+    }
 }

@@ -43,9 +43,6 @@ inline constexpr const char* kElementInfoCaptions[8] = {
 // directory, file name). Missing bytes read as zero or empty.
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
 
-// "##,###,##0" and the named format "Percent" (x 100, two decimals, "%").
-std::string FormatThousands(uint32_t value);
-std::string FormatPercent(double value);
 // The ratio text of the pane for the two sizes.
 std::string RatioText(uint32_t uncompressed, uint32_t compressed);
 

@@ -84,14 +84,6 @@ TEST(DisplayText, DecodesNamesAndPaths) {
     }
 }
 
-TEST(FormatThousands, GroupsByThreeDigits) {
-    EXPECT_EQ(FormatThousands(0), "0");
-    EXPECT_EQ(FormatThousands(999), "999");
-    EXPECT_EQ(FormatThousands(1000), "1,000");
-    EXPECT_EQ(FormatThousands(12345678), "12,345,678");
-    EXPECT_EQ(FormatThousands(4294967295u), "4,294,967,295");
-}
-
 TEST(RatioText, ShowsTheSavingInPercent) {
     struct Case {
         uint32_t size, comp;

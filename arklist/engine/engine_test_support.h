@@ -1,8 +1,8 @@
-// Stand-ins for the seams of a Program, for the engine's tests: scripted
-// message boxes, an ending that throws, a front end that records what it is
-// told, and an in-memory array in place of the library (insertion order
-// only; the library's own tests cover sorting), and memory standing in for
-// the files the walker reads and the catalog it writes.
+// A Program for the engine's tests, wired to the platform's scripted
+// services, a front end that records what it is told and an in-memory array
+// in place of the library (insertion order only; the library's own tests
+// cover sorting); and memory standing in for the files the walker reads and
+// the catalog it writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,43 +17,9 @@
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/scripted_services.h"
 
 namespace enginetest {
-
-struct Box {
-    std::string text;
-    int16_t flags;
-    std::string title;
-};
-
-class ScriptedBoxes : public platform::MessageBoxes {
-  public:
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        shown.push_back({text, flags, title});
-        if (answers.empty()) return platform::mb::IDOK;
-        const int16_t a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int16_t> answers;
-    std::vector<Box> shown;
-};
-
-class ThrowingEnding : public platform::Ending {
-  public:
-    [[noreturn]] void End(int exitCode) override { throw platform::ProgramEnded{exitCode}; }
-};
-
-class NoEvents : public platform::EventPump {
-  public:
-    void DoEvents() override { ++calls; }
-    int calls = 0;
-};
-
-class NoPointer : public platform::Pointer {
-  public:
-    void SetMousePointer(int16_t) override {}
-};
 
 class RecordingFrontend : public Frontend {
   public:
@@ -167,10 +133,10 @@ struct TestProgram {
     }
 
     BvApi api = FakeArray::Api();
-    ScriptedBoxes boxes;
-    ThrowingEnding ending;
-    NoEvents events;
-    NoPointer pointer;
+    platform::ScriptedMessageBoxes boxes;
+    platform::RecordingEnding ending;
+    platform::ScriptedEventPump events;
+    platform::NullPointer pointer;
     RecordingFrontend frontend;
     Program p;
 };

@@ -43,12 +43,12 @@ TEST(ReportMBAError, ShowsTheReportWithStopIconAndEnds) {
     MBAControl mba{};
     mba.hBlock = 0xFFFF;
     EXPECT_THROW(ReportMBAError(t.p, -5, "GET", "zrtMBA", mba), platform::ProgramEnded);
-    ASSERT_EQ(t.boxes.shown.size(), 1u);
-    EXPECT_EQ(t.boxes.shown[0].text,
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text,
               "MBA error: -5 in GET of zrtMBA  (Bad Rec# Get/Put)\n"
               "GH:FFFF GS:0 F:0 S:0 C:0 M:0 SC:0");
-    EXPECT_EQ(t.boxes.shown[0].flags, platform::mb::ICONSTOP);
-    EXPECT_EQ(t.boxes.shown[0].title, "ARKLIST [Memory Block Array]");
+    EXPECT_EQ(t.boxes.asked[0].flags, platform::mb::ICONSTOP);
+    EXPECT_EQ(t.boxes.asked[0].title, "ARKLIST [Memory Block Array]");
 }
 
 TEST(CreateMBA, FailedInitReportsCodeZeroAsUnknown) {
@@ -57,8 +57,8 @@ TEST(CreateMBA, FailedInitReportsCodeZeroAsUnknown) {
     FakeArray::failInit = 1;
     EXPECT_THROW(CreateMBA(t.p), platform::ProgramEnded);
     FakeArray::failInit = 0;
-    ASSERT_EQ(t.boxes.shown.size(), 1u);
-    EXPECT_EQ(t.boxes.shown[0].text,
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text,
               "MBA error: 0 in INIT of zrMBA  (Unknown)\n"
               "GH:0 GS:0 F:1 S:38 C:0 M:0 SC:3\n"
               "Sort: 0 KF:20 KP:24 KL:2\n"
@@ -109,10 +109,10 @@ TEST(CreateMBA, InvalidSortOptionNamesTheCreatorAndEnds) {
         TestProgram t;
         t.p.SortOption = 5;
         EXPECT_THROW(c.create(t.p), platform::ProgramEnded);
-        ASSERT_EQ(t.boxes.shown.size(), 1u);
-        EXPECT_EQ(t.boxes.shown[0].text, c.text);
-        EXPECT_EQ(t.boxes.shown[0].flags, platform::mb::ICONSTOP);
-        EXPECT_EQ(t.boxes.shown[0].title, "ARKLIST");
+        ASSERT_EQ(t.boxes.asked.size(), 1u);
+        EXPECT_EQ(t.boxes.asked[0].text, c.text);
+        EXPECT_EQ(t.boxes.asked[0].flags, platform::mb::ICONSTOP);
+        EXPECT_EQ(t.boxes.asked[0].title, "ARKLIST");
     }
 }
 
@@ -133,15 +133,15 @@ TEST(FreeMBA, WithoutBlockMakesNoLibraryCall) {
     };
     FreeMBA(t.p);
     FreeTempMBA(t.p);
-    EXPECT_TRUE(t.boxes.shown.empty());
+    EXPECT_TRUE(t.boxes.asked.empty());
 }
 
 TEST(FreeMBA, RefusedFreeIsFatal) {
     TestProgram t;
     t.p.zrtMBA.hBlock = 77;  // a handle the array does not know
     EXPECT_THROW(FreeTempMBA(t.p), platform::ProgramEnded);
-    ASSERT_EQ(t.boxes.shown.size(), 1u);
-    EXPECT_EQ(t.boxes.shown[0].text.rfind("MBA error: -1 in FREE of zrtMBA  (No Handle)\n", 0), 0u);
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text.rfind("MBA error: -1 in FREE of zrtMBA  (No Handle)\n", 0), 0u);
 }
 
 TEST(AdoptTempMBA, MovesTheBlockToTheCatalogStore) {
@@ -171,8 +171,8 @@ TEST(CatalogGet, BadRecordNumberIsFatal) {
     CreateMBA(t.p);
     ElementRecord e{};
     EXPECT_THROW(CatalogGet(t.p, e, 1), platform::ProgramEnded);
-    ASSERT_EQ(t.boxes.shown.size(), 1u);
-    EXPECT_EQ(t.boxes.shown[0].text.rfind("MBA error: -5 in GET of zrMBA  (Bad Rec# Get/Put)", 0),
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text.rfind("MBA error: -5 in GET of zrMBA  (Bad Rec# Get/Put)", 0),
               0u);
 }
 

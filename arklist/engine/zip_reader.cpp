@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
-#include "arklist/engine/file_guard.h"
+#include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
@@ -18,8 +19,8 @@ namespace {
 // small members costs one read per window, not one per header.
 class BufferedReader {
   public:
-    BufferedReader(Program& p, ByteSource& source, uint64_t length)
-        : p_(p), source_(source), length_(length) {}
+    BufferedReader(const platform::ErrorPath& errors, ByteSource& source, uint64_t length)
+        : errors_(errors), source_(source), length_(length) {}
 
     // Up to n bytes at `offset`, fewer only at the end of the source. The
     // view is valid until the next call.
@@ -39,10 +40,11 @@ class BufferedReader {
         if (buffer_.size() < want) buffer_.resize(want);
         start_ = offset;
         filled_ = 0;
-        filled_ = GuardedIo(p_, [&] { return source_.ReadAt(offset, buffer_.data(), want); });
+        filled_ = platform::RunUnderErrorPath(
+            errors_, [&] { return source_.ReadAt(offset, buffer_.data(), want); });
     }
 
-    Program& p_;
+    const platform::ErrorPath& errors_;
     ByteSource& source_;
     uint64_t length_;
     std::vector<char> buffer_;
@@ -65,21 +67,35 @@ class Walker {
   public:
     Walker(Program& p, ByteSource& source, const std::string& dir, const std::string& name)
         : p_(p),
-          length_(GuardedIo(p, [&] { return source.Length(); })),
-          in_(p, source, length_),
+          errors_(ProgramErrorPath(p)),
+          source_(source),
           fileDir_(dir),
           fileName_(name),
           search_(p.NewSearch) {}
 
     ZipReadResult Run() {
-        if (search_) {
-            currentDir_ = fileDir_;
-            currentName_ = fileName_;
-            std::string record;
-            AppendPathRecord(record, SIG_ARCHIVE, currentDir_, currentName_);
-            archivePos_ = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
-            GuardedIo(p_, [&] { p_.TempCatalogFile->Append(record); });
+        try {
+            length_ = platform::RunUnderErrorPath(errors_, [&] { return source_.Length(); });
+            in_.emplace(errors_, source_, length_);
+            if (search_) WriteArchiveRecord();
+            Walk();
+        } catch (const platform::GaveUp&) {
+            result_.end = WalkEnd::GaveUp;
         }
+        return result_;
+    }
+
+  private:
+    void WriteArchiveRecord() {
+        currentDir_ = fileDir_;
+        currentName_ = fileName_;
+        std::string record;
+        AppendPathRecord(record, SIG_ARCHIVE, currentDir_, currentName_);
+        archivePos_ = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
+        platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(record); });
+    }
+
+    void Walk() {
         result_.end = WalkEnd::EndOfFile;
         // Positions here are 0-based; the walk goes on while the 1-based
         // position of the next record is below the file length.
@@ -87,17 +103,15 @@ class Walker {
             p_.events->DoEvents();
             if (p_.CancelRequested) {
                 result_.end = WalkEnd::Cancelled;
-                break;
+                return;
             }
-            if (!Step()) break;
+            if (!Step()) return;
         }
-        return result_;
     }
 
-  private:
     // Handles the record at pos_; false when the walk ends.
     bool Step() {
-        const std::string_view sigBytes = in_.Get(pos_, SIG_LENGTH);
+        const std::string_view sigBytes = in_->Get(pos_, SIG_LENGTH);
         if (sigBytes.size() < SIG_LENGTH) return Unfollowable(sigBytes);
         const uint32_t sig = Le32(sigBytes);
         switch (sig) {
@@ -106,7 +120,7 @@ class Walker {
             case SIG_CENTRAL:
                 return Central(sigBytes);
             case SIG_END: {
-                if (in_.Get(pos_ + SIG_LENGTH, END_RECORD_LENGTH).size() < END_RECORD_LENGTH) {
+                if (in_->Get(pos_ + SIG_LENGTH, END_RECORD_LENGTH).size() < END_RECORD_LENGTH) {
                     return Unfollowable(sigBytes);
                 }
                 result_.end = WalkEnd::EndRecord;
@@ -131,7 +145,7 @@ class Walker {
     }
 
     bool Local(std::string_view sigBytes) {
-        const std::string_view body = in_.Get(pos_ + SIG_LENGTH, LOCAL_HEADER_LENGTH);
+        const std::string_view body = in_->Get(pos_ + SIG_LENGTH, LOCAL_HEADER_LENGTH);
         if (body.size() < LOCAL_HEADER_LENGTH) return Unfollowable(sigBytes);
         ByteCursor c(body);
         const LocalHeader h = ReadLocalHeader(c);
@@ -144,14 +158,14 @@ class Walker {
 
     bool Central(std::string_view sigBytes) {
         const size_t fixed = SIG_LENGTH + CENTRAL_HEADER_LENGTH;
-        std::string_view record = in_.Get(pos_, fixed);
+        std::string_view record = in_->Get(pos_, fixed);
         if (record.size() < fixed) return Unfollowable(sigBytes);
         ByteCursor c(record.substr(SIG_LENGTH));
         const CentralHeader h = ReadCentralHeader(c);
         const size_t total = fixed + h.variableLength();
         if (pos_ + total > length_) return Unfollowable(sigBytes);
         // The name is taken by its length field, zero bytes and all.
-        record = in_.Get(pos_, total);
+        record = in_->Get(pos_, total);
         const std::string_view storedName = record.substr(fixed, h.nameLength);
 
         ElementRecord& e = p_.zr;
@@ -164,7 +178,7 @@ class Walker {
         if (search_) {
             e.centralPos = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
             // The view may not outlive a refill, and Append does none.
-            GuardedIo(p_, [&] { p_.TempCatalogFile->Append(record); });
+            platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(record); });
         }
         CatalogInsert(p_, e);
         ++result_.elements;
@@ -175,14 +189,14 @@ class Walker {
     }
 
     bool PathRecord(std::string_view sigBytes, uint32_t sig) {
-        const std::string_view head = in_.Get(pos_ + SIG_LENGTH, PATH_HEADER_LENGTH);
+        const std::string_view head = in_->Get(pos_ + SIG_LENGTH, PATH_HEADER_LENGTH);
         if (head.size() < PATH_HEADER_LENGTH) return Unfollowable(sigBytes);
         ByteCursor c(head);
         const PathHeader h = ReadPathHeader(c);
         const size_t fixed = SIG_LENGTH + PATH_HEADER_LENGTH;
         const size_t total = fixed + h.dirLength + h.nameLength;
         if (pos_ + total > length_) return Unfollowable(sigBytes);
-        const std::string_view texts = in_.Get(pos_ + fixed, total - fixed);
+        const std::string_view texts = in_->Get(pos_ + fixed, total - fixed);
         currentDir_ = std::string(texts.substr(0, h.dirLength));
         currentName_ = std::string(texts.substr(h.dirLength));
         if (sig == SIG_ARCHIVE) {
@@ -209,16 +223,15 @@ class Walker {
                 return true;
             }
         }
-        using namespace platform::mb;
-        p_.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_, ICONEXCLAMATION,
-                         p_.AppTitle);
+        p_.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_,
+                         platform::mb::ICONEXCLAMATION, p_.AppTitle);
         std::string numbers;
         for (size_t i = 0; i < SIG_LENGTH; ++i) {
             const unsigned byte = i < sigBytes.size() ? static_cast<uint8_t>(sigBytes[i]) : 0;
             numbers += " " + std::to_string(byte);
         }
         numbers += " " + std::to_string(pos_ + 1);
-        p_.boxes->MsgBox(numbers, OK, "");
+        p_.boxes->MsgBox(numbers, platform::mb::OK, "");
         result_.end = WalkEnd::BadRecord;
         return false;
     }
@@ -230,7 +243,7 @@ class Walker {
         const size_t endFixed = SIG_LENGTH + END_RECORD_LENGTH;
         if (length_ < endFixed) return std::nullopt;
         const uint64_t lowest = length_ > endFixed + 0xFFFF ? length_ - endFixed - 0xFFFF : 0;
-        const std::string tail(in_.Get(lowest, static_cast<size_t>(length_ - lowest)));
+        const std::string tail(in_->Get(lowest, static_cast<size_t>(length_ - lowest)));
         for (size_t at = tail.size() - endFixed + 1; at-- > 0;) {
             if (Le32(std::string_view(tail).substr(at, SIG_LENGTH)) != SIG_END) continue;
             ByteCursor c(std::string_view(tail).substr(at + SIG_LENGTH));
@@ -250,7 +263,7 @@ class Walker {
                              end.totalEntries == 0xFFFF;
         const size_t locatorFixed = SIG_LENGTH + END64_LOCATOR_LENGTH;
         if (maybe64 && endPos >= locatorFixed) {
-            const std::string_view loc = in_.Get(endPos - locatorFixed, locatorFixed);
+            const std::string_view loc = in_->Get(endPos - locatorFixed, locatorFixed);
             if (loc.size() == locatorFixed && Le32(loc) == SIG_END64_LOCATOR) {
                 ByteCursor lc(loc.substr(SIG_LENGTH));
                 const End64Locator locator = ReadEnd64Locator(lc);
@@ -259,7 +272,7 @@ class Walker {
                 // then it stands right before the locator.
                 for (uint64_t at : {locator.end64Offset, endPos - locatorFixed - fixed64}) {
                     if (at > length_ || length_ - at < fixed64) continue;
-                    const std::string_view rec = in_.Get(at, static_cast<size_t>(fixed64));
+                    const std::string_view rec = in_->Get(at, static_cast<size_t>(fixed64));
                     if (Le32(rec) != SIG_END64) continue;
                     ByteCursor ec(rec.substr(SIG_LENGTH));
                     const End64Record end64 = ReadEnd64Record(ec);
@@ -275,14 +288,16 @@ class Walker {
         // The offset as recorded, then as it is when data was put before
         // the archive without the offsets being changed.
         for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
-            if (at < length_ && Le32(in_.Get(at, SIG_LENGTH)) == SIG_CENTRAL) return at;
+            if (at < length_ && Le32(in_->Get(at, SIG_LENGTH)) == SIG_CENTRAL) return at;
         }
         return std::nullopt;
     }
 
     Program& p_;
-    uint64_t length_;
-    BufferedReader in_;
+    const platform::ErrorPath errors_;
+    ByteSource& source_;
+    uint64_t length_ = 0;
+    std::optional<BufferedReader> in_;
     const std::string& fileDir_;
     const std::string& fileName_;
     const bool search_;
@@ -300,12 +315,18 @@ class Walker {
 
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
                                    const std::string& name) {
+    return Walker(p, source, dir, name).Run();
+}
+
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name) {
+    std::unique_ptr<FileSource> file;
     try {
-        Walker walker(p, source, dir, name);
-        return walker.Run();
-    } catch (const GaveUp&) {
+        file = platform::RunUnderErrorPath(
+            ProgramErrorPath(p), [&] { return std::make_unique<FileSource>(dir + name); });
+    } catch (const platform::GaveUp&) {
         ZipReadResult r;
         r.end = WalkEnd::GaveUp;
         return r;
     }
+    return ReadZipDirectoryFrom(p, *file, dir, name);
 }

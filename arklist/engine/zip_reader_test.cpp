@@ -120,7 +120,7 @@ TEST_P(FixtureTest, SearchGivesEveryMember) {
     EXPECT_EQ(r.fromCentralDirectory, c.fromCentralDirectory);
     EXPECT_EQ(r.elements, c.names.size());
     EXPECT_EQ(ElementNames(t), c.names);
-    EXPECT_TRUE(t.boxes.shown.empty()) << t.boxes.shown[0].text;
+    EXPECT_TRUE(t.boxes.asked.empty()) << t.boxes.asked[0].text;
     EXPECT_EQ(t.frontend.recordCount, std::to_string(c.names.size()));
 }
 
@@ -141,7 +141,7 @@ TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
     TestProgram back;
     const ZipReadResult r = ReadCatalog(back, run.sink.bytes);
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
-    EXPECT_TRUE(back.boxes.shown.empty());
+    EXPECT_TRUE(back.boxes.asked.empty());
     const std::vector<ElementRecord> read = back.Elements();
     ASSERT_EQ(read.size(), searched.size());
     for (size_t i = 0; i < read.size(); ++i) {
@@ -224,7 +224,7 @@ TEST(ReadZipDirectory, EmptyFileGivesNoElementAndNoMessage) {
         const ZipReadResult r = Search(t, run, bytes);
         EXPECT_EQ(r.end, WalkEnd::EndOfFile);
         EXPECT_EQ(r.elements, 0u);
-        EXPECT_TRUE(t.boxes.shown.empty());
+        EXPECT_TRUE(t.boxes.asked.empty());
     }
 }
 
@@ -240,13 +240,13 @@ TEST(ReadZipDirectory, UnknownSignatureShowsBothMessages) {
     MemorySource source(catalog);
     const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK");
     EXPECT_EQ(r.end, WalkEnd::BadRecord);
-    ASSERT_EQ(t.boxes.shown.size(), 2u);
-    EXPECT_EQ(t.boxes.shown[0].text, "Invalid Record format for: /cat/X.ARK");
-    EXPECT_EQ(t.boxes.shown[0].flags, platform::mb::ICONEXCLAMATION);
-    EXPECT_EQ(t.boxes.shown[0].title, "ARKLIST");
-    EXPECT_EQ(t.boxes.shown[1].text, " 80 75 7 8 1234");
-    EXPECT_EQ(t.boxes.shown[1].flags, platform::mb::OK);
-    EXPECT_EQ(t.boxes.shown[1].title, "");
+    ASSERT_EQ(t.boxes.asked.size(), 2u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /cat/X.ARK");
+    EXPECT_EQ(t.boxes.asked[0].flags, platform::mb::ICONEXCLAMATION);
+    EXPECT_EQ(t.boxes.asked[0].title, "ARKLIST");
+    EXPECT_EQ(t.boxes.asked[1].text, " 80 75 7 8 1234");
+    EXPECT_EQ(t.boxes.asked[1].flags, platform::mb::OK);
+    EXPECT_EQ(t.boxes.asked[1].title, "");
 }
 
 // Damaged archives, each made from a good one by one named patch. During a
@@ -331,7 +331,7 @@ TEST_P(DamageTest, SearchKeepsWholeRecordsOnly) {
     SearchRun run(t);
     const ZipReadResult r = Search(t, run, d.patch(Good()));
     EXPECT_EQ(r.elements, d.searchElements);
-    EXPECT_EQ(t.boxes.shown.size(), d.searchMessages ? 2u : 0u);
+    EXPECT_EQ(t.boxes.asked.size(), d.searchMessages ? 2u : 0u);
     EXPECT_EQ(r.end == WalkEnd::BadRecord, d.searchMessages);
     // The elements are the first members, in order.
     const std::vector<std::string> names = ElementNames(t);
@@ -357,7 +357,7 @@ TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
     SearchRun run(t);
     const ZipReadResult r = Search(t, run, MakeZip({{std::string("te\0t", 4), "x", "", 0x1E21}}));
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
-    EXPECT_TRUE(t.boxes.shown.empty());
+    EXPECT_TRUE(t.boxes.asked.empty());
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{std::string("te\0t", 4)});
 }
 
@@ -387,16 +387,8 @@ TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
 TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
     TestProgram t;
     SearchRun run(t);
-    struct StopAfter : platform::EventPump {
-        Program* p;
-        int left;
-        void DoEvents() override {
-            if (--left == 0) p->CancelRequested = true;
-        }
-    } stop;
-    stop.p = &t.p;
-    stop.left = 5;  // three local headers, one central record, then the stop
-    t.p.events = &stop;
+    // Three local headers, one central record, then the stop.
+    t.events.onYield = [&](size_t n) { t.p.CancelRequested = n == 5; };
     const ZipReadResult r = Search(t, run, Good());
     EXPECT_EQ(r.end, WalkEnd::Cancelled);
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
