@@ -1,0 +1,107 @@
+// arklist-cli: the command-line front end on the catalog engine. One Cli
+// holds a Program wired to stand-ins that print instead of showing windows:
+// message boxes go to standard error as "TITLE: text" and are answered the
+// way that gives up (Ignore, else Cancel or No), ending the program flushes
+// the output and exits, and settings writes are dropped, so the command
+// line never changes the program's settings file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/program.h"
+#include "arklist/platform/bvapi_binding.h"
+
+namespace cli {
+
+// Exit statuses.
+constexpr int EXIT_READ = 0;      // read to the end record or the end of the file
+constexpr int EXIT_REPORTED = 1;  // a message reported a bad record or an error
+constexpr int EXIT_USAGE = 2;     // the command line was not understood
+
+class PrintingBoxes : public platform::MessageBoxes {
+  public:
+    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
+    int shown = 0;
+};
+
+// The answer PrintingBoxes gives a box with `flags`.
+int16_t GivingUpAnswer(int16_t flags);
+
+class ExitingEnding : public platform::Ending {
+  public:
+    [[noreturn]] void End(int exitCode) override;
+};
+
+class SilentFrontend : public Frontend {
+  public:
+    void SetProgressText(const std::string&) override {}
+    void SetProgressVisible(bool) override {}
+    void SetRecordCountText(const std::string&) override {}
+    void SetStartingDirText(const std::string&) override {}
+    void MenusBusy() override {}
+    void MenusIdle() override {}
+    void FillFirstPage() override {}
+    void UpdateCaption() override {}
+    void WriteSetting(const std::string&, const std::string&) override {}
+};
+
+class NoEvents : public platform::EventPump {
+  public:
+    void DoEvents() override {}
+};
+
+class NoPointer : public platform::Pointer {
+  public:
+    void SetMousePointer(int16_t) override {}
+};
+
+// Standard output through one large buffer; flushed by Flush and on exit.
+class Output {
+  public:
+    void Line(const std::string& text) {
+        buffer_ += text;
+        buffer_ += '\n';
+        if (buffer_.size() >= (1u << 16)) Flush();
+    }
+    void Flush();
+
+  private:
+    std::string buffer_;
+};
+
+struct Cli {
+    Cli();
+    ~Cli();
+    Cli(const Cli&) = delete;
+    Cli& operator=(const Cli&) = delete;
+
+    // Loads the library from the program's directory and reads the sort
+    // option of the settings; on failure prints why and returns false.
+    bool Start();
+    // The status for the end of a command that did not fail otherwise.
+    int Status() const { return boxes.shown > 0 ? EXIT_REPORTED : EXIT_READ; }
+
+    PrintingBoxes boxes;
+    ExitingEnding ending;
+    SilentFrontend frontend;
+    NoEvents events;
+    NoPointer pointer;
+    BvApi api;
+    Program p;
+};
+
+// The one Output of the process (ExitingEnding flushes it).
+Output& Out();
+
+// Prints `message` and the usage on standard error; returns EXIT_USAGE.
+int Usage(const std::string& message);
+
+// A command: its arguments after the command name; returns the exit status.
+using CommandFn = int (*)(Cli& cli, const std::vector<std::string>& args);
+
+// list [--sort 0..4] [--info] FILE
+int ListCommand(Cli& cli, const std::vector<std::string>& args);
+
+}  // namespace cli

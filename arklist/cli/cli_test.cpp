@@ -1,0 +1,223 @@
+// arklist-cli run as a program, on archives written by real tools, on
+// damaged copies of them, on catalog files and on bad command lines.
+#include "arklist/cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/zip_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string Fixture(const std::string& name) {
+    return Slurp(fs::path(ARKLIST_SOURCE_DIR) / "tests/fixtures/zip" / name);
+}
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("arklist-cli-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "tmp");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Put(const std::string& name, const std::string& bytes) {
+        Spit(dir_ / name, bytes);
+        return dir_ / name;
+    }
+
+    // Runs arklist-cli with `args` (no quoting needed: the tests' paths
+    // have no blanks), TMPDIR pointing into the test's directory.
+    CliResult Cli(const std::string& args) {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " +
+                                    std::string(ARKLIST_BIN_DIR) + "/arklist-cli " + args + " >" +
+                                    out.string() + " 2>" + err.string();
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::stringstream s(text);
+        std::string line;
+        while (std::getline(s, line)) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliTest, ListsEveryFixtureInStoreOrder) {
+    struct Case {
+        const char* file;
+        size_t members;
+    } cases[] = {{"infozip.zip", 6}, {"python.zip", 4},       {"sevenzip.zip", 4},
+                 {"bsdtar.zip", 6},  {"infozip-pipe.zip", 6}, {"streamed.zip", 1},
+                 {"zip64.zip", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliResult r = Cli("list --sort 0 " + Put(c.file, Fixture(c.file)).string());
+        EXPECT_EQ(r.status, cli::EXIT_READ);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Lines(r.out).size(), c.members);
+    }
+}
+
+TEST_F(CliTest, ListLinesAreThoseOfTheWindow) {
+    const CliResult r = Cli("list --sort 0 " + Put("python.zip", Fixture("python.zip")).string());
+    EXPECT_EQ(r.status, cli::EXIT_READ);
+    EXPECT_EQ(r.out,
+              "stored.txt\tpython.zip\t02-03-2001\t0k\n"
+              "deflated.txt\tpython.zip\t12-31-2010\t3k\n"
+              "na\xC3\xAFve-\xC3\xBC"
+              "ber\tpython.zip\t06-15-2020\t0k\n"
+              "\tpython.zip\t06-15-2020\t0k\n");
+}
+
+TEST_F(CliTest, SortOptionOrdersTheList) {
+    const fs::path zip = Put("infozip.zip", Fixture("infozip.zip"));
+    const CliResult byName = Cli("list --sort 1 " + zip.string());
+    EXPECT_EQ(Lines(byName.out)[2].substr(0, 10), "hello.txt\t");
+    const CliResult bySize = Cli("list --sort 4 " + zip.string());
+    EXPECT_EQ(Lines(bySize.out).back().substr(0, 10), "zeros.bin\t");
+}
+
+TEST_F(CliTest, InfoPrintsThePaneAfterEachLine) {
+    const fs::path zip = Put("infozip.zip", Fixture("infozip.zip"));
+    const CliResult r = Cli("list --sort 0 --info " + zip.string());
+    EXPECT_EQ(r.status, cli::EXIT_READ);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u * 9);
+    const std::vector<std::string> readme(lines.begin() + 18, lines.begin() + 27);
+    EXPECT_EQ(readme, (std::vector<std::string>{
+                          "README.TXT\tinfozip.zip\t01-01-1995\t1k",
+                          "Element: docs/README.TXT",
+                          "Zip File: " + zip.string(),
+                          "Size: 1,280",
+                          "Compresed: 44",
+                          "Ratio: 96.56%",
+                          "Modified: 01-01-1995  12:00:30",
+                          "Comment: readme comment",
+                          "Method: Deflated",
+                      }));
+}
+
+TEST_F(CliTest, TemporaryCatalogIsDeletedAtTheEnd) {
+    Cli("list --info " + Put("a.zip", Fixture("sevenzip.zip")).string());
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// A catalog file as a search writes it, made here from one archive's
+// central directory: start directory, archive record, copies, end record.
+std::string CatalogOf(const std::string& zip, const std::string& dir, const std::string& name) {
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_STARTDIR, "/start/", "");
+    AppendPathRecord(catalog, SIG_ARCHIVE, dir, name);
+    const size_t cd = zip.find("PK\x01\x02");
+    catalog += zip.substr(cd, zip.rfind("PK\x05\x06") - cd);
+    AppendEndRecord(catalog);
+    return catalog;
+}
+
+TEST_F(CliTest, ReadsACatalogFileAndItsDetails) {
+    const fs::path ark = Put("x.ark", CatalogOf(Fixture("python.zip"), "/arch/", "P.ZIP"));
+    const CliResult r = Cli("list --sort 0 --info " + ark.string());
+    EXPECT_EQ(r.status, cli::EXIT_READ);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u * 9);
+    EXPECT_EQ(lines[0], "stored.txt\tP.ZIP\t02-03-2001\t0k");
+    EXPECT_EQ(lines[2], "Zip File: /arch/P.ZIP");
+    EXPECT_EQ(lines[7], "Comment: a member comment");
+    EXPECT_EQ(lines[9 + 1], "Element: deep/dir/deflated.txt");
+}
+
+TEST_F(CliTest, StartDirectoryOfACatalogIsNotWrittenToTheSettings) {
+    const fs::path ini = fs::path(ARKLIST_BIN_DIR) / "Arklist.ini";
+    const bool existed = fs::exists(ini);
+    const std::string before = existed ? Slurp(ini) : "";
+    Cli("list " + Put("x.ark", CatalogOf(Fixture("python.zip"), "/a/", "P.ZIP")).string());
+    EXPECT_EQ(fs::exists(ini), existed);
+    if (existed) EXPECT_EQ(Slurp(ini), before);
+}
+
+TEST_F(CliTest, EmptyFileGivesNothing) {
+    for (const char* name : {"empty.zip", "empty.ark"}) {
+        SCOPED_TRACE(name);
+        const CliResult r = Cli("list --info " + Put(name, "").string());
+        EXPECT_EQ(r.status, cli::EXIT_READ);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {
+    const std::string good = Fixture("infozip.zip");
+    const size_t secondCentral = good.find("PK\x01\x02", good.find("PK\x01\x02") + 1);
+    const fs::path zip = Put("cut.zip", good.substr(0, secondCentral + 20));
+    const CliResult r = Cli("list --sort 0 " + zip.string());
+    EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+    EXPECT_EQ(r.out, "TOP.TXT\tcut.zip\t01-01-1995\t0k\n");
+    EXPECT_EQ(r.err, "ARKLIST: Invalid Record format for: " + zip.string() +
+                         "\nARKLIST:  80 75 1 2 " + std::to_string(secondCentral + 1) + "\n");
+}
+
+TEST_F(CliTest, MissingFileIsAFileErrorAnsweredIgnore) {
+    const CliResult r = Cli("list " + (dir_ / "none.zip").string());
+    EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Arklist Error #53: File not found.\n");
+}
+
+TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
+    for (const char* args : {"", "list", "list --sort 7 a.zip", "list --sort", "list --bad a.zip",
+                             "list a.zip b.zip", "frobnicate"}) {
+        SCOPED_TRACE(args);
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.status, cli::EXIT_USAGE);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: arklist-cli"), std::string::npos);
+    }
+}
+
+TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {
+    namespace mb = platform::mb;
+    EXPECT_EQ(cli::GivingUpAnswer(mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2),
+              mb::IDIGNORE);
+    EXPECT_EQ(cli::GivingUpAnswer(mb::ICONEXCLAMATION + mb::RETRYCANCEL), mb::IDCANCEL);
+    EXPECT_EQ(cli::GivingUpAnswer(mb::ICONEXCLAMATION + mb::YESNO), mb::IDNO);
+    EXPECT_EQ(cli::GivingUpAnswer(mb::YESNOCANCEL), mb::IDCANCEL);
+    EXPECT_EQ(cli::GivingUpAnswer(mb::OK), mb::IDOK);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// arklist-cli list [--sort 0..4] [--info] FILE
+//
+// FILE with the extension ZIP is read as the disk search reads one archive,
+// into a temporary catalog file deleted at the end; any other file is read
+// as a catalog file. One list line per element, in store order; with --info
+// the information pane of each element follows its line.
+#include <cstdio>
+#include <memory>
+
+#include "arklist/cli/cli.h"
+#include "arklist/cli/temp_catalog.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/store.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_reader.h"
+
+namespace cli {
+
+namespace {
+
+struct ListArgs {
+    bool info = false;
+    int16_t sort = -1;  // -1: the settings' sort option
+    std::string file;
+};
+
+bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--info") {
+            out.info = true;
+        } else if (a == "--sort") {
+            if (i + 1 == args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '0' ||
+                args[i + 1][0] > '4') {
+                error = "--sort takes 0, 1, 2, 3 or 4";
+                return false;
+            }
+            out.sort = static_cast<int16_t>(args[++i][0] - '0');
+        } else if (a.size() > 1 && a[0] == '-' && out.file.empty()) {
+            error = "unknown option " + a;
+            return false;
+        } else if (out.file.empty()) {
+            out.file = a;
+        } else {
+            error = "more than one FILE";
+            return false;
+        }
+    }
+    if (out.file.empty()) error = "no FILE given";
+    return error.empty();
+}
+
+void PrintElements(Cli& cli, bool info) {
+    Program& p = cli.p;
+    ElementInfo details;
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+        CatalogGet(p, p.zr, i);
+        Out().Line(ListLine(p.zr));
+        if (!info || !ReadElementInfo(p, p.zr, details)) continue;
+        const auto values = details.Values();
+        for (size_t k = 0; k < values.size(); ++k) {
+            Out().Line(std::string(kElementInfoCaptions[k]) + " " + *values[k]);
+        }
+    }
+}
+
+}  // namespace
+
+int ListCommand(Cli& cli, const std::vector<std::string>& args) {
+    ListArgs list;
+    std::string error;
+    if (!ParseListArgs(args, list, error)) return Usage(error);
+
+    Program& p = cli.p;
+    if (list.sort >= 0) p.SortOption = list.sort;
+    CreateMBA(p);
+    const std::string name = FileNameOf(list.file);
+    const std::string dir = list.file.substr(0, list.file.size() - name.size());
+
+    ZipReadResult result;
+    std::unique_ptr<TempCatalog> temp;
+    if (FileExtension(name) == "ZIP") {
+        temp = std::make_unique<TempCatalog>(p, dir);
+        if (!temp->ok()) return EXIT_REPORTED;
+        p.NewSearch = true;
+        result = ReadZipDirectory(p, dir, name);
+        p.NewSearch = false;
+        if (!temp->Finish()) return EXIT_REPORTED;
+    } else {
+        result = ReadZipDirectory(p, "", list.file);
+        p.CatalogFilePath = list.file;
+        p.CatalogFileOpen = true;
+    }
+    PrintElements(cli, list.info);
+    const bool read = result.end == WalkEnd::EndOfFile || result.end == WalkEnd::EndRecord;
+    return read ? cli.Status() : EXIT_REPORTED;
+}
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+// arklist-cli COMMAND [ARGUMENTS]: the catalog engine for scripts.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arklist/cli/cli.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    cli::CommandFn run;
+};
+
+// One line per command.
+constexpr Command kCommands[] = {
+    {"list", &cli::ListCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return cli::Usage("no command given");
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        cli::Cli cli;
+        if (!cli.Start()) return cli::EXIT_REPORTED;
+        const int status = c.run(cli, args);
+        cli::Out().Flush();
+        return status;
+    }
+    return cli::Usage(std::string("unknown command ") + argv[1]);
+}
