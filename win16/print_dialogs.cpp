@@ -21,6 +21,7 @@
 #include <map>
 #include <string_view>
 
+#include "win16/commdlg.h"
 #include "win16/globalmem.h"
 #include "win16/module.h"
 #include "win16/printdlg.h"
@@ -96,8 +97,7 @@ PrintDialogs& RealDialogs() {
 PrintDialogs* g_dialogs = nullptr;
 PrintDialogs& Dialogs() { return g_dialogs != nullptr ? *g_dialogs : RealDialogs(); }
 
-DWORD g_extendedError = 0;
-void SetExtendedError(DWORD code) { g_extendedError = code; }
+void SetExtendedError(DWORD code) { SetCommDlgExtendedError(code); }
 
 // The text of a NUL-terminated string at `offset` in a block of `size`
 // bytes, never reading past the block.

@@ -31,6 +31,10 @@ constexpr Export kExports[] = {
     {"BVSGETOPENFILENAME", &Assign<&BvApi::BVSGETOPENFILENAME>},
     {"BVSGETSAVEFILENAME", &Assign<&BvApi::BVSGETSAVEFILENAME>},
     {"BVSCOMMDLGEXTENDEDERROR", &Assign<&BvApi::BVSCOMMDLGEXTENDEDERROR>},
+    {"BVSINITCFLF", &Assign<&BvApi::BVSINITCFLF>},
+    {"BVSCHOOSEFONT", &Assign<&BvApi::BVSCHOOSEFONT>},
+    {"BVSINITPD", &Assign<&BvApi::BVSINITPD>},
+    {"BVSPRINTDLG", &Assign<&BvApi::BVSPRINTDLG>},
 };
 
 std::string LibraryPath(const std::string& programDir) {

@@ -26,11 +26,15 @@ struct BvApi {
     decltype(&::MEMORYBLOCKINSERT) MEMORYBLOCKINSERT = nullptr;
     decltype(&::MEMORYBLOCKGET) MEMORYBLOCKGET = nullptr;
     decltype(&::MEMORYBLOCKPUT) MEMORYBLOCKPUT = nullptr;
+    decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
     decltype(&::BVSINITOFN) BVSINITOFN = nullptr;
     decltype(&::BVSGETOPENFILENAME) BVSGETOPENFILENAME = nullptr;
     decltype(&::BVSGETSAVEFILENAME) BVSGETSAVEFILENAME = nullptr;
     decltype(&::BVSCOMMDLGEXTENDEDERROR) BVSCOMMDLGEXTENDEDERROR = nullptr;
-    decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
+    decltype(&::BVSINITCFLF) BVSINITCFLF = nullptr;
+    decltype(&::BVSCHOOSEFONT) BVSCHOOSEFONT = nullptr;
+    decltype(&::BVSINITPD) BVSINITPD = nullptr;
+    decltype(&::BVSPRINTDLG) BVSPRINTDLG = nullptr;
 
     // The dlopen handle; nullptr while the library is not loaded.
     void* library = nullptr;
