@@ -1,0 +1,203 @@
+#include "arklist/platform/binary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "arklist/platform/testing_support.h"
+
+namespace platform {
+namespace {
+
+using platform_testing::ErrorOf;
+using platform_testing::Exists;
+using platform_testing::FaultyCalls;
+using platform_testing::ReadFile;
+using platform_testing::TempDir;
+using platform_testing::WriteFile;
+
+class BinaryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFile(dir / "ten.bin", "0123456789"); }
+    TempDir dir;
+    BinaryFile file;
+};
+
+TEST_F(BinaryFileTest, ReadsAtOneBasedPositions) {
+    file.Open(dir / "ten.bin", OpenMode::Read);
+    char b[4] = {};
+    ASSERT_EQ(file.Read(1, b, 3), 3u);
+    EXPECT_EQ(std::string(b, 3), "012");
+    ASSERT_EQ(file.Read(8, b, 4), 3u);  // only three bytes are left
+    EXPECT_EQ(std::string(b, 3), "789");
+    EXPECT_EQ(file.Length(), 10u);
+}
+
+TEST_F(BinaryFileTest, ReadAtOrBeyondTheEndGivesNothingWithoutError) {
+    file.Open(dir / "ten.bin", OpenMode::Read);
+    char b[4];
+    EXPECT_EQ(file.Read(11, b, 4), 0u);
+    EXPECT_EQ(file.Read(1000000, b, 4), 0u);
+}
+
+TEST_F(BinaryFileTest, ReadExactRaises62WhenTheFileIsShort) {
+    file.Open(dir / "ten.bin", OpenMode::Read);
+    char b[4];
+    EXPECT_EQ(ErrorOf([&] { file.ReadExact(8, b, 4); }), err::PAST_END);
+    EXPECT_EQ(ErrorOf([&] { file.ReadExact(7, b, 4); }), 0);
+}
+
+TEST_F(BinaryFileTest, ALargeReadIsOneSystemCall) {
+    std::string big(3 << 20, 'x');
+    WriteFile(dir / "big.bin", big);
+    FaultyCalls calls;
+    ScopedSystemCalls seam(calls);
+    file.Open(dir / "big.bin", OpenMode::Read);
+    std::string out(big.size(), '\0');
+    EXPECT_EQ(file.Read(1, out.data(), out.size()), big.size());
+    EXPECT_EQ(calls.preads, 1);
+    EXPECT_EQ(out, big);
+}
+
+TEST_F(BinaryFileTest, ReadWriteCreatesAMissingFileAndWritesAtPositions) {
+    file.Open(dir / "new.ark", OpenMode::ReadWrite);
+    file.Write(1, "abc", 3);
+    file.Write(6, "Z", 1);  // past the end: the gap reads as zero bytes
+    file.Write(2, "B", 1);
+    file.Close();
+    EXPECT_EQ(ReadFile(dir / "new.ark"), std::string("aBc\0\0Z", 6));
+}
+
+TEST_F(BinaryFileTest, ReadWriteKeepsAnExistingFile) {
+    file.Open(dir / "ten.bin", OpenMode::ReadWrite);
+    EXPECT_EQ(file.Length(), 10u);
+    file.Write(11, "!", 1);
+    file.Close();
+    EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789!");
+}
+
+TEST_F(BinaryFileTest, OpenRaisesTheNumberOfItsFailure) {
+    struct Case {
+        const char* name;
+        std::string path;
+        OpenMode mode;
+        int16_t number;
+    };
+    ::mkdir((dir / "sub").c_str(), 0700);
+    const Case cases[] = {
+        {"missing file", dir / "absent.zip", OpenMode::Read, 53},
+        {"missing directory", dir / "nodir/absent.zip", OpenMode::Read, 76},
+        {"missing directory, create", dir / "nodir/new.ark", OpenMode::ReadWrite, 76},
+        {"empty name", "", OpenMode::Read, 64},
+        {"name with NUL", std::string("a\0b", 3), OpenMode::Read, 64},
+        {"a directory", dir / "sub", OpenMode::Read, 75},
+        {"through a file", dir / "ten.bin/x", OpenMode::Read, 76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryFile f;
+        EXPECT_EQ(ErrorOf([&] { f.Open(c.path, c.mode); }), c.number);
+        EXPECT_FALSE(f.IsOpen());
+    }
+    EXPECT_EQ(OpenFileCount(), 0u);
+}
+
+TEST_F(BinaryFileTest, InjectedSystemFailuresRaiseTheirNumbers) {
+    struct Case {
+        const char* name;
+        int FaultyCalls::*field;
+        int errnoValue;
+        int16_t number;
+    };
+    const Case cases[] = {
+        {"open EACCES", &FaultyCalls::openErrno, EACCES, 70},
+        {"open EMFILE", &FaultyCalls::openErrno, EMFILE, 67},
+        {"read EIO", &FaultyCalls::preadErrno, EIO, 57},
+        {"write ENOSPC", &FaultyCalls::pwriteErrno, ENOSPC, 61},
+        {"write EDQUOT", &FaultyCalls::pwriteErrno, EDQUOT, 61},
+        {"flush EIO", &FaultyCalls::fsyncErrno, EIO, 57},
+        {"close ENOSPC", &FaultyCalls::closeErrno, ENOSPC, 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyCalls calls;
+        calls.*c.field = c.errnoValue;
+        ScopedSystemCalls seam(calls);
+        BinaryFile f;
+        const int16_t n = ErrorOf([&] {
+            f.Open(dir / "ten.bin", OpenMode::ReadWrite);
+            char b[2];
+            f.Read(1, b, 2);
+            f.Write(1, "x", 1);
+            f.Flush();
+            f.Close();
+        });
+        EXPECT_EQ(n, c.number);
+    }
+}
+
+TEST_F(BinaryFileTest, MisuseRaisesItsNumber) {
+    char b[1];
+    EXPECT_EQ(ErrorOf([&] { file.Read(1, b, 1); }), err::BAD_FILE_NAME_OR_NUMBER);
+    file.Open(dir / "ten.bin", OpenMode::Read);
+    EXPECT_EQ(ErrorOf([&] { file.Open(dir / "ten.bin", OpenMode::Read); }),
+              err::FILE_ALREADY_OPEN);
+    EXPECT_EQ(ErrorOf([&] { file.Write(1, "x", 1); }), err::BAD_FILE_MODE);
+    EXPECT_EQ(ErrorOf([&] { file.Read(0, b, 1); }), err::INVALID_CALL);
+    EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789");
+}
+
+TEST_F(BinaryFileTest, CloseAllFilesClosesEveryOpenFile) {
+    BinaryFile a, b;
+    a.Open(dir / "ten.bin", OpenMode::Read);
+    b.Open(dir / "other.bin", OpenMode::ReadWrite);
+    EXPECT_EQ(OpenFileCount(), 2u);
+    CloseAllFiles();
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_FALSE(b.IsOpen());
+    EXPECT_EQ(OpenFileCount(), 0u);
+    a.Close();  // closing again does nothing
+}
+
+TEST_F(BinaryFileTest, CopyReplacesTheTarget) {
+    WriteFile(dir / "old.ark", "a much longer old catalog");
+    CopyFile(dir / "ten.bin", dir / "old.ark");
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "0123456789");
+    CopyFile(dir / "ten.bin", dir / "fresh.ark");
+    EXPECT_EQ(ReadFile(dir / "fresh.ark"), "0123456789");
+    EXPECT_FALSE(Exists(dir / "fresh.ark.arklist-copy"));
+}
+
+TEST_F(BinaryFileTest, CopyOntoItselfKeepsTheFile) {
+    CopyFile(dir / "ten.bin", dir / "ten.bin");
+    EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789");
+    ::symlink((dir / "ten.bin").c_str(), (dir / "link.bin").c_str());
+    CopyFile(dir / "link.bin", dir / "ten.bin");
+    EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789");
+}
+
+TEST_F(BinaryFileTest, AFailedCopyKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+    WriteFile(dir / "old.ark", "old catalog");
+    FaultyCalls calls;
+    calls.pwriteErrno = ENOSPC;
+    {
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / "old.ark"); }), err::DISK_FULL);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+    EXPECT_FALSE(Exists(dir / "old.ark.arklist-copy"));
+    EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "absent", dir / "old.ark"); }), err::FILE_NOT_FOUND);
+}
+
+TEST_F(BinaryFileTest, DeleteRemovesAFileAndRaisesForWhatItCannot) {
+    DeleteFile(dir / "ten.bin");
+    EXPECT_FALSE(Exists(dir / "ten.bin"));
+    EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "ten.bin"); }), err::FILE_NOT_FOUND);
+    ::mkdir((dir / "sub").c_str(), 0700);
+    EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "sub"); }), err::PATH_FILE_ACCESS);
+    EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "nodir/x"); }), err::PATH_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "arklist/platform/directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "arklist/platform/testing_support.h"
+#include "win16/drives.h"
+
+namespace platform {
+namespace {
+
+using platform_testing::ErrorOf;
+using platform_testing::FaultyCalls;
+using platform_testing::RunningAsRoot;
+using platform_testing::ScopedEnv;
+using platform_testing::TempDir;
+using platform_testing::WriteFile;
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A small world: files of any case, a directory named like an archive, a
+// hidden file, a FIFO, links to a directory, to a file and to nothing, a
+// non-ASCII (Latin-1, not UTF-8) name.
+class DirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(dir / "A.ZIP", "a");
+        WriteFile(dir / "b.zip", "b");
+        WriteFile(dir / ".hidden", "h");
+        WriteFile(dir / "caf\xE9.zip", "c");
+        ::mkdir((dir / "X.ZIP").c_str(), 0755);
+        ::mkfifo((dir / "pipe").c_str(), 0644);
+        ::symlink("X.ZIP", (dir / "dirlink").c_str());
+        ::symlink("b.zip", (dir / "filelink").c_str());
+        ::symlink("nothing", (dir / "broken").c_str());
+    }
+    TempDir dir;
+};
+
+TEST_F(DirectoryTest, ListingWithDirectoriesGivesFilesDirectoriesAndDots) {
+    EXPECT_EQ(Sorted(ListDirectory(dir.path(), ATTR_DIRECTORY)),
+              (std::vector<std::string>{".", "..", "A.ZIP", "X.ZIP", "b.zip", "caf\xE9.zip",
+                                        "dirlink", "filelink"}));
+}
+
+TEST_F(DirectoryTest, ListingWithoutDirectoriesGivesOnlyFiles) {
+    EXPECT_EQ(Sorted(ListDirectory(dir.path(), ATTR_NORMAL)),
+              (std::vector<std::string>{"A.ZIP", "b.zip", "caf\xE9.zip", "filelink"}));
+}
+
+TEST_F(DirectoryTest, HiddenEntriesAreListedOnlyWhenAskedFor) {
+    const auto names = ListDirectory(dir.path(), ATTR_HIDDEN);
+    EXPECT_NE(std::find(names.begin(), names.end(), ".hidden"), names.end());
+}
+
+TEST_F(DirectoryTest, ListingOneNameAtATimeEndsWithTheEmptyText) {
+    ::mkdir((dir / "one").c_str(), 0755);
+    WriteFile(dir / "one/only.zip", "");
+    DirectoryListing listing;
+    EXPECT_EQ(listing.Start(dir / "one", ATTR_NORMAL), "only.zip");
+    EXPECT_EQ(listing.Next(), "");
+    EXPECT_EQ(listing.Next(), "");
+}
+
+TEST_F(DirectoryTest, ListingRaisesForAMissingOrUnreadableDirectory) {
+    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "absent", ATTR_DIRECTORY); }),
+              err::PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "A.ZIP", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
+    FaultyCalls calls;
+    calls.opendirErrno = EACCES;
+    ScopedSystemCalls seam(calls);
+    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir.path(), ATTR_DIRECTORY); }),
+              err::PERMISSION_DENIED);
+}
+
+TEST_F(DirectoryTest, AttributesTellFilesFromDirectoriesToEnterAndToSkip) {
+    const std::pair<const char*, int16_t> cases[] = {
+        {"A.ZIP", ATTR_NORMAL},
+        {".hidden", ATTR_HIDDEN},
+        {"X.ZIP", ATTR_DIRECTORY},
+        {".", ATTR_DIRECTORY},
+        {"filelink", ATTR_NORMAL},
+        {"dirlink", ATTR_DIRECTORY | ATTR_NOENTER},
+    };
+    for (const auto& [name, attr] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetAttr(dir / name), attr);
+    }
+    EXPECT_EQ(ErrorOf([&] { GetAttr(dir / "absent"); }), err::FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { GetAttr(dir / "broken"); }), err::FILE_NOT_FOUND);
+}
+
+TEST_F(DirectoryTest, AMountPointIsPassedBy) {
+    struct stat root {}, proc {};
+    if (::stat("/", &root) != 0 || ::stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
+        GTEST_SKIP() << "/proc is no mount point here";
+    EXPECT_EQ(GetAttr("/proc"), ATTR_DIRECTORY | ATTR_NOENTER);
+}
+
+TEST_F(DirectoryTest, PermissionsShowAsReadOnlyAndAsADirectoryToSkip) {
+    if (RunningAsRoot()) GTEST_SKIP() << "root may read and write everything";
+    ::chmod((dir / "A.ZIP").c_str(), 0444);
+    EXPECT_EQ(GetAttr(dir / "A.ZIP"), ATTR_READONLY);
+    ::mkdir((dir / "closed").c_str(), 0000);
+    EXPECT_EQ(GetAttr(dir / "closed"), ATTR_DIRECTORY | ATTR_NOENTER);
+    ::mkdir((dir / "readonly").c_str(), 0555);
+    EXPECT_EQ(GetAttr(dir / "readonly"), ATTR_DIRECTORY);  // searched like any other
+}
+
+TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {
+    FaultyCalls calls;
+    calls.accessErrno = EACCES;
+    ScopedSystemCalls seam(calls);
+    EXPECT_EQ(GetAttr(dir / "A.ZIP"), ATTR_READONLY);
+    EXPECT_EQ(GetAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);
+}
+
+class CurrentDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::mkdir((dir / "c").c_str(), 0755);
+        ::mkdir((dir / "c/sub").c_str(), 0755);
+        ::mkdir((dir / "d").c_str(), 0755);
+        ::mkdir((dir / "d/deep").c_str(), 0755);
+        env_ = std::make_unique<ScopedEnv>("ARKLIST_DRIVES", "C=" + dir / "c" + ";D=" + dir / "d");
+        win16::ReloadDrives();
+        ForgetDriveDirectories();
+    }
+    void TearDown() override {
+        ForgetDriveDirectories();
+        env_.reset();
+        win16::ReloadDrives();
+    }
+    TempDir dir;
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+TEST_F(CurrentDriveTest, ChangingDirectoryChangesTheCurrentDrive) {
+    ChangeDirectory(dir / "d/deep");
+    EXPECT_EQ(CurrentDirectory(), dir / "d/deep");
+    EXPECT_EQ(CurrentDrive(), 'D');
+    ChangeDirectory(dir / "c");
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_EQ(ErrorOf([&] { ChangeDirectory(dir / "absent"); }), err::PATH_NOT_FOUND);
+    EXPECT_EQ(CurrentDirectory(), dir / "c");
+}
+
+TEST_F(CurrentDriveTest, ChangingDriveReturnsToItsLastDirectoryOrItsRoot) {
+    ChangeDirectory(dir / "c/sub");
+    ChangeDrive("d: " + dir / "d");  // a drive list box entry
+    EXPECT_EQ(CurrentDirectory(), dir / "d");
+    ChangeDirectory(dir / "d/deep");
+    ChangeDrive("C");
+    EXPECT_EQ(CurrentDirectory(), dir / "c/sub");
+    ChangeDrive("d:");
+    EXPECT_EQ(CurrentDirectory(), dir / "d/deep");
+    ChangeDrive(dir / "c/sub");  // a path names the drive that holds it
+    EXPECT_EQ(CurrentDrive(), 'C');
+}
+
+TEST_F(CurrentDriveTest, ChangingToADriveThatDoesNotExistRaises68) {
+    const std::string cases[] = {"q", "Q: /nowhere", "", "/elsewhere"};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ErrorOf([&] { ChangeDrive(text); }), err::DEVICE_UNAVAILABLE);
+    }
+}
+
+}  // namespace
+}  // namespace platform

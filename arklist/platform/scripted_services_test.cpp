@@ -1,0 +1,92 @@
+#include "arklist/platform/scripted_services.h"
+
+#include <gtest/gtest.h>
+
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/testing_support.h"
+
+namespace platform {
+namespace {
+
+TEST(ScriptedMessageBoxes, AnswersFromTheScriptAndRecordsEveryBox) {
+    ScriptedMessageBoxes boxes({mb::IDRETRY, mb::IDNO});
+    EXPECT_EQ(boxes.MsgBox("File not found.", 48 + 2 + 256, "Arklist Error #53"), mb::IDRETRY);
+    EXPECT_EQ(boxes.MsgBox("Save?\nNow", 4, ""), mb::IDNO);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[0].text, "File not found.");
+    EXPECT_EQ(boxes.asked[0].flags, 306);
+    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #53");
+    EXPECT_EQ(boxes.asked[1].text, "Save?\nNow");
+    EXPECT_EQ(boxes.asked[1].title, "");
+}
+
+TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
+    const std::pair<int16_t, int16_t> cases[] = {
+        {mb::OK, mb::IDOK},           {mb::OKCANCEL, mb::IDCANCEL},
+        {mb::ABORTRETRYIGNORE, mb::IDABORT}, {mb::YESNOCANCEL, mb::IDCANCEL},
+        {mb::YESNO, mb::IDYES},       {mb::RETRYCANCEL + 48, mb::IDCANCEL},
+    };
+    for (const auto& [flags, answer] : cases) {
+        SCOPED_TRACE(flags);
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(boxes.MsgBox("x", flags, ""), answer);
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.fallback = mb::IDIGNORE;
+    EXPECT_EQ(boxes.MsgBox("x", mb::ABORTRETRYIGNORE, ""), mb::IDIGNORE);
+}
+
+TEST(EscapeAnswer, IsCancelWhereTheBoxHasItOkInAnOkBoxAndNothingElse) {
+    const std::pair<int16_t, int16_t> cases[] = {
+        {mb::OK, mb::IDOK},
+        {mb::OKCANCEL, mb::IDCANCEL},
+        {mb::ABORTRETRYIGNORE, 0},
+        {mb::YESNOCANCEL, mb::IDCANCEL},
+        {mb::YESNO, 0},
+        {mb::RETRYCANCEL, mb::IDCANCEL},
+        {mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, 0},
+    };
+    for (const auto& [flags, answer] : cases) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(EscapeAnswer(flags), answer);
+    }
+}
+
+TEST(RecordingEnding, ClosesTheFilesRecordsAndThrows) {
+    platform_testing::TempDir dir;
+    BinaryFile f;
+    f.Open(dir / "open.ark", OpenMode::ReadWrite);
+    RecordingEnding ending;
+    try {
+        ending.End(3);
+        FAIL() << "End returned";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, 3);
+    }
+    EXPECT_EQ(ending.calls, 1);
+    EXPECT_EQ(ending.lastExitCode, 3);
+    EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(ScriptedEventPump, LetsATestActAtTheNthYield) {
+    ScriptedEventPump pump;
+    bool stop = false;
+    pump.onYield = [&](size_t n) { stop = n == 3; };
+    pump.DoEvents();
+    pump.DoEvents();
+    EXPECT_FALSE(stop);
+    pump.DoEvents();
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(pump.yields, 3u);
+}
+
+TEST(NullPointer, RemembersThePointer) {
+    NullPointer pointer;
+    pointer.SetMousePointer(11);
+    EXPECT_EQ(pointer.current, 11);
+    pointer.SetMousePointer(0);
+    EXPECT_EQ(pointer.current, 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,156 @@
+// What the platform and win16 tests share: a temporary directory that is
+// removed with its test, small file helpers, an environment variable set for
+// one test, and a system-call seam that fails a chosen call.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/system_calls.h"
+
+namespace platform_testing {
+
+// A fresh directory under the system's temporary directory, removed (with
+// permissions restored first) when the object goes. The current directory
+// is put back as well, as tests of directories change it.
+class TempDir {
+public:
+    TempDir() : cwd_(std::filesystem::current_path()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "arklist-test-XXXXXX");
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::current_path(cwd_, ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 path_, std::filesystem::directory_options::skip_permission_denied, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            ::chmod(it->path().c_str(), 0700);
+        ::chmod(path_.c_str(), 0700);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `name` inside the directory.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::filesystem::path cwd_;
+    std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The number of the RuntimeError that `statement` raises; 0 when it raises
+// none.
+template <class F>
+int16_t ErrorOf(F&& statement) {
+    try {
+        statement();
+    } catch (const platform::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+inline bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// Sets (or, with nullopt, unsets) an environment variable for as long as it
+// lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Counts reads and fails the chosen calls with the chosen errno; every other
+// call goes to the real system.
+class FaultyCalls : public platform::SystemCalls {
+public:
+    int openErrno = 0, preadErrno = 0, pwriteErrno = 0, fsyncErrno = 0, closeErrno = 0,
+        renameErrno = 0, opendirErrno = 0, accessErrno = 0;
+    // Fails only the open of paths containing this text (all when empty).
+    std::string openMatch;
+    int preads = 0;
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (openErrno && std::string(path).find(openMatch) != std::string::npos)
+            return Fail(openErrno);
+        return SystemCalls::Open(path, flags, mode);
+    }
+    ssize_t PRead(int fd, void* b, size_t n, off_t o) override {
+        ++preads;
+        return preadErrno ? Fail(preadErrno) : SystemCalls::PRead(fd, b, n, o);
+    }
+    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
+        return pwriteErrno ? Fail(pwriteErrno) : SystemCalls::PWrite(fd, b, n, o);
+    }
+    int FSync(int fd) override { return fsyncErrno ? Fail(fsyncErrno) : SystemCalls::FSync(fd); }
+    int Close(int fd) override {
+        const int r = SystemCalls::Close(fd);
+        return closeErrno ? Fail(closeErrno) : r;
+    }
+    int Rename(const char* a, const char* b) override {
+        return renameErrno ? Fail(renameErrno) : SystemCalls::Rename(a, b);
+    }
+    int Access(const char* path, int mode) override {
+        return accessErrno ? Fail(accessErrno) : SystemCalls::Access(path, mode);
+    }
+    DIR* OpenDir(const char* path) override {
+        if (opendirErrno) {
+            errno = opendirErrno;
+            return nullptr;
+        }
+        return SystemCalls::OpenDir(path);
+    }
+
+private:
+    static int Fail(int e) {
+        errno = e;
+        return -1;
+    }
+};
+
+}  // namespace platform_testing

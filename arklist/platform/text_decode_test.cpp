@@ -1,0 +1,74 @@
+#include "arklist/platform/text_decode.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    bool flag;
+    std::string shown;
+};
+
+TEST(DecodeName, ChoosesUtf8OrCodePage437) {
+    const DecodeCase cases[] = {
+        {"ascii", "README.TXT", false, "README.TXT"},
+        {"valid utf-8", "caf\xC3\xA9.txt", false, "caf\xC3\xA9.txt"},
+        {"cp437 e acute", "caf\x82.txt", false, "caf\xC3\xA9.txt"},
+        {"cp437 box drawing", "\xC9\xCD\xBB", false, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+        {"cp437 nbsp", "\xFF", false, "\xC2\xA0"},
+        {"flagged, invalid byte", "a\x82z", true, "a\xEF\xBF\xBDz"},
+        {"cut inside a sequence", "12345678901\xC3", false, "12345678901"},
+        {"cut inside a 3-byte sequence", "1234567890\xE2\x82", false, "1234567890"},
+        {"cut, flagged", "1234567890\xE2\x82", true, "1234567890"},
+        {"overlong is not utf-8", "\xC0\xAF", false, "\xE2\x94\x94\xC2\xBB"},
+        {"surrogate is not utf-8", "\xED\xA0\x80", false, "\xCF\x86\xC3\xA1\xC3\x87"},
+        {"empty", "", false, ""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeName(c.bytes, c.flag), c.shown);
+    }
+}
+
+TEST(DecodePath, ShowsInvalidBytesAsReplacementCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/anna/caf\xC3\xA9", "/home/anna/caf\xC3\xA9"},
+        {"/srv/caf\xE9.zip", "/srv/caf\xEF\xBF\xBD.zip"},
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [bytes, shown] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(DecodePath(bytes), shown);
+    }
+}
+
+TEST(DropBrokenUtf8Tail, DropsOnlyASequenceCutAtTheEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "abc"},
+        {"ab\xC3\xA9", "ab\xC3\xA9"},
+        {"ab\xC3", "ab"},
+        {"ab\xF0\x9F\x98", "ab"},
+        {"ab\x82", "ab\x82"},  // a lone continuation byte is no cut sequence
+        {"", ""},
+    };
+    for (const auto& [bytes, kept] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(DropBrokenUtf8Tail(bytes), kept);
+    }
+}
+
+TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
+    EXPECT_TRUE(IsValidUtf8("plain"));
+    EXPECT_TRUE(IsValidUtf8("\xE2\x82\xAC"));
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));
+    EXPECT_FALSE(IsValidUtf8("\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xC1\x81"));
+}
+
+}  // namespace
+}  // namespace platform
