@@ -1,8 +1,15 @@
 #include "arklist/engine/common.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/store.h"
+#include "arklist/platform/runtime_error.h"
+#include "win16/drives.h"
 
 namespace {
 
@@ -187,6 +194,142 @@ TEST(FileErrorAction, TurnsTheAnswerIntoTheActionCode) {
         t.boxes.answers = {c.answer};
         EXPECT_EQ(FileErrorAction(t.p, c.error), c.action);
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommonFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("arklist-common-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ini_ = (dir_ / "Arklist.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void WriteIni(const std::string& text) { std::ofstream(ini_) << text; }
+
+    fs::path dir_;
+    std::string ini_;
+};
+
+TEST_F(CommonFiles, FileExistsOnlyForFiles) {
+    std::ofstream(dir_ / "a.zip") << "x";
+    EXPECT_TRUE(FileExists((dir_ / "a.zip").string()));
+    EXPECT_FALSE(FileExists((dir_ / "b.zip").string()));
+    EXPECT_FALSE(FileExists(dir_.string()));
+}
+
+TEST_F(CommonFiles, GetIniStringKeepsTheCaseOfTheValue) {
+    WriteIni("[Arklist]\nSTARTDIR=/home/User/Archives/\nFONTNAME=courier new\n");
+    EXPECT_EQ(GetIniString("Arklist", "STARTDIR", "", ini_), "/home/User/Archives/");
+    EXPECT_EQ(GetIniString("arklist", "fontname", "", ini_), "courier new");
+    EXPECT_EQ(GetIniString("Arklist", "SORT", "1", ini_), "1");
+    EXPECT_EQ(GetIniString("Arklist", "SORT", "1", ini_ + ".missing"), "1");
+}
+
+TEST_F(CommonFiles, GetIniStringSeesAtMost127Bytes) {
+    WriteIni("[Arklist]\nSTARTDIR=/" + std::string(200, 'd') + "\n");
+    EXPECT_EQ(GetIniString("Arklist", "STARTDIR", "", ini_), "/" + std::string(126, 'd'));
+}
+
+TEST_F(CommonFiles, ReadIniFlagIsTrueOnlyForTrue) {
+    struct Case {
+        const char* value;
+        bool def;
+        bool flag;
+    } cases[] = {
+        {"True", false, true}, {"TRUE", false, true}, {"true", false, true}, {"T", true, false},
+        {"1", true, false},    {"Yes", true, false},  {"", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteIni(std::string("[Arklist]\nALLDRIVES=") + c.value + "\n");
+        EXPECT_EQ(ReadIniFlag("Arklist", "ALLDRIVES", c.def, ini_), c.flag);
+    }
+    EXPECT_TRUE(ReadIniFlag("Arklist", "MISSING", true, ini_));
+    EXPECT_FALSE(ReadIniFlag("Arklist", "MISSING", false, ini_));
+}
+
+TEST_F(CommonFiles, WriteIniFlagWritesTrueOrFalseAndKeepsTheRest) {
+    WriteIni("; kept\n[Arklist]\nSORT=2\n");
+    WriteIniFlag("Arklist", "ALLDRIVES", 5, ini_);
+    EXPECT_EQ(GetIniString("Arklist", "ALLDRIVES", "", ini_), "True");
+    WriteIniFlag("Arklist", "ALLDRIVES", 0, ini_);
+    EXPECT_EQ(GetIniString("Arklist", "ALLDRIVES", "", ini_), "False");
+    EXPECT_EQ(GetIniString("Arklist", "SORT", "", ini_), "2");
+    std::ifstream in(ini_);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "; kept");
+}
+
+class DrivesVariable : public testing::Test {
+  protected:
+    void Set(const char* value) {
+        ::setenv("ARKLIST_DRIVES", value, 1);
+        win16::ReloadDrives();
+    }
+    void TearDown() override {
+        ::unsetenv("ARKLIST_DRIVES");
+        win16::ReloadDrives();
+    }
+};
+
+TEST_F(DrivesVariable, FixedDriveListTakesTheFixedDrivesInLetterOrder) {
+    Set("C=/;D=/mnt/usb:removable;E=/srv/data;F=/net:remote;G=/home:fixed");
+    TestProgram t;
+    EXPECT_EQ(FixedDriveList(t.p), "/;/srv/data/;/home/");
+    EXPECT_EQ(t.p.DriveCount, 3);
+    ASSERT_GE(t.p.DriveList.size(), 4u);
+    EXPECT_EQ(t.p.DriveList[1], "/");
+    EXPECT_EQ(t.p.DriveList[3], "/home/");
+}
+
+TEST_F(DrivesVariable, FixedDriveListGrowsByTenAndKeepsItsEntries) {
+    std::string drives;
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        drives += std::string(drives.empty() ? "" : ";") + letter + "=/d" + letter;
+    }
+    Set(drives.c_str());
+    TestProgram t;
+    FixedDriveList(t.p);
+    EXPECT_EQ(t.p.DriveCount, 24);
+    EXPECT_EQ(t.p.DriveList.size(), 31u);  // highest index 30 = 20 + 10
+    EXPECT_EQ(t.p.DriveList[11], "/dM/");
+    EXPECT_EQ(t.p.DriveList[24], "/dZ/");
+}
+
+TEST_F(DrivesVariable, NoFixedDriveGivesAnEmptyList) {
+    Set("C=/media/cd:cdrom");
+    TestProgram t;
+    t.p.DriveCount = 4;
+    EXPECT_EQ(FixedDriveList(t.p), "");
+    EXPECT_EQ(t.p.DriveCount, 0);
+}
+
+TEST(WindowsDir, EndsInASeparator) {
+    ::setenv("WINDIR", "/opt/win", 1);
+    EXPECT_EQ(WindowsDir(), "/opt/win/");
+    ::unsetenv("WINDIR");
+    EXPECT_EQ(ProgramDir().back(), '/');
+}
+
+TEST(ProgramErrorPath, ReleasesTheStoreBeforeEnding) {
+    TestProgram t;
+    CreateMBA(t.p);
+    t.boxes.answers = {mb::IDABORT};
+    const platform::ErrorPath path = ProgramErrorPath(t.p);
+    EXPECT_THROW(platform::RunUnderErrorPath(path, [] { throw platform::RuntimeError(53); }),
+                 platform::ProgramEnded);
+    EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+    EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "arklist/engine/element_info.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/display_text.h"
+#include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/zip_format.h"
 
 namespace {
@@ -173,6 +177,86 @@ TEST(DecodeElementInfo, ShortRecordReadsAsEmpty) {
     EXPECT_EQ(info.element, "");
     EXPECT_EQ(info.zipFile, "");
     EXPECT_EQ(info.size, "2");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadElementInfoTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = (fs::temp_directory_path() /
+                 ("arklist-info-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".ARK"))
+                    .string();
+        // A catalog: start directory, one archive record, one member.
+        std::string catalog;
+        AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");
+        archivePos_ = static_cast<int32_t>(catalog.size() + 1);
+        AppendPathRecord(catalog, SIG_ARCHIVE, "/arch/", "UTIL.ZIP");
+        centralPos_ = static_cast<int32_t>(catalog.size() + 1);
+        catalog += Central("docs/README.TXT", "xx", "first", 0, 8, 400, 1000);
+        AppendEndRecord(catalog);
+        std::ofstream(path_, std::ios::binary) << catalog;
+    }
+    void TearDown() override { fs::remove(path_); }
+
+    std::string path_;
+    int32_t archivePos_ = 0;
+    int32_t centralPos_ = 0;
+};
+
+TEST_F(ReadElementInfoTest, ReadsTheRecordsAtTheElementsPositions) {
+    enginetest::TestProgram t;
+    t.p.CatalogFilePath = path_;
+    t.p.CatalogFileOpen = true;
+    ElementRecord e = Element("README.TXT", "UTIL.ZIP", 0x1E21, 1000);
+    e.centralPos = centralPos_;
+    e.archivePos = archivePos_;
+    ElementInfo info;
+    ASSERT_TRUE(ReadElementInfo(t.p, e, info));
+    EXPECT_EQ(info.element, "docs/README.TXT");
+    EXPECT_EQ(info.zipFile, "/arch/UTIL.ZIP");
+    EXPECT_EQ(info.percent, "60.00%");
+    EXPECT_EQ(info.comment, "first");
+    EXPECT_TRUE(t.boxes.asked.empty());
+}
+
+TEST_F(ReadElementInfoTest, TheTemporaryFileComesFirst) {
+    enginetest::TestProgram t;
+    t.p.TempCatalogPath = path_;
+    t.p.TempCatalogOpen = true;
+    t.p.CatalogFilePath = path_ + ".missing";
+    t.p.CatalogFileOpen = true;
+    EXPECT_EQ(CatalogDataPath(t.p), path_);
+    t.p.TempCatalogOpen = false;
+    EXPECT_EQ(CatalogDataPath(t.p), path_ + ".missing");
+    t.p.CatalogFileOpen = false;
+    EXPECT_EQ(CatalogDataPath(t.p), "");
+}
+
+TEST_F(ReadElementInfoTest, WithoutAFileSaysSo) {
+    enginetest::TestProgram t;
+    ElementInfo info;
+    EXPECT_FALSE(ReadElementInfo(t.p, Element("A", "B", 0, 0), info));
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Trying to show info but no file");
+    EXPECT_EQ(t.boxes.asked[0].flags, platform::mb::OK);
+    EXPECT_EQ(t.boxes.asked[0].title, "ARKLIST");
+}
+
+TEST_F(ReadElementInfoTest, MissingFileAnsweredIgnoreGivesUp) {
+    enginetest::TestProgram t;
+    t.p.CatalogFilePath = path_ + ".missing";
+    t.p.CatalogFileOpen = true;
+    t.boxes.answers = {platform::mb::IDIGNORE};
+    ElementInfo info;
+    EXPECT_FALSE(ReadElementInfo(t.p, Element("A", "B", 0, 0), info));
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
 }
 
 }  // namespace

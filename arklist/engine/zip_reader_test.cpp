@@ -11,6 +11,7 @@
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace {
 
@@ -416,6 +417,115 @@ TEST(MethodName, NamesTheMethods) {
     }
     EXPECT_EQ(MethodName(9), "Unknown type: 9");
     EXPECT_EQ(MethodName(99), "Unknown type: 99");
+}
+
+}  // namespace
+
+namespace {
+
+// A source that raises run-time error `number` on read number `failAt`
+// (counting from 1), once.
+class FailingSource : public MemorySource {
+  public:
+    FailingSource(std::string bytes, int failAt, int16_t number)
+        : MemorySource(std::move(bytes)), failAt_(failAt), number_(number) {}
+    size_t ReadAt(uint64_t offset, void* dest, size_t n) override {
+        if (++calls_ == failAt_) throw platform::RuntimeError(number_, "injected");
+        return MemorySource::ReadAt(offset, dest, n);
+    }
+
+  private:
+    int failAt_;
+    int16_t number_;
+    int calls_ = 0;
+};
+
+// A sink whose first write raises "disk full".
+class FullOnceSink : public MemorySink {
+  public:
+    void WriteAt(uint64_t offset, std::string_view b) override {
+        if (!failed_) {
+            failed_ = true;
+            throw platform::RuntimeError(platform::err::DISK_FULL, "injected");
+        }
+        MemorySink::WriteAt(offset, b);
+    }
+
+  private:
+    bool failed_ = false;
+};
+
+std::string ManyMembers(int n) {
+    std::vector<Member> members;
+    for (int i = 0; i < n; ++i) {
+        members.push_back({"m" + std::to_string(i) + ".txt", "data", "", 0x1E21});
+    }
+    return MakeZip(members);
+}
+
+TEST(ReadZipDirectoryErrors, RetryRunsTheFailedReadAgain) {
+    TestProgram t;
+    SearchRun run(t);
+    t.boxes.answers = {platform::mb::IDRETRY};
+    FailingSource source(Good(), 1, platform::err::DEVICE_IO);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP");
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    EXPECT_EQ(r.elements, 3u);
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Internal disk error.");
+    EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #57");
+}
+
+TEST(ReadZipDirectoryErrors, IgnoreGivesUpTheFileAndKeepsItsElements) {
+    TestProgram t;
+    SearchRun run(t);
+    t.boxes.answers = {platform::mb::IDIGNORE};
+    MemorySource probe(ManyMembers(3000));
+    ReadZipDirectoryFrom(t.p, probe, "/d/", "A.ZIP");
+    const int reads = probe.reads;
+    ASSERT_GE(reads, 4);
+
+    TestProgram u;
+    SearchRun again(u);
+    u.boxes.answers = {platform::mb::IDIGNORE};
+    FailingSource source(ManyMembers(3000), reads, platform::err::FILE_NOT_FOUND);
+    const ZipReadResult r = ReadZipDirectoryFrom(u.p, source, "/d/", "A.ZIP");
+    EXPECT_EQ(r.end, WalkEnd::GaveUp);
+    EXPECT_GT(r.elements, 0u);
+    EXPECT_LT(r.elements, 3000u);
+    EXPECT_EQ(u.p.zrMBA.count, r.elements);
+}
+
+TEST(ReadZipDirectoryErrors, AbortReleasesTheStoreAndEnds) {
+    TestProgram t;
+    SearchRun run(t);
+    t.boxes.answers = {platform::mb::IDABORT};
+    FailingSource source(Good(), 1, platform::err::FILE_NOT_FOUND);
+    EXPECT_THROW(ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP"), platform::ProgramEnded);
+    EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+    EXPECT_EQ(t.ending.calls, 1);
+}
+
+TEST(ReadZipDirectoryErrors, FullDiskAnsweredYesWritesTheCatalogOnce) {
+    TestProgram t;
+    FullOnceSink sink;
+    CatalogWriter writer(sink);
+    t.p.NewSearch = true;
+    t.p.TempCatalogFile = &writer;
+    CreateMBA(t.p);
+    // Enough members that the writer's buffer must be written during the walk.
+    const std::string zip = ManyMembers(6000);
+    t.boxes.answers = {platform::mb::IDYES};
+    MemorySource source(zip);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP");
+    writer.Flush();
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Disk is full. Continue?");
+    const size_t cd = zip.find("PK\x01\x02");
+    std::string archiveRecord;
+    AppendPathRecord(archiveRecord, SIG_ARCHIVE, "/d/", "A.ZIP");
+    EXPECT_EQ(sink.bytes, archiveRecord + zip.substr(cd, zip.rfind("PK\x05\x06") - cd));
 }
 
 }  // namespace
