@@ -14,14 +14,14 @@ namespace {
 
 // Filesystems that hold no user files.
 constexpr std::string_view kPseudo[] = {
-    "proc",       "sysfs",  "devtmpfs", "devpts",     "cgroup",      "cgroup2",  "tracefs",
-    "securityfs", "debugfs", "pstore",  "bpf",        "configfs",    "fusectl",  "mqueue",
-    "hugetlbfs",  "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",     "selinuxfs",
-    "fuse.gvfsd-fuse", "fuse.portal"};
+    "proc",       "sysfs",      "devtmpfs",  "devpts",          "cgroup",      "cgroup2",
+    "tracefs",    "securityfs", "debugfs",   "pstore",          "bpf",         "configfs",
+    "fusectl",    "mqueue",     "hugetlbfs", "autofs",          "binfmt_misc", "efivarfs",
+    "rpc_pipefs", "nsfs",       "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal"};
 constexpr std::string_view kRemote[] = {
-    "nfs",  "nfs4",       "cifs",        "smb3",       "smbfs",        "sshfs",
-    "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "davfs",    "fuse.davfs2", "afs",
-    "ceph", "fuse.ceph",  "glusterfs",   "fuse.glusterfs", "lustre", "9p", "ncpfs"};
+    "nfs",         "nfs4",           "cifs",   "smb3",        "smbfs", "sshfs", "fuse.sshfs",
+    "fuse.rclone", "fuse.s3fs",      "davfs",  "fuse.davfs2", "afs",   "ceph",  "fuse.ceph",
+    "glusterfs",   "fuse.glusterfs", "lustre", "9p",          "ncpfs"};
 constexpr std::string_view kOptical[] = {"iso9660", "udf"};
 constexpr std::string_view kRam[] = {"tmpfs", "ramfs"};
 
@@ -50,7 +50,8 @@ std::string Unescape(std::string_view field) {
         if (field[i] == '\\' && i + 3 < field.size() &&
             std::all_of(field.begin() + long(i) + 1, field.begin() + long(i) + 4,
                         [](char c) { return c >= '0' && c <= '7'; })) {
-            out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            out +=
+                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -230,7 +231,8 @@ std::string DriveRoot(const Drive& drive) {
 }
 
 std::string DriveListText(const Drive& drive) {
-    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(drive.letter)))) +
+    return std::string(1,
+                       static_cast<char>(std::tolower(static_cast<unsigned char>(drive.letter)))) +
            ": " + drive.mountPoint;
 }
 

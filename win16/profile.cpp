@@ -54,8 +54,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -194,9 +193,8 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 }  // namespace
 
-extern "C" int16_t GetPrivateProfileString(const char* section, const char* key,
-                                           const char* def, char* buffer, int16_t size,
-                                           const char* file) {
+extern "C" int16_t GetPrivateProfileString(const char* section, const char* key, const char* def,
+                                           char* buffer, int16_t size, const char* file) {
     if (!buffer || size <= 0) return 0;
     std::string content;
     if (file) ReadAll(ResolveFile(file), content);
@@ -224,8 +222,8 @@ extern "C" int16_t GetPrivateProfileString(const char* section, const char* key,
     return CopyOut(v, buffer, size);
 }
 
-extern "C" BOOL WritePrivateProfileString(const char* section, const char* key,
-                                          const char* value, const char* file) {
+extern "C" BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                                          const char* file) {
     if (!section && !key && !value) return TRUE;
     if (!section || !file || !*file) return FALSE;
     // A line break in a name or value would write lines of its own into the

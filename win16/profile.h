@@ -14,8 +14,8 @@ extern "C" {
 // ending in NUL, the list ending in a second NUL; with `section` nullptr the
 // section names the same way (cut to fit, the result then being size - 2).
 // A buffer of size 0 receives nothing and 0 is returned.
-int16_t GetPrivateProfileString(const char* section, const char* key, const char* def,
-                                char* buffer, int16_t size, const char* file);
+int16_t GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                                int16_t size, const char* file);
 
 // Sets `key` in `section` of `file` to `value`: replaces the value in place,
 // or appends the key to its section, or appends the section; creates the

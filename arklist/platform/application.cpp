@@ -44,7 +44,8 @@ std::string InstanceLockPath(const std::string& programPath) {
     std::string dir = runtime && *runtime ? runtime : "/tmp";
     if (dir.back() != '/') dir += '/';
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(programPath)));
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(Fnv1a(programPath)));
     return dir + "arklist-" + hash + ".lock";
 }
 

@@ -22,7 +22,7 @@ std::string InstanceLockPath(const std::string& programPath);
 // Holds the instance lock (an flock, released when the process ends however
 // it ends, or when this object is destroyed).
 class InstanceLock {
-public:
+  public:
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -33,7 +33,7 @@ public:
     bool Held() const { return fd_ >= 0; }
     void Release();
 
-private:
+  private:
     int fd_ = -1;
 };
 

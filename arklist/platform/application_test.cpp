@@ -32,8 +32,7 @@ TEST(ProgramDirectory, IsTheDirectoryOfTheRunningProgram) {
 TEST(InstanceLockPath, NamesOneFilePerProgramInTheRuntimeDirectory) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
     const std::string a = InstanceLockPath("/opt/a/arklist");
-    EXPECT_TRUE(std::regex_match(a, std::regex("/run/user/1000/arklist-[0-9a-f]{16}\\.lock")))
-        << a;
+    EXPECT_TRUE(std::regex_match(a, std::regex("/run/user/1000/arklist-[0-9a-f]{16}\\.lock"))) << a;
     EXPECT_EQ(a, InstanceLockPath("/opt/a/arklist"));
     EXPECT_NE(a, InstanceLockPath("/opt/b/arklist"));
     ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);

@@ -134,7 +134,8 @@ size_t OpenFileCount() { return OpenFiles().size(); }
 void CopyFile(const std::string& source, const std::string& target) {
     CheckFileName(target);
     const int in = OpenChecked(source, O_RDONLY, 0);
-    struct stat from {}, to {};
+    struct stat from {
+    }, to{};
     Sys().FStat(in, &from);
     if (Sys().Stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
         to.st_ino == from.st_ino) {

@@ -20,7 +20,7 @@ enum class OpenMode {
 };
 
 class BinaryFile {
-public:
+  public:
     BinaryFile() = default;
     // Closes the file if open; errors of that close are not reported.
     ~BinaryFile();
@@ -53,7 +53,7 @@ public:
     // file is closed.
     void Close();
 
-private:
+  private:
     int fd_ = -1;
     OpenMode mode_ = OpenMode::Read;
     std::string path_;

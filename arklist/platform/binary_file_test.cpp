@@ -18,7 +18,7 @@ using platform_testing::TempDir;
 using platform_testing::WriteFile;
 
 class BinaryFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WriteFile(dir / "ten.bin", "0123456789"); }
     TempDir dir;
     BinaryFile file;
@@ -141,8 +141,7 @@ TEST_F(BinaryFileTest, MisuseRaisesItsNumber) {
     char b[1];
     EXPECT_EQ(ErrorOf([&] { file.Read(1, b, 1); }), err::BAD_FILE_NAME_OR_NUMBER);
     file.Open(dir / "ten.bin", OpenMode::Read);
-    EXPECT_EQ(ErrorOf([&] { file.Open(dir / "ten.bin", OpenMode::Read); }),
-              err::FILE_ALREADY_OPEN);
+    EXPECT_EQ(ErrorOf([&] { file.Open(dir / "ten.bin", OpenMode::Read); }), err::FILE_ALREADY_OPEN);
     EXPECT_EQ(ErrorOf([&] { file.Write(1, "x", 1); }), err::BAD_FILE_MODE);
     EXPECT_EQ(ErrorOf([&] { file.Read(0, b, 1); }), err::INVALID_CALL);
     EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789");

@@ -23,7 +23,8 @@ std::string BaseName(const std::string& path) {
     size_t end = path.size();
     while (end > 1 && path[end - 1] == '/') --end;
     const size_t slash = path.rfind('/', end - 1);
-    return slash == std::string::npos ? path.substr(0, end) : path.substr(slash + 1, end - slash - 1);
+    return slash == std::string::npos ? path.substr(0, end)
+                                      : path.substr(slash + 1, end - slash - 1);
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -43,15 +44,18 @@ Kind KindOf(const struct stat& st) {
 // and file systems that give no type are resolved by following them.
 Kind KindOfEntry(const dirent& entry, const std::string& dir) {
     switch (entry.d_type) {
-        case DT_REG: return Kind::File;
-        case DT_DIR: return Kind::Directory;
+        case DT_REG:
+            return Kind::File;
+        case DT_DIR:
+            return Kind::Directory;
         case DT_LNK:
         case DT_UNKNOWN: {
             struct stat st {};
             if (Sys().Stat(Join(dir, entry.d_name).c_str(), &st) != 0) return Kind::Other;
             return KindOf(st);
         }
-        default: return Kind::Other;
+        default:
+            return Kind::Other;
     }
 }
 

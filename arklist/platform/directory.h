@@ -11,8 +11,8 @@
 namespace platform {
 
 constexpr int16_t ATTR_NORMAL = 0;
-constexpr int16_t ATTR_READONLY = 1;   // a file this user cannot write
-constexpr int16_t ATTR_HIDDEN = 2;     // a name beginning with "." (not "." or "..")
+constexpr int16_t ATTR_READONLY = 1;  // a file this user cannot write
+constexpr int16_t ATTR_HIDDEN = 2;    // a name beginning with "." (not "." or "..")
 constexpr int16_t ATTR_DIRECTORY = 16;
 // Set on a directory the search must pass by ("Skip: ") rather than enter:
 // a symbolic link, a directory this user cannot list, or a mount point
@@ -33,11 +33,11 @@ std::vector<std::string> ListDirectory(const std::string& directory, int16_t att
 // returns its first name; Next returns the following ones; both return the
 // empty text when no names are left.
 class DirectoryListing {
-public:
+  public:
     std::string Start(const std::string& directory, int16_t attributes);
     std::string Next();
 
-private:
+  private:
     std::vector<std::string> names_;
     size_t next_ = 0;
 };

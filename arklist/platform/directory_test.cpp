@@ -29,7 +29,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 // hidden file, a FIFO, links to a directory, to a file and to nothing, a
 // non-ASCII (Latin-1, not UTF-8) name.
 class DirectoryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteFile(dir / "A.ZIP", "a");
         WriteFile(dir / "b.zip", "b");
@@ -70,24 +70,19 @@ TEST_F(DirectoryTest, ListingOneNameAtATimeEndsWithTheEmptyText) {
 }
 
 TEST_F(DirectoryTest, ListingRaisesForAMissingOrUnreadableDirectory) {
-    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "absent", ATTR_DIRECTORY); }),
-              err::PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "absent", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "A.ZIP", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
     FaultyCalls calls;
     calls.opendirErrno = EACCES;
     ScopedSystemCalls seam(calls);
-    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir.path(), ATTR_DIRECTORY); }),
-              err::PERMISSION_DENIED);
+    EXPECT_EQ(ErrorOf([&] { ListDirectory(dir.path(), ATTR_DIRECTORY); }), err::PERMISSION_DENIED);
 }
 
 TEST_F(DirectoryTest, AttributesTellFilesFromDirectoriesToEnterAndToSkip) {
     const std::pair<const char*, int16_t> cases[] = {
-        {"A.ZIP", ATTR_NORMAL},
-        {".hidden", ATTR_HIDDEN},
-        {"X.ZIP", ATTR_DIRECTORY},
-        {".", ATTR_DIRECTORY},
-        {"filelink", ATTR_NORMAL},
-        {"dirlink", ATTR_DIRECTORY | ATTR_NOENTER},
+        {"A.ZIP", ATTR_NORMAL},    {".hidden", ATTR_HIDDEN},
+        {"X.ZIP", ATTR_DIRECTORY}, {".", ATTR_DIRECTORY},
+        {"filelink", ATTR_NORMAL}, {"dirlink", ATTR_DIRECTORY | ATTR_NOENTER},
     };
     for (const auto& [name, attr] : cases) {
         SCOPED_TRACE(name);
@@ -98,7 +93,8 @@ TEST_F(DirectoryTest, AttributesTellFilesFromDirectoriesToEnterAndToSkip) {
 }
 
 TEST_F(DirectoryTest, AMountPointIsPassedBy) {
-    struct stat root {}, proc {};
+    struct stat root {
+    }, proc{};
     if (::stat("/", &root) != 0 || ::stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
         GTEST_SKIP() << "/proc is no mount point here";
     EXPECT_EQ(GetAttr("/proc"), ATTR_DIRECTORY | ATTR_NOENTER);
@@ -123,7 +119,7 @@ TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {
 }
 
 class CurrentDriveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::mkdir((dir / "c").c_str(), 0755);
         ::mkdir((dir / "c/sub").c_str(), 0755);

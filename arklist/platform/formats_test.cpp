@@ -49,8 +49,8 @@ TEST(FormatNumber, RaisesForAnUnknownPattern) {
 
 TEST(FormatDecimal, HasNoLeadingBlank) {
     const std::pair<double, const char*> cases[] = {
-        {42, "42"}, {-3, "-3"}, {1.4, "1.4"}, {0.5, "0.5"}, {0, "0"}, {-0.0, "0"},
-        {100000, "100000"}, {1e20, "1E+20"},
+        {42, "42"}, {-3, "-3"},  {1.4, "1.4"},       {0.5, "0.5"},
+        {0, "0"},   {-0.0, "0"}, {100000, "100000"}, {1e20, "1E+20"},
     };
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(text);

@@ -9,7 +9,7 @@ namespace platform {
 // Runs pending Qt events once (QCoreApplication::processEvents); without a
 // Qt application it does nothing.
 class QtEventPump : public EventPump {
-public:
+  public:
     void DoEvents() override;
 };
 
@@ -17,7 +17,7 @@ public:
 // at once with _exit: no destructor, no event loop, no code after the call
 // runs.
 class ProcessEnding : public Ending {
-public:
+  public:
     [[noreturn]] void End(int exitCode) override;
 };
 

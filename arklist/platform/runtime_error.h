@@ -39,7 +39,7 @@ constexpr int16_t PRINTER = 482;
 }  // namespace err
 
 class RuntimeError : public std::exception {
-public:
+  public:
     // `detail` (a path, a call) is for diagnostics only; handlers test number().
     explicit RuntimeError(int16_t number, std::string detail = {});
     int16_t number() const noexcept { return number_; }
@@ -47,7 +47,7 @@ public:
     // "File not found" or "File not found: <detail>".
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     int16_t number_;
     std::string detail_;
     std::string what_;
@@ -71,7 +71,6 @@ int16_t ErrorNumberForErrno(int errnoValue, Target target = Target::File,
 void CheckFileName(const std::string& path);
 
 // Raises the RuntimeError for `errnoValue` on `path`.
-[[noreturn]] void RaiseErrno(int errnoValue, const std::string& path,
-                             Target target = Target::File);
+[[noreturn]] void RaiseErrno(int errnoValue, const std::string& path, Target target = Target::File);
 
 }  // namespace platform

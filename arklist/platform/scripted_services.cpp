@@ -6,12 +6,18 @@ namespace platform {
 
 std::vector<int16_t> ButtonAnswers(int16_t flags) {
     switch (flags & 0x0F) {
-        case mb::OKCANCEL: return {mb::IDOK, mb::IDCANCEL};
-        case mb::ABORTRETRYIGNORE: return {mb::IDABORT, mb::IDRETRY, mb::IDIGNORE};
-        case mb::YESNOCANCEL: return {mb::IDYES, mb::IDNO, mb::IDCANCEL};
-        case mb::YESNO: return {mb::IDYES, mb::IDNO};
-        case mb::RETRYCANCEL: return {mb::IDRETRY, mb::IDCANCEL};
-        default: return {mb::IDOK};
+        case mb::OKCANCEL:
+            return {mb::IDOK, mb::IDCANCEL};
+        case mb::ABORTRETRYIGNORE:
+            return {mb::IDABORT, mb::IDRETRY, mb::IDIGNORE};
+        case mb::YESNOCANCEL:
+            return {mb::IDYES, mb::IDNO, mb::IDCANCEL};
+        case mb::YESNO:
+            return {mb::IDYES, mb::IDNO};
+        case mb::RETRYCANCEL:
+            return {mb::IDRETRY, mb::IDCANCEL};
+        default:
+            return {mb::IDOK};
     }
 }
 

@@ -25,7 +25,7 @@ struct AskedBox {
 // run out it answers `fallback` if that is not 0, else as Escape would
 // (EscapeAnswer), else with the box's first button. Every box is recorded.
 class ScriptedMessageBoxes : public MessageBoxes {
-public:
+  public:
     ScriptedMessageBoxes() = default;
     explicit ScriptedMessageBoxes(std::deque<int16_t> script) : answers(std::move(script)) {}
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
@@ -44,7 +44,7 @@ std::vector<int16_t> ButtonAnswers(int16_t flags);
 // Records the call and throws ProgramEnded, after closing every open file
 // as the real ending does.
 class RecordingEnding : public Ending {
-public:
+  public:
     [[noreturn]] void End(int exitCode) override;
     int calls = 0;
     int lastExitCode = 0;
@@ -53,7 +53,7 @@ public:
 // Counts the yields and calls `onYield` with the count (1 for the first),
 // so a test can set a stop flag at the Nth yield.
 class ScriptedEventPump : public EventPump {
-public:
+  public:
     void DoEvents() override;
     std::function<void(size_t yieldNumber)> onYield;
     size_t yields = 0;
@@ -61,7 +61,7 @@ public:
 
 // Remembers the pointer it was set to.
 class NullPointer : public Pointer {
-public:
+  public:
     void SetMousePointer(int16_t pointer) override { current = pointer; }
     int16_t current = 0;
 };

@@ -22,9 +22,12 @@ TEST(ScriptedMessageBoxes, AnswersFromTheScriptAndRecordsEveryBox) {
 
 TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
     const std::pair<int16_t, int16_t> cases[] = {
-        {mb::OK, mb::IDOK},           {mb::OKCANCEL, mb::IDCANCEL},
-        {mb::ABORTRETRYIGNORE, mb::IDABORT}, {mb::YESNOCANCEL, mb::IDCANCEL},
-        {mb::YESNO, mb::IDYES},       {mb::RETRYCANCEL + 48, mb::IDCANCEL},
+        {mb::OK, mb::IDOK},
+        {mb::OKCANCEL, mb::IDCANCEL},
+        {mb::ABORTRETRYIGNORE, mb::IDABORT},
+        {mb::YESNOCANCEL, mb::IDCANCEL},
+        {mb::YESNO, mb::IDYES},
+        {mb::RETRYCANCEL + 48, mb::IDCANCEL},
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);

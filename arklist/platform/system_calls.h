@@ -15,7 +15,7 @@
 namespace platform {
 
 class SystemCalls {
-public:
+  public:
     virtual ~SystemCalls() = default;
     virtual int Open(const char* path, int flags, mode_t mode);
     virtual ssize_t PRead(int fd, void* buffer, size_t n, off_t offset);
@@ -42,13 +42,13 @@ SystemCalls& Sys();
 
 // Installs `calls` for as long as it lives, then restores what was before.
 class ScopedSystemCalls {
-public:
+  public:
     explicit ScopedSystemCalls(SystemCalls& calls);
     ~ScopedSystemCalls();
     ScopedSystemCalls(const ScopedSystemCalls&) = delete;
     ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
 
-private:
+  private:
     SystemCalls* previous_;
 };
 

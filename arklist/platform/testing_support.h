@@ -24,7 +24,7 @@ namespace platform_testing {
 // permissions restored first) when the object goes. The current directory
 // is put back as well, as tests of directories change it.
 class TempDir {
-public:
+  public:
     TempDir() : cwd_(std::filesystem::current_path()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "arklist-test-XXXXXX");
         path_ = ::mkdtemp(pattern.data());
@@ -46,7 +46,7 @@ public:
     // `name` inside the directory.
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::filesystem::path cwd_;
     std::string path_;
 };
@@ -85,7 +85,7 @@ inline bool RunningAsRoot() { return ::geteuid() == 0; }
 // Sets (or, with nullopt, unsets) an environment variable for as long as it
 // lives.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -100,7 +100,7 @@ public:
             ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -108,7 +108,7 @@ private:
 // Counts reads and fails the chosen calls with the chosen errno; every other
 // call goes to the real system.
 class FaultyCalls : public platform::SystemCalls {
-public:
+  public:
     int openErrno = 0, preadErrno = 0, pwriteErrno = 0, fsyncErrno = 0, closeErrno = 0,
         renameErrno = 0, opendirErrno = 0, accessErrno = 0;
     // Fails only the open of paths containing this text (all when empty).
@@ -146,7 +146,7 @@ public:
         return SystemCalls::OpenDir(path);
     }
 
-private:
+  private:
     static int Fail(int e) {
         errno = e;
         return -1;

@@ -15,24 +15,37 @@ namespace {
 
 QMessageBox::StandardButton ButtonFor(int16_t answer) {
     switch (answer) {
-        case mb::IDOK: return QMessageBox::Ok;
-        case mb::IDCANCEL: return QMessageBox::Cancel;
-        case mb::IDABORT: return QMessageBox::Abort;
-        case mb::IDRETRY: return QMessageBox::Retry;
-        case mb::IDIGNORE: return QMessageBox::Ignore;
-        case mb::IDYES: return QMessageBox::Yes;
-        case mb::IDNO: return QMessageBox::No;
-        default: return QMessageBox::NoButton;
+        case mb::IDOK:
+            return QMessageBox::Ok;
+        case mb::IDCANCEL:
+            return QMessageBox::Cancel;
+        case mb::IDABORT:
+            return QMessageBox::Abort;
+        case mb::IDRETRY:
+            return QMessageBox::Retry;
+        case mb::IDIGNORE:
+            return QMessageBox::Ignore;
+        case mb::IDYES:
+            return QMessageBox::Yes;
+        case mb::IDNO:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::NoButton;
     }
 }
 
 QMessageBox::Icon IconFor(int16_t flags) {
     switch (flags & 0xF0) {
-        case mb::ICONSTOP: return QMessageBox::Critical;
-        case mb::ICONQUESTION: return QMessageBox::Question;
-        case mb::ICONEXCLAMATION: return QMessageBox::Warning;
-        case mb::ICONINFORMATION: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case mb::ICONSTOP:
+            return QMessageBox::Critical;
+        case mb::ICONQUESTION:
+            return QMessageBox::Question;
+        case mb::ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case mb::ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -57,8 +70,7 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
     // the other boxes they do nothing, so a choice must be made.
     const int16_t escape = EscapeAnswer(flags);
     box->setEscapeButton(escape != 0 ? box->button(ButtonFor(escape)) : nullptr);
-    if (escape == 0)
-        box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
+    if (escape == 0) box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
     return box;
 }
 

@@ -13,13 +13,13 @@ namespace platform {
 // and nothing in Abort/Retry/Ignore and Yes/No boxes (the box stays open).
 // An empty title shows "ARKLIST".
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     // `parent` (may be nullptr) is the window the boxes are modal over.
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
     void SetParent(QWidget* parent) { parent_ = parent; }
 
-private:
+  private:
     QWidget* parent_;
 };
 
@@ -33,11 +33,11 @@ int16_t AnswerOf(const QMessageBox& box);
 // 11 shows Qt's wait cursor, 0 restores the normal one; repeated settings do
 // not pile up.
 class WaitCursorPointer : public Pointer {
-public:
+  public:
     ~WaitCursorPointer() override;
     void SetMousePointer(int16_t pointer) override;
 
-private:
+  private:
     bool waiting_ = false;
 };
 
