@@ -122,6 +122,12 @@ struct TestProgram {
         p.pointer = &pointer;
         p.bvapi = &api;
     }
+    ~TestProgram() {
+        FakeArray::blocks().erase(p.zrMBA.hBlock);
+        FakeArray::blocks().erase(p.zrtMBA.hBlock);
+    }
+    TestProgram(const TestProgram&) = delete;
+    TestProgram& operator=(const TestProgram&) = delete;
     std::vector<ElementRecord> Elements() {
         std::vector<ElementRecord> out;
         for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {

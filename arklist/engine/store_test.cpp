@@ -138,7 +138,7 @@ TEST(FreeMBA, WithoutBlockMakesNoLibraryCall) {
 
 TEST(FreeMBA, RefusedFreeIsFatal) {
     TestProgram t;
-    t.p.zrtMBA.hBlock = 77;  // a handle the array does not know
+    t.p.zrtMBA.hBlock = 0xFFFF;  // a handle the array does not know
     EXPECT_THROW(FreeTempMBA(t.p), platform::ProgramEnded);
     ASSERT_EQ(t.boxes.asked.size(), 1u);
     EXPECT_EQ(t.boxes.asked[0].text.rfind("MBA error: -1 in FREE of zrtMBA  (No Handle)\n", 0), 0u);
