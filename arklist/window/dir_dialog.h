@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -56,9 +57,14 @@ class DirectoryInfo : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void DirsChanged(const QString& path);
     void DriveChanged(const QString& driveText);
     void OpenLine(int row);
+    void OpenPath(const std::string& path);
+    void ShowPath(const std::string& path);
+    void RestoreListedDirectory();
+    // Runs `step` under the dialog's error question: true when it ran,
+    // false when the user gave up (the dialog stays open either way).
+    bool UnderFileErrors(const std::function<void()>& step);
 
     Program& p_;
     std::string originalDir_;

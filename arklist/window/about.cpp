@@ -1,0 +1,140 @@
+#include "arklist/window/about.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <cstdio>
+
+#include "arklist/engine/program.h"
+#include "arklist/window/dialog_frame.h"
+#include "arklist/window/program_icon.h"
+#include "win16/system.h"
+
+namespace window {
+
+const char* const ABOUT_NOTICE = "\u00A9 2026 The Arklist developers";
+
+namespace {
+
+constexpr int kGap = 200;
+constexpr int kTitleIndent = 250;
+constexpr int kInfoIndent = 750;
+constexpr int kPictureWidth = 480;
+
+}  // namespace
+
+uint32_t SystemInfo::WinFlags() { return GetWinFlags(); }
+
+uint64_t SystemInfo::FreeMemory() { return GetFreeSpace(0); }
+
+About::About(Program& p, SystemInfo* info, QWidget* parent)
+    : QDialog(parent), p_(p), info_(info ? info : &realInfo_) {
+    setObjectName("About");
+    const double dpi = PrepareDialog(this, 3885, 2970);
+    setWindowTitle(QString::fromStdString(p.AppTitle));
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setAutoFillBackground(true);
+    PlaceTwips(Picture1, dpi, 240, 240, kPictureWidth, 480);
+    Picture1->setAlignment(Qt::AlignCenter);
+    QPixmap icon(QString::fromStdString(p.AppDir + p.AppName + ".ico"));
+    // A missing or unreadable icon file leaves the built-in image.
+    if (icon.isNull()) icon = QPixmap::fromImage(ProgramIconImage());
+    Picture1->setPixmap(
+        icon.scaled(Picture1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    cmdOK = new QPushButton("&Ok", this);
+    cmdOK->setObjectName("cmdOK");
+    PlaceTwips(cmdOK, dpi, 720, 2400, 972, 372);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    CentreOnScreen(this);
+}
+
+namespace {
+
+// Twips of a length in pixels on `device`.
+double ToTwips(double pixels, const QPaintDevice* device) {
+    return pixels * 1440.0 / device->logicalDpiY();
+}
+
+double ToPixels(double twips, const QPaintDevice* device) {
+    return twips * device->logicalDpiY() / 1440.0;
+}
+
+QFont AboutFont(const QFont& base, int pointSize, bool bold) {
+    QFont font = base;
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+std::vector<AboutText> About::Layout(int& lineY) const {
+    const uint32_t flags = info_->WinFlags();
+    const std::string modeText = (flags & 0x20) ? "386 Enhanced Mode" : "Standard Mode";
+    const std::string coproText = (flags & 0x400) ? "Present" : "None";
+
+    std::vector<AboutText> texts;
+    int y = 150;
+    int pointSize = 18;
+    bool bold = true;
+    const auto lineHeight = [&] {
+        const QFontMetricsF metrics(AboutFont(font(), pointSize, bold), this);
+        return static_cast<int>(ToTwips(metrics.height(), this) + 0.5);
+    };
+    const auto print = [&](const std::string& text, int x, bool lineEnd) {
+        texts.push_back({text, x, y, pointSize, bold});
+        if (lineEnd) y += lineHeight();
+    };
+
+    char version[32];
+    std::snprintf(version, sizeof version, "%.2f", p_.AppVersion);
+    print(p_.AppName + "  " + version, kTitleIndent + kPictureWidth + kGap, true);
+    bold = false;
+    pointSize = 8;
+    print(ABOUT_NOTICE, kTitleIndent + kPictureWidth + kGap, true);
+    y += lineHeight();
+    lineY = y;
+    y += lineHeight();
+
+    const QFontMetricsF metrics(AboutFont(font(), pointSize, bold), this);
+    const int labelWidth =
+        static_cast<int>(ToTwips(metrics.horizontalAdvance("Math Co-Processor:"), this) + 0.5);
+    const int valueX = kInfoIndent + labelWidth + kGap;
+    print(p_.ProductTitle, kInfoIndent, true);
+    y += lineHeight();
+    print(modeText, kInfoIndent, true);
+    print("Free Memory:", kInfoIndent, false);
+    print(std::to_string(info_->FreeMemory() / 1024) + " KB", valueX, true);
+    print("Math Co-Processor:", kInfoIndent, false);
+    print(coproText, valueX, true);
+    return texts;
+}
+
+void About::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    int lineY = 0;
+    const std::vector<AboutText> texts = Layout(lineY);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    for (const AboutText& t : texts) {
+        const QFont font = AboutFont(this->font(), t.pointSize, t.bold);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, this);
+        painter.drawText(QPointF(ToPixels(t.x, this), ToPixels(t.y, this) + metrics.ascent()),
+                         QString::fromStdString(t.text));
+    }
+    painter.setPen(QPen(Qt::black, 2));
+    const double y = ToPixels(lineY, this);
+    painter.drawLine(QPointF(ToPixels(kTitleIndent, this), y),
+                     QPointF(width() - ToPixels(kTitleIndent, this), y));
+}
+
+}  // namespace window

@@ -1,0 +1,37 @@
+#include "arklist/window/dialog_frame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "arklist/window/twips.h"
+
+namespace window {
+
+double PrepareDialog(QWidget* dialog, int widthTwips, int heightTwips) {
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, DIALOG_GREY);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+    // The design sizes are taken as the inner size: the lowest controls
+    // reach further down than the outer height less a title bar would allow.
+    dialog->setFixedSize(TwipsToPixels(widthTwips, dpi), TwipsToPixels(heightTwips, dpi));
+    return dpi;
+}
+
+void PlaceTwips(QWidget* control, double dpi, int left, int top, int width, int height) {
+    control->setGeometry(TwipsRect(left, top, width, height, dpi));
+}
+
+void CentreOnScreen(QWidget* dialog) {
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->geometry();
+    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
+    dialog->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
+}
+
+}  // namespace window

@@ -1,0 +1,186 @@
+#include "arklist/window/dir_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/error_path.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/window/dialog_frame.h"
+#include "arklist/window/dir_list_box.h"
+
+namespace window {
+
+namespace {
+
+constexpr size_t kLabelLimit = 25;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(name);
+    return button;
+}
+
+}  // namespace
+
+std::string DirLabelText(const std::string& path) {
+    if (path.size() <= kLabelLimit) return path;
+    const size_t first = path.find('/');
+    const size_t last = path.rfind('/');
+    if (first == std::string::npos) return path;
+    return path.substr(0, first + 1) + "..." + path.substr(last);
+}
+
+DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
+    setObjectName("DirectoryInfo");
+    setWindowTitle("File Directory");
+    const double dpi = PrepareDialog(this, 4050, 3105);
+
+    lblDirectories = MakeLabel(this, "lblDirectories", "&Directories:");
+    lblCurrentDir = MakeLabel(this, "lblCurrentDir", QString());
+    dirDirs = new DirListBox(this);
+    dirDirs->setObjectName("dirDirs");
+    lblDrives = MakeLabel(this, "lblDrives", "Dri&ves:");
+    drvDrives = new DriveListBox(this);
+    drvDrives->setObjectName("drvDrives");
+    cmdOK = MakeButton(this, "cmdOK", "&OK");
+    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel");
+
+    PlaceTwips(lblDirectories, dpi, 240, 120, 972, 192);
+    PlaceTwips(lblCurrentDir, dpi, 240, 360, 1044, 192);
+    PlaceTwips(dirDirs, dpi, 240, 720, 2412, 1536);
+    PlaceTwips(lblDrives, dpi, 240, 2400, 600, 192);
+    PlaceTwips(drvDrives, dpi, 240, 2640, 3252, 288);
+    PlaceTwips(cmdOK, dpi, 2880, 720, 972, 372);
+    PlaceTwips(cmdCancel, dpi, 2880, 1320, 972, 372);
+    lblDirectories->adjustSize();
+    lblDrives->adjustSize();
+    lblDirectories->setBuddy(dirDirs);
+    lblDrives->setBuddy(drvDrives);
+
+    setTabOrder(dirDirs, drvDrives);
+    setTabOrder(drvDrives, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    dirDirs->installEventFilter(this);
+
+    connect(dirDirs, &DirListBox::LineOpened, this, &DirectoryInfo::OpenLine);
+    connect(drvDrives, &DriveListBox::DriveChanged, this, &DirectoryInfo::DriveChanged);
+    connect(cmdOK, &QPushButton::clicked, this, &DirectoryInfo::OK);
+    connect(cmdCancel, &QPushButton::clicked, this, &DirectoryInfo::reject);
+
+    CentreOnScreen(this);
+}
+
+bool DirectoryInfo::Run() {
+    Activate();
+    exec();
+    return !dirCancelled_;
+}
+
+void DirectoryInfo::Activate() {
+    dirCancelled_ = true;
+    originalDir_ = platform::CurrentDirectory();
+    drvDrives->Refresh();
+    // A current directory that cannot be listed is reported like any other
+    // listing failure; the dialog then starts with an empty list.
+    UnderFileErrors([this] { dirDirs->SetPath(originalDir_); });
+    drvDrives->SetDrive(originalDir_);
+    lblCurrentDir->setText(QString::fromStdString(originalDir_));
+    lblCurrentDir->adjustSize();
+}
+
+bool DirectoryInfo::UnderFileErrors(const std::function<void()>& step) {
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const platform::RuntimeError& e) {
+            const int16_t action = FileErrorAction(p_, e.number());
+            if (action == ACTION_RETRY) continue;
+            // Here even "end" only gives up the change: the dialog stays open.
+            if (action == ACTION_GIVE_UP || action == ACTION_END) return false;
+            FreeMBA(p_);
+            platform::ReportUnhandledError(*p_.boxes, *p_.ending, e);
+        }
+    }
+}
+
+void DirectoryInfo::OpenPath(const std::string& path) {
+    // The directory is entered before it is listed, so that a failure of
+    // either leaves the list and the current directory on the old path.
+    const bool opened = UnderFileErrors([&] {
+        platform::ChangeDirectory(path);
+        dirDirs->SetPath(path);
+    });
+    if (!opened) RestoreListedDirectory();
+    ShowPath(dirDirs->Path());
+}
+
+void DirectoryInfo::ShowPath(const std::string& path) {
+    lblCurrentDir->setText(QString::fromStdString(DirLabelText(path)));
+    lblCurrentDir->adjustSize();
+}
+
+void DirectoryInfo::RestoreListedDirectory() {
+    try {
+        if (!dirDirs->Path().empty()) platform::ChangeDirectory(dirDirs->Path());
+    } catch (const platform::RuntimeError&) {
+    }
+}
+
+void DirectoryInfo::OpenLine(int row) {
+    const std::string path = dirDirs->PathOfLine(row);
+    if (!path.empty()) OpenPath(path);
+}
+
+void DirectoryInfo::DriveChanged(const QString& driveText) {
+    const std::string text = driveText.toStdString();
+    const bool changed = UnderFileErrors([&] {
+        platform::ChangeDrive(text);
+        dirDirs->SetPath(platform::CurrentDirectory());
+    });
+    // Given up: the drive box shows the new drive, the list keeps its path.
+    if (!changed) RestoreListedDirectory();
+    ShowPath(dirDirs->Path());
+}
+
+void DirectoryInfo::OK() {
+    dirCancelled_ = false;
+    accept();
+}
+
+void DirectoryInfo::reject() {
+    dirCancelled_ = true;
+    try {
+        platform::ChangeDrive(originalDir_);
+        platform::ChangeDirectory(originalDir_);
+    } catch (const platform::RuntimeError&) {
+        // The directory of the moment the dialog opened has gone; the
+        // current directory stays where the user left it.
+    }
+    QDialog::reject();
+}
+
+bool DirectoryInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dirDirs && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenLine(dirDirs->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace window
