@@ -68,7 +68,11 @@ Output& Out() {
 int Usage(const std::string& message) {
     std::fprintf(stderr,
                  "arklist-cli: %s\n"
-                 "usage: arklist-cli list [--sort 0..4] [--info] FILE\n",
+                 "usage: arklist-cli list [--sort 0..4] [--info] FILE\n"
+                 "       arklist-cli search [--start DIR | --all-drives | --drives LETTERS]"
+                 " [--sort 0..4] [-o FILE.ARK]\n"
+                 "       arklist-cli dups FILE\n"
+                 "       arklist-cli resort --sort N FILE\n",
                  message.c_str());
     return EXIT_USAGE;
 }

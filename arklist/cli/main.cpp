@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arklist/cli/cli.h"
+#include "arklist/cli/search_commands.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ struct Command {
 // One line per command.
 constexpr Command kCommands[] = {
     {"list", &cli::ListCommand},
+    {"search", &cli::SearchCommand},
+    {"dups", &cli::DupsCommand},
+    {"resort", &cli::ResortCommand},
 };
 
 }  // namespace

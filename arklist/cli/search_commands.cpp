@@ -1,0 +1,294 @@
+#include "arklist/cli/search_commands.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "arklist/engine/build_catalog.h"
+#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/duplicates.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/resort.h"
+#include "arklist/engine/store.h"
+#include "win16/drives.h"
+
+namespace cli {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    gInterrupted = 1;
+    // A second Ctrl+C ends the program the usual way.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Ctrl+C as the Stop Current Process command: the flag is set at the next
+// yield, and the stop's message is shown once.
+class InterruptPump : public platform::EventPump {
+  public:
+    explicit InterruptPump(Program& p) : p_(p) {}
+    void DoEvents() override {
+        if (!gInterrupted || stopped_) return;
+        stopped_ = true;
+        p_.CancelRequested = true;
+        p_.boxes->MsgBox("Current process has been canceled by User request",
+                         platform::mb::ICONINFORMATION, p_.AppTitle);
+    }
+
+  private:
+    Program& p_;
+    bool stopped_ = false;
+};
+
+// Shows lblProgress and lblRecCnt on one line of the terminal, at most ten
+// times a second.
+class TerminalProgress : public SilentFrontend {
+  public:
+    void SetProgressText(const std::string& text) override {
+        progress_ = text;
+        Show(false);
+    }
+    void SetRecordCountText(const std::string& text) override {
+        count_ = text;
+        Show(false);
+    }
+    void Clear() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+  private:
+    void Show(bool force) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        winsize ws{};
+        const size_t columns =
+            ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+        std::string line = count_ + "  " + DisplayPath(progress_);
+        // Keep the line within the terminal, counting characters, not bytes.
+        size_t chars = 0, cut = 0;
+        for (; cut < line.size(); ++cut) {
+            if ((static_cast<unsigned char>(line[cut]) & 0xC0) != 0x80 && ++chars >= columns) break;
+        }
+        line.resize(cut);
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    std::string progress_, count_ = "None";
+    std::chrono::steady_clock::time_point last_{};
+    bool shown_ = false;
+};
+
+// Keeps the last text the engine gave lblProgress.
+class LastProgress : public SilentFrontend {
+  public:
+    void SetProgressText(const std::string& text) override { last = text; }
+    std::string last;
+};
+
+// Answers the duplicate finder's re-sort question Yes; every other box as
+// the command line always does.
+class YesToReSort : public platform::MessageBoxes {
+  public:
+    explicit YesToReSort(platform::MessageBoxes& others) : others_(others) {}
+    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
+        if (flags == platform::mb::YESNO + platform::mb::ICONQUESTION &&
+            text.rfind("Information is not sorted by Element Name.", 0) == 0) {
+            return platform::mb::IDYES;
+        }
+        return others_.MsgBox(text, flags, title);
+    }
+
+  private:
+    platform::MessageBoxes& others_;
+};
+
+void PrintListLines(Program& p) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+        CatalogGet(p, p.zr, i);
+        Out().Line(ListLine(p.zr));
+    }
+}
+
+bool ParseSort(const std::string& text, int16_t& sort) {
+    if (text.size() != 1 || text[0] < '0' || text[0] > '4') return false;
+    sort = static_cast<int16_t>(text[0] - '0');
+    return true;
+}
+
+// A path as the directory dialog would give it: absolute, no trailing "/"
+// except for the root.
+std::string AbsoluteDirectory(const std::string& dir) {
+    std::string s = std::filesystem::absolute(dir).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+struct SearchArgs {
+    int scopes = 0;
+    std::string start;
+    bool allDrives = false;
+    std::string drives;
+    int16_t sort = -1;
+    std::string output;
+};
+
+bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std::string& error) {
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--start" && hasValue) {
+            out.start = args[++i];
+            ++out.scopes;
+        } else if (a == "--all-drives") {
+            out.allDrives = true;
+            ++out.scopes;
+        } else if (a == "--drives" && hasValue) {
+            out.drives = args[++i];
+            ++out.scopes;
+        } else if (a == "--sort" && hasValue) {
+            if (!ParseSort(args[++i], out.sort)) error = "--sort takes 0, 1, 2, 3 or 4";
+        } else if (a == "-o" && hasValue) {
+            out.output = args[++i];
+        } else {
+            error = (a == "--start" || a == "--drives" || a == "--sort" || a == "-o")
+                        ? a + " needs a value"
+                        : "unknown argument " + a;
+        }
+    }
+    if (error.empty() && out.scopes > 1) {
+        error = "--start, --all-drives and --drives exclude each other";
+    }
+    return error.empty();
+}
+
+// Fills the drive list from letters ("CD", "c,d", "C: D:"); false naming
+// the first letter without a drive.
+bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
+    p.DriveList.assign(1, "");
+    p.DriveCount = 0;
+    for (const char c : letters) {
+        if (c == ',' || c == ':' || c == ' ' || c == ';') continue;
+        const auto drive = win16::DriveByLetter(c);
+        if (!drive) {
+            error = std::string("no drive ") + c;
+            return false;
+        }
+        p.DriveList.push_back(win16::DriveRoot(*drive));
+        ++p.DriveCount;
+    }
+    if (p.DriveCount == 0) error = "--drives needs at least one letter";
+    return p.DriveCount > 0;
+}
+
+// Reads the catalog file `path` as Open Catalog does.
+void ReadCatalogFile(Program& p, const std::string& path) {
+    p.CatalogFilePath = path;
+    p.CatalogFileOpen = true;
+    p.NewSearch = false;
+    BuildCatalog(p);
+}
+
+}  // namespace
+
+int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
+    SearchArgs search;
+    std::string error;
+    if (!ParseSearchArgs(args, search, error)) return Usage(error);
+    Program& p = cli.p;
+    if (search.sort >= 0) p.SortOption = search.sort;
+    p.StartDir = AbsoluteDirectory(search.start.empty() ? "." : search.start);
+    if (search.allDrives) {
+        p.SearchAllDrives = true;
+        FixedDriveList(p);
+    } else if (!search.drives.empty()) {
+        p.SearchSelectedDrives = true;
+        if (!ChosenDrives(p, search.drives, error)) return Usage(error);
+    }
+
+    TerminalProgress progress;
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    if (terminal) p.frontend = &progress;
+    InterruptPump pump(p);
+    p.events = &pump;
+    gInterrupted = 0;
+    std::signal(SIGINT, OnInterrupt);
+
+    p.NewSearch = true;
+    BuildCatalog(p);
+    p.NewSearch = false;
+
+    std::signal(SIGINT, SIG_DFL);
+    progress.Clear();
+    p.frontend = &cli.frontend;
+    p.events = &cli.events;
+
+    PrintListLines(p);
+    Out().Flush();
+    if (!p.TempCatalogOpen) return EXIT_REPORTED;
+    if (search.output.empty()) {
+        DiscardTempCatalog(p);
+    } else {
+        p.CatalogFilePath = std::filesystem::absolute(search.output).string();
+        p.CatalogFileOpen = true;
+        if (!SaveCatalogFile(p)) {
+            std::fprintf(stderr, "arklist-cli: the catalog was not saved; it stays in %s\n",
+                         p.TempCatalogPath.c_str());
+            return EXIT_REPORTED;
+        }
+    }
+    return cli.Status();
+}
+
+int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
+    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+        return Usage("dups takes one FILE");
+    }
+    Program& p = cli.p;
+    ReadCatalogFile(p, args[0]);
+    const int status = cli.Status();
+    YesToReSort boxes(cli.boxes);
+    LastProgress progress;
+    p.boxes = &boxes;
+    p.frontend = &progress;
+    FindDuplicates(p);
+    p.boxes = &cli.boxes;
+    p.frontend = &cli.frontend;
+    if (p.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
+    PrintListLines(p);
+    return status;
+}
+
+int ResortCommand(Cli& cli, const std::vector<std::string>& args) {
+    int16_t sort = -1;
+    std::string file;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sort" && i + 1 < args.size() && ParseSort(args[i + 1], sort)) {
+            ++i;
+        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+            file = args[i];
+        } else {
+            return Usage("resort takes --sort 0..4 and one FILE");
+        }
+    }
+    if (sort < 0 || file.empty()) return Usage("resort takes --sort 0..4 and one FILE");
+    Program& p = cli.p;
+    p.SortOption = SORT_NONE;
+    ReadCatalogFile(p, file);
+    ChooseSortOption(p, sort);
+    PrintListLines(p);
+    return cli.Status();
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+// The commands of arklist-cli that run the disk search, the duplicate finder
+// and the re-sort on the engine, as the window's commands do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arklist/cli/cli.h"
+
+namespace cli {
+
+// search [--start DIR | --all-drives | --drives LETTERS] [--sort 0..4] [-o FILE.ARK]
+// Searches the scope (the current directory when none is given) into a
+// temporary catalog file, prints one list line per element and saves the
+// catalog to FILE.ARK when -o is given (the temporary file is deleted
+// either way once saved or not wanted). Progress goes to standard error
+// when it is a terminal. Ctrl+C stops the search at its next yield; what was
+// found is printed and saved.
+int SearchCommand(Cli& cli, const std::vector<std::string>& args);
+
+// dups FILE: the catalog read from FILE reduced to its duplicate element
+// names (sorted by element name first, as answering Yes to the question
+// does); the "duplicates found" text goes to standard error.
+int DupsCommand(Cli& cli, const std::vector<std::string>& args);
+
+// resort --sort N FILE: the catalog read from FILE in its file order, then
+// re-sorted under sort option N by the sort command.
+int ResortCommand(Cli& cli, const std::vector<std::string>& args);
+
+}  // namespace cli

@@ -1,0 +1,248 @@
+// arklist-cli search, dups and resort run as a program on a directory tree
+// of real archives.
+#include "arklist/cli/search_commands.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "arklist/engine/search_tree_test_support.h"
+
+namespace {
+
+using namespace search_test;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+class SearchCliTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = world.path() + "/tree";
+        tmp = world.path() + "/tmp";
+        fs::create_directories(root);
+        fs::create_directories(tmp);
+    }
+
+    // Runs arklist-cli with `args` (paths without blanks), TMPDIR in the
+    // test's folder, standard output and error into files; `environment`
+    // holds further NAME=value words.
+    CliRun Cli(const std::string& args, const std::string& environment = "") {
+        const std::string out = world.path() + "/stdout", err = world.path() + "/stderr";
+        const std::string command = environment + " TMPDIR=" + tmp + " " + ARKLIST_BIN_DIR +
+                                    "/arklist-cli " + args + " >" + out + " 2>" + err +
+                                    " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+            lines.push_back(text.substr(start, nl - start));
+        }
+        return lines;
+    }
+
+    bool TempFolderEmpty() const { return fs::is_empty(tmp); }
+
+    TempFolder world;
+    std::string root, tmp;
+};
+
+TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
+    BuildTree(root);
+    const std::string ark = world.path() + "/x.ARK";
+    const CliRun r = Cli("search --start " + root + " --sort 1 -o " + ark);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(lines.size(), static_cast<size_t>(TreeMembers()));
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        return strcasecmp(a.substr(0, a.find('\t')).c_str(), b.substr(0, b.find('\t')).c_str()) < 0;
+    }));
+    const ParsedCatalog c = ParseCatalog(ReadBytes(ark));
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.startDir, root);
+    EXPECT_EQ(c.archives.size(), TreeArchives().size());
+    for (const CatalogArchive& a : c.archives) {
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadBytes(a.dir + a.name)));
+    }
+    EXPECT_TRUE(TempFolderEmpty());
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress
+}
+
+TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
+    BuildTree(root);
+    const CliRun none = Cli("search --start " + root + " --sort 0 -o " + world.path() + "/0.ARK");
+    const CliRun name = Cli("search --start " + root + " --sort 1 -o " + world.path() + "/1.ARK");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(name.status, 0);
+    EXPECT_EQ(ReadBytes(world.path() + "/0.ARK"), ReadBytes(world.path() + "/1.ARK"));
+    std::vector<std::string> a = Lines(none.out), b = Lines(name.out);
+    EXPECT_NE(a, b);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(SearchCliTest, SearchWithoutOutputLeavesNoFile) {
+    WriteBytes(root + "/one.zip", FixtureBytes("sevenzip.zip"));
+    const CliRun r = Cli("search --start " + root);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out).size(), 4u);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(SearchCliTest, SearchOfDrives) {
+    for (const char* d : {"c", "d", "e"}) {
+        fs::create_directories(world.path() + "/" + d);
+        WriteBytes(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
+    }
+    const std::string w = world.path();
+    const std::string drives =
+        "ARKLIST_DRIVES='C=" + w + "/c;D=" + w + "/d;E=" + w + "/e:removable'";
+    struct Case {
+        const char* args;
+        std::vector<std::string> archives;
+    } cases[] = {
+        {"--drives d", {w + "/d/d.zip"}},
+        {"--drives E,c", {w + "/e/e.zip", w + "/c/c.zip"}},
+        {"--all-drives", {w + "/c/c.zip", w + "/d/d.zip"}},  // fixed disks only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string ark = w + "/drives.ARK";
+        const CliRun r = Cli(std::string("search ") + c.args + " -o " + ark, drives);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const ParsedCatalog cat = ParseCatalog(ReadBytes(ark));
+        ASSERT_TRUE(cat.ok);
+        std::vector<std::string> found;
+        for (const CatalogArchive& a : cat.archives) found.push_back(a.dir + a.name);
+        EXPECT_EQ(found, c.archives);
+    }
+    EXPECT_EQ(Cli("search --drives q", drives).status, 2);
+}
+
+TEST_F(SearchCliTest, BadSearchArgumentsAreUsageErrors) {
+    for (const char* args :
+         {"search --start", "search --sort 5", "search --start a --all-drives", "search --bogus",
+          "search --drives 1", "dups", "resort x.ARK", "resort --sort 9 x.ARK"}) {
+        SCOPED_TRACE(args);
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: arklist-cli"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(SearchCliTest, DupsPrintsTheDuplicatesAndTheirCount) {
+    BuildTree(root);
+    const std::string ark = world.path() + "/x.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " --sort 3 -o " + ark).status, 0);
+    const CliRun r = Cli("dups " + ark);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    // Each fixture lies twice in the tree, so every name occurs at least
+    // twice and every element is a duplicate.
+    EXPECT_EQ(lines.size(), static_cast<size_t>(TreeMembers()));
+    EXPECT_EQ(r.err, std::to_string(lines.size()) + " duplicates found in " +
+                         std::to_string(TreeMembers()) + " elements\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const std::string name = lines[i].substr(0, lines[i].find('\t'));
+        const bool before = i > 0 && lines[i - 1].substr(0, lines[i - 1].find('\t')) == name;
+        const bool after =
+            i + 1 < lines.size() && lines[i + 1].substr(0, lines[i + 1].find('\t')) == name;
+        EXPECT_TRUE(before || after);
+    }
+}
+
+TEST_F(SearchCliTest, DupsWithoutDuplicatesSaysSo) {
+    WriteBytes(root + "/one.zip", FixtureBytes("sevenzip.zip"));
+    const std::string ark = world.path() + "/x.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " -o " + ark).status, 0);
+    const CliRun r = Cli("dups " + ark);
+    EXPECT_EQ(r.err, "ARKLIST: No duplicates found\n");
+    EXPECT_EQ(Lines(r.out).size(), 4u);
+}
+
+TEST_F(SearchCliTest, ResortOrdersByTheChosenOption) {
+    BuildTree(root);
+    const std::string ark = world.path() + "/x.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " --sort 0 -o " + ark).status, 0);
+    const CliRun bySize = Cli("resort --sort 4 " + ark);
+    EXPECT_EQ(bySize.status, 0) << bySize.err;
+    std::vector<long> sizes;
+    for (const std::string& line : Lines(bySize.out)) {
+        sizes.push_back(std::stol(line.substr(line.rfind('\t') + 1)));
+    }
+    EXPECT_EQ(sizes.size(), static_cast<size_t>(TreeMembers()));
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    const CliRun asFound = Cli("resort --sort 0 " + ark);
+    const CliRun searched = Cli("search --start " + root + " --sort 0");
+    EXPECT_EQ(asFound.out, searched.out);
+}
+
+// Ctrl+C while the search runs: standard error is a terminal, so the
+// progress shows; the first progress line is the moment to interrupt.
+TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
+    const std::string archive = FixtureBytes("infozip.zip");
+    for (int d = 0; d < 40; ++d) {
+        const std::string dir = root + "/d" + std::to_string(d);
+        fs::create_directories(dir);
+        for (int a = 0; a < 50; ++a) WriteBytes(dir + "/a" + std::to_string(a) + ".zip", archive);
+    }
+    const std::string ark = world.path() + "/stopped.ARK";
+    const std::string out = world.path() + "/stdout";
+    const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+        execl(cli.c_str(), cli.c_str(), "search", "--start", root.c_str(), "-o", ark.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    std::string terminal;
+    bool interrupted = false;
+    char buffer[4096];
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        if (poll(&fd, 1, 10000) <= 0) break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        terminal.append(buffer, static_cast<size_t>(n));
+        if (!interrupted && terminal.find(root) != std::string::npos) {
+            kill(child, SIGINT);
+            interrupted = true;
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    ASSERT_TRUE(interrupted) << terminal;
+    ASSERT_TRUE(WIFEXITED(status)) << terminal;
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
+    EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
+              std::string::npos);
+    const ParsedCatalog c = ParseCatalog(ReadBytes(ark));
+    ASSERT_TRUE(c.ok);
+    size_t members = 0;
+    for (const CatalogArchive& a : c.archives) members += a.members.size();
+    EXPECT_LT(members, 40u * 50u * 6u);
+    EXPECT_EQ(Lines(ReadBytes(out)).size(), members);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+}  // namespace
