@@ -197,6 +197,9 @@ void Arklist::BuildMenus() {
     command(mnuFileOpen, &Arklist::OpenCatalog);
     command(mnuFileSave, &Arklist::SaveCatalog);
     command(mnuFileSaveAs, &Arklist::SaveCatalogAs);
+    command(mnuFilePrint, &Arklist::PrintCommand);
+    command(mnuFilePrinterSetup, &Arklist::PrinterSetupCommand);
+    command(mnuFilePrinterFont, &Arklist::PrinterFontCommand);
     command(mnuFileExit, &Arklist::ExitCommand);
     command(mnuOptionsStartDir, &Arklist::StartDirCommand);
     command(mnuOptionsSearchAll, &Arklist::SearchAllCommand);

@@ -7,7 +7,7 @@
 // The window holds references to the Program and the services; both must
 // outlive it. The control members are public so that tests and the
 // printing commands can reach them by their names; their handlers are
-// connected by the window, except those of the three printing items.
+// connected by the window.
 #pragma once
 
 #include <QMainWindow>
@@ -61,6 +61,11 @@ class Arklist : public QMainWindow, public Frontend {
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
+    // The printing commands of the File menu: Print, Printer Setup and
+    // Printer Font Setup.
+    void PrintCommand();
+    void PrinterSetupCommand();
+    void PrinterFontCommand();
 
     // Options commands.
     void SearchAllCommand();

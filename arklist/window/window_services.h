@@ -11,6 +11,10 @@
 class QWidget;
 struct Program;
 
+namespace platform {
+class Printer;
+}
+
 namespace window {
 
 class ScopeDialogs {
@@ -52,6 +56,8 @@ struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
     ProgramStarter* starter = nullptr;
+    // The printer object of the printing commands; nullptr: the system's.
+    platform::Printer* printer = nullptr;
 };
 
 }  // namespace window

@@ -1,0 +1,149 @@
+#include "arklist/window/print_catalog.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/platform/application.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/error_path.h"
+#include "arklist/platform/gui/printer.h"
+
+namespace window {
+
+namespace {
+
+constexpr int16_t HOURGLASS = 11;
+constexpr int16_t DEFAULT_POINTER = 0;
+
+std::string_view Field(const char (&field)[12]) { return std::string_view(field, sizeof field); }
+
+// Runs each statement under the error path on its own, so that a retry
+// repeats only the statement that failed.
+class Statements {
+  public:
+    explicit Statements(Program& p) : errors_(ProgramErrorPath(p)) {}
+    template <class F>
+    decltype(auto) operator()(F&& statement) {
+        return platform::RunUnderErrorPath(errors_, std::forward<F>(statement));
+    }
+
+  private:
+    platform::ErrorPath errors_;
+};
+
+// Directory and file name of the archive record at 1-based `archivePos`,
+// as bytes: signature, path header, then the two texts.
+std::string ArchivePathAt(Statements& run, platform::BinaryFile& file, int32_t archivePos) {
+    char head[SIG_LENGTH + PATH_HEADER_LENGTH] = {};
+    const uint64_t at = static_cast<uint64_t>(archivePos);
+    const size_t got = run([&] { return file.Read(at, head, sizeof head); });
+    ByteCursor cursor(head, got);
+    cursor.skip(SIG_LENGTH);
+    const PathHeader header = ReadPathHeader(cursor);
+    std::string text(size_t{header.dirLength} + header.nameLength, '\0');
+    const size_t length =
+        run([&] { return file.Read(at + sizeof head, text.data(), text.size()); });
+    text.resize(length);
+    return text;
+}
+
+void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
+                      const ElementRecord& e) {
+    run([&] { printer.Print(DisplayName(Field(e.elementName)), false); });
+    run([&] { printer.SetCurrentX(PRINT_DATE_X); });
+    run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
+    const std::string length = std::to_string(e.fileLength);
+    run([&] { printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth(length)); });
+    run([&] { printer.Print(length, false); });
+    run([&] { printer.SetCurrentX(PRINT_ARCHIVE_X); });
+    const std::string archive = ArchivePathAt(run, file, e.archivePos);
+    run([&] { printer.Print(DisplayPath(archive), true); });
+}
+
+}  // namespace
+
+bool PrintPageHeader(Program& p, platform::Printer& printer, int32_t& lastPrintY) {
+    Statements run(p);
+    try {
+        if (lastPrintY > 0) run([&] { printer.NewPage(); });
+        const std::string today = platform::CurrentDate();
+        const std::string title = "Zip Element Catalog";
+        run([&] {
+            printer.SetCurrentX(0);
+            printer.SetCurrentY(PRINT_MARGIN);
+        });
+        run([&] { printer.Print(today, false); });
+        run([&] {
+            const double x = printer.ScaleWidth() / 2.0 - printer.TextWidth(title) / 2.0;
+            printer.SetCurrentX(static_cast<int32_t>(std::lround(x)));
+        });
+        run([&] { printer.Print(title, false); });
+        const std::string page = "Page  " + std::to_string(printer.Page());
+        run([&] {
+            printer.SetCurrentX(printer.ScaleWidth() - printer.TextWidth(page) - PRINT_MARGIN);
+        });
+        run([&] { printer.Print(page, true); });
+        run([&] { printer.Print("", true); });
+
+        run([&] { printer.Print("Element", false); });
+        run([&] {
+            const std::string heading = "Last Modified";
+            printer.SetCurrentX(PRINT_DATE_X + printer.TextWidth(today) / 2 -
+                                printer.TextWidth(heading) / 2);
+            printer.Print(heading, false);
+        });
+        run([&] {
+            printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth("Length"));
+            printer.Print("Length", false);
+        });
+        run([&] { printer.SetCurrentX(PRINT_ARCHIVE_X); });
+        run([&] { printer.Print("Zip Filename", true); });
+        run([&] { printer.Print("", true); });
+        lastPrintY = printer.CurrentY();
+        return true;
+    } catch (const platform::GaveUp&) {
+        return false;
+    }
+}
+
+void PrintCatalog(Program& p, platform::Printer& printer) {
+    Statements run(p);
+    int32_t lastPrintY = 0;
+    platform::BinaryFile file;  // closed by its destructor on every way out
+    try {
+        run([&] { printer.SetFont(p.PrinterFontName, PRINT_FONT_SIZE, false, false); });
+        const std::string dataFile = CatalogDataPath(p);
+        if (dataFile.empty()) {
+            p.boxes->MsgBox("Trying to print info but no file", platform::mb::OK, "");
+            return;
+        }
+        run([&] { file.Open(dataFile, platform::OpenMode::Read); });
+        if (!PrintPageHeader(p, printer, lastPrintY)) return;
+        p.pointer->SetMousePointer(HOURGLASS);
+        for (int32_t r = 1; r <= static_cast<int32_t>(p.zrMBA.count); ++r) {
+            CatalogGet(p, p.zr, r);
+            const int32_t height = run([&] { return printer.ScaleHeight(); });
+            if (lastPrintY > height - PRINT_MARGIN) PrintPageHeader(p, printer, lastPrintY);
+            PrintElementLine(run, printer, file, p.zr);
+            lastPrintY = printer.CurrentY();
+        }
+        lastPrintY = 0;
+        run([&] { printer.NewPage(); });
+        run([&] { printer.EndDoc(); });
+        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        run([&] { file.Close(); });
+    } catch (const platform::GaveUp&) {
+        // The job stops where it stands; its page and document stay open.
+        p.pointer->SetMousePointer(DEFAULT_POINTER);
+    }
+}
+
+}  // namespace window
