@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
@@ -49,11 +51,39 @@ QMessageBox::Icon IconFor(int16_t flags) {
     }
 }
 
+// A box whose Escape key and close button may be refused: QMessageBox would
+// otherwise pick an escape button of its own (Abort, No) for them.
+class StrictMessageBox : public QMessageBox {
+  public:
+    StrictMessageBox(bool escapeAllowed, QWidget* parent)
+        : QMessageBox(parent), escapeAllowed_(escapeAllowed) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!escapeAllowed_ && e->key() == Qt::Key_Escape) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!escapeAllowed_) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+
+  private:
+    bool escapeAllowed_;
+};
+
 }  // namespace
 
 QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::string& title,
                              QWidget* parent) {
-    auto* box = new QMessageBox(parent);
+    const int16_t escape = EscapeAnswer(flags);
+    auto* box = new StrictMessageBox(escape != 0, parent);
     box->setWindowTitle(QString::fromStdString(title.empty() ? APP_TITLE : title));
     // Plain text: a name in the message must never be taken for markup.
     box->setTextFormat(Qt::PlainText);
@@ -68,7 +98,6 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
     if (def < buttons.size()) box->setDefaultButton(buttons[def]);
     // Escape and the close button answer Cancel or, in an OK box, OK; in
     // the other boxes they do nothing, so a choice must be made.
-    const int16_t escape = EscapeAnswer(flags);
     box->setEscapeButton(escape != 0 ? box->button(ButtonFor(escape)) : nullptr);
     if (escape == 0) box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
     return box;

@@ -1,0 +1,178 @@
+#include "arklist/platform/gui/message_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+void EnsureApp() {
+    if (QCoreApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "platform_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+using SB = QMessageBox::StandardButton;
+
+struct BoxCase {
+    const char* name;
+    int16_t flags;
+    std::vector<SB> buttons;
+    SB defaultButton;
+    SB escapeButton;  // NoButton: Escape does nothing
+    QMessageBox::Icon icon;
+};
+
+TEST(BuildMessageBox, GivesEachFlagItsButtonsDefaultEscapeAndIcon) {
+    EnsureApp();
+    using Q = QMessageBox;
+    const BoxCase cases[] = {
+        {"OK", 0, {Q::Ok}, Q::Ok, Q::Ok, Q::NoIcon},
+        {"OK/Cancel", 1, {Q::Ok, Q::Cancel}, Q::Ok, Q::Cancel, Q::NoIcon},
+        {"Abort/Retry/Ignore, Retry default, exclamation",
+         48 + 2 + 256,
+         {Q::Abort, Q::Retry, Q::Ignore},
+         Q::Retry,
+         Q::NoButton,
+         Q::Warning},
+        {"Yes/No/Cancel, third default",
+         3 + 512,
+         {Q::Yes, Q::No, Q::Cancel},
+         Q::Cancel,
+         Q::Cancel,
+         Q::NoIcon},
+        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::NoButton, Q::Question},
+        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::NoButton, Q::NoIcon},
+        {"Retry/Cancel, stop", 5 + 16, {Q::Retry, Q::Cancel}, Q::Retry, Q::Cancel, Q::Critical},
+        {"OK, information", 64, {Q::Ok}, Q::Ok, Q::Ok, Q::Information},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMessageBox> box(BuildMessageBox("text", c.flags, "Title", nullptr));
+        std::vector<SB> buttons;
+        for (QAbstractButton* b : box->buttons()) buttons.push_back(box->standardButton(b));
+        std::sort(buttons.begin(), buttons.end());
+        std::vector<SB> expected = c.buttons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton));
+        EXPECT_EQ(box->escapeButton(),
+                  c.escapeButton == Q::NoButton ? nullptr : box->button(c.escapeButton));
+        EXPECT_EQ(box->icon(), c.icon);
+    }
+}
+
+TEST(BuildMessageBox, ShowsTheTextAsPlainLinesAndTheApplicationTitleWhenNoneIsGiven) {
+    EnsureApp();
+    std::unique_ptr<QMessageBox> box(BuildMessageBox("First <b>line</b>\nSecond", 0, "", nullptr));
+    EXPECT_EQ(box->windowTitle(), "ARKLIST");
+    EXPECT_EQ(box->text(), "First <b>line</b>\nSecond");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    std::unique_ptr<QMessageBox> titled(BuildMessageBox("x", 0, "Arklist Error #53", nullptr));
+    EXPECT_EQ(titled->windowTitle(), "Arklist Error #53");
+}
+
+// Runs `steps` one after the other on the box that MsgBox shows, each once
+// the event loop is running it.
+void Script(std::vector<std::function<void(QMessageBox&)>> steps) {
+    auto shared =
+        std::make_shared<std::vector<std::function<void(QMessageBox&)>>>(std::move(steps));
+    auto index = std::make_shared<size_t>(0);
+    auto tick = std::make_shared<std::function<void()>>();
+    *tick = [shared, index, tick] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, *tick);
+            return;
+        }
+        if (*index < shared->size()) (*shared)[(*index)++](*box);
+        if (*index < shared->size()) QTimer::singleShot(10, *tick);
+    };
+    QTimer::singleShot(0, *tick);
+}
+
+void Press(QMessageBox& box, Qt::Key key) { QTest::keyClick(&box, key); }
+
+TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
+    EnsureApp();
+    QtMessageBoxes boxes;
+    const std::pair<int16_t, int16_t> cases[] = {
+        {mb::OKCANCEL, mb::IDCANCEL},
+        {mb::OK, mb::IDOK},
+        {mb::RETRYCANCEL + mb::ICONEXCLAMATION, mb::IDCANCEL},
+        {mb::YESNOCANCEL, mb::IDCANCEL},
+    };
+    for (const auto& [flags, answer] : cases) {
+        SCOPED_TRACE(flags);
+        Script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }});
+        EXPECT_EQ(boxes.MsgBox("Escape me", flags, ""), answer);
+    }
+}
+
+TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
+    EnsureApp();
+    QtMessageBoxes boxes;
+    const std::pair<int16_t, SB> cases[] = {
+        {mb::ABORTRETRYIGNORE, QMessageBox::Ignore},
+        {mb::YESNO, QMessageBox::No},
+    };
+    for (const auto& [flags, button] : cases) {
+        SCOPED_TRACE(flags);
+        bool stillOpen = false;
+        const SB toClick = button;
+        Script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }, [](QMessageBox& b) { b.close(); },
+                [&stillOpen, toClick](QMessageBox& b) {
+                    stillOpen = b.isVisible();
+                    b.button(toClick)->click();
+                }});
+        const int16_t answer = boxes.MsgBox("Choose", flags, "");
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDNO);
+    }
+}
+
+TEST(QtMessageBoxes, TheCloseButtonGivesWhatEscapeGives) {
+    EnsureApp();
+    QtMessageBoxes boxes;
+    Script({[](QMessageBox& b) { b.close(); }});
+    EXPECT_EQ(boxes.MsgBox("Close me", mb::OKCANCEL, ""), mb::IDCANCEL);
+    Script({[](QMessageBox& b) { b.close(); }});
+    EXPECT_EQ(boxes.MsgBox("Close me", mb::OK, ""), mb::IDOK);
+}
+
+TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {
+    EnsureApp();
+    QtMessageBoxes boxes;
+    Script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
+    EXPECT_EQ(boxes.MsgBox("File not found.", 48 + 2 + 256, "Arklist Error #53"), mb::IDRETRY);
+    Script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
+    EXPECT_EQ(boxes.MsgBox("Disk is full. Continue?", 48 + 4, ""), mb::IDYES);
+}
+
+TEST(WaitCursorPointer, ShowsTheWaitCursorOnceAndRestoresIt) {
+    EnsureApp();
+    {
+        WaitCursorPointer pointer;
+        pointer.SetMousePointer(11);
+        pointer.SetMousePointer(11);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        pointer.SetMousePointer(0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        pointer.SetMousePointer(11);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the destructor restores it
+}
+
+}  // namespace
+}  // namespace platform
