@@ -168,7 +168,9 @@ TEST_F(CliTest, StartDirectoryOfACatalogIsNotWrittenToTheSettings) {
     const std::string before = existed ? Slurp(ini) : "";
     Cli("list " + Put("x.ark", CatalogOf(Fixture("python.zip"), "/a/", "P.ZIP")).string());
     EXPECT_EQ(fs::exists(ini), existed);
-    if (existed) EXPECT_EQ(Slurp(ini), before);
+    if (existed) {
+        EXPECT_EQ(Slurp(ini), before);
+    }
 }
 
 TEST_F(CliTest, EmptyFileGivesNothing) {

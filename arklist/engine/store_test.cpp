@@ -162,7 +162,7 @@ TEST(AdoptTempMBA, MovesTheBlockToTheCatalogStore) {
     EXPECT_EQ(t.p.zrtMBA.hBlock, 0);
     ElementRecord back{};
     CatalogGet(t.p, back, 1);
-    EXPECT_EQ(back.fileLength, 42);
+    EXPECT_EQ(+back.fileLength, 42);
     FreeMBA(t.p);
 }
 
