@@ -30,11 +30,23 @@ constexpr const char* kMountInfo =
     "48 22 259:4 / /home rw,relatime shared:38 - xfs /dev/nvme0n1p4 rw\n"
     "garbage line\n";
 
+using Expected = std::vector<std::tuple<char, std::string, UINT>>;
+
+void ExpectDrives(const std::vector<Drive>& drives, const Expected& expected) {
+    ASSERT_EQ(drives.size(), expected.size());
+    for (size_t i = 0; i < drives.size(); ++i) {
+        SCOPED_TRACE(std::get<1>(expected[i]));
+        EXPECT_EQ(drives[i].letter, std::get<0>(expected[i]));
+        EXPECT_EQ(drives[i].mountPoint, std::get<1>(expected[i]));
+        EXPECT_EQ(drives[i].type, std::get<2>(expected[i]));
+    }
+}
+
 bool OnlySdbRemovable(const std::string& majorMinor) { return majorMinor == "8:17"; }
 
 TEST(ParseMountInfo, KeepsTheDrivesAndLettersThemInMountPointOrder) {
     const std::vector<Drive> drives = win16::ParseMountInfo(kMountInfo, &OnlySdbRemovable);
-    const std::vector<std::tuple<char, std::string, UINT>> expected = {
+    const Expected expected = {
         {'C', "/", DRIVE_FIXED},
         {'D', "/home", DRIVE_FIXED},  // the later mount on /home hides the first
         {'E', "/media/cdrom", DRIVE_CDROM},
@@ -43,13 +55,7 @@ TEST(ParseMountInfo, KeepsTheDrivesAndLettersThemInMountPointOrder) {
         {'H', "/run/media/anna/USB STICK", DRIVE_REMOVABLE},
         {'I', "/tmp", DRIVE_RAMDISK},
     };
-    ASSERT_EQ(drives.size(), expected.size());
-    for (size_t i = 0; i < drives.size(); ++i) {
-        SCOPED_TRACE(std::get<1>(expected[i]));
-        EXPECT_EQ(drives[i].letter, std::get<0>(expected[i]));
-        EXPECT_EQ(drives[i].mountPoint, std::get<1>(expected[i]));
-        EXPECT_EQ(drives[i].type, std::get<2>(expected[i]));
-    }
+    ExpectDrives(drives, expected);
 }
 
 TEST(ParseMountInfo, StopsAtZ) {
@@ -65,18 +71,12 @@ TEST(ParseDrivesVariable, ReadsLettersPathsAndTypeWords) {
     const std::vector<Drive> drives = win16::ParseDrivesVariable(
         "D=/mnt/b:removable;C=/srv/a;e=/net/x:remote;F=/cd:cdrom;G=/r/:ramdisk;H=/f:fixed;"
         "A=/floppy;I=/bad:floppy;J=;K");
-    const std::vector<std::tuple<char, std::string, UINT>> expected = {
+    const Expected expected = {
         {'C', "/srv/a", DRIVE_FIXED},  {'D', "/mnt/b", DRIVE_REMOVABLE},
         {'E', "/net/x", DRIVE_REMOTE}, {'F', "/cd", DRIVE_CDROM},
         {'G', "/r", DRIVE_RAMDISK},    {'H', "/f", DRIVE_FIXED},
     };
-    ASSERT_EQ(drives.size(), expected.size());
-    for (size_t i = 0; i < drives.size(); ++i) {
-        SCOPED_TRACE(std::get<1>(expected[i]));
-        EXPECT_EQ(drives[i].letter, std::get<0>(expected[i]));
-        EXPECT_EQ(drives[i].mountPoint, std::get<1>(expected[i]));
-        EXPECT_EQ(drives[i].type, std::get<2>(expected[i]));
-    }
+    ExpectDrives(drives, expected);
 }
 
 class DrivesVariableTest : public ::testing::Test {
