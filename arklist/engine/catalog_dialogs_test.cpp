@@ -1,0 +1,181 @@
+#include "arklist/engine/catalog_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "arklist/engine/engine_test_support.h"
+#include "win16/commdlg.h"
+#include "win16/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The four dialog exports as a script: what the catalog dialogs handed
+// over, and the answer the user gave.
+struct FakeDialogs {
+    static inline OPENFILENAME record{};
+    static inline std::string offered;  // the file buffer on entry
+    static inline std::string filter;   // up to the empty text that ends it
+    static inline std::string initialDir;
+    static inline std::string defExt;
+    static inline std::string which;
+    static inline std::string answer;  // written into the file buffer
+    static inline int16_t result = 1;
+    static inline int inits = 0;
+
+    static int16_t Init(OPENFILENAME* ofn) {
+        ++inits;
+        std::memset(ofn, 0, sizeof *ofn);
+        ofn->lStructSize = sizeof *ofn;
+        return 1;
+    }
+    static int16_t Run(const char* kind, OPENFILENAME* ofn, char* file, char* title, const char* f,
+                       const char* dir, const char* ext) {
+        which = kind;
+        record = *ofn;
+        offered = file;
+        filter.assign(f, std::strlen(f) + 1 + std::strlen(f + std::strlen(f) + 1) + 1);
+        initialDir = dir;
+        defExt = ext;
+        std::strcpy(file, answer.c_str());
+        std::strcpy(title, "T");
+        return result;
+    }
+    static int16_t Open(OPENFILENAME* o, char* a, char* b, const char* c, const char* d,
+                        const char* e) {
+        return Run("open", o, a, b, c, d, e);
+    }
+    static int16_t Save(OPENFILENAME* o, char* a, char* b, const char* c, const char* d,
+                        const char* e) {
+        return Run("save", o, a, b, c, d, e);
+    }
+};
+
+class CatalogDialogsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t_.api.BVSINITOFN = &FakeDialogs::Init;
+        t_.api.BVSGETOPENFILENAME = &FakeDialogs::Open;
+        t_.api.BVSGETSAVEFILENAME = &FakeDialogs::Save;
+        t_.p.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+        t_.p.DialogDir = "/srv/catalogs";
+        FakeDialogs::answer = "/srv/catalogs/MYZIPS.ARK";
+        FakeDialogs::result = 1;
+    }
+    enginetest::TestProgram t_;
+};
+
+TEST_F(CatalogDialogsTest, OpenAsksForAnExistingCatalogInTheDialogDirectory) {
+    t_.p.DialogFileName = "ignored.ARK";
+    EXPECT_EQ(ChooseCatalogToOpen(t_.p), 1);
+    EXPECT_EQ(FakeDialogs::which, "open");
+    const OPENFILENAME& r = FakeDialogs::record;
+    EXPECT_EQ(r.lStructSize, sizeof(OPENFILENAME));
+    EXPECT_EQ(r.Flags, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+    EXPECT_EQ(r.Flags, 0x1000u + 0x800u + 0x0004u);
+    EXPECT_EQ(r.nFilterIndex, 1u);
+    EXPECT_EQ(r.nMaxFile, CATALOG_DIALOG_BUFFER);
+    EXPECT_EQ(r.nMaxFileTitle, CATALOG_DIALOG_BUFFER);
+    EXPECT_EQ(r.hwndOwner, GetActiveWindow());
+    EXPECT_EQ(FakeDialogs::offered, "");  // the open dialog offers no name
+    EXPECT_EQ(FakeDialogs::filter, std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27));
+    EXPECT_EQ(FakeDialogs::initialDir, "/srv/catalogs");
+    EXPECT_EQ(FakeDialogs::defExt, "ARK");
+    EXPECT_EQ(t_.p.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
+}
+
+TEST_F(CatalogDialogsTest, SaveOffersTheNameAndAsksBeforeReplacing) {
+    t_.p.DialogFileName = "OLD.ARK";
+    EXPECT_EQ(ChooseCatalogToSave(t_.p), 1);
+    EXPECT_EQ(FakeDialogs::which, "save");
+    EXPECT_EQ(FakeDialogs::offered, "OLD.ARK");
+    EXPECT_EQ(FakeDialogs::record.Flags,
+              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+    EXPECT_EQ(FakeDialogs::record.Flags, 0x0004u + 0x0002u + 0x0800u);
+    EXPECT_EQ(FakeDialogs::record.nMaxFile, CATALOG_DIALOG_BUFFER);
+    EXPECT_EQ(FakeDialogs::defExt, "ARK");
+    EXPECT_EQ(t_.p.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
+}
+
+TEST_F(CatalogDialogsTest, ACancelReturnsZeroWithTheBufferAsTheName) {
+    t_.p.DialogFileName = "OLD.ARK";
+    FakeDialogs::result = 0;
+    FakeDialogs::answer = "OLD.ARK";  // a cancelled dialog leaves the buffer as it was
+    EXPECT_EQ(ChooseCatalogToSave(t_.p), 0);
+    EXPECT_EQ(t_.p.DialogFileName, "OLD.ARK");
+    FakeDialogs::answer = "";
+    EXPECT_EQ(ChooseCatalogToOpen(t_.p), 0);
+    EXPECT_EQ(t_.p.DialogFileName, "");
+}
+
+TEST_F(CatalogDialogsTest, AnOfferedNameLongerThanTheBufferIsCutNotOverrun) {
+    t_.p.DialogFileName = std::string(CATALOG_DIALOG_BUFFER + 50, 'N');
+    FakeDialogs::result = 0;
+    FakeDialogs::answer = "";
+    ChooseCatalogToSave(t_.p);
+    EXPECT_EQ(FakeDialogs::offered.size(), CATALOG_DIALOG_BUFFER - 1);
+}
+
+// The whole way down: the real library and win16's dialog, its Qt part
+// replaced by a script that confirms one typed name.
+class TypedName : public win16::FileDialogs {
+  public:
+    bool Show(const win16::FileDialogRequest& request,
+              const std::function<win16::FileDialogCheck(const std::string&)>& check,
+              std::string& path, size_t& filterIndex) override {
+        seen = request;
+        const win16::FileDialogCheck verdict = check(request.directory + "/" + typed);
+        path = verdict.path;
+        filterIndex = 0;
+        return verdict.accepted;
+    }
+    void Warn(HWND, const std::string&, const std::string& text) override { warned = text; }
+    std::string typed;
+    std::string warned;
+    win16::FileDialogRequest seen;
+};
+
+TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary) {
+    BvApi api;
+    std::string error;
+    ASSERT_TRUE(LoadBvApi(ARKLIST_BIN_DIR, api, error)) << error;
+    const fs::path dir = fs::temp_directory_path() / "arklist_catalog_dialogs";
+    fs::create_directories(dir);
+    std::ofstream(dir / "saved.ark") << "PK";
+    const fs::path cwd = fs::current_path();
+
+    enginetest::TestProgram t;
+    t.p.bvapi = &api;
+    t.p.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+    t.p.DialogDir = dir.string();
+    TypedName dialogs;
+    win16::SetFileDialogs(&dialogs);
+
+    dialogs.typed = "saved";  // no such file: the dialog says so and stays open
+    EXPECT_EQ(ChooseCatalogToOpen(t.p), 0);
+    EXPECT_NE(dialogs.warned.find("File not found."), std::string::npos);
+    dialogs.typed = "saved.ark";
+    EXPECT_NE(ChooseCatalogToOpen(t.p), 0);
+    EXPECT_EQ(t.p.DialogFileName, (dir / "saved.ark").string());
+    EXPECT_EQ(dialogs.seen.directory, dir.string());
+    EXPECT_EQ(dialogs.seen.filters.at(0).description, "Zip Catalogs (*.ARK)");
+    EXPECT_EQ(fs::current_path(), dir);
+
+    dialogs.typed = "NEW";
+    t.p.DialogFileName = "NEW";
+    EXPECT_NE(ChooseCatalogToSave(t.p), 0);
+    EXPECT_EQ(dialogs.seen.fileName, "NEW");
+    EXPECT_EQ(t.p.DialogFileName, (dir / "NEW.ARK").string());
+
+    win16::SetFileDialogs(nullptr);
+    fs::current_path(cwd);
+    fs::remove_all(dir);
+    UnloadBvApi(api);
+}
+
+}  // namespace
