@@ -6,7 +6,6 @@
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
-#include "arklist/engine/engine_error_path.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/search_directory.h"
@@ -56,7 +55,7 @@ void SearchScope(Program& p) {
 }
 
 void RunNewSearch(Program& p) {
-    const platform::ErrorPath errors = EngineErrorPath(p);
+    const platform::ErrorPath errors = ProgramErrorPath(p);
     DiscardTempCatalog(p);
     p.TempCatalogPath =
         platform::RunUnderErrorPath(errors, [&] { return NewTempCatalogPath(p.CatalogExt); });

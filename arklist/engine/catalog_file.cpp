@@ -1,6 +1,6 @@
 #include "arklist/engine/catalog_file.h"
 
-#include "arklist/engine/engine_error_path.h"
+#include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/binary_file.h"
 
@@ -30,7 +30,7 @@ bool SaveCatalogFile(Program& p) {
     // over the target only when it is whole, so a failure leaves the old
     // catalog file as it was.
     const bool copied = platform::TryUnderErrorPath(
-        EngineErrorPath(p), [&] { platform::CopyFile(p.TempCatalogPath, p.CatalogFilePath); });
+        ProgramErrorPath(p), [&] { platform::CopyFile(p.TempCatalogPath, p.CatalogFilePath); });
     if (!copied) return false;
     DiscardTempCatalog(p);
     return true;

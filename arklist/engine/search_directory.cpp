@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "arklist/engine/common.h"
-#include "arklist/engine/engine_error_path.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/directory.h"
@@ -46,7 +45,7 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
 
 void SearchDirectory(Program& p, const std::string& path) {
     if (StopRequested(p)) return;
-    const platform::ErrorPath errors = EngineErrorPath(p);
+    const platform::ErrorPath errors = ProgramErrorPath(p);
     try {
         platform::DirectoryListing listing;
         std::string entry;
