@@ -54,6 +54,8 @@ inline PdfText ReadPdf(const std::string& path) {
         while (it.hasNext()) {
             const auto m = it.next();
             QString text = m.captured(5);
+            // The printer draws "fi" and "fl" as ligatures; compare plain letters.
+            text.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
             text.replace("&amp;", "&")
                 .replace("&lt;", "<")
                 .replace("&gt;", ">")

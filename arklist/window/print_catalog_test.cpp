@@ -1,0 +1,484 @@
+// The printed catalog, read back from the PDF file with pdftotext -bbox, and
+// the two printer commands with scripted dialogs.
+#include "arklist/window/print_catalog.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QProcess>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/platform/application.h"
+#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/gui/pdf_testing.h"
+#include "arklist/platform/gui/printer.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/scripted_services.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/window_test_support.h"
+#include "win16/printdlg_testing.h"
+
+namespace fs = std::filesystem;
+namespace mb = platform::mb;
+using pdf_testing::PdfText;
+using pdf_testing::PdfWord;
+
+namespace {
+
+const BvApi& Library() {
+    static BvApi api;
+    static bool loaded = false;
+    if (!loaded) {
+        std::string error;
+        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
+        if (!loaded) ADD_FAILURE() << error;
+    }
+    return api;
+}
+
+// The PDF printer's printable area starts a quarter inch in.
+constexpr double kMarginTwips = 360;
+// pdftotext places a word's box from the font's own ascent, which differs
+// from Qt's by a little.
+constexpr double kYTolerance = 40;
+constexpr double kXTolerance = 20;
+
+double X(double points) { return pdf_testing::Twips(points) - kMarginTwips; }
+
+class RecordingFrontend : public Frontend {
+  public:
+    void SetProgressText(const std::string&) override {}
+    void SetProgressVisible(bool) override {}
+    void SetRecordCountText(const std::string&) override {}
+    void SetStartingDirText(const std::string&) override {}
+    void MenusBusy() override {}
+    void MenusIdle() override {}
+    void FillFirstPage() override {}
+    void UpdateCaption() override {}
+    void WriteSetting(const std::string& key, const std::string& value) override {
+        settings[key] = value;
+    }
+    std::map<std::string, std::string> settings;
+};
+
+class RecordingPointer : public platform::Pointer {
+  public:
+    void SetMousePointer(int16_t pointer) override { shapes.push_back(pointer); }
+    std::vector<int16_t> shapes;
+};
+
+// A printer object that raises 482 at chosen Print calls, and otherwise
+// prints through the real one.
+class FailingPrinter : public platform::Printer {
+  public:
+    explicit FailingPrinter(platform::Printer& real) : real_(real) {}
+    void SetFont(const std::string& f, double s, bool b, bool i) override {
+        real_.SetFont(f, s, b, i);
+    }
+    int32_t CurrentX() override { return real_.CurrentX(); }
+    int32_t CurrentY() override { return real_.CurrentY(); }
+    void SetCurrentX(int32_t t) override { real_.SetCurrentX(t); }
+    void SetCurrentY(int32_t t) override { real_.SetCurrentY(t); }
+    int32_t ScaleWidth() override { return real_.ScaleWidth(); }
+    int32_t ScaleHeight() override { return real_.ScaleHeight(); }
+    int32_t TextWidth(const std::string& t) override { return real_.TextWidth(t); }
+    int32_t TextHeight(const std::string& t) override { return real_.TextHeight(t); }
+    void Print(const std::string& text, bool endLine) override {
+        ++prints;
+        if (std::find(failAt.begin(), failAt.end(), prints) != failAt.end())
+            throw platform::RuntimeError(platform::err::PRINTER);
+        real_.Print(text, endLine);
+    }
+    void NewPage() override { real_.NewPage(); }
+    void EndDoc() override {
+        ++endDocs;
+        real_.EndDoc();
+    }
+    int16_t Page() override { return real_.Page(); }
+    HDC hDC() override { return real_.hDC(); }
+
+    std::vector<int> failAt;  // 1-based numbers of the Print calls that fail
+    int prints = 0;
+    int endDocs = 0;
+
+  private:
+    platform::Printer& real_;
+};
+
+ElementRecord Element(const std::string& name, int32_t length, uint16_t date, int32_t archivePos) {
+    ElementRecord e{};
+    std::memset(e.elementName, ' ', sizeof e.elementName);
+    std::memset(e.zipName, ' ', sizeof e.zipName);
+    std::memcpy(e.elementName, name.data(), std::min(name.size(), sizeof e.elementName));
+    std::memcpy(e.zipName, "X.ZIP", 5);
+    e.fileDate = date;
+    e.fileLength = length;
+    e.archivePos = archivePos;
+    return e;
+}
+
+// One printed line: its words from left to right.
+struct Line {
+    int page;
+    double y;  // twips from the printable area's top
+    std::vector<PdfWord> words;
+    std::string Text() const {
+        std::string t;
+        for (const PdfWord& w : words) t += (t.empty() ? "" : " ") + w.text;
+        return t;
+    }
+};
+
+// pdftotext may give a page's words column by column; lines are made from
+// their heights.
+std::vector<Line> Lines(const PdfText& pdf) {
+    std::vector<Line> lines;
+    for (const PdfWord& w : pdf.words) {
+        const double y = pdf_testing::Twips(w.yMin) - kMarginTwips;
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+            return l.page == w.page && std::abs(l.y - y) < 60;
+        });
+        if (line == lines.end()) line = lines.insert(lines.end(), Line{w.page, y, {}});
+        line->words.push_back(w);
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.page != b.page ? a.page < b.page : a.y < b.y;
+    });
+    for (Line& l : lines)
+        std::sort(l.words.begin(), l.words.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+    return lines;
+}
+
+const PdfWord& WordOf(const Line& line, const std::string& text) {
+    for (const PdfWord& w : line.words)
+        if (w.text == text) return w;
+    ADD_FAILURE() << "no word " << text << " in: " << line.Text();
+    static const PdfWord none{};
+    return none;
+}
+
+class CatalogPrintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arklist-print-XXXXXX";
+        root_ = mkdtemp(pattern);
+        pdf_ = root_ / "catalog.pdf";
+        windows_.WriteWinIni("[windows]\ndevice=PDF Printer,PDF," + pdf_.string() + "\n");
+        p_.AppDir = root_.string() + "/";
+        p_.IniFile = (root_ / "Arklist.ini").string();
+        p_.PrinterFontName = "DejaVu Sans";
+        p_.boxes = &boxes_;
+        p_.ending = &ending_;
+        p_.pointer = &pointer_;
+        p_.frontend = &frontend_;
+        p_.bvapi = &Library();
+        CreateMBA(p_);
+    }
+    void TearDown() override {
+        if (p_.zrMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrMBA);
+        fs::remove_all(root_);
+    }
+
+    // A temporary catalog file of `archives` archive records and `count`
+    // elements spread over them, in the store in insertion order.
+    void MakeCatalog(int count, int archives = 3) {
+        std::string file;
+        std::vector<int32_t> positions;
+        for (int a = 0; a < archives; ++a) {
+            positions.push_back(static_cast<int32_t>(file.size()) + 1);
+            AppendPathRecord(file, SIG_ARCHIVE, "/data/zips/dir" + std::to_string(a) + "/",
+                             "ARCH" + std::to_string(a) + ".ZIP");
+        }
+        AppendEndRecord(file);
+        const fs::path path = root_ / "~ARK0001.TMP";
+        window::testing::WriteFile(path, file);
+        p_.TempCatalogPath = path.string();
+        p_.TempCatalogOpen = true;
+        for (int i = 0; i < count; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "FILE%04d.TXT", i);
+            CatalogInsert(p_, Element(name, 1000 + i * 37, 0x1E21,
+                                      positions[static_cast<size_t>(i % archives)]));
+        }
+    }
+
+    PdfText Printed() {
+        const PdfText pdf = pdf_testing::ReadPdf(pdf_.string());
+        EXPECT_TRUE(pdf.ok) << "no readable PDF at " << pdf_;
+        return pdf;
+    }
+
+    fs::path root_;
+    fs::path pdf_;
+    printdlg_testing::WindowsDir windows_;
+    Program p_;
+    platform::ScriptedMessageBoxes boxes_;
+    platform::RecordingEnding ending_;
+    RecordingPointer pointer_;
+    RecordingFrontend frontend_;
+    platform::SystemPrinter printer_;
+};
+
+// Checks the four header lines starting at lines[first] for page `page`.
+void ExpectHeader(const std::vector<Line>& lines, size_t first, int page, double width,
+                  double dateWidth, double lineHeight) {
+    SCOPED_TRACE("header of page " + std::to_string(page));
+    ASSERT_GE(lines.size(), first + 2);
+    const Line& top = lines[first];
+    EXPECT_EQ(top.page, page);
+    EXPECT_EQ(top.Text(),
+              platform::CurrentDate() + " Zip Element Catalog Page " + std::to_string(page));
+    EXPECT_NEAR(top.y, 360, kYTolerance);
+    EXPECT_NEAR(X(top.words[0].xMin), 0, kXTolerance);
+    const double titleCentre = (X(WordOf(top, "Zip").xMin) + X(WordOf(top, "Catalog").xMax)) / 2;
+    EXPECT_NEAR(titleCentre, width / 2, kXTolerance);
+    EXPECT_NEAR(X(top.words.back().xMax), width - 360, kXTolerance);
+
+    const Line& headings = lines[first + 1];
+    EXPECT_EQ(headings.Text(), "Element Last Modified Length Zip Filename");
+    EXPECT_NEAR(headings.y - top.y, 2 * lineHeight, kXTolerance);
+    EXPECT_NEAR(X(WordOf(headings, "Element").xMin), 0, kXTolerance);
+    const double modifiedCentre =
+        (X(WordOf(headings, "Last").xMin) + X(WordOf(headings, "Modified").xMax)) / 2;
+    EXPECT_NEAR(modifiedCentre, 2160 + dateWidth / 2, kXTolerance);
+    EXPECT_NEAR(X(WordOf(headings, "Length").xMax), 4680, kXTolerance);
+    EXPECT_NEAR(X(headings.words[4].xMin), 5400, kXTolerance);
+}
+
+TEST_F(CatalogPrintTest, AnEmptyCatalogPrintsOnePageWithTheHeaderOnly) {
+    MakeCatalog(0);
+    window::PrintCatalog(p_, printer_);
+    const PdfText pdf = Printed();
+    EXPECT_EQ(pdf.pages, 1);
+    const auto lines = Lines(pdf);
+    ASSERT_EQ(lines.size(), 2u);
+    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    ExpectHeader(lines, 0, 1, printer_.ScaleWidth(), printer_.TextWidth(platform::CurrentDate()),
+                 printer_.TextHeight("X"));
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
+TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
+    MakeCatalog(3);
+    // One length of seven digits: all lengths still end at the same x.
+    ElementRecord big = Element("BIG.DAT", 1234567, 0x1E21, 1);
+    CatalogInsert(p_, big);
+    window::PrintCatalog(p_, printer_);
+    const auto lines = Lines(Printed());
+    ASSERT_EQ(lines.size(), 2u + 4u);
+    const struct {
+        const char* name;
+        const char* length;
+        const char* archive;
+    } expected[] = {
+        {"FILE0000.TXT", "1000", "/data/zips/dir0/ARCH0.ZIP"},
+        {"FILE0001.TXT", "1037", "/data/zips/dir1/ARCH1.ZIP"},
+        {"FILE0002.TXT", "1074", "/data/zips/dir2/ARCH2.ZIP"},
+        {"BIG.DAT", "1234567", "/data/zips/dir0/ARCH0.ZIP"},
+    };
+    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    const double lineHeight = printer_.TextHeight("X");
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const Line& line = lines[2 + i];
+        ASSERT_EQ(line.words.size(), 4u) << line.Text();
+        EXPECT_EQ(line.words[0].text, expected[i].name);
+        EXPECT_NEAR(X(line.words[0].xMin), 0, kXTolerance);
+        EXPECT_EQ(line.words[1].text, "01-01-1995");
+        EXPECT_NEAR(X(line.words[1].xMin), 2160, kXTolerance);
+        EXPECT_EQ(line.words[2].text, expected[i].length);
+        EXPECT_NEAR(X(line.words[2].xMax), 4680, kXTolerance);
+        EXPECT_EQ(line.words[3].text, expected[i].archive);
+        EXPECT_NEAR(X(line.words[3].xMin), 5400, kXTolerance);
+        // The first element line follows the headings after one empty line.
+        EXPECT_NEAR(line.y, 360 + (4 + static_cast<double>(i)) * lineHeight, kYTolerance);
+    }
+}
+
+TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMargin) {
+    const int count = 300;
+    MakeCatalog(count);
+    window::PrintCatalog(p_, printer_);
+    const PdfText pdf = Printed();
+    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    const double width = printer_.ScaleWidth();
+    const double height = printer_.ScaleHeight();
+    const int32_t lineHeight = printer_.TextHeight("X");
+    const double dateWidth = printer_.TextWidth(platform::CurrentDate());
+    // A line is printed on the page while the one before it ended no lower
+    // than 360 twips above the bottom: element i of a page starts at
+    // 360 + (4 + i) * lineHeight.
+    int perPage = 0;
+    while (360 + (4 + perPage) * lineHeight <= height - 360) ++perPage;
+    const int pages = (count + perPage - 1) / perPage;
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(pdf.pages, pages);
+
+    const auto lines = Lines(pdf);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(count + 2 * pages));
+    size_t at = 0;
+    int element = 0;
+    for (int page = 1; page <= pages; ++page) {
+        ExpectHeader(lines, at, page, width, dateWidth, lineHeight);
+        at += 2;
+        const int onThisPage = std::min(perPage, count - element);
+        for (int i = 0; i < onThisPage; ++i, ++at, ++element) {
+            ASSERT_EQ(lines[at].page, page) << "element " << element;
+            char name[24];
+            std::snprintf(name, sizeof name, "FILE%04d.TXT", element);
+            EXPECT_EQ(lines[at].words.at(0).text, name);
+        }
+        if (page < pages) {
+            const double lastEnd = lines[at - 1].y + lineHeight;
+            EXPECT_GT(lastEnd, height - 360 - kYTolerance) << "page " << page << " ends early";
+        }
+    }
+}
+
+TEST_F(CatalogPrintTest, WithoutACatalogFileNothingIsPrinted) {
+    MakeCatalog(2);
+    p_.TempCatalogOpen = false;
+    window::PrintCatalog(p_, printer_);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Trying to print info but no file");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::OK);
+    EXPECT_EQ(boxes_.asked[0].title, "");
+    EXPECT_FALSE(fs::exists(pdf_));
+}
+
+TEST_F(CatalogPrintTest, RetryRepeatsTheStatementThatFailed) {
+    MakeCatalog(2);
+    FailingPrinter failing(printer_);
+    failing.failAt = {1, 12};  // the date of the header, and a later element text
+    boxes_.answers = {mb::IDRETRY, mb::IDRETRY};
+    window::PrintCatalog(p_, failing);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text, "Printer Error.");
+    EXPECT_EQ(boxes_.asked[0].title, "Arklist Error #482");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2);
+    const auto lines = Lines(Printed());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].words.at(0).text, "FILE0000.TXT");
+    EXPECT_EQ(lines[3].words.at(0).text, "FILE0001.TXT");
+    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+}
+
+TEST_F(CatalogPrintTest, IgnoreAtTheFirstHeaderStopsBeforeAnythingIsPrinted) {
+    MakeCatalog(2);
+    FailingPrinter failing(printer_);
+    failing.failAt = {1};
+    boxes_.answers = {mb::IDIGNORE};
+    window::PrintCatalog(p_, failing);
+    EXPECT_EQ(failing.endDocs, 0);
+    EXPECT_TRUE(pointer_.shapes.empty()) << "the hourglass never showed";
+}
+
+TEST_F(CatalogPrintTest, IgnoreInTheElementLoopStopsWithoutEndingTheDocument) {
+    MakeCatalog(5);
+    FailingPrinter failing(printer_);
+    failing.failAt = {15};  // inside the second element line
+    boxes_.answers = {mb::IDIGNORE};
+    window::PrintCatalog(p_, failing);
+    EXPECT_EQ(failing.endDocs, 0);
+    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+}
+
+TEST_F(CatalogPrintTest, AbortReleasesTheStoreAndEndsTheProgram) {
+    MakeCatalog(2);
+    FailingPrinter failing(printer_);
+    failing.failAt = {1};
+    boxes_.answers = {mb::IDABORT};
+    EXPECT_THROW(window::PrintCatalog(p_, failing), platform::ProgramEnded);
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+}
+
+// --- Printer Setup and Printer Font Setup --------------------------------
+
+TEST_F(CatalogPrintTest, PrinterSetupSendsTheNextPrintToTheChosenFile) {
+    MakeCatalog(1);
+    printdlg_testing::ScriptedForms forms;
+    const fs::path chosen = root_ / "chosen.pdf";
+    forms.onSetup = printdlg_testing::Choose(win16::PDF_DEVICE, chosen.string());
+    // A document in progress is ended by a confirmed setup.
+    printer_.Print("pending");
+    EXPECT_EQ(window::PrinterSetupDialog(p_, printer_), 1);
+    EXPECT_TRUE(fs::exists(pdf_));
+    window::PrintCatalog(p_, printer_);
+    const PdfText pdf = pdf_testing::ReadPdf(chosen.string());
+    ASSERT_TRUE(pdf.ok);
+    EXPECT_EQ(Lines(pdf).size(), 3u);
+}
+
+TEST_F(CatalogPrintTest, ACancelledOrFailedPrinterSetupChangesNothing) {
+    const struct {
+        const char* name;
+        bool confirm;
+        const char* device;
+        int16_t expected;
+    } cases[] = {{"cancelled", false, win16::PDF_DEVICE, 0},
+                 {"driver without EXTDEVICEMODE", true, "Broken Printer", -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printdlg_testing::ScriptedForms forms;
+        forms.confirm = c.confirm;
+        forms.onSetup = printdlg_testing::Choose(c.device);
+        const std::string before = windows_.WinIniText();
+        EXPECT_EQ(window::PrinterSetupDialog(p_, printer_), c.expected);
+        EXPECT_EQ(windows_.WinIniText(), before);
+        EXPECT_TRUE(boxes_.asked.empty());
+    }
+}
+
+TEST_F(CatalogPrintTest, PrinterFontSetupKeepsOnlyTheFaceAndPrintingUsesItAt10Points) {
+    printdlg_testing::ScriptedForms forms;
+    forms.onFont = [](win16::FontChoice& f) {
+        f.face = "DejaVu Serif";
+        f.pointSize = 24;
+        f.bold = true;
+        f.italic = true;
+    };
+    p_.PrinterFontName = "Arial";
+    ASSERT_TRUE(window::PrinterFontSetup(p_, printer_));
+    // The dialog opened on the current face at 10 points, within 6..72.
+    EXPECT_EQ(forms.shownFont.face, "Arial");
+    EXPECT_EQ(forms.shownFont.pointSize, 10);
+    EXPECT_EQ(forms.shownFont.minSize, 6);
+    EXPECT_EQ(forms.shownFont.maxSize, 72);
+    EXPECT_TRUE(forms.shownFont.onlyExisting);
+    EXPECT_EQ(p_.PrinterFontName, "DejaVu Serif");
+    EXPECT_EQ(frontend_.settings["FONTNAME"], "DejaVu Serif");
+
+    MakeCatalog(1);
+    window::PrintCatalog(p_, printer_);
+    QProcess fonts;
+    fonts.start("pdffonts", {QString::fromStdString(pdf_.string())});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains("DejaVuSerif")) << list.toStdString();
+    EXPECT_FALSE(list.contains("Bold")) << list.toStdString();
+    EXPECT_FALSE(list.contains("Italic")) << list.toStdString();
+    // 10 points: the header line's words are about 10 points high.
+    const auto lines = Lines(Printed());
+    ASSERT_FALSE(lines.empty());
+    const PdfWord& date = lines[0].words.at(0);
+    EXPECT_NEAR(date.yMax - date.yMin, 12, 2.5);
+}
+
+TEST_F(CatalogPrintTest, ACancelledFontSetupKeepsTheFace) {
+    printdlg_testing::ScriptedForms forms;
+    forms.confirm = false;
+    EXPECT_FALSE(window::PrinterFontSetup(p_, printer_));
+    EXPECT_EQ(p_.PrinterFontName, "DejaVu Sans");
+    EXPECT_TRUE(frontend_.settings.empty());
+}
+
+}  // namespace
