@@ -23,6 +23,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/printdlg_testing.h"
 
@@ -479,6 +480,48 @@ TEST_F(CatalogPrintTest, ACancelledFontSetupKeepsTheFace) {
     EXPECT_FALSE(window::PrinterFontSetup(p_, printer_));
     EXPECT_EQ(p_.PrinterFontName, "DejaVu Sans");
     EXPECT_TRUE(frontend_.settings.empty());
+}
+
+// --- the File menu of the real window ------------------------------------
+
+TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
+    window::testing::ScriptedScopeDialogs scope;
+    window::testing::ScriptedCatalogDialogs catalogs;
+    window::testing::RecordingStarter starter;
+    window::WindowServices services;
+    services.scope = &scope;
+    services.catalogs = &catalogs;
+    services.starter = &starter;
+    services.printer = &printer_;
+    const std::string saved = p_.PrinterFontName;
+    window::ReadSettings(p_);
+    p_.PrinterFontName = saved;
+    window::Arklist w(p_, services);
+    p_.frontend = &w;
+
+    p_.TempCatalogOpen = false;
+    w.mnuFilePrint->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "No information to process, command canceled");
+    EXPECT_FALSE(fs::exists(pdf_));
+
+    MakeCatalog(4);
+    w.mnuFilePrint->trigger();
+    EXPECT_EQ(Lines(Printed()).size(), 6u);
+
+    printdlg_testing::ScriptedForms forms;
+    forms.onFont = [](win16::FontChoice& f) { f.face = "DejaVu Serif"; };
+    w.mnuFilePrinterFont->trigger();
+    EXPECT_EQ(forms.fontRuns, 1);
+    EXPECT_EQ(p_.PrinterFontName, "DejaVu Serif");
+    EXPECT_EQ(GetIniString("Arklist", "FONTNAME", "", p_.IniFile), "DejaVu Serif");
+
+    const fs::path chosen = root_ / "via-menu.pdf";
+    forms.onSetup = printdlg_testing::Choose(win16::PDF_DEVICE, chosen.string());
+    w.mnuFilePrinterSetup->trigger();
+    EXPECT_EQ(forms.setupRuns, 1);
+    w.mnuFilePrint->trigger();
+    EXPECT_TRUE(pdf_testing::ReadPdf(chosen.string()).ok);
 }
 
 }  // namespace
