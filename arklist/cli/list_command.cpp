@@ -54,10 +54,11 @@ bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::str
 void PrintElements(Cli& cli, bool info) {
     Program& p = cli.p;
     ElementInfo details;
+    ElementInfoReader reader(p);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
         CatalogGet(p, p.zr, i);
         Out().Line(ListLine(p.zr));
-        if (!info || !ReadElementInfo(p, p.zr, details)) continue;
+        if (!info || !reader.Read(p.zr, details)) continue;
         const auto values = details.Values();
         for (size_t k = 0; k < values.size(); ++k) {
             Out().Line(std::string(kElementInfoCaptions[k]) + " " + *values[k]);

@@ -69,7 +69,8 @@ std::string CatalogDataPath(const Program& p) {
 namespace {
 
 // The record at 1-based `pos`: `fixed` bytes, then as many more as
-// `variable` finds in them. A position before the file reads as empty.
+// `variable` finds in them. One read covers most records whole. A position
+// before the file reads as empty.
 template <class Variable>
 std::string ReadRecord(const platform::ErrorPath& errors, FileSource& file, int32_t pos,
                        size_t fixed, Variable variable) {
@@ -80,28 +81,41 @@ std::string ReadRecord(const platform::ErrorPath& errors, FileSource& file, int3
             errors, [&] { return file.ReadAt(offset, bytes.data(), n); }));
         return bytes;
     };
-    std::string record = read(static_cast<uint64_t>(pos) - 1, fixed);
+    const uint64_t offset = static_cast<uint64_t>(pos) - 1;
+    std::string record = read(offset, 512);
     if (record.size() < fixed) return record;
     ByteCursor c(std::string_view(record).substr(SIG_LENGTH));
-    return record + read(static_cast<uint64_t>(pos) - 1 + fixed, variable(c));
+    const size_t total = fixed + variable(c);
+    if (record.size() >= total) {
+        record.resize(total);
+    } else if (record.size() == 512) {
+        record += read(offset + record.size(), total - record.size());
+    }
+    return record;
 }
 
 }  // namespace
 
-bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
-    const std::string path = CatalogDataPath(p);
-    if (path.empty()) {
-        p.boxes->MsgBox("Trying to show info but no file", platform::mb::OK, p.AppTitle);
-        return false;
-    }
-    const platform::ErrorPath errors = ProgramErrorPath(p);
+ElementInfoReader::ElementInfoReader(Program& p) : p_(p) {}
+
+ElementInfoReader::~ElementInfoReader() = default;
+
+bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
+    const platform::ErrorPath errors = ProgramErrorPath(p_);
     try {
-        std::unique_ptr<FileSource> file =
-            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
+        if (!file_) {
+            const std::string path = CatalogDataPath(p_);
+            if (path.empty()) {
+                p_.boxes->MsgBox("Trying to show info but no file", platform::mb::OK, p_.AppTitle);
+                return false;
+            }
+            file_ = platform::RunUnderErrorPath(errors,
+                                                [&] { return std::make_unique<FileSource>(path); });
+        }
         const std::string central =
-            ReadRecord(errors, *file, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
+            ReadRecord(errors, *file_, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
                        [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
-        const std::string archive = ReadRecord(errors, *file, e.archivePos,
+        const std::string archive = ReadRecord(errors, *file_, e.archivePos,
                                                SIG_LENGTH + PATH_HEADER_LENGTH, [](ByteCursor& c) {
                                                    const PathHeader h = ReadPathHeader(c);
                                                    return size_t{h.dirLength} + h.nameLength;
@@ -109,6 +123,11 @@ bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
         out = DecodeElementInfo(central, archive);
         return true;
     } catch (const platform::GaveUp&) {
+        file_.reset();
         return false;
     }
+}
+
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
+    return ElementInfoReader(p).Read(e, out);
 }

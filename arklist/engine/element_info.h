@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "arklist/engine/element_record.h"
 
 struct Program;
+class FileSource;
 
 // Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The size is
 // the record's 32 bits read as the format's unsigned value.
@@ -54,3 +56,20 @@ std::string CatalogDataPath(const Program& p);
 // it shows "Trying to show info but no file" and returns false. File errors
 // go to FileErrorAction: retry, or give up (false), or end the program.
 bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out);
+
+// The same for many elements, with the catalog data file opened at the
+// first Read and kept open until the reader goes (a file given up on is
+// opened again at the next Read).
+class ElementInfoReader {
+  public:
+    explicit ElementInfoReader(Program& p);
+    ~ElementInfoReader();
+    ElementInfoReader(const ElementInfoReader&) = delete;
+    ElementInfoReader& operator=(const ElementInfoReader&) = delete;
+
+    bool Read(const ElementRecord& e, ElementInfo& out);
+
+  private:
+    Program& p_;
+    std::unique_ptr<FileSource> file_;
+};
