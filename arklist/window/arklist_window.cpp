@@ -53,7 +53,26 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
 
 Arklist::~Arklist() = default;
 
+// The design sizes of the labels are those of their texts in the window's
+// font; the desktop's default font is often wider, and then a caption runs
+// into its value. The font steps down until the widest caption of the
+// design fits its design width.
+void Arklist::ChooseWindowFont() {
+    QFont font = QApplication::font(this);
+    const int designWidth = TwipsToPixels(1560, dpi_);
+    double size = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    while (size > 6.0 &&
+           QFontMetrics(font).horizontalAdvance("Starting Directory:") > designWidth) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+    }
+    setFont(font);
+    // The menu bar keeps the desktop's menu font.
+    menuBar()->setFont(QApplication::font(menuBar()));
+}
+
 void Arklist::BuildControls() {
+    ChooseWindowFont();
     auto* client = new QWidget(this);
     client->setObjectName("client");
     setCentralWidget(client);

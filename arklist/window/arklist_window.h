@@ -154,6 +154,7 @@ class Arklist : public QMainWindow, public Frontend {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void ChooseWindowFont();
     void BuildControls();
     void BuildMenus();
     void Load();
