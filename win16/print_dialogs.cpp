@@ -409,6 +409,7 @@ bool PrintDialogs::RunPrintSetup(HWND owner, PrintSetupChoice& choice) {
     for (const PrinterName& p : choice.printers) printer->addItem(PrinterLabel(p));
     auto* path = new QLineEdit(QString::fromStdString(choice.pdfPath), &dialog);
     path->setPlaceholderText("Ask for a file name when printing");
+    path->setMinimumWidth(path->fontMetrics().averageCharWidth() * 40);
     auto* browse = new QPushButton("&Browse...", &dialog);
     auto* paper = new QComboBox(&dialog);
     for (const PaperSize& size : kPaperSizes) paper->addItem(size.name, size.code);
@@ -450,7 +451,11 @@ bool PrintDialogs::RunPrintSetup(HWND owner, PrintSetupChoice& choice) {
     orientation->addWidget(landscape);
     auto* form = new QFormLayout;
     form->addRow("P&rinter:", printer);
-    form->addRow("PDF &file:", pathRow);
+    // A row of a layout gets no buddy by itself; without one the label
+    // would show its "&".
+    auto* pathLabel = new QLabel("PDF &file:", &dialog);
+    pathLabel->setBuddy(path);
+    form->addRow(pathLabel, pathRow);
     form->addRow("Paper &size:", paper);
     form->addRow("Orientation:", orientation);
     form->addRow("&Copies:", copies);
@@ -519,7 +524,10 @@ bool PrintDialogs::RunFont(HWND owner, FontChoice& choice) {
     layout->addWidget(buttons);
 
     if (dialog.exec() != QDialog::Accepted) return false;
-    const QString chosen = face->currentText().trimmed();
+    // The combo box's text may carry the foundry ("Nimbus Sans [urw]");
+    // the family alone is the face name.
+    const QString chosen =
+        choice.onlyExisting ? face->currentFont().family() : face->currentText().trimmed();
     if (chosen.isEmpty()) return false;
     choice.face = chosen.toStdString();
     choice.pointSize = static_cast<int16_t>(size->value());
