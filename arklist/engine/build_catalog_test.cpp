@@ -71,7 +71,7 @@ class SearchTest : public EngineFixture {
 TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {
     BuildTree(root);
     Search();
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_EQ(frontend.recordCount, std::to_string(TreeMembers()));
     std::multiset<std::string> zips;
     for (const ElementRecord& e : Elements()) zips.insert(Trimmed(e.zipName));
@@ -183,7 +183,7 @@ TEST_F(SearchTest, ElementsPointIntoTheCatalogFile) {
         EXPECT_EQ(static_cast<size_t>(e.archivePos), archive->pos);
         EXPECT_EQ(Trimmed(e.zipName), archive->name.substr(0, 12));
         EXPECT_EQ(Trimmed(e.elementName), FileNameOf(member->name).substr(0, 12));
-        EXPECT_EQ(e.fileDate, member->header.modDate);
+        EXPECT_EQ(Copy(e.fileDate), member->header.modDate);
         EXPECT_EQ(static_cast<uint32_t>(e.fileLength), member->header.uncompressedSize);
         ++n;
     }
@@ -238,7 +238,7 @@ TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
 TEST_F(SearchTest, NoArchiveGivesStartAndEndRecordsOnly) {
     WriteBytes(root + "/README", "x");
     Search();
-    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
 }
@@ -255,7 +255,7 @@ TEST_F(SearchTest, ANewSearchReplacesTheTemporaryFile) {
     EXPECT_EQ(temps, std::vector<std::string>{p.TempCatalogPath});
     EXPECT_EQ(FileNameOf(p.TempCatalogPath).substr(0, 4), "~ARK");
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
-    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
 }
 
 TEST_F(SearchTest, ANewSearchLeavesTheSavedCatalogAlone) {
@@ -311,7 +311,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
             if (p.zrMBA.count >= n) p.CancelRequested = true;
         };
         Search();
-        EXPECT_EQ(p.zrMBA.count, n);
+        EXPECT_EQ(Copy(p.zrMBA.count), n);
         const ParsedCatalog c = ParseCatalog(TempBytes());
         ASSERT_TRUE(c.ok);
         size_t members = 0;
@@ -320,7 +320,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
         pump.onEvents = nullptr;
         const std::vector<ElementRecord> found = Elements();
         Reload();
-        ASSERT_EQ(p.zrMBA.count, n);
+        ASSERT_EQ(Copy(p.zrMBA.count), n);
         EXPECT_EQ(std::memcmp(Elements().data(), found.data(), n * sizeof(ElementRecord)), 0);
     }
 }
@@ -329,7 +329,7 @@ TEST_F(SearchTest, StopBeforeTheFirstArchive) {
     BuildTree(root);
     pump.onEvents = [&] { p.CancelRequested = true; };
     Search();
-    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
     EXPECT_EQ(frontend.idleCalls, 1);
 }
@@ -372,7 +372,7 @@ TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
         ASSERT_EQ(boxes.asked.size(), 1u);
         EXPECT_EQ(boxes.asked[0].text, "Path doesn't exist.");
         EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
-        EXPECT_EQ(p.zrMBA.hBlock != 0, !c.ends && !c.raises);
+        EXPECT_EQ(Copy(p.zrMBA.hBlock) != 0, !c.ends && !c.raises);
         EXPECT_EQ(p.TempCatalogFile, nullptr);
         if (!c.ends && !c.raises) {
             EXPECT_EQ(frontend.idleCalls, 1);
@@ -392,7 +392,7 @@ TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
     };
     Search();
     EXPECT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(p.zrMBA.count, 4u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 4u);
 }
 
 TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
@@ -404,7 +404,7 @@ TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #64");
     EXPECT_FALSE(Shown("Path: " + root + "/many/d0"));
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
     EXPECT_TRUE(Shown("File: " + root + "/nested/deeper/deep.zip"));
 }
 
@@ -416,7 +416,7 @@ TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION + mb::RETRYCANCEL);
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
@@ -425,7 +425,7 @@ TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
     EXPECT_TRUE(Shown("Skip: " + root + "/nested") || Shown("Skip: " + root + "/nested/"));
 }
 
@@ -436,7 +436,7 @@ TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
     Search();
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/"));
-    EXPECT_EQ(p.zrMBA.count, 0u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
 }
 
@@ -448,7 +448,7 @@ TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
     fs::permissions(root + "/nested", fs::perms::owner_all);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/nested"));
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
 }
 
 // ---- file errors of the temporary catalog file ----
@@ -463,7 +463,7 @@ TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
     EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
     EXPECT_EQ(calls.failures, 1);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
@@ -473,7 +473,7 @@ TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(Search(), platform::ProgramEnded);
     EXPECT_EQ(ending.calls, 1);
-    EXPECT_EQ(p.zrMBA.hBlock, 0);
+    EXPECT_EQ(Copy(p.zrMBA.hBlock), 0);
     EXPECT_EQ(p.TempCatalogFile, nullptr);
 }
 
@@ -485,7 +485,7 @@ TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #75");
-    EXPECT_EQ(p.zrMBA.count, static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_TRUE(p.TempCatalogOpen);
     EXPECT_EQ(p.TempCatalogFile, nullptr);
     EXPECT_FALSE(frontend.progressVisible);

@@ -57,7 +57,7 @@ TEST_F(CatalogFileTest, SaveReplacesTheCatalogAndDropsTheTemporaryFile) {
     EXPECT_TRUE(p.CatalogFileOpen);
     EXPECT_EQ(frontend.captionCalls, 1);
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(p.zrMBA.count, 1u);  // the elements stay: their positions hold in the copy
+    EXPECT_EQ(Copy(p.zrMBA.count), 1u);  // the elements stay: their positions hold in the copy
 }
 
 TEST_F(CatalogFileTest, SaveToANewFile) {
@@ -93,7 +93,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredNoKeepsTheOldCatalog) {
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(SaveCatalogFile(p), platform::ProgramEnded);
-    EXPECT_EQ(p.zrMBA.hBlock, 0);  // released before the end
+    EXPECT_EQ(Copy(p.zrMBA.hBlock), 0);  // released before the end
     ExpectNothingChanged();
 }
 

@@ -29,7 +29,7 @@ TEST_F(FindDuplicatesTest, RunsOfEqualNamesAreKeptWhole) {
     EXPECT_TRUE(p.DupsShown);
     EXPECT_EQ(frontend.fillCalls, 1);
     EXPECT_EQ(frontend.captionCalls, 1);
-    EXPECT_EQ(p.zrtMBA.hBlock, 0);
+    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
 }
@@ -41,9 +41,9 @@ TEST_F(FindDuplicatesTest, RunKeepsCatalogOrderWithinAName) {
     FindDuplicates(p);
     const auto e = Elements();
     ASSERT_EQ(e.size(), 3u);
-    EXPECT_EQ(e[0].centralPos, 2);
-    EXPECT_EQ(e[1].centralPos, 1);
-    EXPECT_EQ(e[2].centralPos, 3);
+    EXPECT_EQ(Copy(e[0].centralPos), 2);
+    EXPECT_EQ(Copy(e[1].centralPos), 1);
+    EXPECT_EQ(Copy(e[2].centralPos), 3);
 }
 
 TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
@@ -56,7 +56,7 @@ TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
     EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
     EXPECT_EQ(boxes.asked[0].title, "ARKLIST");
     EXPECT_FALSE(p.DupsShown);
-    EXPECT_EQ(p.zrtMBA.hBlock, 0);
+    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
     EXPECT_EQ(frontend.fillCalls, 0);
     EXPECT_EQ(frontend.captionCalls, 1);
 }
@@ -64,7 +64,7 @@ TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
 TEST_F(FindDuplicatesTest, CaseVariantsAreNotDuplicates) {
     LoadCatalog(SORT_NAME, Named({"README.TXT", "readme.txt"}));
     FindDuplicates(p);
-    EXPECT_EQ(p.zrMBA.count, 2u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 2u);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
 }
@@ -75,7 +75,7 @@ TEST_F(FindDuplicatesTest, CaseVariantBetweenEqualNamesSeparatesThem) {
     LoadCatalog(SORT_NAME,
                 {MakeElement("X", "C.ZIP"), MakeElement("x", "B.ZIP"), MakeElement("X", "A.ZIP")});
     FindDuplicates(p);
-    EXPECT_EQ(p.zrMBA.count, 3u);
+    EXPECT_EQ(Copy(p.zrMBA.count), 3u);
     EXPECT_FALSE(p.DupsShown);
 }
 
@@ -153,7 +153,7 @@ TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
     EXPECT_EQ(frontend.checkedSortItem, SORT_NAME);
     EXPECT_EQ(frontend.settings, (std::vector<std::string>{"SORT=1"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "B"}));
-    EXPECT_EQ(p.zrMBA.keys[0].offset, 0);  // the result keeps the name keys
+    EXPECT_EQ(Copy(p.zrMBA.keys[0].offset), 0);  // the result keeps the name keys
     EXPECT_TRUE(p.DupsShown);
 }
 

@@ -22,7 +22,7 @@ class ReSortTest : public EngineFixture {
   protected:
     std::vector<int32_t> Order() {
         std::vector<int32_t> out;
-        for (const ElementRecord& e : Elements()) out.push_back(e.centralPos);
+        for (const ElementRecord& e : Elements()) out.push_back(Copy(e.centralPos));
         return out;
     }
 };
@@ -42,8 +42,8 @@ TEST_P(ReSortOrder, OrdersByTheOptionsKeysAndKeepsEqualsInOrder) {
     p.SortOption = GetParam().option;
     ReSort(p);
     EXPECT_EQ(Order(), GetParam().order);
-    EXPECT_EQ(p.zrMBA.count, 6u);
-    EXPECT_EQ(p.zrtMBA.hBlock, 0);
+    EXPECT_EQ(Copy(p.zrMBA.count), 6u);
+    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ReSortOrder,
@@ -89,8 +89,8 @@ TEST_F(ReSortTest, FewerThanTwoElementsAreLeftAlone) {
         const uint16_t block = p.zrMBA.hBlock;
         p.SortOption = SORT_NAME;
         ReSort(p);
-        EXPECT_EQ(p.zrMBA.hBlock, block);
-        EXPECT_EQ(p.zrMBA.keyCount, 0);
+        EXPECT_EQ(Copy(p.zrMBA.hBlock), block);
+        EXPECT_EQ(Copy(p.zrMBA.keyCount), 0);
         EXPECT_TRUE(frontend.progress.empty());
         EXPECT_TRUE(pointer.shapes.empty());
     }

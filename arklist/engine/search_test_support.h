@@ -112,6 +112,13 @@ class RecordingPointer : public platform::Pointer {
     std::vector<int16_t> shapes;
 };
 
+// A copy of a field of a packed record: the test macros bind references,
+// which a packed field may not take.
+template <class T>
+T Copy(T value) {
+    return value;
+}
+
 // A 12-byte field as text, trailing padding removed.
 inline std::string Trimmed(const char (&field)[12]) {
     std::string s(field, sizeof field);
