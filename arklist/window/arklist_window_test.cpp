@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/scripted_services.h"
+#include "arklist/window/main_sequence.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_test_support.h"
@@ -500,6 +502,31 @@ TEST_F(WindowTest, FirstLetterSearchFindsAndStepsThroughALetter) {
     EXPECT_EQ(Value(), 6);
 }
 
+TEST_F(WindowTest, TheScrollBarTakesLetterKeysAndTheWheelMovesTheSelection) {
+    Settings("SORT=2\nALLDRIVES=False\n");
+    Start();
+    CreateMBA(p_);
+    for (int i = 0; i < 40; ++i) {
+        const std::string zip = std::string(1, static_cast<char>('A' + i / 2)) + ".ZIP";
+        CatalogInsert(p_, Element("X" + std::to_string(i), zip));
+    }
+    window_->FillFirstPage();
+    // Sorted by archive name, the key letter is the archive's.
+    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    EXPECT_EQ(Value(), 20);
+    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    EXPECT_EQ(Value(), 21);
+    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    EXPECT_EQ(Value(), 20);  // past the last K the scan starts again from the top
+
+    window_->lstZipNamesvs->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window_->lstZipNames->viewport(), &wheel);
+    EXPECT_GT(Value(), 0);
+    EXPECT_EQ(Selected(), Value() - window_->PageTop());
+}
+
 TEST_F(WindowTest, LetterKeysDoNothingWhenSortedByDateOrSize) {
     Settings("SORT=3\nALLDRIVES=False\n");
     Start();
@@ -784,6 +811,44 @@ TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
     EXPECT_EQ(catalogs_.openCalls, 1);
 }
 
+TEST_F(WindowTest, StopDuringASearchKeepsWhatWasFoundAndRestoresTheMenus) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    bool busySeen = false;
+    events_.onYield = [&](size_t) {
+        if (busySeen) return;
+        busySeen = true;
+        EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+        EXPECT_FALSE(w.lstZipNames->isVisible());
+        EXPECT_TRUE(w.mnuSearchStop->isEnabled());
+        w.mnuSearchStop->trigger();
+    };
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(busySeen);
+    EXPECT_TRUE(p_.CancelRequested);
+    EXPECT_LT(p_.zrMBA.count, 5u);
+    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_EQ(boxes_.asked.back().text, "Current process has been canceled by User request");
+}
+
+TEST_F(WindowTest, ClosingDuringASearchEndsAtOnceWithoutTouchingTheStore) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    boxes_.answers = {mb::IDYES};
+    events_.onYield = [&](size_t) { w.CloseRequest(0); };
+    EXPECT_THROW(w.StartDiskSearch(), platform::ProgramEnded);
+    EXPECT_EQ(ending_.calls, 1);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    EXPECT_FALSE(fs::exists(p_.TempCatalogPath));
+}
+
 // --- help and about ------------------------------------------------------
 
 TEST_F(WindowTest, ContentsReportsTheViewerBeforeTheHelpFile) {
@@ -808,6 +873,28 @@ TEST_F(WindowTest, ContentsReportsTheViewerBeforeTheHelpFile) {
     EXPECT_EQ(starter_.started[0],
               (std::vector<std::string>{(app_ / "windows" / "write.exe").string(),
                                         (app_ / "Arklist.wri").string()}));
+}
+
+TEST_F(WindowTest, ContentsAsksWhenTheViewerCannotStart) {
+    Arklist& w = Start();
+    WriteFile(app_ / "windows" / "write.exe", "viewer");
+    WriteFile(app_ / "Arklist.wri", "# help");
+    starter_.failWith = platform::err::FILE_NOT_FOUND;
+    boxes_.answers = {mb::IDIGNORE};
+    w.HelpContents->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "File not found.");
+    EXPECT_EQ(boxes_.asked[0].title, "Arklist Error #53");
+    EXPECT_EQ(starter_.started.size(), 1u);
+    EXPECT_EQ(ending_.calls, 0);
+}
+
+TEST_F(WindowTest, ASecondInstanceSaysSoAndEnds) {
+    EXPECT_THROW(Main(p_, services_, true), platform::ProgramEnded);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Program already running, please use other instance");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONSTOP);
+    EXPECT_FALSE(fs::exists(app_ / "Arklist.ini"));
 }
 
 TEST_F(WindowTest, AboutShowsTheAboutBox) {
