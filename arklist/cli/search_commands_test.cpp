@@ -192,6 +192,22 @@ TEST_F(SearchCliTest, ResortOrdersByTheChosenOption) {
     EXPECT_EQ(asFound.out, searched.out);
 }
 
+TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
+    BuildTree(root);
+    const std::string ini = std::string(ARKLIST_BIN_DIR) + "/Arklist.ini";
+    const bool existed = fs::exists(ini);
+    const std::string before = existed ? ReadBytes(ini) : "";
+    const std::string ark = world.path() + "/x.ARK";
+    // The catalog's start directory would be written as STARTDIR by the window.
+    for (const std::string& args : {"search --start " + root + " --sort 3 -o " + ark, "dups " + ark,
+                                    "resort --sort 2 " + ark}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Cli(args).status, 0);
+        EXPECT_EQ(fs::exists(ini), existed);
+        EXPECT_EQ(existed ? ReadBytes(ini) : "", before);
+    }
+}
+
 // Ctrl+C while the search runs: standard error is a terminal, so the
 // progress shows; the first progress line is the moment to interrupt.
 TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
