@@ -11,63 +11,15 @@
 #include <string>
 
 #include "arklist/engine/catalog_writer.h"
+#include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/silent_frontend.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/scripted_services.h"
 
 namespace {
-
-class Source : public ByteSource {
-  public:
-    Source(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint64_t Length() override { return size_; }
-    size_t ReadAt(uint64_t offset, void* dest, size_t n) override {
-        if (offset >= size_) return 0;
-        n = std::min<size_t>(n, size_ - offset);
-        std::memcpy(dest, data_ + offset, n);
-        return n;
-    }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-};
-
-class Sink : public ByteSink {
-  public:
-    void WriteAt(uint64_t offset, std::string_view b) override {
-        if (bytes.size() < offset + b.size()) bytes.resize(offset + b.size());
-        bytes.replace(offset, b.size(), b);
-    }
-    std::string bytes;
-};
-
-struct Boxes : platform::MessageBoxes {
-    int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
-        return platform::mb::IDOK;
-    }
-};
-struct Ending : platform::Ending {
-    [[noreturn]] void End(int) override { std::abort(); }
-};
-struct Events : platform::EventPump {
-    void DoEvents() override {}
-};
-struct Pointer : platform::Pointer {
-    void SetMousePointer(int16_t) override {}
-};
-struct Front : Frontend {
-    void SetProgressText(const std::string&) override {}
-    void SetProgressVisible(bool) override {}
-    void SetRecordCountText(const std::string&) override {}
-    void SetStartingDirText(const std::string&) override {}
-    void MenusBusy() override {}
-    void MenusIdle() override {}
-    void FillFirstPage() override {}
-    void UpdateCaption() override {}
-    void WriteSetting(const std::string&, const std::string&) override {}
-};
 
 void Walk(const uint8_t* data, size_t size, bool search) {
     static BvApi api = [] {
@@ -78,12 +30,14 @@ void Walk(const uint8_t* data, size_t size, bool search) {
         a.MEMORYBLOCKGET = &MEMORYBLOCKGET;
         return a;
     }();
-    Boxes boxes;
-    Ending ending;
-    Events events;
-    Pointer pointer;
-    Front front;
-    Sink sink;
+    // Boxes are answered as Escape would (OK in the reader's OK boxes); an
+    // ending throws, and an uncaught throw is a finding.
+    platform::ScriptedMessageBoxes boxes;
+    platform::RecordingEnding ending;
+    platform::ScriptedEventPump events;
+    platform::NullPointer pointer;
+    SilentFrontend front;
+    MemorySink sink;
     CatalogWriter writer(sink);
     Program p;
     p.boxes = &boxes;
@@ -97,7 +51,7 @@ void Walk(const uint8_t* data, size_t size, bool search) {
     p.SortOption = search ? SORT_NAME : SORT_NONE;
     CreateMBA(p);
 
-    Source source(data, size);
+    MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
     const ZipReadResult r = ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP");
     writer.Flush();
     if (r.elements != p.zrMBA.count) std::abort();

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/silent_frontend.h"
 #include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/scripted_services.h"
 
 namespace cli {
 
@@ -32,29 +34,6 @@ int16_t GivingUpAnswer(int16_t flags);
 class ExitingEnding : public platform::Ending {
   public:
     [[noreturn]] void End(int exitCode) override;
-};
-
-class SilentFrontend : public Frontend {
-  public:
-    void SetProgressText(const std::string&) override {}
-    void SetProgressVisible(bool) override {}
-    void SetRecordCountText(const std::string&) override {}
-    void SetStartingDirText(const std::string&) override {}
-    void MenusBusy() override {}
-    void MenusIdle() override {}
-    void FillFirstPage() override {}
-    void UpdateCaption() override {}
-    void WriteSetting(const std::string&, const std::string&) override {}
-};
-
-class NoEvents : public platform::EventPump {
-  public:
-    void DoEvents() override {}
-};
-
-class NoPointer : public platform::Pointer {
-  public:
-    void SetMousePointer(int16_t) override {}
 };
 
 // Standard output through one large buffer; flushed by Flush and on exit.
@@ -86,8 +65,8 @@ struct Cli {
     PrintingBoxes boxes;
     ExitingEnding ending;
     SilentFrontend frontend;
-    NoEvents events;
-    NoPointer pointer;
+    platform::ScriptedEventPump events;
+    platform::NullPointer pointer;
     BvApi api;
     Program p;
 };

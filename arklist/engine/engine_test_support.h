@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "arklist/engine/catalog_writer.h"
+#include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/scripted_services.h"
 
 namespace enginetest {
+
+using ::MemorySink;
+using ::MemorySource;
 
 class RecordingFrontend : public Frontend {
   public:
@@ -83,33 +86,6 @@ struct FakeArray {
         api.MEMORYBLOCKGET = &Get;
         return api;
     }
-};
-
-// Bytes in memory as the walker's source, and as a catalog file written.
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-    uint64_t Length() override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, void* dest, size_t n) override {
-        ++reads;
-        if (offset >= bytes_.size()) return 0;
-        n = std::min<size_t>(n, bytes_.size() - offset);
-        std::memcpy(dest, bytes_.data() + offset, n);
-        return n;
-    }
-    int reads = 0;
-
-  private:
-    std::string bytes_;
-};
-
-class MemorySink : public ByteSink {
-  public:
-    void WriteAt(uint64_t offset, std::string_view b) override {
-        if (bytes.size() < offset + b.size()) bytes.resize(offset + b.size());
-        bytes.replace(offset, b.size(), b);
-    }
-    std::string bytes;
 };
 
 // A Program wired to the stand-ins above.
