@@ -14,13 +14,27 @@
 namespace platform {
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "platform_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+// One application for the whole test run, made before the first test and
+// destroyed after the last, while Qt's own statics still live.
+class QtApplicationEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (QCoreApplication::instance() == nullptr)
+            app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[32] = "platform_gui_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+void EnsureApp() { ASSERT_NE(QCoreApplication::instance(), nullptr); }
 
 using SB = QMessageBox::StandardButton;
 
@@ -82,24 +96,29 @@ TEST(BuildMessageBox, ShowsTheTextAsPlainLinesAndTheApplicationTitleWhenNoneIsGi
     EXPECT_EQ(titled->windowTitle(), "Arklist Error #53");
 }
 
-// Runs `steps` one after the other on the box that MsgBox shows, each once
-// the event loop is running it.
-void Script(std::vector<std::function<void(QMessageBox&)>> steps) {
-    auto shared =
-        std::make_shared<std::vector<std::function<void(QMessageBox&)>>>(std::move(steps));
-    auto index = std::make_shared<size_t>(0);
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [shared, index, tick] {
+using Step = std::function<void(QMessageBox&)>;
+
+// Runs its steps one after the other on the box that MsgBox shows, each on
+// a later turn of the box's event loop.
+class BoxScript {
+  public:
+    explicit BoxScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(10);
+    }
+
+  private:
+    void Tick() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, *tick);
-            return;
-        }
-        if (*index < shared->size()) (*shared)[(*index)++](*box);
-        if (*index < shared->size()) QTimer::singleShot(10, *tick);
-    };
-    QTimer::singleShot(0, *tick);
-}
+        if (!box || next_ >= steps_.size()) return;
+        steps_[next_++](*box);
+        if (next_ == steps_.size()) timer_.stop();
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    QTimer timer_;
+};
 
 void Press(QMessageBox& box, Qt::Key key) { QTest::keyClick(&box, key); }
 
@@ -114,7 +133,7 @@ TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);
-        Script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }});
+        BoxScript script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }});
         EXPECT_EQ(boxes.MsgBox("Escape me", flags, ""), answer);
     }
 }
@@ -130,11 +149,12 @@ TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
         SCOPED_TRACE(flags);
         bool stillOpen = false;
         const SB toClick = button;
-        Script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }, [](QMessageBox& b) { b.close(); },
-                [&stillOpen, toClick](QMessageBox& b) {
-                    stillOpen = b.isVisible();
-                    b.button(toClick)->click();
-                }});
+        BoxScript script({[](QMessageBox& b) { Press(b, Qt::Key_Escape); },
+                          [](QMessageBox& b) { b.close(); },
+                          [&stillOpen, toClick](QMessageBox& b) {
+                              stillOpen = b.isVisible();
+                              b.button(toClick)->click();
+                          }});
         const int16_t answer = boxes.MsgBox("Choose", flags, "");
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDNO);
@@ -144,18 +164,18 @@ TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
 TEST(QtMessageBoxes, TheCloseButtonGivesWhatEscapeGives) {
     EnsureApp();
     QtMessageBoxes boxes;
-    Script({[](QMessageBox& b) { b.close(); }});
+    BoxScript script({[](QMessageBox& b) { b.close(); }});
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OKCANCEL, ""), mb::IDCANCEL);
-    Script({[](QMessageBox& b) { b.close(); }});
+    BoxScript second({[](QMessageBox& b) { b.close(); }});
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OK, ""), mb::IDOK);
 }
 
 TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {
     EnsureApp();
     QtMessageBoxes boxes;
-    Script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
+    BoxScript script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
     EXPECT_EQ(boxes.MsgBox("File not found.", 48 + 2 + 256, "Arklist Error #53"), mb::IDRETRY);
-    Script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
+    BoxScript second({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
     EXPECT_EQ(boxes.MsgBox("Disk is full. Continue?", 48 + 4, ""), mb::IDYES);
 }
 
