@@ -1,5 +1,6 @@
 #include "arklist/engine/build_catalog.h"
 
+#include <cassert>
 #include <cerrno>
 #include <memory>
 
@@ -48,6 +49,7 @@ std::string NewTempCatalogPath(const std::string& prefix) {
 
 void SearchScope(Program& p) {
     if (p.SearchAllDrives || p.SearchSelectedDrives) {
+        assert(p.DriveCount < 1 || static_cast<size_t>(p.DriveCount) < p.DriveList.size());
         for (int16_t i = 1; i <= p.DriveCount; ++i) SearchDirectory(p, p.DriveList[i]);
     } else {
         SearchDirectory(p, WithBackslash(p.StartDir));

@@ -124,6 +124,17 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
     }
 }
 
+TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
+    fs::create_directories(root + "/real");
+    WriteBytes(root + "/real/in.zip", FixtureBytes("sevenzip.zip"));
+    fs::create_directory_symlink(root + "/real", root + "/LINK.ZIP");
+    Search();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(Shown("Skip: " + root + "/LINK.ZIP"));
+    EXPECT_FALSE(Shown("File: " + root + "/LINK.ZIP"));
+    EXPECT_EQ(Copy(p.zrMBA.count), 4u);  // through real/ only, not twice
+}
+
 TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     BuildTree(root);
     p.CancelRequested = true;  // a stop from an earlier process is forgotten
