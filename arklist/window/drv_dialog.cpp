@@ -26,6 +26,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
+    // No default button: Enter acts only where the dialog's handlers say.
+    button->setAutoDefault(false);
     return button;
 }
 

@@ -1,0 +1,387 @@
+// The directory and drive selection dialogs, driven through their real
+// widgets with key and mouse events, on a drive table of temporary folders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "arklist/engine/program.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/scripted_services.h"
+#include "arklist/window/dir_dialog.h"
+#include "arklist/window/dir_list_box.h"
+#include "arklist/window/drv_dialog.h"
+#include "win16/drives.h"
+
+namespace fs = std::filesystem;
+namespace mb = platform::mb;
+
+namespace window {
+namespace {
+
+// Drives C, D and E on folders of a temporary directory; E's folder is
+// missing, as a drive without its medium.
+class SelectionDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / (std::string("arklist_sel_") + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(C() / "Zips" / "old");
+        fs::create_directories(C() / "archives");
+        fs::create_directories(C() / "beta");
+        fs::create_directories(C() / ".hidden");
+        fs::create_directories(D() / "backup");
+        std::ofstream(C() / "file.zip") << "not a directory";
+        cwd_ = fs::current_path();
+        const std::string table = "C=" + C().string() + ";D=" + D().string() +
+                                  ";E=" + (root_ / "e").string() + ":removable";
+        setenv("ARKLIST_DRIVES", table.c_str(), 1);
+        win16::ReloadDrives();
+        platform::ForgetDriveDirectories();
+        fs::current_path(C());
+        p_.boxes = &boxes_;
+        p_.ending = &ending_;
+        p_.AppName = "Arklist";
+    }
+    void TearDown() override {
+        fs::current_path(cwd_);
+        unsetenv("ARKLIST_DRIVES");
+        win16::ReloadDrives();
+        platform::ForgetDriveDirectories();
+        fs::remove_all(root_);
+    }
+    fs::path C() const { return root_ / "c"; }
+    fs::path D() const { return root_ / "d"; }
+    static std::string Cwd() { return fs::current_path().string(); }
+    static QStringList Lines(const QListWidget* list) {
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+    static int LineOf(const QListWidget* list, const QString& text) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text() == text) return i;
+        }
+        ADD_FAILURE() << "no line " << text.toStdString();
+        return -1;
+    }
+    static void Highlight(QListWidget* list, const QString& text) {
+        list->setCurrentRow(LineOf(list, text));
+    }
+    static void DoubleClick(QListWidget* list, const QString& text) {
+        const int row = LineOf(list, text);
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Tab from each control reaches the next one, and the last leads back to the first.
+    static void ExpectTabOrder(const std::vector<QWidget*>& order) {
+        order.front()->setFocus();
+        for (size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(order[i]->objectName().toStdString());
+            EXPECT_TRUE(order[i]->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_TRUE(order.front()->hasFocus());
+    }
+    static std::string DriveText(char letter) {
+        return win16::DriveListText(*win16::DriveByLetter(letter));
+    }
+
+    fs::path root_;
+    fs::path cwd_;
+    platform::ScriptedMessageBoxes boxes_;
+    platform::RecordingEnding ending_;
+    Program p_;
+};
+
+TEST(DirLabelTextTest, ShortensPathsOverTwentyFiveCharacters) {
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"/home/user/archives/d1234", "/home/user/archives/d1234"},  // 25: in full
+        {"/home/user/archives/d12345", "/.../d12345"},               // 26: shortened
+        {"/archives/download/programs/utils", "/.../utils"},
+        {"/verylongdirectorynamexxxxxxx", "/.../verylongdirectorynamexxxxxxx"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DirLabelText(c.path), c.shown);
+    }
+}
+
+TEST_F(SelectionDialogTest, DirectoryDialogStartsAtTheCurrentDirectoryInTreeForm) {
+    fs::current_path(C() / "Zips");
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    EXPECT_EQ(dialog.windowTitle(), "File Directory");
+    EXPECT_EQ(dialog.OriginalDir(), (C() / "Zips").string());
+    EXPECT_EQ(dialog.dirDirs->Path(), (C() / "Zips").string());
+    // The path's components from the root down, then its subdirectories.
+    const QStringList lines = Lines(dialog.dirDirs);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.first(), "/");
+    EXPECT_EQ(lines.at(dialog.dirDirs->PathLine()), "Zips");
+    EXPECT_EQ(lines.last(), "old");
+    EXPECT_EQ(dialog.dirDirs->currentRow(), dialog.dirDirs->PathLine());
+    // In full at activation, however long.
+    EXPECT_EQ(dialog.lblCurrentDir->text().toStdString(), (C() / "Zips").string());
+    EXPECT_EQ(dialog.drvDrives->Drive(), DriveText('C'));
+    EXPECT_EQ(dialog.drvDrives->count(), 3);
+}
+
+TEST_F(SelectionDialogTest, SubdirectoriesAreSortedWithoutCaseAndHiddenOnesLeftOut) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    const QStringList lines = Lines(dialog.dirDirs);
+    const QStringList children = lines.mid(dialog.dirDirs->PathLine() + 1);
+    EXPECT_EQ(children, (QStringList{"archives", "beta", "Zips"}));
+}
+
+TEST_F(SelectionDialogTest, EnterOpensTheHighlightedDirectoryAndMakesItCurrent) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    Highlight(dialog.dirDirs, "Zips");
+    QTest::keyClick(dialog.dirDirs, Qt::Key_Return);
+    EXPECT_EQ(dialog.dirDirs->Path(), (C() / "Zips").string());
+    EXPECT_EQ(Cwd(), (C() / "Zips").string());
+    EXPECT_EQ(dialog.lblCurrentDir->text().toStdString(), DirLabelText((C() / "Zips").string()));
+    EXPECT_EQ(Lines(dialog.dirDirs).last(), "old");
+
+    // Up again by a double-click on a component of the path.
+    DoubleClick(dialog.dirDirs, "c");
+    EXPECT_EQ(Cwd(), C().string());
+    dialog.OK();
+    EXPECT_FALSE(dialog.DirCancelled());
+}
+
+TEST_F(SelectionDialogTest, OkLeavesTheChosenDirectoryCurrent) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    DoubleClick(dialog.dirDirs, "archives");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(dialog.DirCancelled());
+    EXPECT_EQ(Cwd(), (C() / "archives").string());
+}
+
+TEST_F(SelectionDialogTest, CancelRestoresTheDriveAndDirectoryOfTheStart) {
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Cancel");
+        platform::ForgetDriveDirectories();
+        fs::current_path(C() / "beta");
+        DirectoryInfo dialog(p_);
+        dialog.Activate();
+        // Browse to drive D and into one of its directories.
+        dialog.drvDrives->setCurrentIndex(1);
+        emit dialog.drvDrives->activated(1);
+        EXPECT_EQ(Cwd(), D().string());
+        DoubleClick(dialog.dirDirs, "backup");
+        EXPECT_EQ(Cwd(), (D() / "backup").string());
+        if (byEscape) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        }
+        EXPECT_TRUE(dialog.DirCancelled());
+        EXPECT_EQ(Cwd(), (C() / "beta").string());
+    }
+}
+
+TEST_F(SelectionDialogTest, ADriveErrorIsAskedAboutAndGivingUpKeepsTheOldPath) {
+    const struct {
+        const char* answers;
+        std::deque<int16_t> script;
+        size_t boxes;
+    } cases[] = {
+        {"Ignore", {mb::IDIGNORE}, 1},
+        {"Retry, then Abort (no end here)", {mb::IDRETRY, mb::IDABORT}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        boxes_.asked.clear();
+        boxes_.answers = c.script;
+        DirectoryInfo dialog(p_);
+        dialog.Activate();
+        const int e = dialog.drvDrives->findText(QString::fromStdString(DriveText('E')));
+        ASSERT_GE(e, 0);
+        dialog.drvDrives->setCurrentIndex(e);
+        emit dialog.drvDrives->activated(e);
+        ASSERT_EQ(boxes_.asked.size(), c.boxes);
+        EXPECT_EQ(boxes_.asked[0].text, "Path doesn't exist.");
+        EXPECT_EQ(dialog.drvDrives->Drive(), DriveText('E'));
+        EXPECT_EQ(dialog.dirDirs->Path(), C().string());
+        EXPECT_EQ(Cwd(), C().string());
+        EXPECT_EQ(ending_.calls, 0);
+    }
+}
+
+TEST_F(SelectionDialogTest, DirectoryDialogAccessKeysAndTabOrder) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog)) GTEST_SKIP() << "no active window";
+    EXPECT_EQ(dialog.lblDirectories->text(), "&Directories:");
+    EXPECT_EQ(dialog.lblDrives->text(), "Dri&ves:");
+    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(dialog.drvDrives->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(dialog.dirDirs->hasFocus());
+    ExpectTabOrder({dialog.dirDirs, dialog.drvDrives, dialog.cmdOK, dialog.cmdCancel});
+    EXPECT_FALSE(dialog.cmdOK->isDefault());
+    EXPECT_FALSE(dialog.cmdCancel->isDefault());
+    dialog.reject();
+}
+
+TEST(DriveNumberTest, LetterNumbersFromTheFirstCharacter) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"", 0},   {"a: /mnt", 1}, {"C", 3}, {"z:", 26},
+                 {"Z", 26}, {"1: x", 0},    {"@", 0}, {"[", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DriveNumber(c.text), c.number);
+    }
+}
+
+TEST_F(SelectionDialogTest, DriveDialogOffersEveryDriveAndStartsWithNoneChosen) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    EXPECT_EQ(dialog.windowTitle(), "Drive Selection");
+    EXPECT_EQ(Lines(dialog.lstList), (QStringList{QString::fromStdString(DriveText('C')),
+                                                  QString::fromStdString(DriveText('D')),
+                                                  QString::fromStdString(DriveText('E'))}));
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+    EXPECT_FALSE(dialog.Drive1->isVisible());
+    EXPECT_TRUE(dialog.Drive1->isHidden());
+}
+
+TEST_F(SelectionDialogTest, AddingADriveTwiceLeavesOneEntry) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    const QString c = QString::fromStdString(DriveText('C'));
+    DoubleClick(dialog.lstList, c);
+    Highlight(dialog.lstList, c);
+    QTest::keyClick(dialog.lstList, Qt::Key_Insert);
+    QTest::keyClick(dialog.lstList, Qt::Key_Return);
+    QTest::mouseClick(dialog.cmdAddTo, Qt::LeftButton);
+    EXPECT_EQ(Lines(dialog.lstSel), QStringList{c});
+    EXPECT_EQ(dialog.lstList->count(), 3);  // the entry stays offered
+}
+
+TEST_F(SelectionDialogTest, OkGivesTheChosenRootsInLetterOrder) {
+    p_.DriveList = {"", "kept"};
+    DriveSel dialog(p_);
+    dialog.Activate();
+    Highlight(dialog.lstList, QString::fromStdString(DriveText('E')));
+    QTest::keyClick(dialog.lstList, Qt::Key_Insert);
+    Highlight(dialog.lstList, QString::fromStdString(DriveText('C')));
+    QTest::keyClick(dialog.lstList, Qt::Key_Return);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.DrivesCancelled());
+    ASSERT_EQ(p_.DriveCount, 2);
+    ASSERT_GE(p_.DriveList.size(), 2u + 10u + 1u);
+    const std::string rootC = C().string() + "/";
+    const std::string rootE = (root_ / "e").string() + "/";
+    EXPECT_EQ(p_.DriveList[1], rootC);
+    EXPECT_EQ(p_.DriveList[2], rootE);
+    EXPECT_EQ(dialog.SelectedDrivesText(), rootC + ";" + rootE);
+}
+
+TEST_F(SelectionDialogTest, RemovingADriveAndAddingItAgainWorks) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    const QString d = QString::fromStdString(DriveText('D'));
+    DoubleClick(dialog.lstList, d);
+    Highlight(dialog.lstSel, d);
+    QTest::keyClick(dialog.lstSel, Qt::Key_Delete);
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+    DoubleClick(dialog.lstList, d);
+    EXPECT_EQ(Lines(dialog.lstSel), QStringList{d});
+    // Enter in the chosen list removes too, and so does the button.
+    Highlight(dialog.lstSel, d);
+    QTest::keyClick(dialog.lstSel, Qt::Key_Enter);
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+    DoubleClick(dialog.lstList, d);
+    DoubleClick(dialog.lstSel, d);
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+    DoubleClick(dialog.lstList, d);
+    Highlight(dialog.lstSel, d);
+    QTest::mouseClick(dialog.cmdDeleteFrom, Qt::LeftButton);
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+}
+
+TEST_F(SelectionDialogTest, WithoutAHighlightedEntryAddAndRemoveDoNothing) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    dialog.lstList->setCurrentRow(-1);
+    QTest::mouseClick(dialog.cmdAddTo, Qt::LeftButton);
+    QTest::mouseClick(dialog.cmdDeleteFrom, Qt::LeftButton);
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+}
+
+TEST_F(SelectionDialogTest, CancelOrOkWithNothingChosenChangesNothing) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK with no drive" : "Cancel");
+        p_.DriveList = {"", "/kept/"};
+        p_.DriveCount = 1;
+        DriveSel dialog(p_);
+        dialog.Activate();
+        if (ok) {
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        } else {
+            DoubleClick(dialog.lstList, QString::fromStdString(DriveText('D')));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }
+        EXPECT_TRUE(dialog.DrivesCancelled());
+        EXPECT_EQ(p_.DriveCount, 1);
+        EXPECT_EQ(p_.DriveList, (std::vector<std::string>{"", "/kept/"}));
+    }
+}
+
+TEST_F(SelectionDialogTest, ASecondShowingStartsWithAnEmptySelection) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    DoubleClick(dialog.lstList, QString::fromStdString(DriveText('C')));
+    dialog.OK();
+    dialog.Activate();
+    EXPECT_EQ(dialog.lstSel->count(), 0);
+    EXPECT_EQ(dialog.lstList->count(), 3);
+    // And the drive chosen before can be chosen again.
+    DoubleClick(dialog.lstList, QString::fromStdString(DriveText('C')));
+    EXPECT_EQ(dialog.lstSel->count(), 1);
+}
+
+TEST_F(SelectionDialogTest, DriveDialogAccessKeysAndTabOrder) {
+    DriveSel dialog(p_);
+    dialog.Activate();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog)) GTEST_SKIP() << "no active window";
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(dialog.lstSel->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(dialog.lstList->hasFocus());
+    ExpectTabOrder({dialog.lstList, dialog.lstSel, dialog.cmdAddTo, dialog.cmdDeleteFrom,
+                    dialog.cmdOK, dialog.cmdCancel});
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    }
+    dialog.reject();
+}
+
+}  // namespace
+}  // namespace window
