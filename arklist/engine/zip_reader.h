@@ -10,23 +10,23 @@ struct Program;
 
 // How the walk of one file ended.
 enum class WalkEnd {
-    EndOfFile,   // the file ran out at a record boundary (an empty file included)
-    EndRecord,   // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,   // p.CancelRequested was seen at a record boundary
-    BadRecord,   // an unknown signature or a record past the end; both messages shown
-    GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
+    EndOfFile,  // the file ran out at a record boundary (an empty file included)
+    EndRecord,  // the end record (or a ZIP64 end record during a search) was met
+    Cancelled,  // p.CancelRequested was seen at a record boundary
+    BadRecord,  // an unknown signature or a record past the end; both messages shown
+    GaveUp,     // a file error answered with ACTION_GIVE_UP; the file was closed
 };
 
 struct ZipReadResult {
     WalkEnd end = WalkEnd::EndOfFile;
-    uint32_t elements = 0;        // elements inserted into p.zrMBA by this call
+    uint32_t elements = 0;              // elements inserted into p.zrMBA by this call
     bool fromCentralDirectory = false;  // the local headers could not be walked
 };
 
 // A random-access view of the bytes being walked. The walker reads through
 // a buffer on top of it, so a source sees a few large reads per archive.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual uint64_t Length() = 0;
     // Copies up to n bytes from 0-based `offset` into `dest`; returns the
@@ -56,8 +56,10 @@ public:
 // ends the walk with the two "Invalid Record format for: " messages; no
 // element is made of such a record. Lengths are the format's unsigned
 // values and every step moves forward, so the walk always ends. Names are
-// taken by their length fields as bytes (zero bytes included). File errors go to FileErrorAction; codes 2 and 3 end the program.
-// The file is closed before the call returns.
+// taken by their length fields as bytes (zero bytes included). File errors
+// go to FileErrorAction: retry, give up the file (WalkEnd::GaveUp), or
+// release the store and end or raise. The file is closed before the call
+// returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
