@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "arklist/platform/runtime_error.h"
 #include "win16/system.h"
@@ -79,23 +80,22 @@ void StartProgram(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    // The program is started by an intermediate child that exits at once,
-    // so it is adopted by init and never left as a zombie of ours. The
-    // intermediate reports the spawn's result through its exit status.
-    const pid_t child = ::fork();
-    if (child < 0) RaiseErrno(errno, argv[0]);
-    if (child == 0) {
-        ::setsid();
-        pid_t pid;
-        const int r = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-        ::_exit(r == 0 ? 0 : (r & 0x7F) | 0x80);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) throw RuntimeError(err::PATH_FILE_ACCESS, argv[0]);
-    const int code = WEXITSTATUS(status);
-    if (code != 0) RaiseErrno(code & 0x7F, argv[0]);
+    // A session of its own, so that closing the terminal this program was
+    // started from does not end the viewer too.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int r = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (r != 0) RaiseErrno(r, argv[0]);
+    // Nobody waits for the program; this thread reaps it when it ends, so
+    // it never lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 std::string CurrentDate() {
