@@ -124,6 +124,7 @@ TEST_F(AboutTest, CaptionOkButtonAndTheBuiltInIconWithoutAFile) {
     EXPECT_EQ(box.cmdOK->text(), "&Ok");
     EXPECT_TRUE(box.cmdOK->isDefault());
     const QImage shown = Argb(box.Picture1->pixmap().toImage());
+    EXPECT_EQ(Argb(shown.scaled(32, 32)), Argb(ProgramIconImage()));
 }
 
 TEST_F(AboutTest, TheIconFileBesideTheProgramIsShownWhenItLoads) {
