@@ -51,15 +51,27 @@ size_t ReadUpTo(int fd, char* dest, size_t n, off_t offset, const std::string& p
     return total;
 }
 
+// Opens only regular files: a FIFO would block the program and a device
+// is no file of the user's. O_NONBLOCK keeps the open itself from waiting
+// on a FIFO; it is cleared once the file is known to be regular.
 int OpenChecked(const std::string& path, int flags, mode_t mode) {
     CheckFileName(path);
-    const int fd = Sys().Open(path.c_str(), flags, mode);
+    const int fd = Sys().Open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) RaiseErrno(errno, path);
     struct stat st {};
-    if (Sys().FStat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (Sys().FStat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = ENXIO;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
         Sys().Close(fd);
-        RaiseErrno(e, path);
+        // A FIFO or a device: "Path/File access error", not "Disk not ready".
+        RaiseErrno(error == ENXIO ? EISDIR : error, path);
     }
     return fd;
 }

@@ -29,7 +29,8 @@ class BinaryFile {
 
     // Raises 55 when this object already has a file open; 53/76 missing
     // file or directory, 70 no permission, 64 an empty name or one with a
-    // NUL byte, 75 a directory.
+    // NUL byte, 75 anything but a regular file (a directory, a FIFO, a
+    // device; the open never waits on a FIFO).
     void Open(const std::string& path, OpenMode mode);
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }

@@ -85,6 +85,7 @@ TEST_F(BinaryFileTest, OpenRaisesTheNumberOfItsFailure) {
         int16_t number;
     };
     ::mkdir((dir / "sub").c_str(), 0700);
+    ::mkfifo((dir / "fifo").c_str(), 0600);
     const Case cases[] = {
         {"missing file", dir / "absent.zip", OpenMode::Read, 53},
         {"missing directory", dir / "nodir/absent.zip", OpenMode::Read, 76},
@@ -92,6 +93,9 @@ TEST_F(BinaryFileTest, OpenRaisesTheNumberOfItsFailure) {
         {"empty name", "", OpenMode::Read, 64},
         {"name with NUL", std::string("a\0b", 3), OpenMode::Read, 64},
         {"a directory", dir / "sub", OpenMode::Read, 75},
+        {"a FIFO, which must not block", dir / "fifo", OpenMode::Read, 75},
+        {"a FIFO, read and write", dir / "fifo", OpenMode::ReadWrite, 75},
+        {"a device", "/dev/null", OpenMode::Read, 75},
         {"through a file", dir / "ten.bin/x", OpenMode::Read, 76},
     };
     for (const Case& c : cases) {
