@@ -27,14 +27,6 @@ constexpr int16_t kNoEntry = -2;
 constexpr int16_t kRefused = -3;
 constexpr int16_t kNoBlock = -4;
 
-// The NUL-terminated string at `offset` of a block of `size` bytes, never
-// read past the block's end.
-std::string BlockString(const char* block, DWORD size, WORD offset) {
-    if (offset >= size) return {};
-    const char* start = block + offset;
-    return std::string(start, strnlen(start, size - offset));
-}
-
 void Broadcast() { SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, 0); }
 
 // The names of the locked device-names block, copied into the caller's
@@ -53,9 +45,9 @@ ChosenPrinter ReadDevNames(const char* block, DWORD size, void* lpDevNames) {
     DEVNAMES copy{};
     std::memcpy(&copy, lpDevNames, n < sizeof copy ? n : sizeof copy);
     ChosenPrinter chosen;
-    chosen.driver = BlockString(block, size, copy.wDriverOffset);
-    chosen.device = BlockString(block, size, copy.wDeviceOffset);
-    chosen.port = BlockString(block, size, copy.wOutputOffset);
+    chosen.driver = win16::BlockString(block, size, copy.wDriverOffset);
+    chosen.device = win16::BlockString(block, size, copy.wDeviceOffset);
+    chosen.port = win16::BlockString(block, size, copy.wOutputOffset);
     chosen.isDefault = copy.wDefault;
     char value[kDefaultPrinterBuffer];
     const int length = std::snprintf(value, sizeof value, "%s,%s,%s", chosen.device.c_str(),

@@ -21,14 +21,6 @@ using printdlg_testing::Choose;
 using printdlg_testing::ScriptedForms;
 using printdlg_testing::WindowsDir;
 
-void EnsureApp() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "bvapi_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // A top-level window that counts the settings-changed broadcasts it hears.
 class Listener {
   public:
@@ -78,7 +70,7 @@ struct Buffers {
 class PrintSetupWrapper : public ::testing::Test {
   protected:
     void SetUp() override {
-        EnsureApp();
+        printdlg_testing::EnsureApplication();
         globalmem_testing::Reset();
         live_ = globalmem_testing::LiveBlocks();
         dir_.WriteWinIni(kStartProfile);
@@ -109,7 +101,7 @@ class PrintSetupWrapper : public ::testing::Test {
     }
 
     // First: the application must stand before the listener's window.
-    bool appReady_ = (EnsureApp(), true);
+    bool appReady_ = (printdlg_testing::EnsureApplication(), true);
     WindowsDir dir_;
     ScriptedForms forms_;
     Listener listener_;

@@ -99,14 +99,6 @@ PrintDialogs& Dialogs() { return g_dialogs != nullptr ? *g_dialogs : RealDialogs
 
 void SetExtendedError(DWORD code) { SetCommDlgExtendedError(code); }
 
-// The text of a NUL-terminated string at `offset` in a block of `size`
-// bytes, never reading past the block.
-std::string BlockString(const char* block, DWORD size, WORD offset) {
-    if (offset >= size) return {};
-    const char* start = block + offset;
-    return std::string(start, strnlen(start, size - offset));
-}
-
 // The names a DEVNAMES block holds; false when it cannot be read.
 bool ReadDevNames(HGLOBAL h, PrinterName& printer) {
     const DWORD size = GlobalSize(h);
@@ -134,15 +126,8 @@ void ApplyDevMode(HGLOBAL h, const std::string& device, DeviceSettings& s) {
         DEVMODE dm;
         std::memcpy(&dm, block, sizeof dm);
         if (std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, CCHDEVICENAME)) ==
-            device.substr(0, CCHDEVICENAME - 1)) {
-            if ((dm.dmFields & DM_ORIENTATION) &&
-                (dm.dmOrientation == DMORIENT_PORTRAIT || dm.dmOrientation == DMORIENT_LANDSCAPE))
-                s.orientation = dm.dmOrientation;
-            if ((dm.dmFields & DM_PAPERSIZE) && FindPaperSize(dm.dmPaperSize) != nullptr)
-                s.paperSize = dm.dmPaperSize;
-            if ((dm.dmFields & DM_COPIES) && dm.dmCopies >= 1 && dm.dmCopies <= kMaxCopies)
-                s.copies = dm.dmCopies;
-        }
+            device.substr(0, CCHDEVICENAME - 1))
+            MergeDevMode(s, dm);
     }
     GlobalUnlock(h);
 }
@@ -245,6 +230,22 @@ std::vector<PrinterName> AvailablePrinters() {
     for (const QString& queue : QPrinterInfo::availablePrinterNames())
         printers.push_back({queue.toStdString(), CUPS_DRIVER, CUPS_PORT});
     return printers;
+}
+
+void MergeDevMode(DeviceSettings& s, const DEVMODE& dm) {
+    if ((dm.dmFields & DM_ORIENTATION) &&
+        (dm.dmOrientation == DMORIENT_PORTRAIT || dm.dmOrientation == DMORIENT_LANDSCAPE))
+        s.orientation = dm.dmOrientation;
+    if ((dm.dmFields & DM_PAPERSIZE) && FindPaperSize(dm.dmPaperSize) != nullptr)
+        s.paperSize = dm.dmPaperSize;
+    if ((dm.dmFields & DM_COPIES) && dm.dmCopies >= 1 && dm.dmCopies <= kMaxCopies)
+        s.copies = dm.dmCopies;
+}
+
+std::string BlockString(const char* block, DWORD size, WORD offset) {
+    if (offset >= size) return {};
+    const char* start = block + offset;
+    return std::string(start, strnlen(start, size - offset));
 }
 
 int16_t LocalePaperSize() {

@@ -19,14 +19,6 @@ using printdlg_testing::ScriptedForms;
 using printdlg_testing::WindowsDir;
 using win16::PrinterName;
 
-void EnsureApp() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "win16_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 std::string Profile(const WindowsDir& dir, const std::string& section, const std::string& key) {
     char buffer[512] = {};
     GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer, sizeof buffer,
@@ -73,7 +65,7 @@ void FreeBlocks(PRINTDLG& pd) {
 class Win16Printing : public ::testing::Test {
   protected:
     void SetUp() override {
-        EnsureApp();
+        printdlg_testing::EnsureApplication();
         globalmem_testing::Reset();
         liveBefore_ = globalmem_testing::LiveBlocks();
     }

@@ -252,6 +252,13 @@ void StoreDeviceDefaults(const std::string& device, const std::string& port,
                          const DeviceSettings& s, const std::string& profile = {});
 // The paper size of the locale when none is stored: A4, or Letter where that is usual.
 int16_t LocalePaperSize();
+// Takes from `dm` the settings its dmFields say it sets, where their values
+// are sound (a known orientation and paper size, 1 to 999 copies).
+void MergeDevMode(DeviceSettings& s, const DEVMODE& dm);
+// The NUL-terminated string at `offset` of a block of `size` bytes (a
+// DEVNAMES block), never read past the block's end; empty when `offset` is
+// outside it.
+std::string BlockString(const char* block, DWORD size, WORD offset);
 
 // A device context for `printer`; its names are kept until DeleteDC. Never 0.
 HDC CreatePrinterDC(const PrinterName& printer);

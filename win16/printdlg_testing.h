@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,16 @@
 namespace printdlg_testing {
 
 namespace fs = std::filesystem;
+
+// Makes the one application object the forms and the printer need, unless
+// there already is one; it lives until the test program ends.
+inline void EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "arklist_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
 
 // A temporary Windows directory ($WINDIR) holding PDF.DRV and CUPS.DRV and,
 // when asked, the test drivers NOEXT.DRV and REFUSE.DRV. The directory and

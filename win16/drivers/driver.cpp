@@ -26,18 +26,6 @@ struct DriverDevMode {
 #pragma pack(pop)
 
 constexpr WORD kExtraVersion = 1;
-constexpr int16_t kMaxCopies = 999;
-
-// Takes from `in` the fields it says it sets, where their values are sound.
-void Merge(win16::DeviceSettings& s, const DEVMODE& in) {
-    if ((in.dmFields & DM_ORIENTATION) &&
-        (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
-        s.orientation = in.dmOrientation;
-    if ((in.dmFields & DM_PAPERSIZE) && FindPaperSize(in.dmPaperSize) != nullptr)
-        s.paperSize = in.dmPaperSize;
-    if ((in.dmFields & DM_COPIES) && in.dmCopies >= 1 && in.dmCopies <= kMaxCopies)
-        s.copies = in.dmCopies;
-}
 
 void Fill(DriverDevMode& out, const char* device, const win16::DeviceSettings& s) {
     std::memset(&out, 0, sizeof out);
@@ -68,7 +56,7 @@ extern "C" __attribute__((visibility("default"))) int16_t EXTDEVICEMODE(
     if ((mode & DM_COPY) && output == nullptr) return -1;
     const std::string profileFile = profile != nullptr ? profile : "";
     win16::DeviceSettings s = win16::StoredDeviceDefaults(device, port, profileFile);
-    if (mode & DM_MODIFY) Merge(s, *input);
+    if (mode & DM_MODIFY) win16::MergeDevMode(s, *input);
     if (mode & DM_COPY) {
         DriverDevMode full;
         Fill(full, device, s);

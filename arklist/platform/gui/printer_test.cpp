@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 using pdf_testing::ReadPdf;
 using pdf_testing::Twips;
 
-void EnsureApp() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "platform_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // Answers the save dialog of FILE: with `path`, or cancels when it is empty.
 class ScriptedChooser : public platform::PrintFileChooser {
   public:
@@ -49,7 +41,7 @@ int16_t ErrorOf(const std::function<void()>& f) {
 
 class PrinterObject : public ::testing::Test {
   protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { printdlg_testing::EnsureApplication(); }
     // Makes the PDF printer writing to `pdf` the default printer.
     void DefaultPdf(const fs::path& pdf, const std::string& settings = {}) {
         dir_.WriteWinIni("[windows]\ndevice=PDF Printer,PDF," + pdf.string() + "\n" + settings);
