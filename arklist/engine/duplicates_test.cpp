@@ -167,6 +167,35 @@ TEST_F(FindDuplicatesTest, AnsweredYesKeepsTheNameOrderWithoutDuplicates) {
     EXPECT_EQ(boxes.asked[1].text, "No duplicates found");
 }
 
+class FindDuplicatesFrom : public FindDuplicatesTest,
+                           public testing::WithParamInterface<int16_t> {};
+
+TEST_P(FindDuplicatesFrom, EverySortOptionEndsInTheNameOrderedResult) {
+    const int16_t option = GetParam();
+    boxes.answers = {mb::IDYES};
+    LoadCatalog(option, {MakeElement("B", "Z1.ZIP", 3, 30), MakeElement("C", "Z2.ZIP", 1, 10),
+                         MakeElement("A", "Z3.ZIP", 2, 20), MakeElement("B", "Z0.ZIP", 5, 50),
+                         MakeElement("A", "Z1.ZIP", 4, 40), MakeElement("B", "Z2.ZIP", 6, 60)});
+    FindDuplicates(p);
+    EXPECT_EQ(boxes.asked.size(), option == SORT_NAME ? 0u : 1u);
+    EXPECT_EQ(p.SortOption, SORT_NAME);
+    std::vector<std::string> got;
+    for (const ElementRecord& e : Elements())
+        got.push_back(Trimmed(e.elementName) + Trimmed(e.zipName));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"AZ1.ZIP", "AZ3.ZIP", "BZ0.ZIP", "BZ1.ZIP", "BZ2.ZIP"}));
+    EXPECT_EQ(frontend.progress.back(), "5 duplicates found in 6 elements");
+}
+
+std::string OptionName(const testing::TestParamInfo<int16_t>& info) {
+    const char* names[] = {"None", "Name", "Zip", "Date", "Length"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, FindDuplicatesFrom,
+                         testing::Values(SORT_NONE, SORT_NAME, SORT_ZIP, SORT_DATE, SORT_LENGTH),
+                         OptionName);
+
 TEST(DuplicatesFoundText, SpellsBothCounts) {
     EXPECT_EQ(DuplicatesFoundText(5, 6), "5 duplicates found in 6 elements");
     EXPECT_EQ(DuplicatesFoundText(2, 100000), "2 duplicates found in 100000 elements");
