@@ -260,15 +260,14 @@ void Arklist::Load() {
     PrepareCatalogList();
 
     CheckSortItem(p_.SortOption);
-    if (p_.SearchAllDrives) {
-        mnuOptionsSearchAll->setChecked(true);
-        SetStartingDirText(FixedDriveList(p_));
-    } else {
-        mnuOptionsSearchAll->setChecked(false);
-        SetStartingDirText(p_.StartDir);
-    }
+    ShowAllDrivesScope(p_.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
     p_.SearchSelectedDrives = false;
+}
+
+void Arklist::ShowAllDrivesScope(bool allDrives) {
+    mnuOptionsSearchAll->setChecked(allDrives);
+    SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.StartDir);
 }
 
 void Arklist::UpdateCaption() {

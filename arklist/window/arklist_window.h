@@ -177,6 +177,8 @@ class Arklist : public QMainWindow, public Frontend {
     bool ChooseCatalogDataFile(std::string& path);
 
     void AskNewSearch();
+    // Checks or unchecks Search All and shows the scope that goes with it.
+    void ShowAllDrivesScope(bool allDrives);
 
     Program& p_;
     WindowServices services_;

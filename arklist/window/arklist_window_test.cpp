@@ -126,6 +126,15 @@ class WindowTest : public ::testing::Test {
         return *window_;
     }
 
+    // The window after a search of zips/ with the two archives of MakeArchives.
+    Arklist& StartWithSearch() {
+        MakeArchives();
+        SearchZipsOnly();
+        Arklist& w = Start();
+        w.StartDiskSearch();
+        return w;
+    }
+
     // A catalog of `names` (element names, archive X.ZIP) straight in the store.
     void FillStore(const std::vector<std::string>& names) {
         CreateMBA(p_);
@@ -539,10 +548,7 @@ TEST_F(WindowTest, LetterKeysDoNothingWhenSortedByDateOrSize) {
 // --- the information pane ----------------------------------------------
 
 TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     ASSERT_EQ(w.lstZipNames->count(), 5);
     // Line 4 is README.TXT of TOOLS.ZIP: stored, no comment.
     QListWidget* list = w.lstZipNames;
@@ -574,10 +580,7 @@ TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
 // --- the Delete key --------------------------------------------------------
 
 TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
     Key(Qt::Key_End);  // README.TXT of TOOLS.ZIP
@@ -591,10 +594,7 @@ TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
 }
 
 TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    StartWithSearch();
     boxes_.asked.clear();
     boxes_.answers = {mb::IDYES, mb::IDYES};
     Key(Qt::Key_End);
@@ -608,10 +608,7 @@ TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
 }
 
 TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    StartWithSearch();
     fs::remove(root_ / "zips" / "TOOLS.ZIP");
     boxes_.asked.clear();
     Key(Qt::Key_End);
@@ -638,10 +635,7 @@ TEST_F(WindowTest, SaveSaveAsAndPrintWithoutDataReportNoInformation) {
 }
 
 TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     const std::string temp = p_.TempCatalogPath;
     ASSERT_TRUE(fs::exists(temp));
     const std::string searched = ReadFile(temp);
@@ -686,10 +680,7 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
 }
 
 TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     p_.CatalogFilePath = "/somewhere/OLD.ARK";
     catalogs_.savePath.clear();
     w.mnuFileSaveAs->trigger();
@@ -700,10 +691,7 @@ TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
 }
 
 TEST_F(WindowTest, OpenWhileUnsavedDropsTheSearchWithoutAsking) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     const fs::path saved = root_ / "A.ARK";
     WriteFile(saved, ReadFile(p_.TempCatalogPath));
     const std::string temp = p_.TempCatalogPath;
@@ -735,10 +723,7 @@ TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
 }
 
 TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
     EXPECT_NO_THROW(w.ExitCommand());
@@ -759,10 +744,7 @@ TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
 }
 
 TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredYesDeletesAndEnds) {
-    MakeArchives();
-    SearchZipsOnly();
-    Arklist& w = Start();
-    w.StartDiskSearch();
+    Arklist& w = StartWithSearch();
     const std::string temp = p_.TempCatalogPath;
     boxes_.answers = {mb::IDYES};
     EXPECT_THROW(w.ExitCommand(), platform::ProgramEnded);

@@ -20,13 +20,7 @@ void Arklist::AskNewSearch() {
 }
 
 void Arklist::SearchAllCommand() {
-    if (!mnuOptionsSearchAll->isChecked()) {
-        mnuOptionsSearchAll->setChecked(true);
-        SetStartingDirText(FixedDriveList(p_));
-    } else {
-        mnuOptionsSearchAll->setChecked(false);
-        SetStartingDirText(p_.StartDir);
-    }
+    ShowAllDrivesScope(!mnuOptionsSearchAll->isChecked());
     mnuOptionsSearchMult->setChecked(false);
     p_.SearchSelectedDrives = false;
     p_.SearchAllDrives = mnuOptionsSearchAll->isChecked();

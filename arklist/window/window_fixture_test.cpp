@@ -47,6 +47,20 @@ void Put32(std::string& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
+// The fields a local header and a central record share, from the flags to
+// the extra field length (no flags, no CRC, no extra field).
+void PutCommonFields(std::string& out, const ZipMember& m, uint32_t compressed, uint32_t size) {
+    Put16(out, 0);
+    Put16(out, m.method);
+    Put16(out, m.time);
+    Put16(out, m.date);
+    Put32(out, 0);
+    Put32(out, compressed);
+    Put32(out, size);
+    Put16(out, static_cast<uint32_t>(m.name.size()));
+    Put16(out, 0);
+}
+
 }  // namespace
 
 int16_t ScriptedCatalogDialogs::ChooseCatalogToOpen(Program& p) {
@@ -69,15 +83,7 @@ std::string BuildZip(const std::vector<ZipMember>& members) {
         const uint32_t compressed = m.compressedSize == 0xFFFFFFFF ? size : m.compressedSize;
         Put32(out, 0x04034B50);
         Put16(out, 10);
-        Put16(out, 0);
-        Put16(out, m.method);
-        Put16(out, m.time);
-        Put16(out, m.date);
-        Put32(out, 0);
-        Put32(out, compressed);
-        Put32(out, size);
-        Put16(out, static_cast<uint32_t>(m.name.size()));
-        Put16(out, 0);
+        PutCommonFields(out, m, compressed, size);
         out += m.name;
         out += m.data.substr(0, compressed);
         out.append(compressed > size ? compressed - size : 0, '\0');
@@ -85,15 +91,7 @@ std::string BuildZip(const std::vector<ZipMember>& members) {
         Put32(central, 0x02014B50);
         Put16(central, 20);
         Put16(central, 10);
-        Put16(central, 0);
-        Put16(central, m.method);
-        Put16(central, m.time);
-        Put16(central, m.date);
-        Put32(central, 0);
-        Put32(central, compressed);
-        Put32(central, size);
-        Put16(central, static_cast<uint32_t>(m.name.size()));
-        Put16(central, 0);
+        PutCommonFields(central, m, compressed, size);
         Put16(central, static_cast<uint32_t>(m.comment.size()));
         Put16(central, 0);
         Put16(central, 0);
