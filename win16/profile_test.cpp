@@ -157,6 +157,17 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadFile(ini), before);
 }
 
+TEST_F(ProfileTest, AWriteThatCannotReplaceTheFileFailsAndLeavesNothingBehind) {
+    const std::string folder = dir / "folder.ini";
+    ::mkdir(folder.c_str(), 0755);
+    EXPECT_FALSE(WritePrivateProfileString("Arklist", "SORT", "3", folder.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("Arklist", "SORT", "3", (dir / "absent/x.ini").c_str()));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);  // Arklist.ini and the folder
+}
+
 TEST_F(ProfileTest, WriteThroughALinkChangesTheLinkedFile) {
     const std::string link = dir / "link.ini";
     ::symlink(ini.c_str(), link.c_str());
