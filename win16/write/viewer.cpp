@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace helpviewer {
 
@@ -31,6 +32,7 @@ bool Viewer::Open(const QString& path) {
         return false;
     }
     text_->setMarkdown(QString::fromUtf8(file.readAll()));
+    text_->document()->setDocumentMargin(12);
     setWindowTitle(name + " - Write");
     return true;
 }
