@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -240,6 +241,12 @@ void MergeDevMode(DeviceSettings& s, const DEVMODE& dm) {
         s.paperSize = dm.dmPaperSize;
     if ((dm.dmFields & DM_COPIES) && dm.dmCopies >= 1 && dm.dmCopies <= kMaxCopies)
         s.copies = dm.dmCopies;
+}
+
+std::string FaceNameOf(const std::string& listed) {
+    QString name = QString::fromStdString(listed);
+    name.remove(QRegularExpression("\\s*\\[[^\\]]*\\]\\s*$"));
+    return name.trimmed().toStdString();
 }
 
 std::string BlockString(const char* block, DWORD size, WORD offset) {
@@ -525,12 +532,9 @@ bool PrintDialogs::RunFont(HWND owner, FontChoice& choice) {
     layout->addWidget(buttons);
 
     if (dialog.exec() != QDialog::Accepted) return false;
-    // The combo box's text may carry the foundry ("Nimbus Sans [urw]");
-    // the family alone is the face name.
-    const QString chosen =
-        choice.onlyExisting ? face->currentFont().family() : face->currentText().trimmed();
-    if (chosen.isEmpty()) return false;
-    choice.face = chosen.toStdString();
+    const std::string chosen = FaceNameOf(face->currentText().toStdString());
+    if (chosen.empty()) return false;
+    choice.face = chosen;
     choice.pointSize = static_cast<int16_t>(size->value());
     choice.bold = bold->isChecked();
     choice.italic = italic->isChecked();

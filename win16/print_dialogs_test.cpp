@@ -394,4 +394,18 @@ TEST_F(Win16Printing, ChooseFontRefusesBadRecordsWithoutAForm) {
     EXPECT_EQ(forms.fontRuns, 0);
 }
 
+TEST(FontFaceName, DropsTheFoundryOfAListedFamily) {
+    const struct {
+        const char* listed;
+        const char* face;
+    } cases[] = {{"Nimbus Sans [urw]", "Nimbus Sans"},
+                 {"DejaVu Sans", "DejaVu Sans"},
+                 {" Arial ", "Arial"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        EXPECT_EQ(win16::FaceNameOf(c.listed), c.face);
+    }
+}
+
 }  // namespace

@@ -265,6 +265,11 @@ HDC CreatePrinterDC(const PrinterName& printer);
 // The printer of a live device context; false when `dc` names none.
 bool PrinterOfDC(HDC dc, PrinterName& printer);
 
+// The face name of a font as a font list shows it: a family installed by two
+// foundries is listed with the foundry ("Nimbus Sans [urw]"), the face name
+// is the family alone.
+std::string FaceNameOf(const std::string& listed);
+
 // What the setup form shows and what the user chose in it.
 struct PrintSetupChoice {
     std::vector<PrinterName> printers;
