@@ -500,7 +500,7 @@ TEST_F(WindowTest, FirstLetterSearchFindsAndStepsThroughALetter) {
     } steps[] = {{Qt::Key_M, 2}, {Qt::Key_M, 3}, {Qt::Key_M, 4}, {Qt::Key_N, 5},
                  {Qt::Key_0, 0}, {Qt::Key_Z, 6}, {Qt::Key_B, 1}, {Qt::Key_A, 0}};
     for (const Step& s : steps) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(s.key)));
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
         Key(s.key);
         EXPECT_EQ(Value(), s.value);
     }

@@ -30,6 +30,18 @@ class QtApplication : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kQtApplication =
     ::testing::AddGlobalTestEnvironment(new QtApplication);
 
+}  // namespace
+
+}  // namespace window::testing
+
+// Fontconfig keeps a cache for the life of the process that the leak checker
+// of the sanitizer run reports at exit; it is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace window::testing {
+
+namespace {
+
 int16_t Confirm(Program& p, const std::string& path) {
     p.DialogFileName = path;
     if (path.empty()) return 0;
