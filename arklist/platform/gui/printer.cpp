@@ -37,7 +37,6 @@ struct SystemPrinter::Device {
     QPainter painter;
     bool begun = false;
     int pendingPages = 0;  // pages ended whose successor has not been started yet
-    HDC dc = 0;
 
     double Dpi() const { return printer.resolution(); }
     double ToTwips(double pixels) const { return pixels * kTwipsPerInch / Dpi(); }
@@ -56,6 +55,12 @@ bool DialogPrintFileChooser::ChoosePdfFile(std::string& path) {
 SystemPrinter::SystemPrinter(PrintFileChooser* chooser) : chooser_(chooser) {}
 
 SystemPrinter::~SystemPrinter() {
+    // A printer object that outlives the application (one kept for the whole
+    // run) cannot draw any more; the process is ending, so it is left as is.
+    if (QCoreApplication::instance() == nullptr) {
+        (void)device_.release();
+        return;
+    }
     if (device_ && device_->begun) device_->painter.end();
     Release();
 }
@@ -118,7 +123,8 @@ SystemPrinter::Device& SystemPrinter::Begun() {
 }
 
 void SystemPrinter::Release() {
-    if (device_ && device_->dc != 0) DeleteDC(device_->dc);
+    if (dc_ != 0) DeleteDC(dc_);
+    dc_ = 0;
     device_.reset();
 }
 
@@ -199,10 +205,11 @@ void SystemPrinter::EndDoc() {
     if (!ended) RaisePrinterError();
 }
 
+// Only names are needed for a device context: a printer bound just for one
+// would keep a QPrinter alive until the program's end.
 HDC SystemPrinter::hDC() {
-    Device& d = Bound();
-    if (d.dc == 0) d.dc = win16::CreatePrinterDC(d.name);
-    return d.dc;
+    if (dc_ == 0) dc_ = win16::CreatePrinterDC(device_ ? device_->name : win16::DefaultPrinter());
+    return dc_;
 }
 
 }  // namespace platform

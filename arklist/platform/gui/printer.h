@@ -96,6 +96,7 @@ class SystemPrinter : public Printer {
 
     PrintFileChooser* chooser_;
     std::unique_ptr<Device> device_;
+    HDC dc_ = 0;
     std::string face_ = "Arial";
     double size_ = 10;
     bool bold_ = false;
