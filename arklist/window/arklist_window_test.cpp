@@ -34,17 +34,6 @@ using namespace window::testing;
 
 namespace {
 
-const BvApi& Library() {
-    static BvApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        std::string error;
-        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
-        if (!loaded) ADD_FAILURE() << error;
-    }
-    return api;
-}
-
 ElementRecord Element(const std::string& name, const std::string& zip, int32_t length = 1000,
                       uint16_t date = 0x1E21) {
     ElementRecord e{};
@@ -92,7 +81,7 @@ class WindowTest : public ::testing::Test {
         p_.ending = &ending_;
         p_.events = &events_;
         p_.pointer = &pointer_;
-        p_.bvapi = &Library();
+        p_.bvapi = &BoundLibrary();
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;

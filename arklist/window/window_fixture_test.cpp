@@ -86,6 +86,17 @@ int16_t ScriptedCatalogDialogs::ChooseCatalogToSave(Program& p) {
     return Confirm(p, savePath);
 }
 
+const BvApi& BoundLibrary() {
+    static BvApi api;
+    static bool loaded = false;
+    if (!loaded) {
+        std::string error;
+        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
+        if (!loaded) ADD_FAILURE() << error;
+    }
+    return api;
+}
+
 std::string BuildZip(const std::vector<ZipMember>& members) {
     std::string out;
     std::string central;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"
 #include "arklist/window/window_services.h"
@@ -64,6 +65,10 @@ class RecordingStarter : public ProgramStarter {
     std::vector<std::vector<std::string>> started;
     int16_t failWith = 0;  // the error a start raises; 0: it starts
 };
+
+// libbvapi.so of the build's program folder, bound once for the whole run;
+// a failure to bind fails the calling test.
+const BvApi& BoundLibrary();
 
 // A ZIP archive of stored members, built byte by byte.
 struct ZipMember {
