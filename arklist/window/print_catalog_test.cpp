@@ -524,4 +524,28 @@ TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
     EXPECT_TRUE(pdf_testing::ReadPdf(chosen.string()).ok);
 }
 
+TEST_F(CatalogPrintTest, AnErrorRaisedAgainEndsWithThePlatformsReport) {
+    window::testing::ScriptedScopeDialogs scope;
+    window::testing::ScriptedCatalogDialogs catalogs;
+    window::testing::RecordingStarter starter;
+    FailingPrinter failing(printer_);
+    failing.failAt = {1};
+    window::WindowServices services;
+    services.scope = &scope;
+    services.catalogs = &catalogs;
+    services.starter = &starter;
+    services.printer = &failing;
+    window::ReadSettings(p_);
+    window::Arklist w(p_, services);
+    p_.frontend = &w;
+    MakeCatalog(1);
+    // An answer outside the table gives action code 3.
+    boxes_.answers = {0};
+    EXPECT_THROW(w.mnuFilePrint->trigger(), platform::ProgramEnded);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text, "Printer Error.");
+    EXPECT_NE(boxes_.asked[1].text.find("482"), std::string::npos) << boxes_.asked[1].text;
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+}
+
 }  // namespace
