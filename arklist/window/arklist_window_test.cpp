@@ -679,6 +679,18 @@ TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
     EXPECT_TRUE(fs::exists(p_.TempCatalogPath));
 }
 
+TEST_F(WindowTest, SaveAsOntoAnExistingFileReplacesIt) {
+    Arklist& w = StartWithSearch();
+    const std::string searched = ReadFile(p_.TempCatalogPath);
+    const fs::path existing = root_ / "OLD.ARK";
+    WriteFile(existing, "an older catalog");
+    catalogs_.savePath = existing.string();
+    w.mnuFileSaveAs->trigger();
+    EXPECT_EQ(ReadFile(existing), searched);
+    EXPECT_EQ(Caption(), "Arklist  (OLD.ARK)");
+    EXPECT_FALSE(p_.TempCatalogOpen);
+}
+
 TEST_F(WindowTest, OpenWhileUnsavedDropsTheSearchWithoutAsking) {
     Arklist& w = StartWithSearch();
     const fs::path saved = root_ / "A.ARK";
