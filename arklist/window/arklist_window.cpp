@@ -47,8 +47,12 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     BuildMenus();
     BuildControls();
     Load();
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { SessionEnding(); });
+    // The end of the desktop session: the Exit question may be asked once the
+    // session manager allows it, and the window closes whatever the answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        manager.allowsInteraction();
+        SessionEnding();
+    });
 }
 
 Arklist::~Arklist() = default;
