@@ -541,7 +541,8 @@ TEST_F(CatalogPrintTest, AnErrorRaisedAgainEndsWithThePlatformsReport) {
     MakeCatalog(1);
     // An answer outside the table gives action code 3.
     boxes_.answers = {0};
-    EXPECT_THROW(w.mnuFilePrint->trigger(), platform::ProgramEnded);
+    // Called directly: an exception must not cross Qt's signal code.
+    EXPECT_THROW(w.PrintCommand(), platform::ProgramEnded);
     ASSERT_EQ(boxes_.asked.size(), 2u);
     EXPECT_EQ(boxes_.asked[0].text, "Printer Error.");
     EXPECT_NE(boxes_.asked[1].text.find("482"), std::string::npos) << boxes_.asked[1].text;
