@@ -10,26 +10,13 @@
 
 #include "bvapi/mba_test_support.h"
 #include "win16/commdlg.h"
+#include "win16/commdlg_testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScriptedFileDialogs : public win16::FileDialogs {
-  public:
-    bool Show(const win16::FileDialogRequest& request,
-              const std::function<win16::FileDialogCheck(const std::string&)>& check,
-              std::string& path, size_t& filterIndex) override {
-        requests.push_back(request);
-        if (entry.empty()) return false;
-        const win16::FileDialogCheck verdict = check(entry);
-        path = verdict.path;
-        filterIndex = request.filterIndex;
-        return verdict.accepted;
-    }
-    std::string entry;  // empty: the user cancels
-    std::vector<win16::FileDialogRequest> requests;
-};
+using win16_testing::ScriptedFileDialogs;
 
 class FileDialogWrappers : public ::testing::Test {
   protected:
@@ -73,7 +60,7 @@ TEST_F(FileDialogWrappers, OpenPutsTheFiveBuffersIntoTheRecordAndKeepsTheRest) {
     const std::string dir = fs::temp_directory_path().string();
     const char filter[] = "Zip Catalogs (*.ARK)\0*.ARK\0";
     ofn_.lpstrFile = title2_;  // whatever the fields held is overwritten
-    dialogs_.entry = dir + "/cat.ARK";
+    dialogs_.entries = {dir + "/cat.ARK"};
     EXPECT_NE(Api().BVSGETOPENFILENAME(&ofn_, file1_, title1_, filter, dir.c_str(), "ARK"), 0);
 
     EXPECT_EQ(ofn_.lpstrFile, file1_);
@@ -98,10 +85,10 @@ TEST_F(FileDialogWrappers, ASecondCallReplacesAllFiveAddresses) {
     const std::string dir2 = fs::current_path().string();
     const char filter1[] = "Zip Catalogs (*.ARK)\0*.ARK\0";
     const char filter2[] = "Text (*.TXT)\0*.TXT\0";
-    dialogs_.entry = dir1 + "/one.ARK";
+    dialogs_.entries = {dir1 + "/one.ARK"};
     ASSERT_NE(Api().BVSGETSAVEFILENAME(&ofn_, file1_, title1_, filter1, dir1.c_str(), "ARK"), 0);
     std::strcpy(file2_, "offered");
-    dialogs_.entry = dir2 + "/two";
+    dialogs_.entries = {dir2 + "/two"};
     ASSERT_NE(Api().BVSGETSAVEFILENAME(&ofn_, file2_, title2_, filter2, dir2.c_str(), "TXT"), 0);
 
     EXPECT_EQ(ofn_.lpstrFile, file2_);
@@ -123,7 +110,7 @@ TEST_F(FileDialogWrappers, ResultsAndTheExtendedErrorPassThroughUnchanged) {
     EXPECT_EQ(Api().BVSCOMMDLGEXTENDEDERROR(), 0u);  // a plain cancel
 
     ofn_.lStructSize = 72;  // the 16-bit size is not this platform's record
-    dialogs_.entry = "/tmp/x.ARK";
+    dialogs_.entries = {"/tmp/x.ARK"};
     EXPECT_EQ(Api().BVSGETSAVEFILENAME(&ofn_, file1_, title1_, filter, "/", "ARK"), 0);
     EXPECT_EQ(Api().BVSCOMMDLGEXTENDEDERROR(), CDERR_STRUCTSIZE);
     EXPECT_EQ(Api().BVSCOMMDLGEXTENDEDERROR(), CommDlgExtendedError());

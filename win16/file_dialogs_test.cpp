@@ -8,47 +8,13 @@
 #include <vector>
 
 #include "win16/commdlg.h"
+#include "win16/commdlg_testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Confirms the scripted entries one after another until the dialog's check
-// accepts one; runs out as a cancel.
-class ScriptedFileDialogs : public win16::FileDialogs {
-  public:
-    bool Show(const win16::FileDialogRequest& request,
-              const std::function<win16::FileDialogCheck(const std::string&)>& check,
-              std::string& path, size_t& filterIndex) override {
-        requests.push_back(request);
-        while (!entries.empty()) {
-            const std::string entry = entries.front();
-            entries.pop_front();
-            const win16::FileDialogCheck verdict = check(entry);
-            if (verdict.accepted) {
-                path = verdict.path;
-                filterIndex = request.filterIndex;
-                return true;
-            }
-        }
-        return false;
-    }
-    void Warn(HWND, const std::string&, const std::string& text) override {
-        warnings.push_back(text);
-    }
-    bool Ask(HWND, const std::string&, const std::string& text) override {
-        questions.push_back(text);
-        const bool yes = !answers.empty() && answers.front();
-        if (!answers.empty()) answers.pop_front();
-        return yes;
-    }
-
-    std::deque<std::string> entries;
-    std::deque<bool> answers;
-    std::vector<win16::FileDialogRequest> requests;
-    std::vector<std::string> warnings;
-    std::vector<std::string> questions;
-};
+using win16_testing::ScriptedFileDialogs;
 
 const char kFilter[] = "Zip Catalogs (*.ARK)\0*.ARK\0";
 

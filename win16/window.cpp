@@ -19,9 +19,11 @@ struct HandleTable {
     HWND last = 0;
 };
 
+// Never destroyed: widgets that outlive static destruction still release
+// their handles into it.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 // The next free handle after the last one given: never 0 and never the

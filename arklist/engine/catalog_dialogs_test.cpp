@@ -9,6 +9,7 @@
 
 #include "arklist/engine/engine_test_support.h"
 #include "win16/commdlg.h"
+#include "win16/commdlg_testing.h"
 #include "win16/window.h"
 
 namespace fs = std::filesystem;
@@ -122,24 +123,7 @@ TEST_F(CatalogDialogsTest, AnOfferedNameLongerThanTheBufferIsCutNotOverrun) {
 }
 
 // The whole way down: the real library and win16's dialog, its Qt part
-// replaced by a script that confirms one typed name.
-class TypedName : public win16::FileDialogs {
-  public:
-    bool Show(const win16::FileDialogRequest& request,
-              const std::function<win16::FileDialogCheck(const std::string&)>& check,
-              std::string& path, size_t& filterIndex) override {
-        seen = request;
-        const win16::FileDialogCheck verdict = check(request.directory + "/" + typed);
-        path = verdict.path;
-        filterIndex = 0;
-        return verdict.accepted;
-    }
-    void Warn(HWND, const std::string&, const std::string& text) override { warned = text; }
-    std::string typed;
-    std::string warned;
-    win16::FileDialogRequest seen;
-};
-
+// replaced by a script that confirms typed names.
 TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary) {
     BvApi api;
     std::string error;
@@ -153,23 +137,23 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     t.p.bvapi = &api;
     t.p.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
     t.p.DialogDir = dir.string();
-    TypedName dialogs;
+    win16_testing::ScriptedFileDialogs dialogs;
     win16::SetFileDialogs(&dialogs);
 
-    dialogs.typed = "saved";  // no such file: the dialog says so and stays open
-    EXPECT_EQ(ChooseCatalogToOpen(t.p), 0);
-    EXPECT_NE(dialogs.warned.find("File not found."), std::string::npos);
-    dialogs.typed = "saved.ark";
+    // "saved" becomes saved.ARK, which is not there: the dialog says so and stays open.
+    dialogs.entries = {(dir / "saved").string(), (dir / "saved.ark").string()};
     EXPECT_NE(ChooseCatalogToOpen(t.p), 0);
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_NE(dialogs.warnings[0].find("File not found."), std::string::npos);
     EXPECT_EQ(t.p.DialogFileName, (dir / "saved.ark").string());
-    EXPECT_EQ(dialogs.seen.directory, dir.string());
-    EXPECT_EQ(dialogs.seen.filters.at(0).description, "Zip Catalogs (*.ARK)");
+    EXPECT_EQ(dialogs.requests.at(0).directory, dir.string());
+    EXPECT_EQ(dialogs.requests.at(0).filters.at(0).description, "Zip Catalogs (*.ARK)");
     EXPECT_EQ(fs::current_path(), dir);
 
-    dialogs.typed = "NEW";
+    dialogs.entries = {(dir / "NEW").string()};
     t.p.DialogFileName = "NEW";
     EXPECT_NE(ChooseCatalogToSave(t.p), 0);
-    EXPECT_EQ(dialogs.seen.fileName, "NEW");
+    EXPECT_EQ(dialogs.requests.back().fileName, "NEW");
     EXPECT_EQ(t.p.DialogFileName, (dir / "NEW.ARK").string());
 
     win16::SetFileDialogs(nullptr);

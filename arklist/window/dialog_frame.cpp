@@ -1,6 +1,8 @@
 #include "arklist/window/dialog_frame.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -32,6 +34,27 @@ void CentreOnScreen(QWidget* dialog) {
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     dialog->move(area.left() + (area.width() - size.width()) / 2,
                  area.top() + (area.height() - size.height()) / 2);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void SetTabChain(std::initializer_list<QWidget*> order) {
+    const QWidget* const* previous = nullptr;
+    for (QWidget* const& control : order) {
+        if (previous) QWidget::setTabOrder(*previous, control);
+        previous = &control;
+    }
 }
 
 }  // namespace window

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <initializer_list>
 
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace window {
@@ -19,5 +22,13 @@ double PrepareDialog(QWidget* dialog, int widthTwips, int heightTwips);
 void PlaceTwips(QWidget* control, double dpi, int left, int top, int width, int height);
 // Centres `dialog` on the screen it will show on.
 void CentreOnScreen(QWidget* dialog);
+
+// A label named `name` (its control name) with `text` ("&" before the access letter).
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text);
+// A command button as the dialogs have them: none is the default button, so
+// Enter acts only where a dialog's handlers say.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text);
+// The Tab order of the controls, first to last.
+void SetTabChain(std::initializer_list<QWidget*> order);
 
 }  // namespace window

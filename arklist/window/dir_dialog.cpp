@@ -20,20 +20,6 @@ namespace {
 
 constexpr size_t kLabelLimit = 25;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    // No default button: Enter acts only where the dialog's handlers say.
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 std::string DirLabelText(const std::string& path) {
@@ -50,7 +36,7 @@ DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(
     const double dpi = PrepareDialog(this, 4050, 3105);
 
     lblDirectories = MakeLabel(this, "lblDirectories", "&Directories:");
-    lblCurrentDir = MakeLabel(this, "lblCurrentDir", QString());
+    lblCurrentDir = MakeLabel(this, "lblCurrentDir", "");
     dirDirs = new DirListBox(this);
     dirDirs->setObjectName("dirDirs");
     lblDrives = MakeLabel(this, "lblDrives", "Dri&ves:");
@@ -71,9 +57,7 @@ DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(
     lblDirectories->setBuddy(dirDirs);
     lblDrives->setBuddy(drvDrives);
 
-    setTabOrder(dirDirs, drvDrives);
-    setTabOrder(drvDrives, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    SetTabChain({dirDirs, drvDrives, cmdOK, cmdCancel});
     dirDirs->installEventFilter(this);
 
     connect(dirDirs, &DirListBox::LineOpened, this, &DirectoryInfo::OpenLine);

@@ -17,20 +17,6 @@ namespace window {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    // No default button: Enter acts only where the dialog's handlers say.
-    button->setAutoDefault(false);
-    return button;
-}
-
 QListWidget* MakeList(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
@@ -102,11 +88,7 @@ DriveSel::DriveSel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     Label1->setBuddy(lstList);
     Label2->setBuddy(lstSel);
 
-    setTabOrder(lstList, lstSel);
-    setTabOrder(lstSel, cmdAddTo);
-    setTabOrder(cmdAddTo, cmdDeleteFrom);
-    setTabOrder(cmdDeleteFrom, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    SetTabChain({lstList, lstSel, cmdAddTo, cmdDeleteFrom, cmdOK, cmdCancel});
     lstList->installEventFilter(this);
     lstSel->installEventFilter(this);
 
