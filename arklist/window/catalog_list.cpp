@@ -272,21 +272,14 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace window
-
-namespace window {
-
 void Arklist::SetListTabStops() {
     constexpr int kNameWidth = 13, kDateWidth = 8, kGap = 5;
     const int first = (kNameWidth + kGap) * 4;
     const int second = first + (kNameWidth + kGap) * 4;
     const int third = second + (kDateWidth + kGap) * 4;
-    const HWND previous = GetFocus();
-    SetFocus(win16::HandleOf(lstZipNames));
-    // The list's handle comes from the focus query; should the focus not
-    // have moved (the window is not active), the list's own handle serves.
-    HWND list = GetFocus();
-    if (list != win16::HandleOf(lstZipNames)) list = win16::HandleOf(lstZipNames);
+    // The focus visits the list while its stops are set and then goes back.
+    const HWND list = win16::HandleOf(lstZipNames);
+    const HWND previous = SetFocus(list);
     SendMessage(list, LB_SETTABSTOPS, 0, 0);
     const int16_t stops[3] = {static_cast<int16_t>(first), static_cast<int16_t>(second),
                               static_cast<int16_t>(third)};
