@@ -17,7 +17,6 @@
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/platform/application.h"
-#include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/gui/pdf_testing.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/platform/runtime_error.h"
@@ -33,17 +32,6 @@ using pdf_testing::PdfText;
 using pdf_testing::PdfWord;
 
 namespace {
-
-const BvApi& Library() {
-    static BvApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        std::string error;
-        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
-        if (!loaded) ADD_FAILURE() << error;
-    }
-    return api;
-}
 
 // The PDF printer's printable area starts a quarter inch in.
 constexpr double kMarginTwips = 360;
@@ -181,7 +169,7 @@ class CatalogPrintTest : public ::testing::Test {
         p_.ending = &ending_;
         p_.pointer = &pointer_;
         p_.frontend = &frontend_;
-        p_.bvapi = &Library();
+        p_.bvapi = &window::testing::BoundLibrary();
         CreateMBA(p_);
     }
     void TearDown() override {
