@@ -22,7 +22,11 @@ class FileDialogWrappers : public ::testing::Test {
   protected:
     void SetUp() override {
         win16::SetFileDialogs(&dialogs_);
-        cwd_ = fs::current_path();
+        std::error_code ec;
+        // A test before this one may have left the process in a directory it removed.
+        cwd_ = fs::current_path(ec);
+        if (ec) cwd_ = fs::temp_directory_path();
+        fs::current_path(cwd_);
         Api().BVSINITOFN(&ofn_);
         ofn_.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
         ofn_.nMaxFile = sizeof file1_;

@@ -26,7 +26,11 @@ class FileDialogTest : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "sub");
         std::ofstream(dir_ / "old.ark") << "x";
-        cwd_ = fs::current_path();
+        std::error_code ec;
+        // A test before this one may have left the process in a directory it removed.
+        cwd_ = fs::current_path(ec);
+        if (ec) cwd_ = fs::temp_directory_path();
+        fs::current_path(cwd_);
         win16::SetFileDialogs(&dialogs_);
         std::memset(&ofn_, 0, sizeof ofn_);
         ofn_.lStructSize = sizeof ofn_;

@@ -131,7 +131,10 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     const fs::path dir = fs::temp_directory_path() / "arklist_catalog_dialogs";
     fs::create_directories(dir);
     std::ofstream(dir / "saved.ark") << "PK";
-    const fs::path cwd = fs::current_path();
+    std::error_code ec;
+    // A test before this one may have left the process in a directory it removed.
+    fs::path cwd = fs::current_path(ec);
+    if (ec) cwd = fs::temp_directory_path();
 
     enginetest::TestProgram t;
     t.p.bvapi = &api;

@@ -50,10 +50,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
 }
 
 void SetTabChain(std::initializer_list<QWidget*> order) {
-    const QWidget* const* previous = nullptr;
-    for (QWidget* const& control : order) {
-        if (previous) QWidget::setTabOrder(*previous, control);
-        previous = &control;
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
     }
 }
 

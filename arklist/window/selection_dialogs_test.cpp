@@ -41,7 +41,10 @@ class SelectionDialogTest : public ::testing::Test {
         fs::create_directories(C() / ".hidden");
         fs::create_directories(D() / "backup");
         std::ofstream(C() / "file.zip") << "not a directory";
-        cwd_ = fs::current_path();
+        std::error_code ec;
+        // A test before this one may have left the process in a directory it removed.
+        cwd_ = fs::current_path(ec);
+        if (ec) cwd_ = fs::temp_directory_path();
         const std::string table = "C=" + C().string() + ";D=" + D().string() +
                                   ";E=" + (root_ / "e").string() + ":removable";
         setenv("ARKLIST_DRIVES", table.c_str(), 1);
