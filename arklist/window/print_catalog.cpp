@@ -60,7 +60,9 @@ void PrintElementLine(Statements& run, platform::Printer& printer, platform::Bin
     run([&] { printer.Print(DisplayName(Field(e.elementName)), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
-    const std::string length = std::to_string(e.fileLength);
+    // The record keeps the ZIP format's unsigned size in a signed field; a
+    // member of 2 GiB or more must not print as a negative length.
+    const std::string length = std::to_string(static_cast<uint32_t>(e.fileLength));
     run([&] { printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth(length)); });
     run([&] { printer.Print(length, false); });
     run([&] { printer.SetCurrentX(PRINT_ARCHIVE_X); });

@@ -261,9 +261,11 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
     // One length of seven digits: all lengths still end at the same x.
     ElementRecord big = Element("BIG.DAT", 1234567, 0x1E21, 1);
     CatalogInsert(p_, big);
+    // A size of 3 GiB, kept in the record's signed field.
+    CatalogInsert(p_, Element("HUGE.ISO", static_cast<int32_t>(3221225472u), 0x1E21, 1));
     window::PrintCatalog(p_, printer_);
     const auto lines = Lines(Printed());
-    ASSERT_EQ(lines.size(), 2u + 4u);
+    ASSERT_EQ(lines.size(), 2u + 5u);
     const struct {
         const char* name;
         const char* length;
@@ -273,10 +275,11 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
         {"FILE0001.TXT", "1037", "/data/zips/dir1/ARCH1.ZIP"},
         {"FILE0002.TXT", "1074", "/data/zips/dir2/ARCH2.ZIP"},
         {"BIG.DAT", "1234567", "/data/zips/dir0/ARCH0.ZIP"},
+        {"HUGE.ISO", "3221225472", "/data/zips/dir0/ARCH0.ZIP"},
     };
     printer_.SetFont(p_.PrinterFontName, 10, false, false);
     const double lineHeight = printer_.TextHeight("X");
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);
         const Line& line = lines[2 + i];
         ASSERT_EQ(line.words.size(), 4u) << line.Text();
