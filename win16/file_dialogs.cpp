@@ -82,7 +82,12 @@ win16::FileDialogCheck Check(const win16::FileDialogRequest& r, const std::strin
         return verdict;
     }
     const bool exists = std::filesystem::exists(path, ec);
-    if ((r.flags & OFN_FILEMUSTEXIST) && !exists) {
+    if ((r.flags & OFN_CREATEPROMPT) && !exists) {
+        if (!dialogs->Ask(r.owner, r.title,
+                          name + "\nThis file does not exist.\nCreate the file?")) {
+            return verdict;
+        }
+    } else if ((r.flags & OFN_FILEMUSTEXIST) && !exists) {
         dialogs->Warn(r.owner, r.title,
                       name + "\nFile not found.\nPlease verify the correct filename was given.");
         return verdict;

@@ -150,6 +150,17 @@ TEST_F(FileDialogTest, FileMustExistKeepsTheDialogOpenUntilAnExistingFile) {
     EXPECT_EQ(std::string(file_), In("old.ark"));
 }
 
+TEST_F(FileDialogTest, CreatePromptAsksAboutAMissingFile) {
+    ofn_.Flags = OFN_CREATEPROMPT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    dialogs_.entries = {In("new.ark"), In("new.ark")};
+    dialogs_.answers = {false, true};
+    ASSERT_NE(GetOpenFileName(&ofn_), 0);
+    ASSERT_EQ(dialogs_.questions.size(), 2u);
+    EXPECT_NE(dialogs_.questions[0].find("Create the file?"), std::string::npos);
+    EXPECT_TRUE(dialogs_.warnings.empty());
+    EXPECT_EQ(std::string(file_), In("new.ark"));
+}
+
 TEST_F(FileDialogTest, WithoutFileMustExistAMissingFileIsTaken) {
     dialogs_.entries = {In("missing.ark")};
     ASSERT_NE(GetOpenFileName(&ofn_), 0);
