@@ -216,16 +216,21 @@ class Win16FileDialog : public QFileDialog {
     size_t chosenFilter = 0;
 
     void accept() override {
+        const QString typed = typedName();
+        if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?'))) {
+            // A typed pattern lists the names it matches, as in the system's dialog.
+            setNameFilter(typed);
+            return;
+        }
         const QStringList files = selectedFiles();
         if (files.isEmpty()) return;
         const QString entry = files.first();
-        if (QFileInfo(entry).isDir() && !typedName().isEmpty()) {
-            // A typed directory name opens that directory, as in the system's dialog.
+        if (QFileInfo(entry).isDir()) {
+            // A chosen or typed directory opens that directory.
             setDirectory(entry);
             if (auto* edit = findChild<QLineEdit*>()) edit->clear();
             return;
         }
-        if (typedName().isEmpty() && QFileInfo(entry).isDir()) return;
         const win16::FileDialogCheck verdict = check_(QDir::cleanPath(entry).toStdString());
         if (!verdict.accepted) return;
         chosen = verdict.path;
