@@ -14,6 +14,7 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/silent_frontend.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/platform/application.h"
@@ -42,16 +43,9 @@ constexpr double kXTolerance = 20;
 
 double X(double points) { return pdf_testing::Twips(points) - kMarginTwips; }
 
-class RecordingFrontend : public Frontend {
+// Shows nothing, but keeps the settings the commands write.
+class RecordingFrontend : public SilentFrontend {
   public:
-    void SetProgressText(const std::string&) override {}
-    void SetProgressVisible(bool) override {}
-    void SetRecordCountText(const std::string&) override {}
-    void SetStartingDirText(const std::string&) override {}
-    void MenusBusy() override {}
-    void MenusIdle() override {}
-    void FillFirstPage() override {}
-    void UpdateCaption() override {}
     void WriteSetting(const std::string& key, const std::string& value) override {
         settings[key] = value;
     }
