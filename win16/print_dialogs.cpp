@@ -210,6 +210,17 @@ QWidget* OwnerWidget(HWND owner) {
 
 double ScreenDpiY() { return ScreenLogPixelsY(); }
 
+// Lays out `form` above OK and Cancel and runs the dialog; true on OK.
+bool RunForm(QDialog& dialog, QFormLayout* form) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QString PrinterLabel(const PrinterName& p) {
     if (IsPdf(p)) return QString::fromStdString(p.device);
     return QString::fromStdString(p.device) + " (" + QString::fromStdString(p.driver) + ")";
@@ -467,14 +478,7 @@ bool PrintDialogs::RunPrintSetup(HWND owner, PrintSetupChoice& choice) {
     form->addRow("Paper &size:", paper);
     form->addRow("Orientation:", orientation);
     form->addRow("&Copies:", copies);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!RunForm(dialog, form)) return false;
     choice.chosen = static_cast<size_t>(printer->currentIndex());
     // A line break would end the profile line that names the port.
     choice.pdfPath = path->text().trimmed().toStdString();
@@ -524,14 +528,7 @@ bool PrintDialogs::RunFont(HWND owner, FontChoice& choice) {
     style->addWidget(italic);
     form->addRow("Style:", style);
     form->addRow("Sample:", sample);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!RunForm(dialog, form)) return false;
     const std::string chosen = FaceNameOf(face->currentText().toStdString());
     if (chosen.empty()) return false;
     choice.face = chosen;
