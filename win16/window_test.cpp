@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -12,13 +11,22 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "win16_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qApp : new QApplication(argc, argv);
-    return *app;
-}
+// One application for the whole run, made before any test and never
+// destroyed: an application object destroyed among the exit handlers would
+// outlive the input devices that its shown windows registered.
+class Application : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "win16_tests";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new Application);
+
+void App() { ASSERT_NE(QApplication::instance(), nullptr); }
 
 // A list box as far as LB_SETTABSTOPS goes: it keeps what it is given.
 class StopList : public QWidget, public win16::TabStopTarget {
@@ -69,10 +77,12 @@ TEST(WindowHandles, GoWithTheirWidgetAndAreNotGivenTwiceWhileLive) {
 
 TEST(WindowHandles, FocusAndActiveWindowAnswerWithHandles) {
     App();
+    // Plain focusable widgets: nothing to draw, so no font is loaded.
     QWidget top;
-    auto* one = new QLineEdit(&top);
-    auto* two = new QLineEdit(&top);
-    two->move(0, 40);
+    auto* one = new QWidget(&top);
+    auto* two = new QWidget(&top);
+    one->setFocusPolicy(Qt::StrongFocus);
+    two->setFocusPolicy(Qt::StrongFocus);
     top.show();
     top.activateWindow();
     QApplication::processEvents();
