@@ -102,10 +102,6 @@ struct FileFilter {
 };
 // The pairs of a filter text; nullptr or an empty text gives none.
 std::vector<FileFilter> ParseFilter(const char* filter);
-// Whether `fileName` (no directory) matches the wildcard `pattern` ("*"
-// any run, "?" one character) without regard to case: "*.ARK" matches
-// "x.ark".
-bool MatchesPattern(const std::string& fileName, const std::string& pattern);
 // `path` with "." + defExt appended when its file name has no extension
 // and defExt is not empty.
 std::string WithDefaultExtension(const std::string& path, const std::string& defExt);

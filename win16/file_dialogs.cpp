@@ -1,3 +1,4 @@
+#include <strings.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -21,23 +21,6 @@ namespace {
 DWORD lastError = 0;
 win16::FileDialogs realDialogs;
 win16::FileDialogs* dialogs = &realDialogs;
-
-bool WildcardMatch(const char* name, const char* pattern) {
-    for (; *pattern != '\0'; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (WildcardMatch(rest, pattern + 1)) return true;
-                if (*rest == '\0') return false;
-            }
-        }
-        if (*name == '\0') return false;
-        if (*pattern != '?' && std::toupper(static_cast<unsigned char>(*pattern)) !=
-                                   std::toupper(static_cast<unsigned char>(*name))) {
-            return false;
-        }
-    }
-    return *name == '\0';
-}
 
 size_t NameOffset(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -158,7 +141,7 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     if (!r.filters.empty()) ofn->nFilterIndex = static_cast<DWORD>(filterIndex + 1);
     const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (!r.defaultExtension.empty() &&
-        !WildcardMatch(extension.c_str(), r.defaultExtension.c_str())) {
+        strcasecmp(extension.c_str(), r.defaultExtension.c_str()) != 0) {
         ofn->Flags |= OFN_EXTENSIONDIFFERENT;
     } else {
         ofn->Flags &= ~OFN_EXTENSIONDIFFERENT;
@@ -280,12 +263,6 @@ std::vector<FileFilter> ParseFilter(const char* filter) {
         if (last) break;
     }
     return result;
-}
-
-bool MatchesPattern(const std::string& fileName, const std::string& pattern) {
-    // "*.*" stands for every file, with or without an extension.
-    if (pattern == "*.*") return true;
-    return WildcardMatch(fileName.c_str(), pattern.c_str());
 }
 
 std::string WithDefaultExtension(const std::string& path, const std::string& defExt) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
+#include <QTimer>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -74,23 +79,6 @@ TEST(FileFilterTest, ParsesDescriptionPatternPairs) {
 
     EXPECT_TRUE(win16::ParseFilter(nullptr).empty());
     EXPECT_TRUE(win16::ParseFilter("").empty());
-}
-
-TEST(FileFilterTest, PatternsMatchWithoutRegardToCase) {
-    const struct {
-        const char* name;
-        const char* pattern;
-        bool matches;
-    } cases[] = {
-        {"x.ark", "*.ARK", true},   {"X.ARK", "*.ark", true},     {"MyZips.Ark", "*.ARK", true},
-        {"x.arkx", "*.ARK", false}, {"x.zip", "*.ARK", false},    {"ark", "*.ARK", false},
-        {"a", "?", true},           {"ab", "?", false},           {"noext", "*.*", true},
-        {"a.b.ark", "*.ark", true}, {"cat.ark", "c?t.ARK", true}, {"ct.ark", "c?t.ARK", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
-        EXPECT_EQ(win16::MatchesPattern(c.name, c.pattern), c.matches);
-    }
 }
 
 TEST(FileFilterTest, DefaultExtensionGoesOnlyOnANameWithoutOne) {
@@ -287,6 +275,45 @@ TEST_F(FileDialogTest, WithoutAnInitialDirectoryTheOfferedPathsDirectoryIsShown)
     ASSERT_EQ(dialogs_.requests.size(), 1u);
     EXPECT_EQ(dialogs_.requests[0].directory, (dir_ / "sub").string());
     EXPECT_EQ(dialogs_.requests[0].fileName, "name.ark");
+}
+
+// The real dialog, on Qt: its one filter shows catalogs in any letter case,
+// and nothing else but directories.
+TEST_F(FileDialogTest, TheRealDialogShowsCatalogsWhateverTheirCase) {
+    ASSERT_NE(QApplication::instance(), nullptr);
+    std::ofstream(dir_ / "UPPER.ARK") << "x";
+    std::ofstream(dir_ / "other.txt") << "x";
+    win16::SetFileDialogs(nullptr);
+    QStringList shown;
+    QString filter;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        }
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no file dialog shown";
+            return;
+        }
+        filter = dialog->selectedNameFilter();
+        auto* view = dialog->findChild<QListView*>("listView");
+        // The file system model lists the directory in the background.
+        QElapsedTimer waited;
+        waited.start();
+        while (view && view->model()->rowCount(view->rootIndex()) < 3 && waited.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {
+            shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        dialog->reject();
+    });
+    ofn_.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    EXPECT_EQ(GetOpenFileName(&ofn_), 0);
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(filter, "Zip Catalogs (*.ARK)");
+    shown.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, (QStringList{"old.ark", "sub", "UPPER.ARK"}));
 }
 
 }  // namespace
