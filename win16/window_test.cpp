@@ -11,17 +11,24 @@
 
 namespace {
 
-// One application for the whole run, made before any test and never
-// destroyed: an application object destroyed among the exit handlers would
-// outlive the input devices that its shown windows registered.
+// One application for the whole run, made before any test and destroyed
+// after the last: an application object left to the exit handlers would
+// outlive the input devices its shown windows registered.
 class Application : public ::testing::Environment {
   public:
     void SetUp() override {
         static int argc = 1;
         static char name[] = "win16_tests";
         static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+        if (QApplication::instance() == nullptr) app_ = new QApplication(argc, argv);
     }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+  private:
+    QApplication* app_ = nullptr;
 };
 [[maybe_unused]] ::testing::Environment* const kApplication =
     ::testing::AddGlobalTestEnvironment(new Application);
