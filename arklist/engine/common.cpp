@@ -121,7 +121,7 @@ FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber) {
         case 482:
             return {"Printer Error.", ari};
         default:
-            return {"Error " + std::to_string(errorNumber), ari};
+            return {platform::ErrorDescription(errorNumber), ari};
     }
 }
 
@@ -155,6 +155,16 @@ platform::ErrorPath ProgramErrorPath(Program& p) {
     path.release = [&p] { FreeMBA(p); };
     path.ending = p.ending;
     return path;
+}
+
+platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t number, bool& met) {
+    platform::ErrorPath passing = errors;
+    passing.ask = [ask = errors.ask, number, &met](int16_t error) {
+        if (error != number) return ask(error);
+        met = true;
+        return ACTION_GIVE_UP;
+    };
+    return passing;
 }
 
 bool FileExists(const std::string& path) {

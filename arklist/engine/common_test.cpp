@@ -167,13 +167,26 @@ TEST(FileErrorAction, AsksTheTabledQuestion) {
 }
 
 TEST(FileErrorAction, OtherNumbersShowTheStandardDescription) {
-    TestProgram t;
-    t.boxes.answers = {mb::IDIGNORE};
-    EXPECT_EQ(FileErrorAction(t.p, 5), ACTION_GIVE_UP);
-    ASSERT_EQ(t.boxes.asked.size(), 1u);
-    EXPECT_EQ(t.boxes.asked[0].flags, 48 + 2 + 256);
-    EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #5");
-    EXPECT_FALSE(t.boxes.asked[0].text.empty());
+    const struct {
+        int16_t error;
+        const char* text;
+    } cases[] = {
+        {5, "Invalid procedure call"},
+        {58, "File already exists"},
+        {67, "Too many files"},
+        {1234, "Application-defined or object-defined error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        TestProgram t;
+        t.boxes.answers = {mb::IDIGNORE};
+        EXPECT_EQ(FileErrorAction(t.p, c.error), ACTION_GIVE_UP);
+        ASSERT_EQ(t.boxes.asked.size(), 1u);
+        EXPECT_EQ(t.boxes.asked[0].text, c.text);
+        EXPECT_EQ(t.boxes.asked[0].text, platform::ErrorDescription(c.error));
+        EXPECT_EQ(t.boxes.asked[0].flags, 48 + 2 + 256);
+        EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #" + std::to_string(c.error));
+    }
 }
 
 TEST(FileErrorAction, TurnsTheAnswerIntoTheActionCode) {
