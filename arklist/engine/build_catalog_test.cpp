@@ -451,6 +451,52 @@ TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
 }
 
+TEST_F(SearchTest, AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpen, EACCES, "/b.zip", 100);
+    platform::ScopedSystemCalls installed(calls);
+    Search();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    const size_t file = IndexOf("File: " + root + "/b.zip");
+    ASSERT_LT(file + 1, frontend.progress.size());
+    EXPECT_EQ(frontend.progress[file + 1], "Skip: " + root + "/b.zip");
+    // No archive record names it: the open comes first.
+    const ParsedCatalog c = ParseCatalog(TempBytes());
+    ASSERT_TRUE(c.ok);
+    for (const CatalogArchive& a : c.archives) EXPECT_NE(a.name, "b.zip");
+    EXPECT_EQ(c.archives.size(), TreeArchives().size() - 1);
+}
+
+TEST_F(SearchTest, OtherOpenErrorsOfAnArchiveStillAsk) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kOpen, EIO, "/b.zip");
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDRETRY};
+    Search();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Internal disk error.");
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+}
+
+TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
+    BuildTree(root);
+    Search();
+    const std::string saved = world.path() + "/saved.ARK";
+    fs::copy_file(p.TempCatalogPath, saved);
+    DiscardTempCatalog(p);
+    p.CatalogFilePath = saved;
+    p.CatalogFileOpen = true;
+    boxes.asked.clear();
+    FailingCalls calls(FailingCalls::kOpen, EACCES, "/saved.ARK");
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDRETRY};
+    Reload();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Permission to access file denied.");
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+}
+
 TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
     if (geteuid() == 0) GTEST_SKIP() << "root may list any directory";
     BuildTree(root);

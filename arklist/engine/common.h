@@ -66,6 +66,9 @@ int16_t FileErrorActionFor(int16_t answer);
 // catalog store is released before codes 2 and 3, p.ending ends. Run a
 // statement under it with platform::RunUnderErrorPath / TryUnderErrorPath.
 platform::ErrorPath ProgramErrorPath(Program& p);
+// `errors` except that run-time error `number` asks nothing: it gives up the
+// step at once (code 1) and sets `met`, so the caller can pass that step by.
+platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t number, bool& met);
 
 // The path itself when at most SHORT_PATH_LIMIT bytes, else its head up to a
 // separator, "..." and its last component.

@@ -24,12 +24,8 @@ bool StopRequested(Program& p) {
 bool StartListing(Program& p, const platform::ErrorPath& errors, const std::string& path,
                   platform::DirectoryListing& listing, std::string& first) {
     bool mayNotList = false;
-    platform::ErrorPath start = errors;
-    start.ask = [&](int16_t number) {
-        if (number != platform::err::PERMISSION_DENIED) return errors.ask(number);
-        mayNotList = true;
-        return ACTION_GIVE_UP;
-    };
+    const platform::ErrorPath start =
+        PassingError(errors, platform::err::PERMISSION_DENIED, mayNotList);
     try {
         first =
             platform::RunUnderErrorPath(start, [&] { return listing.Start(path, ATTR_DIRECTORY); });
@@ -61,7 +57,9 @@ void SearchDirectory(Program& p, const std::string& path) {
                     subdirectories.push_back(entry);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && FileExtension(entry) == "ZIP") {
                     p.frontend->SetProgressText("File: " + full);
-                    ReadZipDirectory(p, path, entry);
+                    if (ReadSearchedArchive(p, path, entry).end == WalkEnd::Unreadable) {
+                        p.frontend->SetProgressText("Skip: " + full);
+                    }
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as

@@ -13,7 +13,8 @@ struct Program;
 // in the order of the listing. A directory is entered only when its
 // attributes are exactly the directory attribute: symbolic links, mount
 // points and directories this user may not list are passed with "Skip: ",
-// so a search stays on its filesystem and asks no question for them.
+// so a search stays on its filesystem and asks no question for them. An
+// archive this user may not read is passed the same way (ReadSearchedArchive).
 //
 // Yields before the directory, at every entry and before every
 // subdirectory, and returns at once when p.CancelRequested is set then.

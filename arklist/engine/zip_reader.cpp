@@ -318,15 +318,33 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
     return Walker(p, source, dir, name).Run();
 }
 
-ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name) {
+namespace {
+
+ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name,
+                          bool passUnreadable) {
+    bool unreadable = false;
+    const platform::ErrorPath errors =
+        passUnreadable
+            ? PassingError(ProgramErrorPath(p), platform::err::PERMISSION_DENIED, unreadable)
+            : ProgramErrorPath(p);
     std::unique_ptr<FileSource> file;
     try {
         file = platform::RunUnderErrorPath(
-            ProgramErrorPath(p), [&] { return std::make_unique<FileSource>(dir + name); });
+            errors, [&] { return std::make_unique<FileSource>(dir + name); });
     } catch (const platform::GaveUp&) {
         ZipReadResult r;
-        r.end = WalkEnd::GaveUp;
+        r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
     return ReadZipDirectoryFrom(p, *file, dir, name);
+}
+
+}  // namespace
+
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name) {
+    return OpenAndWalk(p, dir, name, false);
+}
+
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
+    return OpenAndWalk(p, dir, name, true);
 }

@@ -10,11 +10,12 @@ struct Program;
 
 // How the walk of one file ended.
 enum class WalkEnd {
-    EndOfFile,  // the file ran out at a record boundary (an empty file included)
-    EndRecord,  // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,  // p.CancelRequested was seen at a record boundary
-    BadRecord,  // an unknown signature or a record past the end; both messages shown
-    GaveUp,     // a file error answered with ACTION_GIVE_UP; the file was closed
+    EndOfFile,   // the file ran out at a record boundary (an empty file included)
+    EndRecord,   // the end record (or a ZIP64 end record during a search) was met
+    Cancelled,   // p.CancelRequested was seen at a record boundary
+    BadRecord,   // an unknown signature or a record past the end; both messages shown
+    GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
+    Unreadable,  // ReadSearchedArchive only: this user may not read the file
 };
 
 struct ZipReadResult {
@@ -61,6 +62,12 @@ class ByteSource {
 // release the store and end or raise. The file is closed before the call
 // returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
+
+// ReadZipDirectory for an archive met by the disk search. An archive this
+// user may not read is routine on this platform, and the question's only
+// answers (Retry, Cancel) would loop or end the program: such a file gives
+// WalkEnd::Unreadable at once, with no question and no archive record.
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
 // the archive record and of the messages.
