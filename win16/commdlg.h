@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "win16/printdlg.h"  // the general extended error codes CDERR_STRUCTSIZE ...
 #include "win16/win16.h"
 
 struct OPENFILENAME {
@@ -62,12 +61,16 @@ constexpr DWORD OFN_SHAREAWARE = 0x00004000;
 constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 constexpr DWORD OFN_NOTESTFILECREATE = 0x00010000;
 
-// Extended error codes beside those of printdlg.h (CDERR_STRUCTSIZE,
-// CDERR_INITIALIZATION, CDERR_MEMALLOCFAILURE, CDERR_MEMLOCKFAILURE).
+// Extended error codes of every common dialog (CommDlgExtendedError); the
+// print and font dialogs' own codes are in printdlg.h.
 constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;  // the dialog could not be shown
 constexpr DWORD CDERR_GENERALCODES = 0x0000;
+constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
 constexpr DWORD CDERR_NOHINSTANCE = 0x0004;
+constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
+constexpr DWORD CDERR_MEMLOCKFAILURE = 0x000A;
 constexpr DWORD CDERR_NOHOOK = 0x000B;
 constexpr DWORD FNERR_FILENAMECODES = 0x3000;
 constexpr DWORD FNERR_SUBCLASSFAILURE = 0x3001;

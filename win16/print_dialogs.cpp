@@ -35,7 +35,6 @@ namespace {
 
 constexpr int16_t kMaxCopies = 999;
 constexpr DWORD kNoError = 0;
-constexpr DWORD PDERR_RETDEFFAILURE = 0x1009;
 // Printer device contexts are numbered apart from the screen's.
 constexpr HDC kFirstPrinterDC = 0xC000;
 

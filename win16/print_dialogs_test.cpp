@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "win16/commdlg.h"
 #include "win16/globalmem.h"
 #include "win16/globalmem_testing.h"
 #include "win16/module.h"
@@ -286,6 +287,21 @@ TEST_F(Win16Printing, ReturnDefaultFillsTheRecordWithoutAForm) {
     EXPECT_EQ(n.wDefault, DN_DEFAULTPRN);
     // A driver that hands out nothing still gets the fixed part.
     EXPECT_EQ(GlobalSize(pd.hDevMode), sizeof(DEVMODE));
+    FreeBlocks(pd);
+}
+
+TEST_F(Win16Printing, ReturnDefaultWithBlocksPassedInFailsWithItsOwnCode) {
+    ScriptedForms forms;
+    PRINTDLG pd = NewRecord(PD_RETURNDEFAULT);
+    pd.hDevNames = GlobalAlloc(GHND, 16);
+    ASSERT_NE(pd.hDevNames, 0);
+    const HGLOBAL passed = pd.hDevNames;
+    EXPECT_EQ(PrintDlg(&pd), FALSE);
+    EXPECT_EQ(CommDlgExtendedError(), PDERR_RETDEFFAILURE);
+    EXPECT_EQ(PDERR_RETDEFFAILURE, 0x1003u);
+    EXPECT_EQ(pd.hDevNames, passed);
+    EXPECT_EQ(pd.hDevMode, 0);
+    EXPECT_EQ(forms.setupRuns, 0);
     FreeBlocks(pd);
 }
 

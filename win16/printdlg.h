@@ -171,11 +171,10 @@ using EXTDEVICEMODEPROC = int16_t (*)(HWND parent, HMODULE driver, DEVMODE* outp
                                       const char* device, const char* port, const DEVMODE* input,
                                       const char* profile, WORD mode);
 
-// Extended error codes of these dialogs (CommDlgExtendedError).
-constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
-constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
-constexpr DWORD CDERR_MEMLOCKFAILURE = 0x000A;
+// Extended error codes of these dialogs (CommDlgExtendedError) beside the
+// general ones of commdlg.h.
+// PD_RETURNDEFAULT with hDevMode or hDevNames not 0.
+constexpr DWORD PDERR_RETDEFFAILURE = 0x1003;
 constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
 constexpr DWORD CFERR_MAXLESSTHANMIN = 0x2002;
 

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +22,32 @@ namespace printdlg_testing {
 
 namespace fs = std::filesystem;
 
-// Makes the one application object the forms and the printer need, unless
-// there already is one; it lives until the test program ends.
-inline void EnsureApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "arklist_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+// The one application object the forms and the printer need, made before
+// the first test (unless the test program already has one) and destroyed
+// after the last: an application left to the exit handlers would outlive the
+// input devices its shown windows registered.
+class Application : public ::testing::Environment {
+  public:
+    void SetUp() override { Ensure(); }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+    void Ensure() {
+        if (QCoreApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[16] = "arklist_tests";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+inline Application* const kApplication =
+    static_cast<Application*>(::testing::AddGlobalTestEnvironment(new Application));
+
+// The application, made now if the environment has not made it yet.
+inline void EnsureApplication() { kApplication->Ensure(); }
 
 // A temporary Windows directory ($WINDIR) holding PDF.DRV and CUPS.DRV and,
 // when asked, the test drivers NOEXT.DRV and REFUSE.DRV. The directory and
