@@ -211,35 +211,31 @@ void Arklist::BuildMenus() {
 
     // A checkable action toggles itself before its handler runs; the
     // handlers set the check marks themselves, so that toggle is undone first.
-    const auto command = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, action, handler] {
+    const auto command = [this](QAction* action, std::function<void()> handler) {
+        commands_[action] = std::move(handler);
+        connect(action, &QAction::triggered, this, [this, action] {
             if (action->isCheckable()) action->setChecked(!action->isChecked());
-            (this->*handler)();
+            RunCommand(action);
         });
     };
-    command(mnuFileOpen, &Arklist::OpenCatalog);
-    command(mnuFileSave, &Arklist::SaveCatalog);
-    command(mnuFileSaveAs, &Arklist::SaveCatalogAs);
-    command(mnuFilePrint, &Arklist::PrintCommand);
-    command(mnuFilePrinterSetup, &Arklist::PrinterSetupCommand);
-    command(mnuFilePrinterFont, &Arklist::PrinterFontCommand);
-    command(mnuFileExit, &Arklist::ExitCommand);
-    command(mnuOptionsStartDir, &Arklist::StartDirCommand);
-    command(mnuOptionsSearchAll, &Arklist::SearchAllCommand);
-    command(mnuOptionsSearchMult, &Arklist::SearchMultCommand);
-    command(mnuSearchStart, &Arklist::StartDiskSearch);
-    command(mnuSearchDuplicates, &Arklist::DuplicateElementNames);
-    command(mnuSearchStop, &Arklist::StopCurrentProcess);
-    command(mnuSearchLoad, &Arklist::ReloadCatalogFile);
-    command(HelpContents, &Arklist::HelpContentsCommand);
-    command(mnuHelpAbout, &Arklist::AboutCommand);
-    for (int k = 0; k < 5; ++k) {
-        QAction* action = mnuOptionsSortOption[k];
-        connect(action, &QAction::triggered, this, [this, action, k] {
-            action->setChecked(!action->isChecked());
-            SortOptionCommand(static_cast<int16_t>(k));
-        });
-    }
+    command(mnuFileOpen, [this] { OpenCatalog(); });
+    command(mnuFileSave, [this] { SaveCatalog(); });
+    command(mnuFileSaveAs, [this] { SaveCatalogAs(); });
+    command(mnuFilePrint, [this] { PrintCommand(); });
+    command(mnuFilePrinterSetup, [this] { PrinterSetupCommand(); });
+    command(mnuFilePrinterFont, [this] { PrinterFontCommand(); });
+    command(mnuFileExit, [this] { ExitCommand(); });
+    command(mnuOptionsStartDir, [this] { StartDirCommand(); });
+    command(mnuOptionsSearchAll, [this] { SearchAllCommand(); });
+    command(mnuOptionsSearchMult, [this] { SearchMultCommand(); });
+    command(mnuSearchStart, [this] { StartDiskSearch(); });
+    command(mnuSearchDuplicates, [this] { DuplicateElementNames(); });
+    command(mnuSearchStop, [this] { StopCurrentProcess(); });
+    command(mnuSearchLoad, [this] { ReloadCatalogFile(); });
+    command(HelpContents, [this] { HelpContentsCommand(); });
+    command(mnuHelpAbout, [this] { AboutCommand(); });
+    for (int16_t k = 0; k < 5; ++k)
+        command(mnuOptionsSortOption[k], [this, k] { SortOptionCommand(k); });
 }
 
 void Arklist::Load() {

@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "arklist/engine/frontend.h"
@@ -73,6 +75,13 @@ class Arklist : public QMainWindow, public Frontend {
     void StartDirCommand();
     void SortOptionCommand(int16_t k);
 
+    // Runs the command of menu item `item` as choosing the item does. A
+    // run-time error that leaves the command (raised again by its error
+    // path, action code 3, or raised where no error path asks) ends the
+    // program with the platform's report; no error leaves into the event
+    // loop.
+    void RunCommand(QAction* item);
+
     // The close request with its reason (2: the end of the desktop session,
     // which is never refused). True when the window may close.
     bool CloseRequest(int reason);
@@ -82,9 +91,11 @@ class Arklist : public QMainWindow, public Frontend {
     int PageTop() const { return pageTop_; }
     // Fills the information pane for the element in the transfer record.
     void ShowElementInfo();
-    // The Delete key's flow for the selected element.
+    // The Delete key's flow for the selected element. Ends the program with
+    // the platform's report as RunCommand does.
     void DeleteFlow();
-    // The double-click step: shows the selected element's details.
+    // The double-click step: shows the selected element's details. Ends the
+    // program with the platform's report as RunCommand does.
     void ListDblClick();
     // The first activation's step; later calls do nothing.
     void FirstActivation();
@@ -160,6 +171,9 @@ class Arklist : public QMainWindow, public Frontend {
     void Load();
     void PrepareCatalogList();
     void SetMenuEnabled(QMenu* menu, bool enabled);
+    // Runs `command`; a run-time error that leaves it ends the program with
+    // the platform's report.
+    void UnderErrorReport(const std::function<void()>& command);
     void SessionEnding();
 
     // Catalog list events.
@@ -168,6 +182,8 @@ class Arklist : public QMainWindow, public Frontend {
     bool ListKeyDown(int key);
     bool ListKeyPress(int c);
     void ClearElementInfo();
+    // The Delete flow's steps, without the report of DeleteFlow.
+    void DeleteSelectedArchive();
     void AppendLine(int32_t element);
     QString LineText(int32_t element);
     char KeyLetter(int32_t element);
@@ -182,6 +198,8 @@ class Arklist : public QMainWindow, public Frontend {
 
     Program& p_;
     WindowServices services_;
+    // The handler of every menu item, run by RunCommand.
+    std::map<QAction*, std::function<void()>> commands_;
     double dpi_ = 96.0;
     int linesPerPage_ = 1;
     int pageTop_ = 0;

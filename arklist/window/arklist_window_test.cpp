@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
@@ -71,7 +72,14 @@ class WindowTest : public ::testing::Test {
         app_ = root_ / "app";
         fs::create_directories(app_ / "windows");
         fs::create_directories(root_ / "zips");
-        savedDir_ = fs::current_path();
+        // An earlier test may have removed the directory it left current.
+        std::error_code noCurrentDir;
+        savedDir_ = fs::current_path(noCurrentDir);
+        if (noCurrentDir) savedDir_ = fs::temp_directory_path();
+        // The searches' temporary catalog files stay inside the test's folder.
+        if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
+        fs::create_directories(root_ / "tmp");
+        setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
 
         p_.AppDir = app_.string() + "/";
         p_.WinDir = (app_ / "windows").string() + "/";
@@ -92,6 +100,11 @@ class WindowTest : public ::testing::Test {
         if (p_.zrMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrMBA);
         if (p_.zrtMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrtMBA);
         fs::current_path(savedDir_);
+        if (savedTmp_) {
+            setenv("TMPDIR", savedTmp_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
         fs::remove_all(root_);
     }
 
@@ -163,6 +176,7 @@ class WindowTest : public ::testing::Test {
     QString Caption() const { return window_->windowTitle(); }
 
     fs::path root_, app_, savedDir_;
+    std::optional<std::string> savedTmp_;
     Program p_;
     platform::ScriptedMessageBoxes boxes_;
     platform::RecordingEnding ending_;
@@ -988,5 +1002,84 @@ TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
     EXPECT_TRUE(Line(0).startsWith("C\t"));
     EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
 }
+
+// --- errors raised again -------------------------------------------------
+
+// A command whose file step fails, answered so that the error path raises
+// the error again (action code 3): the program must end with the platform's
+// report instead of letting the error into the event loop.
+struct RaisedAgain {
+    const char* name;
+    int16_t number;  // the failing step's error
+};
+
+class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<RaisedAgain> {
+  protected:
+    // Breaks the step of the command named `name` and runs the command.
+    void RunBroken(const std::string& name) {
+        Arklist& w = StartWithSearch();
+        const fs::path saved = root_ / "SAVED.ARK";
+        if (name == "StartDiskSearch" || name == "SearchAllAnsweredYes") {
+            setenv("TMPDIR", (root_ / "missing").c_str(), 1);
+        } else if (name == "OpenCatalog") {
+            catalogs_.openPath = (root_ / "GONE.ARK").string();
+        } else if (name == "ReloadCatalogFile") {
+            WriteFile(saved, ReadFile(p_.TempCatalogPath));
+            catalogs_.openPath = saved.string();
+            w.RunCommand(w.mnuFileOpen);
+            fs::remove(saved);
+        } else if (name == "HelpContents") {
+            WriteFile(app_ / "windows" / "write.exe", "viewer");
+            WriteFile(app_ / "Arklist.wri", "# help");
+            starter_.failWith = platform::err::FILE_NOT_FOUND;
+        } else {
+            // Save, Save As, Enter and Delete: the search's file is gone.
+            fs::remove(p_.TempCatalogPath);
+            catalogs_.savePath = saved.string();
+        }
+        boxes_.asked.clear();
+        boxes_.answers = {0};  // an answer outside the table: action code 3
+        // Called directly: an exception must not cross Qt's signal code.
+        if (name == "StartDiskSearch") w.RunCommand(w.mnuSearchStart);
+        if (name == "SearchAllAnsweredYes") {
+            boxes_.answers = {mb::IDYES, 0};
+            w.RunCommand(w.mnuOptionsSearchAll);
+        }
+        if (name == "OpenCatalog") w.RunCommand(w.mnuFileOpen);
+        if (name == "ReloadCatalogFile") w.RunCommand(w.mnuSearchLoad);
+        if (name == "SaveCatalog") w.RunCommand(w.mnuFileSave);
+        if (name == "SaveCatalogAs") w.RunCommand(w.mnuFileSaveAs);
+        if (name == "HelpContents") w.RunCommand(w.HelpContents);
+        if (name == "EnterOnTheList") w.ListDblClick();
+        if (name == "DeleteKey") w.DeleteFlow();
+    }
+};
+
+TEST_P(RaisedAgainTest, EndsWithThePlatformsReport) {
+    const RaisedAgain& c = GetParam();
+    EXPECT_THROW(RunBroken(c.name), platform::ProgramEnded);
+    EXPECT_EQ(ending_.calls, 1);
+    ASSERT_GE(boxes_.asked.size(), 2u);
+    const platform::AskedBox& question = boxes_.asked[boxes_.asked.size() - 2];
+    EXPECT_EQ(question.title, "Arklist Error #" + std::to_string(c.number));
+    const platform::AskedBox& report = boxes_.asked.back();
+    EXPECT_EQ(report.text, "Run-time error " + std::to_string(c.number) + ":\n" +
+                               platform::ErrorDescription(c.number));
+    EXPECT_EQ(report.flags, mb::ICONSTOP);
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);  // released before the error was raised again
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RaisedAgainTest,
+    ::testing::Values(RaisedAgain{"StartDiskSearch", platform::err::PATH_NOT_FOUND},
+                      RaisedAgain{"SearchAllAnsweredYes", platform::err::PATH_NOT_FOUND},
+                      RaisedAgain{"OpenCatalog", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"ReloadCatalogFile", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"SaveCatalog", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"SaveCatalogAs", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"HelpContents", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"EnterOnTheList", platform::err::FILE_NOT_FOUND},
+                      RaisedAgain{"DeleteKey", platform::err::FILE_NOT_FOUND}),
+    [](const ::testing::TestParamInfo<RaisedAgain>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -161,7 +161,7 @@ void Arklist::ListDblClick() {
     if (StoreEmpty() || lstZipNames->count() == 0) return;
     if (SelectedLine() < 0) SelectLine(0);
     CatalogGet(p_, p_.zr, pageTop_ + SelectedLine() + 1);
-    ShowElementInfo();
+    UnderErrorReport([this] { ShowElementInfo(); });
 }
 
 bool Arklist::ListKeyDown(int key) {

@@ -15,6 +15,22 @@ namespace window {
 
 namespace mb = platform::mb;
 
+void Arklist::UnderErrorReport(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const platform::RuntimeError& e) {
+        // An error the user chose to raise again has released the store
+        // already; whatever else was raised has no handler of its own. Both
+        // end here rather than in the event loop, which cannot take them.
+        platform::ReportUnhandledError(*p_.boxes, *p_.ending, e);
+    }
+}
+
+void Arklist::RunCommand(QAction* item) {
+    const auto command = commands_.find(item);
+    if (command != commands_.end()) UnderErrorReport(command->second);
+}
+
 void Arklist::StartDiskSearch() {
     p_.NewSearch = true;
     SetRecordCountText("None");

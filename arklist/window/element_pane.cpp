@@ -25,6 +25,10 @@ void Arklist::ShowElementInfo() {
 }
 
 void Arklist::DeleteFlow() {
+    UnderErrorReport([this] { DeleteSelectedArchive(); });
+}
+
+void Arklist::DeleteSelectedArchive() {
     if (StoreEmpty()) return;
     ListDblClick();
     const std::string dataFile = CatalogDataPath(p_);
