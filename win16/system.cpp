@@ -12,13 +12,23 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <string_view>
 
 #include "win16/drives.h"
+#include "win16/window.h"
 
 namespace {
 
 constexpr size_t kTempNameBuffer = 144;
+// Screen device contexts are numbered apart from the printers' (0xC000 on).
+constexpr HDC kFirstScreenDC = 0x4000;
+constexpr HDC kLastScreenDC = 0xBFFF;
+
+std::set<HDC>& ScreenDCs() {
+    static std::set<HDC> dcs;
+    return dcs;
+}
 
 std::string TempDirectory() {
     const char* dir = std::getenv("TMPDIR");
@@ -129,6 +139,33 @@ extern "C" uint64_t GetFreeSpace(UINT) {
     }
     return 0;
 }
+
+extern "C" HDC GetDC(HWND hwnd) {
+    if (hwnd != 0 && win16::WidgetOf(hwnd) == nullptr) return 0;
+    std::set<HDC>& dcs = ScreenDCs();
+    for (HDC dc = kFirstScreenDC; dc <= kLastScreenDC; ++dc) {
+        if (dcs.insert(dc).second) return dc;
+    }
+    return 0;
+}
+
+extern "C" int16_t ReleaseDC(HWND, HDC dc) { return ScreenDCs().erase(dc) != 0 ? 1 : 0; }
+
+extern "C" int16_t GetDeviceCaps(HDC dc, int16_t index) {
+    if (ScreenDCs().count(dc) == 0) return 0;
+    if (index == LOGPIXELSY) return static_cast<int16_t>(win16::ScreenLogPixelsY());
+    if (index == LOGPIXELSX) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                return static_cast<int16_t>(qRound(screen->logicalDotsPerInchX()));
+        return 96;
+    }
+    return 0;
+}
+
+namespace win16_testing {
+unsigned LiveScreenDCs() { return static_cast<unsigned>(ScreenDCs().size()); }
+}  // namespace win16_testing
 
 namespace win16 {
 

@@ -34,6 +34,7 @@ constexpr DWORD WF_ENHANCED = 0x0020;
 constexpr DWORD WF_80x87 = 0x0400;
 constexpr DWORD WF_PAGING = 0x0800;
 
+constexpr int16_t LOGPIXELSX = 88;
 constexpr int16_t LOGPIXELSY = 90;
 
 extern "C" {
@@ -65,6 +66,18 @@ DWORD GetWinFlags();
 // unknown. 64 bits: a 32-bit count overflows on today's machines. The
 // argument is ignored.
 uint64_t GetFreeSpace(UINT flags);
+
+// A device context of the screen, for `hwnd` 0 or one of the program's
+// windows (which all lie on the one screen); 0 when `hwnd` names no window.
+// Each one is given back with ReleaseDC.
+HDC GetDC(HWND hwnd);
+// Gives back a device context of GetDC: 1 when released, 0 when `dc` names
+// none.
+int16_t ReleaseDC(HWND hwnd, HDC dc);
+// LOGPIXELSX and LOGPIXELSY of a screen device context: the screen's logical
+// dots per inch. 0 for any other index, or when `dc` names no screen device
+// context.
+int16_t GetDeviceCaps(HDC dc, int16_t index);
 }
 
 namespace win16 {
@@ -79,3 +92,8 @@ std::string CreateTempFile(const std::string& prefix);
 // The screen's logical dots per inch (96 when no screen is known).
 int ScreenLogPixelsY();
 }  // namespace win16
+
+namespace win16_testing {
+// Screen device contexts given by GetDC and not yet released.
+unsigned LiveScreenDCs();
+}  // namespace win16_testing

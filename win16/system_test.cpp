@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -125,6 +127,28 @@ TEST(GetFreeSpace, IsMemAvailableInBytes) {
     // Memory moves between the two reads; the unit and order must match.
     EXPECT_GT(free, kib * 1024 / 2);
     EXPECT_LT(free, kib * 1024 * 2);
+}
+
+TEST(GetDeviceCaps, AScreenDeviceContextGivesTheScreensDotsPerInchUntilReleased) {
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const unsigned before = win16_testing::LiveScreenDCs();
+    const HDC dc = GetDC(0);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(win16_testing::LiveScreenDCs(), before + 1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), qRound(screen->logicalDotsPerInchY()));
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), qRound(screen->logicalDotsPerInchX()));
+    EXPECT_EQ(GetDeviceCaps(dc, 0), 0);  // no other capability is asked for
+    EXPECT_EQ(ReleaseDC(0, dc), 1);
+    EXPECT_EQ(win16_testing::LiveScreenDCs(), before);
+    // Released, the handle names nothing any more.
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 0);
+    EXPECT_EQ(ReleaseDC(0, dc), 0);
+}
+
+TEST(GetDC, RefusesAHandleThatNamesNoWindow) {
+    EXPECT_EQ(GetDC(0x7777), 0);
+    EXPECT_EQ(win16_testing::LiveScreenDCs(), 0u);
 }
 
 TEST(ScreenLogPixelsY, IsNinetySixWithoutAScreen) { EXPECT_EQ(win16::ScreenLogPixelsY(), 96); }

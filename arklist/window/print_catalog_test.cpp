@@ -26,6 +26,7 @@
 #include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/printdlg_testing.h"
+#include "win16/system.h"
 
 namespace fs = std::filesystem;
 namespace mb = platform::mb;
@@ -440,6 +441,7 @@ TEST_F(CatalogPrintTest, PrinterFontSetupKeepsOnlyTheFaceAndPrintingUsesItAt10Po
     EXPECT_EQ(forms.shownFont.minSize, 6);
     EXPECT_EQ(forms.shownFont.maxSize, 72);
     EXPECT_TRUE(forms.shownFont.onlyExisting);
+    EXPECT_EQ(win16_testing::LiveScreenDCs(), 0u) << "the screen's device context was kept";
     EXPECT_EQ(p_.PrinterFontName, "DejaVu Serif");
     EXPECT_EQ(frontend_.settings["FONTNAME"], "DejaVu Serif");
 

@@ -52,8 +52,11 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
     CHOOSEFONT cf;
     LOGFONT lf;
     p.bvapi->BVSINITCFLF(&cf, &lf);
-    lf.lfHeight =
-        static_cast<int16_t>(-std::lround(p.PrinterFontSize * win16::ScreenLogPixelsY() / 72.0));
+    // The screen's device context only for the query, given back at once.
+    const HDC screen = GetDC(0);
+    const int16_t pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(0, screen);
+    lf.lfHeight = static_cast<int16_t>(-std::lround(p.PrinterFontSize * pixelsPerInch / 72.0));
     lf.lfWeight = kNormalWeight;
     std::strncpy(lf.lfFaceName, p.PrinterFontName.c_str(), LF_FACESIZE - 1);
     cf.lStructSize = sizeof(CHOOSEFONT);
