@@ -80,6 +80,13 @@ void Arklist::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName("client");
     setCentralWidget(client);
+    // The window, its labels and the frame stand on the application
+    // workspace colour, the one Qt's document workspaces draw from the
+    // palette's Dark role. The list keeps its own base colour.
+    QPalette workspace = client->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    client->setPalette(workspace);
+    client->setAutoFillBackground(true);
 
     Label1 = MakeLabel(client, "Starting Directory:", 240, 120, dpi_);
     lblStartingDir = MakeLabel(client, "", 2040, 120, dpi_);

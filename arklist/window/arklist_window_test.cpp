@@ -322,6 +322,23 @@ TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
     EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
 }
 
+TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
+    Arklist& w = Start();
+    const QColor workspace = QApplication::palette(w.centralWidget()).color(QPalette::Dark);
+    QWidget* client = w.centralWidget();
+    EXPECT_TRUE(client->autoFillBackground());
+    EXPECT_EQ(client->palette().color(QPalette::Window), workspace);
+    // Labels and the frame draw no background of their own, so the
+    // workspace colour shows through them.
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Label1, w.lblRecCnt, w.frmZipElement,
+                                                      w.Label2, w.lblComment}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_FALSE(c->autoFillBackground());
+        EXPECT_EQ(c->palette().color(QPalette::Window), workspace);
+    }
+    EXPECT_NE(w.lstZipNames->palette().color(QPalette::Base), workspace);
+}
+
 TEST_F(WindowTest, FirstActivationSetsTheThreeTabStops) {
     Arklist& w = Start();
     EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
