@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 #include "arklist/engine/common.h"
@@ -20,10 +21,18 @@ namespace {
 
 constexpr size_t kLabelLimit = 25;
 
+// Characters as the label shows them: a UTF-8 sequence is one, whatever
+// its length in bytes.
+size_t ShownLength(const std::string& path) {
+    return static_cast<size_t>(std::count_if(path.begin(), path.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
 
 std::string DirLabelText(const std::string& path) {
-    if (path.size() <= kLabelLimit) return path;
+    if (ShownLength(path) <= kLabelLimit) return path;
     const size_t first = path.find('/');
     const size_t last = path.rfind('/');
     if (first == std::string::npos) return path;

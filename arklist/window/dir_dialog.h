@@ -20,7 +20,8 @@ namespace window {
 class DirListBox;
 class DriveListBox;
 
-// The label text for `path`: the path itself when at most 25 characters,
+// The label text for `path`: the path itself when at most 25 characters
+// (a UTF-8 sequence counting as one),
 // else its head up to the first "/", "..." and its tail from the last "/":
 // /home/user/archives/download becomes /.../download.
 std::string DirLabelText(const std::string& path);
