@@ -2,27 +2,80 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace cli {
 
 namespace {
 
-// The settings' "SORT" text as the window reads it: its leading number,
-// rounded; no number gives 0, a number outside 0..4 gives 1.
-int16_t SortOptionOf(const std::string& text) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return 0;
-    const double r = std::nearbyint(v);
-    return r < 0 || r > 4 ? SORT_NAME : static_cast<int16_t>(r);
+volatile std::sig_atomic_t gInterrupts = 0;
+// The temporary catalog file for the second Ctrl+C to delete: a signal
+// handler may only touch plain memory and make async-signal-safe calls.
+char gTempCatalog[4096];
+
+extern "C" void OnInterrupt(int) {
+    const std::sig_atomic_t seen = gInterrupts;
+    gInterrupts = seen + 1;
+    if (seen == 0) return;
+    if (gTempCatalog[0] != '\0') ::unlink(gTempCatalog);
+    ::_exit(128 + SIGINT);
+}
+
+void RememberTempCatalog(const Program& p) {
+    const bool writing = p.TempCatalogOpen || p.TempCatalogFile != nullptr;
+    const std::string& path = writing ? p.TempCatalogPath : std::string();
+    if (path.size() >= sizeof gTempCatalog || path == gTempCatalog) return;
+    // Cleared first and set last, so that the handler never sees half a name.
+    gTempCatalog[0] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.empty()) return;
+    std::memcpy(gTempCatalog + 1, path.c_str() + 1, path.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTempCatalog[0] = path[0];
 }
 
 }  // namespace
+
+int16_t SortOptionOfSetting(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i, digits = true;
+        }
+    }
+    if (!digits) return 0;
+    // Only the characters of the number are converted: strtod alone would
+    // also read "0x1A", "inf" or "nan".
+    const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
+    return r >= 0 && r <= 4 ? static_cast<int16_t>(r) : SORT_NAME;
+}
+
+bool AbsolutePath(const std::string& path, std::string& out) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return false;
+    out = absolute.lexically_normal().string();
+    return true;
+}
 
 int16_t GivingUpAnswer(int16_t flags) {
     namespace mb = platform::mb;
@@ -43,14 +96,52 @@ int16_t GivingUpAnswer(int16_t flags) {
 int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std::string& title) {
     Out().Flush();
     ++shown;
-    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), text.c_str());
+    // Names in a message are bytes from the file system or an archive: each
+    // line is decoded as a path is for display, so no byte of a name can
+    // reach the terminal as a control sequence.
+    std::string shown;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        shown += DisplayPath(text.substr(start, nl - start)) + "\n";
+    }
+    shown += DisplayPath(text.substr(start));
+    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), shown.c_str());
     return GivingUpAnswer(flags);
 }
 
 void ExitingEnding::End(int) {
     Out().Flush();
     std::fflush(stderr);
+    if (program != nullptr && (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
+        try {
+            platform::DeleteFile(program->TempCatalogPath);
+        } catch (const platform::RuntimeError&) {
+            // Gone already: nothing is left behind.
+        }
+    }
     std::_Exit(EXIT_REPORTED);
+}
+
+InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.events) {
+    gInterrupts = 0;
+    gTempCatalog[0] = '\0';
+    p_.events = this;
+    std::signal(SIGINT, OnInterrupt);
+}
+
+InterruptPump::~InterruptPump() {
+    std::signal(SIGINT, SIG_DFL);
+    gTempCatalog[0] = '\0';
+    p_.events = previous_;
+}
+
+void InterruptPump::DoEvents() {
+    RememberTempCatalog(p_);
+    if (gInterrupts == 0 || stopped_) return;
+    stopped_ = true;
+    p_.CancelRequested = true;
+    p_.boxes->MsgBox("Current process has been canceled by User request",
+                     platform::mb::ICONINFORMATION, p_.AppTitle);
 }
 
 void Output::Flush() {
@@ -81,6 +172,7 @@ Cli::Cli() {
     p.frontend = &frontend;
     p.boxes = &boxes;
     p.ending = &ending;
+    ending.program = &p;
     p.events = &events;
     p.pointer = &pointer;
     p.bvapi = &api;
@@ -100,7 +192,7 @@ bool Cli::Start() {
         std::fprintf(stderr, "%s: %s\n", p.AppTitle.c_str(), error.c_str());
         return false;
     }
-    p.SortOption = SortOptionOf(GetIniString(p.AppName, "SORT", "1", p.IniFile));
+    p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
     return true;
 }
 

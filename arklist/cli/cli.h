@@ -31,9 +31,32 @@ class PrintingBoxes : public platform::MessageBoxes {
 // The answer PrintingBoxes gives a box with `flags`.
 int16_t GivingUpAnswer(int16_t flags);
 
+// Ends the process at once, as the program does, after deleting the
+// temporary catalog file of `program` that a search or a list was writing:
+// what it holds is lost with the process either way.
 class ExitingEnding : public platform::Ending {
   public:
     [[noreturn]] void End(int exitCode) override;
+    const Program* program = nullptr;
+};
+
+// Ctrl+C as the Stop Current Process command: the first one sets
+// CancelRequested at the next yield, so the running walk or search ends at
+// a record boundary and shows its stop message once; a second one deletes
+// the temporary catalog file and ends the process. Installed for the
+// object's lifetime.
+class InterruptPump : public platform::EventPump {
+  public:
+    explicit InterruptPump(Program& p);
+    ~InterruptPump() override;
+    InterruptPump(const InterruptPump&) = delete;
+    InterruptPump& operator=(const InterruptPump&) = delete;
+    void DoEvents() override;
+
+  private:
+    Program& p_;
+    platform::EventPump* previous_;
+    bool stopped_ = false;
 };
 
 // Standard output through one large buffer; flushed by Flush and on exit.
@@ -73,6 +96,15 @@ struct Cli {
 
 // The one Output of the process (ExitingEnding flushes it).
 Output& Out();
+
+// The sort option of the settings' "SORT" text as the window reads it: its
+// leading number (blanks, a sign, digits, a decimal point), rounded; no
+// number gives 0, a number outside 0..4 gives 1.
+int16_t SortOptionOfSetting(const std::string& text);
+
+// `path` made absolute against the current directory; false when there is
+// no current directory to make it absolute against.
+bool AbsolutePath(const std::string& path, std::string& out);
 
 // Prints `message` and the usage on standard error; returns EXIT_USAGE.
 int Usage(const std::string& message);

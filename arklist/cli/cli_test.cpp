@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,15 @@ TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {
                          "\nARKLIST:  80 75 1 2 " + std::to_string(secondCentral + 1) + "\n");
 }
 
+TEST_F(CliTest, NamesInMessagesCannotReachTheTerminalAsControlSequences) {
+    const fs::path zip = Put("red\x1b[31m.zip", "garbage");
+    const CliResult r = Cli("list '" + zip.string() + "'");
+    EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err, "ARKLIST: Invalid Record format for: " +
+                         (dir_ / "red\u241b[31m.zip").string() + "\nARKLIST:  103 97 114 98 1\n");
+}
+
 TEST_F(CliTest, MissingFileIsAFileErrorAnsweredIgnore) {
     const CliResult r = Cli("list " + (dir_ / "none.zip").string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);
@@ -210,6 +220,79 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("usage: arklist-cli"), std::string::npos);
     }
+}
+
+TEST(SortOptionOfSetting, ReadsTheLeadingNumberAsTheWindowDoes) {
+    const struct {
+        const char* text;
+        int16_t sort;
+    } cases[] = {
+        {"0", 0},   {"3", 3},  {" 4", 4},  {"2.4", 2}, {"3abc", 3}, {"+1", 1},
+        {"7", 1},   {"-1", 1}, {"abc", 0}, {"", 0},    {"0x3", 0},  {"nan", 0},
+        {"inf", 0}, {"-", 0},  {".", 0},   {"1e9", 1}, {"4.6", 1},  {"99999999999999999999", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cli::SortOptionOfSetting(c.text), c.sort);
+    }
+}
+
+class EndingTest : public CliTest {
+  protected:
+    // A Program whose search is writing the temporary catalog `temp`.
+    void Writing(Program& p, const fs::path& temp) {
+        p.TempCatalogPath = temp.string();
+        p.TempCatalogOpen = true;
+    }
+};
+
+TEST_F(EndingTest, EndingDeletesTheTemporaryCatalogBeingWritten) {
+    const fs::path temp = Put("~ARK0001.TMP", "PKef");
+    EXPECT_EXIT(
+        {
+            Program p;
+            Writing(p, temp);
+            cli::ExitingEnding ending;
+            ending.program = &p;
+            ending.End(1);
+        },
+        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
+    const fs::path temp = Put("~ARK0002.TMP", "PKef");
+    EXPECT_EXIT(
+        {
+            Program p;
+            Writing(p, temp);
+            p.TempCatalogOpen = false;  // saved and discarded: the name may be anyone's now
+            cli::ExitingEnding ending;
+            ending.program = &p;
+            ending.End(1);
+        },
+        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
+    EXPECT_TRUE(fs::exists(temp));
+}
+
+TEST_F(EndingTest, FirstCtrlCStopsAtTheNextYieldSecondDeletesAndEnds) {
+    const fs::path temp = Put("~ARK0003.TMP", "PKef");
+    EXPECT_EXIT(
+        {
+            cli::Cli c;
+            Writing(c.p, temp);
+            cli::InterruptPump pump(c.p);
+            c.p.events->DoEvents();
+            if (c.p.CancelRequested) std::_Exit(3);
+            std::raise(SIGINT);
+            c.p.events->DoEvents();
+            c.p.events->DoEvents();
+            if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
+            std::raise(SIGINT);
+            std::_Exit(5);
+        },
+        testing::ExitedWithCode(128 + SIGINT), "canceled by User request");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {

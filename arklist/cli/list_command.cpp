@@ -3,7 +3,8 @@
 // FILE with the extension ZIP is read as the disk search reads one archive,
 // into a temporary catalog file deleted at the end; any other file is read
 // as a catalog file. One list line per element, in store order; with --info
-// the information pane of each element follows its line.
+// the information pane of each element follows its line. Ctrl+C stops the
+// walk at the next record; what was read is listed.
 #include <cstdio>
 #include <memory>
 
@@ -74,6 +75,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
     if (!ParseListArgs(args, list, error)) return Usage(error);
 
     Program& p = cli.p;
+    InterruptPump pump(p);
     if (list.sort >= 0) p.SortOption = list.sort;
     CreateMBA(p);
     const std::string name = FileNameOf(list.file);
@@ -94,6 +96,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
         p.CatalogFileOpen = true;
     }
     PrintElements(cli, list.info);
+    // A walk stopped by Ctrl+C was not read to its end.
     const bool read = result.end == WalkEnd::EndOfFile || result.end == WalkEnd::EndRecord;
     return read ? cli.Status() : EXIT_REPORTED;
 }

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
 
 #include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
@@ -21,32 +19,6 @@
 namespace cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    gInterrupted = 1;
-    // A second Ctrl+C ends the program the usual way.
-    std::signal(SIGINT, SIG_DFL);
-}
-
-// Ctrl+C as the Stop Current Process command: the flag is set at the next
-// yield, and the stop's message is shown once.
-class InterruptPump : public platform::EventPump {
-  public:
-    explicit InterruptPump(Program& p) : p_(p) {}
-    void DoEvents() override {
-        if (!gInterrupted || stopped_) return;
-        stopped_ = true;
-        p_.CancelRequested = true;
-        p_.boxes->MsgBox("Current process has been canceled by User request",
-                         platform::mb::ICONINFORMATION, p_.AppTitle);
-    }
-
-  private:
-    Program& p_;
-    bool stopped_ = false;
-};
 
 // Shows lblProgress and lblRecCnt on one line of the terminal, at most ten
 // times a second.
@@ -128,11 +100,11 @@ bool ParseSort(const std::string& text, int16_t& sort) {
 }
 
 // A path as the directory dialog would give it: absolute, no trailing "/"
-// except for the root.
-std::string AbsoluteDirectory(const std::string& dir) {
-    std::string s = std::filesystem::absolute(dir).lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+// except for the root. False without a current directory.
+bool AbsoluteDirectory(const std::string& dir, std::string& out) {
+    if (!AbsolutePath(dir, out)) return false;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
 }
 
 struct SearchArgs {
@@ -148,7 +120,7 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--start" && hasValue) {
+        if (a == "--start" && hasValue && !args[i + 1].empty()) {
             out.start = args[++i];
             ++out.scopes;
         } else if (a == "--all-drives") {
@@ -159,7 +131,7 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
             ++out.scopes;
         } else if (a == "--sort" && hasValue) {
             if (!ParseSort(args[++i], out.sort)) error = "--sort takes 0, 1, 2, 3 or 4";
-        } else if (a == "-o" && hasValue) {
+        } else if (a == "-o" && hasValue && !args[i + 1].empty()) {
             out.output = args[++i];
         } else {
             error = (a == "--start" || a == "--drives" || a == "--sort" || a == "-o")
@@ -208,7 +180,12 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     if (!ParseSearchArgs(args, search, error)) return Usage(error);
     Program& p = cli.p;
     if (search.sort >= 0) p.SortOption = search.sort;
-    p.StartDir = AbsoluteDirectory(search.start.empty() ? "." : search.start);
+    std::string output;
+    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.StartDir) ||
+        (!search.output.empty() && !AbsolutePath(search.output, output))) {
+        std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
+        return EXIT_REPORTED;
+    }
     if (search.allDrives) {
         p.SearchAllDrives = true;
         FixedDriveList(p);
@@ -221,18 +198,13 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     const bool terminal = isatty(STDERR_FILENO) == 1;
     if (terminal) p.frontend = &progress;
     InterruptPump pump(p);
-    p.events = &pump;
-    gInterrupted = 0;
-    std::signal(SIGINT, OnInterrupt);
 
     p.NewSearch = true;
     BuildCatalog(p);
     p.NewSearch = false;
 
-    std::signal(SIGINT, SIG_DFL);
     progress.Clear();
     p.frontend = &cli.frontend;
-    p.events = &cli.events;
 
     PrintListLines(p);
     Out().Flush();
@@ -240,7 +212,7 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     if (search.output.empty()) {
         DiscardTempCatalog(p);
     } else {
-        p.CatalogFilePath = std::filesystem::absolute(search.output).string();
+        p.CatalogFilePath = output;
         p.CatalogFileOpen = true;
         if (!SaveCatalogFile(p)) {
             std::fprintf(stderr, "arklist-cli: the catalog was not saved; it stays in %s\n",

@@ -15,7 +15,8 @@ namespace cli {
 // catalog to FILE.ARK when -o is given (the temporary file is deleted
 // either way once saved or not wanted). Progress goes to standard error
 // when it is a terminal. Ctrl+C stops the search at its next yield; what was
-// found is printed and saved.
+// found is printed and saved. A second Ctrl+C ends at once and leaves no
+// temporary file.
 int SearchCommand(Cli& cli, const std::vector<std::string>& args);
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

@@ -134,13 +134,33 @@ TEST_F(SearchCliTest, SearchOfDrives) {
 
 TEST_F(SearchCliTest, BadSearchArgumentsAreUsageErrors) {
     for (const char* args :
-         {"search --start", "search --sort 5", "search --start a --all-drives", "search --bogus",
-          "search --drives 1", "dups", "resort x.ARK", "resort --sort 9 x.ARK"}) {
+         {"search --start", "search --start ''", "search -o ''", "search --sort 5",
+          "search --start a --all-drives", "search --bogus", "search --drives 1", "dups",
+          "resort x.ARK", "resort --sort 9 x.ARK"}) {
         SCOPED_TRACE(args);
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: arklist-cli"), std::string::npos);
         EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(SearchCliTest, WithoutACurrentDirectoryARelativePathIsReportedNotACrash) {
+    BuildTree(root);
+    const std::string gone = world.path() + "/gone";
+    for (const std::string& args :
+         {std::string("search"), "search --start " + root + " -o x.ARK"}) {
+        SCOPED_TRACE(args);
+        fs::create_directories(gone);
+        const std::string command = "cd " + gone + " && rmdir " + gone + " && TMPDIR=" + tmp + " " +
+                                    ARKLIST_BIN_DIR + "/arklist-cli " + args + " >/dev/null 2>" +
+                                    world.path() + "/stderr";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(world.path() + "/stderr"),
+                  "arklist-cli: the current directory no longer exists\n");
+        EXPECT_TRUE(TempFolderEmpty());
     }
 }
 
