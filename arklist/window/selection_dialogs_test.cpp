@@ -120,8 +120,7 @@ TEST(DirLabelTextTest, ShortensPathsOverTwentyFiveCharacters) {
         // Characters, not bytes: 25 characters in 29 bytes are shown in full.
         {"/home/j\xC3\xBCrgen/\xC3\xA4rchive/d\xC3\xB6\xC3\xB6x",
          "/home/j\xC3\xBCrgen/\xC3\xA4rchive/d\xC3\xB6\xC3\xB6x"},
-        {"/home/j\xC3\xBCrgen/\xC3\xA4rchive/d\xC3\xB6\xC3\xB6xy",
-         "/.../d\xC3\xB6\xC3\xB6xy"},
+        {"/home/j\xC3\xBCrgen/\xC3\xA4rchive/d\xC3\xB6\xC3\xB6xy", "/.../d\xC3\xB6\xC3\xB6xy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
