@@ -10,13 +10,28 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "write_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// One application for the whole run, made before any test and destroyed
+// after the last, not among the exit handlers.
+class Application : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[12] = "write_tests";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new Application);
+
+void App() { ASSERT_NE(QApplication::instance(), nullptr); }
 
 QString WriteDocument(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
     const QString path = dir.filePath(name);
