@@ -1022,9 +1022,10 @@ TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
 
 // --- errors raised again -------------------------------------------------
 
-// A command whose file step fails, answered so that the error path raises
-// the error again (action code 3): the program must end with the platform's
-// report instead of letting the error into the event loop.
+// A command whose file step fails. Answered so that the error path raises
+// the error again (action code 3), the program must end with the platform's
+// report instead of letting the error into the event loop; answered Abort
+// (action code 2), it ends without a report.
 struct RaisedAgain {
     const char* name;
     int16_t number;  // the failing step's error
@@ -1032,8 +1033,9 @@ struct RaisedAgain {
 
 class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<RaisedAgain> {
   protected:
-    // Breaks the step of the command named `name` and runs the command.
-    void RunBroken(const std::string& name) {
+    // Breaks the step of the command named `name` and runs the command,
+    // answering its error question with `answer`.
+    void RunBroken(const std::string& name, int16_t answer) {
         Arklist& w = StartWithSearch();
         const fs::path saved = root_ / "SAVED.ARK";
         if (name == "StartDiskSearch" || name == "SearchAllAnsweredYes") {
@@ -1055,11 +1057,11 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
             catalogs_.savePath = saved.string();
         }
         boxes_.asked.clear();
-        boxes_.answers = {0};  // an answer outside the table: action code 3
+        boxes_.answers = {answer};
         // Called directly: an exception must not cross Qt's signal code.
         if (name == "StartDiskSearch") w.RunCommand(w.mnuSearchStart);
         if (name == "SearchAllAnsweredYes") {
-            boxes_.answers = {mb::IDYES, 0};
+            boxes_.answers = {mb::IDYES, answer};
             w.RunCommand(w.mnuOptionsSearchAll);
         }
         if (name == "OpenCatalog") w.RunCommand(w.mnuFileOpen);
@@ -1074,7 +1076,8 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
 
 TEST_P(RaisedAgainTest, EndsWithThePlatformsReport) {
     const RaisedAgain& c = GetParam();
-    EXPECT_THROW(RunBroken(c.name), platform::ProgramEnded);
+    // An answer outside the table gives action code 3.
+    EXPECT_THROW(RunBroken(c.name, 0), platform::ProgramEnded);
     EXPECT_EQ(ending_.calls, 1);
     ASSERT_GE(boxes_.asked.size(), 2u);
     const platform::AskedBox& question = boxes_.asked[boxes_.asked.size() - 2];
@@ -1084,6 +1087,15 @@ TEST_P(RaisedAgainTest, EndsWithThePlatformsReport) {
                                platform::ErrorDescription(c.number));
     EXPECT_EQ(report.flags, mb::ICONSTOP);
     EXPECT_EQ(p_.zrMBA.hBlock, 0);  // released before the error was raised again
+}
+
+TEST_P(RaisedAgainTest, AbortEndsWithoutAReport) {
+    const RaisedAgain& c = GetParam();
+    EXPECT_THROW(RunBroken(c.name, mb::IDABORT), platform::ProgramEnded);
+    EXPECT_EQ(ending_.calls, 1);
+    ASSERT_FALSE(boxes_.asked.empty());
+    EXPECT_EQ(boxes_.asked.back().title, "Arklist Error #" + std::to_string(c.number));
+    EXPECT_EQ(p_.zrMBA.hBlock, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
