@@ -145,9 +145,9 @@ void InterruptPump::DoEvents() {
 }
 
 void Output::Flush() {
-    if (buffer_.empty()) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    std::fflush(stdout);
+    if (buffer_.empty() || failed_) return;
+    const size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    if (written != buffer_.size() || std::fflush(stdout) != 0) failed_ = true;
     buffer_.clear();
 }
 

@@ -60,17 +60,22 @@ class InterruptPump : public platform::EventPump {
 };
 
 // Standard output through one large buffer; flushed by Flush and on exit.
+// Once a write fails (a closed pipe, a full disk) the rest is dropped and
+// Failed() is true, so that a command can stop printing and still clean up.
 class Output {
   public:
     void Line(const std::string& text) {
+        if (failed_) return;
         buffer_ += text;
         buffer_ += '\n';
         if (buffer_.size() >= (1u << 16)) Flush();
     }
     void Flush();
+    bool Failed() const { return failed_; }
 
   private:
     std::string buffer_;
+    bool failed_ = false;
 };
 
 struct Cli {

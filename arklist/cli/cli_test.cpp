@@ -204,6 +204,63 @@ TEST_F(CliTest, NamesInMessagesCannotReachTheTerminalAsControlSequences) {
                          (dir_ / "red\u241b[31m.zip").string() + "\nARKLIST:  103 97 114 98 1\n");
 }
 
+// A stored archive of `members` empty members named M00000.TXT, ...
+std::string ArchiveOfEmptyMembers(int members) {
+    std::string locals, centrals;
+    for (int i = 0; i < members; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "M%05d.TXT", i);
+        const auto offset = static_cast<uint32_t>(locals.size());
+        ByteWriter l(locals);
+        l.u32(SIG_LOCAL);
+        for (int k = 0; k < 11; ++k) l.u16(0);  // up to the name length
+        l.u16(10);
+        l.u16(0);
+        l.bytes(name);
+        ByteWriter c(centrals);
+        c.u32(SIG_CENTRAL);
+        for (int k = 0; k < 12; ++k) c.u16(0);  // up to the name length
+        c.u16(10);
+        for (int k = 0; k < 4; ++k) c.u16(0);
+        c.u32(0);
+        c.u32(offset);
+        c.bytes(name);
+    }
+    std::string end;
+    ByteWriter e(end);
+    e.u32(SIG_END);
+    for (int k = 0; k < 4; ++k) e.u16(static_cast<uint16_t>(k < 2 ? 0 : members));
+    e.u32(static_cast<uint32_t>(centrals.size()));
+    e.u32(static_cast<uint32_t>(locals.size()));
+    e.u16(0);
+    return locals + centrals + end;
+}
+
+TEST_F(CliTest, AReaderThatGoesAwayLeavesNoTemporaryCatalog) {
+    const fs::path zip = Put("many.zip", ArchiveOfEmptyMembers(20000));
+    ASSERT_EQ(Lines(Cli("list --sort 0 " + zip.string()).out).size(), 20000u);
+    // head ends after ten bytes; the rest of the list, far more than a pipe
+    // holds, then meets a closed pipe.
+    const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " +
+                                std::string(ARKLIST_BIN_DIR) + "/arklist-cli list --sort 0 " +
+                                zip.string() + " | head -c 10 >" + (dir_ / "head").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Slurp(dir_ / "head"), "M00000.TXT");
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(CliTest, AFailedWriteOfTheListIsAFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+    const fs::path zip = Put("many.zip", ArchiveOfEmptyMembers(100));
+    const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " +
+                                std::string(ARKLIST_BIN_DIR) + "/arklist-cli list " + zip.string() +
+                                " >/dev/full";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), cli::EXIT_REPORTED);
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
 TEST_F(CliTest, MissingFileIsAFileErrorAnsweredIgnore) {
     const CliResult r = Cli("list " + (dir_ / "none.zip").string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);

@@ -56,7 +56,7 @@ void PrintElements(Cli& cli, bool info) {
     Program& p = cli.p;
     ElementInfo details;
     ElementInfoReader reader(p);
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, p.zr, i);
         Out().Line(ListLine(p.zr));
         if (!info || !reader.Read(p.zr, details)) continue;

@@ -87,7 +87,7 @@ class YesToReSort : public platform::MessageBoxes {
 };
 
 void PrintListLines(Program& p) {
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, p.zr, i);
         Out().Line(ListLine(p.zr));
     }
