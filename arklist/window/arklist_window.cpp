@@ -47,12 +47,11 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     BuildMenus();
     BuildControls();
     Load();
-    // The end of the desktop session: the Exit question may be asked once the
-    // session manager allows it, and the window closes whatever the answer.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        manager.allowsInteraction();
-        SessionEnding();
-    });
+    // The end of the desktop session: the Exit question may be asked only
+    // once the session manager allows it, and the window closes whatever the
+    // answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { SessionEnding(manager.allowsInteraction()); });
 }
 
 Arklist::~Arklist() = default;
@@ -337,8 +336,9 @@ void Arklist::closeEvent(QCloseEvent* event) {
     }
 }
 
-void Arklist::SessionEnding() {
-    if (CloseRequest(2)) p_.ending->End(0);
+void Arklist::SessionEnding(bool interactionAllowed) {
+    if (interactionAllowed) CloseRequest(2);
+    p_.ending->End(0);
 }
 
 }  // namespace window

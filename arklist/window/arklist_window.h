@@ -85,6 +85,11 @@ class Arklist : public QMainWindow, public Frontend {
     // The close request with its reason (2: the end of the desktop session,
     // which is never refused). True when the window may close.
     bool CloseRequest(int reason);
+    // The end of the desktop session: the close request with reason 2, and
+    // then the end of the program. When the session manager allows no
+    // interaction the Exit question cannot be asked; the program then ends
+    // as if it had been answered No, keeping the unsaved search's file.
+    void SessionEnding(bool interactionAllowed);
 
     // Catalog list (the first page, and the page size).
     int LinesPerPage() const { return linesPerPage_; }
@@ -174,7 +179,6 @@ class Arklist : public QMainWindow, public Frontend {
     // Runs `command`; a run-time error that leaves it ends the program with
     // the platform's report.
     void UnderErrorReport(const std::function<void()>& command);
-    void SessionEnding();
 
     // Catalog list events.
     void ScrollChange(int value);

@@ -775,6 +775,23 @@ TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
     EXPECT_TRUE(w.CloseRequest(2));
 }
 
+TEST_F(WindowTest, TheEndOfTheSessionAsksOnlyWhenTheSessionManagerAllows) {
+    Arklist& w = StartWithSearch();
+    const std::string temp = p_.TempCatalogPath;
+    boxes_.asked.clear();
+    EXPECT_THROW(w.SessionEnding(false), platform::ProgramEnded);
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(ending_.calls, 1);
+    EXPECT_TRUE(fs::exists(temp));  // kept, as a No would keep it
+
+    // Allowed to ask, the answer No still ends the program.
+    boxes_.answers = {mb::IDNO};
+    EXPECT_THROW(w.SessionEnding(true), platform::ProgramEnded);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
+    EXPECT_EQ(ending_.calls, 2);
+}
+
 TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredYesDeletesAndEnds) {
     Arklist& w = StartWithSearch();
     const std::string temp = p_.TempCatalogPath;
