@@ -1008,6 +1008,19 @@ TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
     EXPECT_EQ(p_.zrMBA.count, 5u);
 }
 
+TEST_F(WindowTest, StartingDirectoryFromAStartDirThatIsGoneOpensWhereTheProgramIs) {
+    Arklist& w = Start();
+    // A catalog read may have set a directory of another machine.
+    p_.StartDir = (root_ / "elsewhere").string();
+    std::string seenAtStart;
+    scope_.onDirectory = [&](Program&) { seenAtStart = platform::CurrentDirectory(); };
+    w.RunCommand(w.mnuOptionsStartDir);
+    EXPECT_EQ(scope_.directoryCalls, 1);
+    EXPECT_EQ(seenAtStart, app_.string());
+    EXPECT_EQ(ending_.calls, 0);
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
 TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
     Settings("SORT=1\nALLDRIVES=False\n");
     Arklist& w = Start();
