@@ -28,9 +28,10 @@ std::string ListLine(const ElementRecord& e) {
            std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
 }
 
-std::string RatioText(uint32_t uncompressed, uint32_t compressed) {
+std::string RatioText(uint64_t uncompressed, uint64_t compressed) {
     if (uncompressed == 0 || uncompressed == compressed) return "0%";
-    return platform::FormatNumber(1.0 - static_cast<double>(compressed) / uncompressed, "Percent");
+    return platform::FormatNumber(
+        1.0 - static_cast<double>(compressed) / static_cast<double>(uncompressed), "Percent");
 }
 
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive) {
@@ -39,8 +40,9 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const CentralHeader h = ReadCentralHeader(c);
     const bool utf8 = (h.flags & GPBF_UTF8) != 0;
     const std::string_view name = c.bytes(h.nameLength);
-    c.skip(h.extraLength);
+    const std::string_view extra = c.bytes(h.extraLength);
     const std::string_view comment = c.bytes(h.commentLength);
+    const MemberSizes sizes = SizesOf(h, extra);
 
     ByteCursor a(archive);
     a.skip(SIG_LENGTH);
@@ -51,9 +53,9 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     ElementInfo info;
     info.element = ShortenPath(DisplayName(name, utf8));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
-    info.size = platform::FormatNumber(h.uncompressedSize, "##,###,##0");
-    info.compSize = platform::FormatNumber(h.compressedSize, "##,###,##0");
-    info.percent = RatioText(h.uncompressedSize, h.compressedSize);
+    info.size = platform::FormatNumber(static_cast<double>(sizes.uncompressed), "##,###,##0");
+    info.compSize = platform::FormatNumber(static_cast<double>(sizes.compressed), "##,###,##0");
+    info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
     info.method = MethodName(static_cast<int16_t>(h.method));

@@ -22,7 +22,7 @@ std::string ListLine(const ElementRecord& e);
 struct ElementInfo {
     std::string element;   // lblElement: full stored name through ShortenPath
     std::string zipFile;   // lblZipFile: archive directory and file name
-    std::string size;      // lblSize: "##,###,##0"
+    std::string size;      // lblSize: "##,###,##0" (ZIP64 sizes from their extra field)
     std::string compSize;  // lblCompSize: "##,###,##0"
     std::string percent;   // lblPercent: "0%" or the saving with two decimals
     std::string modified;  // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
@@ -46,7 +46,7 @@ inline constexpr const char* kElementInfoCaptions[8] = {
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
 
 // The ratio text of the pane for the two sizes.
-std::string RatioText(uint32_t uncompressed, uint32_t compressed);
+std::string RatioText(uint64_t uncompressed, uint64_t compressed);
 
 // The catalog data file now shown: the temporary file while TempCatalogOpen,
 // otherwise the catalog file while CatalogFileOpen, otherwise "".

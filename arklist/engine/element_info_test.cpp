@@ -14,6 +14,9 @@
 
 namespace {
 
+using enginetest::Central;
+using enginetest::Zip64Extra;
+
 ElementRecord Element(const char* name, const char* zip, uint16_t date, int32_t length) {
     ElementRecord e{};
     std::memset(e.elementName, ' ', 12);
@@ -102,33 +105,6 @@ TEST(RatioText, ShowsTheSavingInPercent) {
     }
 }
 
-std::string Central(const std::string& name, const std::string& extra, const std::string& comment,
-                    uint16_t flags, uint16_t method, uint32_t comp, uint32_t size) {
-    std::string out;
-    ByteWriter w(out);
-    w.u32(SIG_CENTRAL);
-    w.u16(0x031E);
-    w.u16(20);
-    w.u16(flags);
-    w.u16(method);
-    w.u16((13 << 11) | (45 << 5) | 15);
-    w.u16(0x1E21);
-    w.u32(0);
-    w.u32(comp);
-    w.u32(size);
-    w.u16(static_cast<uint16_t>(name.size()));
-    w.u16(static_cast<uint16_t>(extra.size()));
-    w.u16(static_cast<uint16_t>(comment.size()));
-    w.u16(0);
-    w.u16(0);
-    w.u32(0);
-    w.u32(0);
-    w.bytes(name);
-    w.bytes(extra);
-    w.bytes(comment);
-    return out;
-}
-
 TEST(DecodeElementInfo, FillsThePaneInItsOrder) {
     std::string archive;
     AppendPathRecord(archive, SIG_ARCHIVE, "/home/u/archives/", "UTIL.ZIP");
@@ -169,6 +145,38 @@ TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
               "\xEF\xBF\xBD");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
+}
+
+TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const std::string unix = std::string("ux\x0B\x00\x01\x04", 6) + std::string(9, '\0');
+    const struct {
+        const char* label;
+        std::string extra;
+        uint32_t comp, size;
+        const char *shownSize, *shownComp, *ratio;
+    } cases[] = {
+        {"both marked", Zip64Extra({12000, 5000}), 0xFFFFFFFF, 0xFFFFFFFF, "12,000", "5,000",
+         "58.33%"},
+        {"after another field", unix + Zip64Extra({12000, 5000}), 0xFFFFFFFF, 0xFFFFFFFF, "12,000",
+         "5,000", "58.33%"},
+        {"size only", Zip64Extra({6000000000}), 3000, 0xFFFFFFFF, "6,000,000,000", "3,000",
+         "100.00%"},
+        {"compressed size only", Zip64Extra({800}), 0xFFFFFFFF, 1000, "1,000", "800", "20.00%"},
+        {"no field for the mark", unix, 0xFFFFFFFF, 0xFFFFFFFF, "4,294,967,295", "4,294,967,295",
+         "0%"},
+        {"field cut short", Zip64Extra({12000}), 0xFFFFFFFF, 0xFFFFFFFF, "12,000", "4,294,967,295",
+         "-35791294.12%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ElementInfo info =
+            DecodeElementInfo(Central("x", c.extra, "", 0, 8, c.comp, c.size), archive);
+        EXPECT_EQ(info.size, c.shownSize);
+        EXPECT_EQ(info.compSize, c.shownComp);
+        EXPECT_EQ(info.percent, c.ratio);
+    }
 }
 
 TEST(DecodeElementInfo, ShortRecordReadsAsEmpty) {

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/scripted_services.h"
 
@@ -122,5 +125,48 @@ struct TestProgram {
     RecordingFrontend frontend;
     Program p;
 };
+
+// A copied central directory record: stored date 01-01-1995 13:45:30, the
+// given name, extra field, comment, flags, method and sizes.
+inline std::string Central(const std::string& name, const std::string& extra,
+                           const std::string& comment, uint16_t flags, uint16_t method,
+                           uint32_t comp, uint32_t size) {
+    std::string out;
+    ByteWriter w(out);
+    w.u32(SIG_CENTRAL);
+    w.u16(0x031E);
+    w.u16(20);
+    w.u16(flags);
+    w.u16(method);
+    w.u16((13 << 11) | (45 << 5) | 15);
+    w.u16(0x1E21);
+    w.u32(0);
+    w.u32(comp);
+    w.u32(size);
+    w.u16(static_cast<uint16_t>(name.size()));
+    w.u16(static_cast<uint16_t>(extra.size()));
+    w.u16(static_cast<uint16_t>(comment.size()));
+    w.u16(0);
+    w.u16(0);
+    w.u32(0);
+    w.u32(0);
+    w.bytes(name);
+    w.bytes(extra);
+    w.bytes(comment);
+    return out;
+}
+
+// A ZIP64 extended information extra field holding `values` (8 bytes each).
+inline std::string Zip64Extra(std::initializer_list<uint64_t> values) {
+    std::string out;
+    ByteWriter w(out);
+    w.u16(EXTRA_ZIP64);
+    w.u16(static_cast<uint16_t>(8 * values.size()));
+    for (uint64_t v : values) {
+        w.u32(static_cast<uint32_t>(v));
+        w.u32(static_cast<uint32_t>(v >> 32));
+    }
+    return out;
+}
 
 }  // namespace enginetest

@@ -79,9 +79,7 @@ struct CentralHeader {
     uint32_t localHeaderOffset;
 
     // Bytes of the name, extra field and comment after the fixed header.
-    uint32_t variableLength() const {
-        return uint32_t{nameLength} + extraLength + commentLength;
-    }
+    uint32_t variableLength() const { return uint32_t{nameLength} + extraLength + commentLength; }
 };
 
 inline CentralHeader ReadCentralHeader(ByteCursor& c) {
@@ -103,6 +101,43 @@ inline CentralHeader ReadCentralHeader(ByteCursor& c) {
     h.externalAttributes = c.u32();
     h.localHeaderOffset = c.u32();
     return h;
+}
+
+// A 32-bit size of 0xFFFFFFFF in a central record means that the ZIP64
+// extended information extra field (tag 0x0001) holds the size; the field
+// lists, as 64-bit values and in this order, only the sizes so marked.
+constexpr uint32_t ZIP64_SIZE_MARK = 0xFFFFFFFF;
+constexpr uint16_t EXTRA_ZIP64 = 0x0001;
+
+struct MemberSizes {
+    uint64_t uncompressed;
+    uint64_t compressed;
+};
+
+// The member's sizes as the format means them: the header's, or for a size
+// marked 0xFFFFFFFF the value in the ZIP64 field of `extra` (the record's
+// extra field). A mark without such a value stays 0xFFFFFFFF.
+inline MemberSizes SizesOf(const CentralHeader& h, std::string_view extra) {
+    MemberSizes sizes{h.uncompressedSize, h.compressedSize};
+    if (h.uncompressedSize != ZIP64_SIZE_MARK && h.compressedSize != ZIP64_SIZE_MARK) return sizes;
+    ByteCursor c(extra);
+    while (c.remaining() >= 4) {
+        const uint16_t tag = c.u16();
+        const uint16_t length = c.u16();
+        ByteCursor field(c.bytes(length));
+        if (!c.ok()) break;
+        if (tag != EXTRA_ZIP64) continue;
+        if (h.uncompressedSize == ZIP64_SIZE_MARK) {
+            const uint64_t v = field.u64();
+            if (field.ok()) sizes.uncompressed = v;
+        }
+        if (h.compressedSize == ZIP64_SIZE_MARK) {
+            const uint64_t v = field.u64();
+            if (field.ok()) sizes.compressed = v;
+        }
+        break;
+    }
+    return sizes;
 }
 
 struct EndRecord {

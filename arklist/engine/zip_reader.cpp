@@ -172,7 +172,9 @@ class Walker {
         FillText(e.elementName, FileNameOf(storedName));
         FillText(e.zipName, currentName_);
         e.fileDate = h.modDate;
-        e.fileLength = static_cast<int32_t>(h.uncompressedSize);
+        // A ZIP64 size beyond 32 bits keeps the largest value the record holds.
+        const MemberSizes sizes = SizesOf(h, record.substr(fixed + h.nameLength, h.extraLength));
+        e.fileLength = static_cast<int32_t>(std::min<uint64_t>(sizes.uncompressed, UINT32_MAX));
         e.centralPos = static_cast<int32_t>(pos_ + 1);
         e.archivePos = archivePos_;
         if (search_) {

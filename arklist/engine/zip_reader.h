@@ -38,7 +38,9 @@ class ByteSource {
 // Reads the file `dir` + `name` from its first byte (dir ends in "/" or is
 // empty). Every central directory record becomes an element inserted into
 // p.zrMBA (zipName = the current archive name, FileNameOf the stored name as
-// elementName), and p.frontend's record count shows the store's count.
+// elementName, fileLength the uncompressed size, taken from the ZIP64 extra
+// field when the header marks it so and 0xFFFFFFFF when it needs more than
+// 32 bits), and p.frontend's record count shows the store's count.
 //
 // With p.NewSearch set the file is an archive met by a search: an archive
 // record naming dir and name is appended to p.TempCatalogFile first, then a

@@ -385,6 +385,42 @@ TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
     EXPECT_EQ(+e[0].centralPos, 12);
 }
 
+TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
+    const struct {
+        const char* label;
+        std::string extra;
+        int64_t length;  // the record's 32 bits, read unsigned
+    } cases[] = {
+        {"marked, in the field", enginetest::Zip64Extra({12000, 5000}), 12000},
+        {"beyond 32 bits", enginetest::Zip64Extra({6000000000, 5000}), 0xFFFFFFFF},
+        {"marked, no field", "", 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string catalog;
+        AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");
+        AppendPathRecord(catalog, SIG_ARCHIVE, "/s/", "BIG.ZIP");
+        const std::string central =
+            enginetest::Central("big.bin", c.extra, "", 0, 8, 0xFFFFFFFF, 0xFFFFFFFF);
+        catalog += central;
+        AppendEndRecord(catalog);
+        TestProgram t;
+        EXPECT_EQ(ReadCatalog(t, catalog).end, WalkEnd::EndRecord);
+        const std::vector<ElementRecord> e = t.Elements();
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(static_cast<uint32_t>(e[0].fileLength), c.length);
+
+        // A search copies the record as it is.
+        TestProgram u;
+        SearchRun run(u);
+        std::string zip = central + Le32(SIG_END) + std::string(14, '\0') + Le32(0) + Le16(0);
+        EXPECT_EQ(Search(u, run, zip).end, WalkEnd::EndRecord);
+        ASSERT_EQ(u.Elements().size(), 1u);
+        EXPECT_EQ(static_cast<uint32_t>(u.Elements()[0].fileLength), c.length);
+        EXPECT_NE(run.sink.bytes.find(central), std::string::npos);
+    }
+}
+
 TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
     TestProgram t;
     SearchRun run(t);
