@@ -1,5 +1,7 @@
 #include "arklist/engine/catalog_file.h"
 
+#include <filesystem>
+
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/binary_file.h"
@@ -32,6 +34,17 @@ bool SaveCatalogFile(Program& p) {
     const bool copied = platform::TryUnderErrorPath(
         ProgramErrorPath(p), [&] { platform::CopyFile(p.TempCatalogPath, p.CatalogFilePath); });
     if (!copied) return false;
+    // Saved under its own name (or through a symbolic link to it), the
+    // temporary file is the catalog now and must not be deleted with the
+    // search result. A hard link keeps the bytes under its own name.
+    std::error_code ec, ec2;
+    const auto temp = std::filesystem::weakly_canonical(p.TempCatalogPath, ec);
+    const auto target = std::filesystem::weakly_canonical(p.CatalogFilePath, ec2);
+    if (!ec && !ec2 && temp == target) {
+        p.TempCatalogOpen = false;
+        p.frontend->UpdateCaption();
+        return true;
+    }
     DiscardTempCatalog(p);
     return true;
 }

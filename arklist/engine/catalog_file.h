@@ -26,5 +26,7 @@ void DiscardTempCatalog(Program& p);
 // (the old catalog file, the temporary file, p.TempCatalogOpen and the
 // title's " modified") so that the search can be saved again; the other codes
 // end the program or raise the error again, also with the old file intact.
-// The partial copy is removed in every case. Returns true when saved.
+// The partial copy is removed in every case. Saved under the temporary
+// file's own name (or a symbolic link to it), the file is kept as the
+// catalog. Returns true when saved.
 bool SaveCatalogFile(Program& p);

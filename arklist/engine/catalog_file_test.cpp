@@ -60,6 +60,30 @@ TEST_F(CatalogFileTest, SaveReplacesTheCatalogAndDropsTheTemporaryFile) {
     EXPECT_EQ(Copy(p.zrMBA.count), 1u);  // the elements stay: their positions hold in the copy
 }
 
+TEST_F(CatalogFileTest, SavingOverTheTemporaryFileItselfKeepsIt) {
+    const std::string symlink = world.path() + "/saved/LINK.ARK";
+    fs::create_symlink(temp, symlink);
+    for (const std::string& name : {temp, symlink}) {
+        SCOPED_TRACE(name);
+        p.TempCatalogOpen = true;
+        p.CatalogFilePath = name;
+        EXPECT_TRUE(SaveCatalogFile(p));
+        EXPECT_EQ(ReadBytes(name), newCatalog);
+        EXPECT_FALSE(p.TempCatalogOpen);
+        EXPECT_TRUE(boxes.asked.empty());
+    }
+}
+
+TEST_F(CatalogFileTest, SavingToAHardLinkOfTheTemporaryFileDropsOnlyTheTemporaryName) {
+    const std::string hardLink = world.path() + "/saved/HARD.ARK";
+    fs::create_hard_link(temp, hardLink);
+    p.CatalogFilePath = hardLink;
+    EXPECT_TRUE(SaveCatalogFile(p));
+    EXPECT_EQ(ReadBytes(hardLink), newCatalog);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(p.TempCatalogOpen);
+}
+
 TEST_F(CatalogFileTest, SaveToANewFile) {
     p.CatalogFilePath = world.path() + "/saved/NEW.ARK";
     EXPECT_TRUE(SaveCatalogFile(p));
