@@ -1,11 +1,13 @@
 #include "arklist/platform/binary_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -143,23 +145,55 @@ void CloseAllFiles() {
 
 size_t OpenFileCount() { return OpenFiles().size(); }
 
-void CopyFile(const std::string& source, const std::string& target) {
-    CheckFileName(target);
+namespace {
+
+// The file a write to `path` lands in: the end of a chain of symbolic links,
+// so that replacing it keeps the links. A dangling link is replaced itself.
+std::string ResolvedTarget(const std::string& path) {
+    struct stat st {};
+    if (Sys().LStat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string resolved = real;
+    ::free(real);
+    return resolved;
+}
+
+// Creates, exclusively, a new file beside `target` for the copy, so that
+// the rename stays within one directory (and one filesystem) and no file of
+// the user's is ever truncated. Returns its descriptor and sets `temp`.
+int CreateCopyBeside(const std::string& target, std::string& temp) {
+    static unsigned serial = 0;
+    for (int attempt = 0;; ++attempt) {
+        temp = target + ".arklist-copy-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++serial);
+        CheckFileName(temp);
+        const int fd = Sys().Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST || attempt >= 100) RaiseErrno(errno, target);
+    }
+}
+
+}  // namespace
+
+void CopyFile(const std::string& source, const std::string& requested) {
+    CheckFileName(requested);
+    const std::string target = ResolvedTarget(requested);
     const int in = OpenChecked(source, O_RDONLY, 0);
     struct stat from {
     }, to{};
     Sys().FStat(in, &from);
-    if (Sys().Stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
-        to.st_ino == from.st_ino) {
+    const bool replacing = Sys().Stat(target.c_str(), &to) == 0;
+    if (replacing && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
         Sys().Close(in);
         return;  // truncating the target would destroy the source
     }
-    // The copy is named after the target so that the rename stays within
-    // one directory (and one filesystem).
-    const std::string temp = target + ".arklist-copy";
+    std::string temp;
     int out = -1;
     try {
-        out = OpenChecked(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        out = CreateCopyBeside(target, temp);
+        // A replaced file keeps its permissions; a new one gets the umask's.
+        if (replacing) ::fchmod(out, to.st_mode & 07777);
         std::vector<char> buffer(1 << 20);
         off_t offset = 0;
         for (;;) {
@@ -175,7 +209,7 @@ void CopyFile(const std::string& source, const std::string& target) {
         if (Sys().Rename(temp.c_str(), target.c_str()) != 0) RaiseErrno(errno, target);
     } catch (...) {
         if (out >= 0) Sys().Close(out);
-        Sys().Unlink(temp.c_str());
+        if (!temp.empty()) Sys().Unlink(temp.c_str());
         Sys().Close(in);
         throw;
     }

@@ -66,8 +66,10 @@ void CloseAllFiles();
 size_t OpenFileCount();
 
 // Copies `source` to `target`, replacing the target. The copy is written
-// beside the target and renamed over it, so the old target survives a
-// failed copy. Copying a file onto itself leaves it untouched.
+// beside the target, under a new name of its own, and renamed over it, so
+// the old target survives a failed copy. A replaced target keeps its
+// permissions; a symbolic link is written through, not replaced. Copying a
+// file onto itself leaves it untouched.
 void CopyFile(const std::string& source, const std::string& target);
 // Deletes the file; raises 53 when it is missing, 75 for a directory.
 void DeleteFile(const std::string& path);

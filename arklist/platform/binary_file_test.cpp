@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "arklist/platform/testing_support.h"
 
@@ -20,6 +25,13 @@ using platform_testing::WriteFile;
 class BinaryFileTest : public ::testing::Test {
   protected:
     void SetUp() override { WriteFile(dir / "ten.bin", "0123456789"); }
+    // The names in the test directory, so a test sees any file left behind.
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir / ""))
+            names.insert(e.path().filename().string());
+        return names;
+    }
     TempDir dir;
     BinaryFile file;
 };
@@ -169,7 +181,30 @@ TEST_F(BinaryFileTest, CopyReplacesTheTarget) {
     EXPECT_EQ(ReadFile(dir / "old.ark"), "0123456789");
     CopyFile(dir / "ten.bin", dir / "fresh.ark");
     EXPECT_EQ(ReadFile(dir / "fresh.ark"), "0123456789");
-    EXPECT_FALSE(Exists(dir / "fresh.ark.arklist-copy"));
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark", "fresh.ark"}));
+}
+
+TEST_F(BinaryFileTest, CopyKeepsTheReplacedFilesModeAndTheUsersOtherFiles) {
+    WriteFile(dir / "old.ark", "old catalog");
+    ::chmod((dir / "old.ark").c_str(), 0640);
+    // A file of the user's that happens to carry a name like the copy's.
+    WriteFile(dir / "old.ark.arklist-copy", "keep me");
+    CopyFile(dir / "ten.bin", dir / "old.ark");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "old.ark").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "0123456789");
+    EXPECT_EQ(ReadFile(dir / "old.ark.arklist-copy"), "keep me");
+}
+
+TEST_F(BinaryFileTest, CopyWritesThroughASymbolicLink) {
+    WriteFile(dir / "real.ark", "old catalog");
+    ASSERT_EQ(::symlink((dir / "real.ark").c_str(), (dir / "link.ark").c_str()), 0);
+    CopyFile(dir / "ten.bin", dir / "link.ark");
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "link.ark").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir / "real.ark"), "0123456789");
 }
 
 TEST_F(BinaryFileTest, CopyOntoItselfKeepsTheFile) {
@@ -189,7 +224,7 @@ TEST_F(BinaryFileTest, AFailedCopyKeepsTheOldTargetAndLeavesNoTemporaryFile) {
         EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / "old.ark"); }), err::DISK_FULL);
     }
     EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
-    EXPECT_FALSE(Exists(dir / "old.ark.arklist-copy"));
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
     EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "absent", dir / "old.ark"); }), err::FILE_NOT_FOUND);
 }
 
