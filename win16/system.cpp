@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -91,7 +92,10 @@ extern "C" HFILE OpenFile(const char* path, OFSTRUCT* record, UINT style) {
         if (path) {
             char full[PATH_MAX];
             const char* name = ok && ::realpath(path, full) ? full : path;
-            std::strncpy(record->szPathName, name, OFS_MAXPATHNAME - 1);
+            // The record holds a name cut to its buffer, always terminated.
+            const size_t n = std::min(std::strlen(name), size_t(OFS_MAXPATHNAME - 1));
+            std::memcpy(record->szPathName, name, n);
+            record->szPathName[n] = '\0';
             const auto drive = win16::DriveOfPath(name);
             record->fFixedDisk = drive && drive->type == DRIVE_FIXED;
         }
