@@ -49,26 +49,6 @@ void RememberTempCatalog(const Program& p) {
 
 }  // namespace
 
-int16_t SortOptionOfSetting(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++i, digits = true;
-        }
-    }
-    if (!digits) return 0;
-    // Only the characters of the number are converted: strtod alone would
-    // also read "0x1A", "inf" or "nan".
-    const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
-    return r >= 0 && r <= 4 ? static_cast<int16_t>(r) : SORT_NAME;
-}
-
 bool AbsolutePath(const std::string& path, std::string& out) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);

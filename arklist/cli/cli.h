@@ -102,11 +102,6 @@ struct Cli {
 // The one Output of the process (ExitingEnding flushes it).
 Output& Out();
 
-// The sort option of the settings' "SORT" text as the window reads it: its
-// leading number (blanks, a sign, digits, a decimal point), rounded; no
-// number gives 0, a number outside 0..4 gives 1.
-int16_t SortOptionOfSetting(const std::string& text);
-
 // `path` made absolute against the current directory; false when there is
 // no current directory to make it absolute against.
 bool AbsolutePath(const std::string& path, std::string& out);

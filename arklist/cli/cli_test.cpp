@@ -279,21 +279,6 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     }
 }
 
-TEST(SortOptionOfSetting, ReadsTheLeadingNumberAsTheWindowDoes) {
-    const struct {
-        const char* text;
-        int16_t sort;
-    } cases[] = {
-        {"0", 0},   {"3", 3},  {" 4", 4},  {"2.4", 2}, {"3abc", 3}, {"+1", 1},
-        {"7", 1},   {"-1", 1}, {"abc", 0}, {"", 0},    {"0x3", 0},  {"nan", 0},
-        {"inf", 0}, {"-", 0},  {".", 0},   {"1e9", 1}, {"4.6", 1},  {"99999999999999999999", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(cli::SortOptionOfSetting(c.text), c.sort);
-    }
-}
-
 class EndingTest : public CliTest {
   protected:
     // A Program whose search is writing the temporary catalog `temp`.

@@ -1,6 +1,9 @@
 #include "arklist/engine/common.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -231,4 +234,24 @@ std::string WindowsDir() {
     char buffer[145];
     const UINT n = GetWindowsDirectory(buffer, sizeof buffer);
     return WithBackslash(n < sizeof buffer ? std::string(buffer, n) : win16::WindowsDirectory());
+}
+
+int16_t SortOptionOfSetting(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i, digits = true;
+        }
+    }
+    if (!digits) return 0;
+    // Only the characters of the number are converted: strtod alone would
+    // also read "0x1A", "inf" or "nan".
+    const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
+    return r >= 0 && r <= 4 ? static_cast<int16_t>(r) : SORT_NAME;
 }

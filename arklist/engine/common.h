@@ -51,6 +51,11 @@ void WriteIniFlag(const std::string& section, const std::string& key, int16_t va
 std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,
                          const std::string& iniFile);
 
+// The sort option a "SORT" setting stands for: its leading number (blanks,
+// a sign, digits, a decimal point) rounded half to even; text that is not a
+// number gives 0, a number outside 0..4 gives 1.
+int16_t SortOptionOfSetting(const std::string& text);
+
 // Asks the user about run-time error `errorNumber` through p.boxes (title
 // p.AppName + " Error #" + number) and returns one of the ACTION_ codes.
 int16_t FileErrorAction(Program& p, int16_t errorNumber);

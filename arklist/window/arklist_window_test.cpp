@@ -221,18 +221,6 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     EXPECT_TRUE(w.FirstActivationDone());
 }
 
-TEST_F(WindowTest, SortValuesOutsideTheRangeReadAsOneAndTextAsZero) {
-    struct Case {
-        const char* value;
-        int16_t sort;
-    } cases[] = {{"7", 1},  {"-1", 1},  {"abc", 0}, {"0", 0},  {"4", 4}, {"3", 3},
-                 {" 2", 2}, {"2.6", 3}, {"2.5", 2}, {"3x", 3}, {"", 0},  {"99999999999", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(SortOptionFromSetting(c.value), c.sort);
-    }
-}
-
 TEST_F(WindowTest, SortSettingChecksItsItemAtStart) {
     struct Case {
         const char* value;

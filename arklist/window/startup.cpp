@@ -1,9 +1,5 @@
 #include "arklist/window/startup.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/directory.h"
@@ -31,37 +27,7 @@ bool TryChangeDirectory(const std::string& path) {
     }
 }
 
-// The number at the start of `text` as the form layer's Val reads it:
-// leading blanks skipped, an optional sign, digits with an optional decimal
-// point and exponent; 0 when no digit comes first.
-double LeadingNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        ++i;
-        digits = true;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    return std::strtod(text.substr(start).c_str(), nullptr);
-}
-
 }  // namespace
-
-int16_t SortOptionFromSetting(const std::string& value) {
-    const double number = std::nearbyint(LeadingNumber(value));
-    if (!(number >= 0 && number <= 4)) return 1;
-    return static_cast<int16_t>(number);
-}
 
 void InitGlobals(Program& p) {
     p.WinDir = WindowsDir();
@@ -81,7 +47,7 @@ void InitGlobals(Program& p) {
 void ReadSettings(Program& p) {
     p.DialogDir = PlainProgramDir(p);
     p.StartDir = GetIniString(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
-    p.SortOption = SortOptionFromSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
+    p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
     p.PrinterFontName = GetIniString(p.AppName, "FONTNAME", "Arial", p.IniFile);
     p.PrinterFontSize = 10;
     if (!TryChangeDirectory(p.StartDir)) {

@@ -20,9 +20,4 @@ void InitGlobals(Program& p);
 // "STARTDIR" = the program directory.
 void ReadSettings(Program& p);
 
-// The sort option a "SORT" value stands for: its leading number rounded to
-// an integer (half to even), 0 for text that is not a number, 1 for a number
-// outside 0..4.
-int16_t SortOptionFromSetting(const std::string& value);
-
 }  // namespace window
