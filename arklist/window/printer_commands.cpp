@@ -79,23 +79,8 @@ bool PrinterFontSetup(Program& p, platform::Printer& printer) {
     return true;
 }
 
-namespace {
-
-// An error raised again by the error path (action code 3) ends the program
-// with the platform's report, rather than leaving through the event loop.
-template <class F>
-void UnderReport(Program& p, F&& command) {
-    try {
-        command();
-    } catch (const platform::RuntimeError& e) {
-        platform::ReportUnhandledError(*p.boxes, *p.ending, e);
-    }
-}
-
-}  // namespace
-
 void Arklist::PrintCommand() {
-    UnderReport(p_, [this] {
+    UnderErrorReport([this] {
         if (p_.TempCatalogOpen || p_.CatalogFileOpen)
             PrintCatalog(p_, PrinterOf(services_));
         else
@@ -104,11 +89,11 @@ void Arklist::PrintCommand() {
 }
 
 void Arklist::PrinterSetupCommand() {
-    UnderReport(p_, [this] { PrinterSetupDialog(p_, PrinterOf(services_)); });
+    UnderErrorReport([this] { PrinterSetupDialog(p_, PrinterOf(services_)); });
 }
 
 void Arklist::PrinterFontCommand() {
-    UnderReport(p_, [this] { PrinterFontSetup(p_, PrinterOf(services_)); });
+    UnderErrorReport([this] { PrinterFontSetup(p_, PrinterOf(services_)); });
 }
 
 }  // namespace window
