@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "arklist/cli/cli.h"
-#include "arklist/cli/temp_catalog.h"
+#include "arklist/engine/build_catalog.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/error_path.h"
 
 namespace cli {
 
@@ -67,6 +69,27 @@ void PrintElements(Cli& cli, bool info) {
     }
 }
 
+// The temporary catalog of a listed archive lives as long as the command:
+// it is deleted on every way out, also when giving up left it half made.
+class TempCatalogRemover {
+  public:
+    explicit TempCatalogRemover(Program& p) : p_(p) {}
+    ~TempCatalogRemover() {
+        if (p_.TempCatalogPath.empty()) return;
+        try {
+            platform::DeleteFile(p_.TempCatalogPath);
+        } catch (const platform::RuntimeError&) {
+            // Never made, or already gone: nothing to undo.
+        }
+        p_.TempCatalogOpen = false;
+    }
+    TempCatalogRemover(const TempCatalogRemover&) = delete;
+    TempCatalogRemover& operator=(const TempCatalogRemover&) = delete;
+
+  private:
+    Program& p_;
+};
+
 }  // namespace
 
 int ListCommand(Cli& cli, const std::vector<std::string>& args) {
@@ -82,14 +105,16 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
     const std::string dir = list.file.substr(0, list.file.size() - name.size());
 
     ZipReadResult result;
-    std::unique_ptr<TempCatalog> temp;
+    TempCatalogRemover remover(p);
     if (FileExtension(name) == "ZIP") {
-        temp = std::make_unique<TempCatalog>(p, dir);
-        if (!temp->ok()) return EXIT_REPORTED;
+        p.StartDir = dir;
         p.NewSearch = true;
-        result = ReadZipDirectory(p, dir, name);
+        try {
+            WriteTempCatalog(p, [&] { result = ReadZipDirectory(p, dir, name); });
+        } catch (const platform::GaveUp&) {
+            return EXIT_REPORTED;
+        }
         p.NewSearch = false;
-        if (!temp->Finish()) return EXIT_REPORTED;
     } else {
         result = ReadZipDirectory(p, "", list.file);
         p.CatalogFilePath = list.file;

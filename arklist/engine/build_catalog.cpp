@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "arklist/engine/catalog_file.h"
@@ -56,7 +57,9 @@ void SearchScope(Program& p) {
     }
 }
 
-void RunNewSearch(Program& p) {
+}  // namespace
+
+void WriteTempCatalog(Program& p, const std::function<void()>& walk) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     DiscardTempCatalog(p);
     p.TempCatalogPath =
@@ -68,14 +71,12 @@ void RunNewSearch(Program& p) {
     std::string record;
     AppendPathRecord(record, SIG_STARTDIR, p.StartDir, "");
     platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Append(record); });
-    SearchScope(p);
+    walk();
     record.clear();
     AppendEndRecord(record);
     platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Append(record); });
     platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Flush(); });
 }
-
-}  // namespace
 
 void BuildCatalog(Program& p) {
     p.frontend->MenusBusy();
@@ -87,7 +88,7 @@ void BuildCatalog(Program& p) {
     CreateMBA(p);
     try {
         if (p.NewSearch) {
-            RunNewSearch(p);
+            WriteTempCatalog(p, [&] { SearchScope(p); });
         } else if (p.TempCatalogOpen) {
             ReadZipDirectory(p, "", p.TempCatalogPath);
         } else if (p.CatalogFileOpen) {

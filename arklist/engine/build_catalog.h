@@ -2,6 +2,8 @@
 // re-read of the temporary catalog file, or by a read of a saved catalog.
 #pragma once
 
+#include <functional>
+
 struct Program;
 
 // With p.NewSearch set: discards the previous temporary catalog file,
@@ -21,3 +23,12 @@ struct Program;
 // goes to FileErrorAction; giving up closes the files and ends the load
 // with what was found so far.
 void BuildCatalog(Program& p);
+
+// The new-search half of BuildCatalog with `walk` in place of the scope's
+// search: discards the previous temporary catalog file, creates a new one
+// (p.TempCatalogPath; p.TempCatalogOpen once it is open), writes the
+// start-directory record of p.StartDir, runs `walk` (which reads archives
+// with p.NewSearch set) and ends the file with an end record. A file error
+// goes to FileErrorAction; giving up raises platform::GaveUp with the file
+// closed.
+void WriteTempCatalog(Program& p, const std::function<void()>& walk);
