@@ -40,7 +40,7 @@ class SearchCliTest : public testing::Test {
                                     "/arklist-cli " + args + " >" + out + " 2>" + err +
                                     " </dev/null";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     }
 
     static std::vector<std::string> Lines(const std::string& text) {
@@ -68,13 +68,13 @@ TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
         return strcasecmp(a.substr(0, a.find('\t')).c_str(), b.substr(0, b.find('\t')).c_str()) < 0;
     }));
-    const ParsedCatalog c = ParseCatalog(ReadBytes(ark));
+    const ParsedCatalog c = ParseCatalog(ReadFile(ark));
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(c.startDir, root);
     EXPECT_EQ(c.archives.size(), TreeArchives().size());
     for (const CatalogArchive& a : c.archives) {
         SCOPED_TRACE(a.name);
-        EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadBytes(a.dir + a.name)));
+        EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadFile(a.dir + a.name)));
     }
     EXPECT_TRUE(TempFolderEmpty());
     EXPECT_EQ(r.err, "");  // not a terminal: no progress
@@ -86,7 +86,7 @@ TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
     const CliRun name = Cli("search --start " + root + " --sort 1 -o " + world.path() + "/1.ARK");
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(name.status, 0);
-    EXPECT_EQ(ReadBytes(world.path() + "/0.ARK"), ReadBytes(world.path() + "/1.ARK"));
+    EXPECT_EQ(ReadFile(world.path() + "/0.ARK"), ReadFile(world.path() + "/1.ARK"));
     std::vector<std::string> a = Lines(none.out), b = Lines(name.out);
     EXPECT_NE(a, b);
     std::sort(a.begin(), a.end());
@@ -95,7 +95,7 @@ TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
 }
 
 TEST_F(SearchCliTest, SearchWithoutOutputLeavesNoFile) {
-    WriteBytes(root + "/one.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/one.zip", FixtureBytes("sevenzip.zip"));
     const CliRun r = Cli("search --start " + root);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Lines(r.out).size(), 4u);
@@ -105,7 +105,7 @@ TEST_F(SearchCliTest, SearchWithoutOutputLeavesNoFile) {
 TEST_F(SearchCliTest, SearchOfDrives) {
     for (const char* d : {"c", "d", "e"}) {
         fs::create_directories(world.path() + "/" + d);
-        WriteBytes(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
+        WriteFile(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
     }
     const std::string w = world.path();
     const std::string drives =
@@ -123,7 +123,7 @@ TEST_F(SearchCliTest, SearchOfDrives) {
         const std::string ark = w + "/drives.ARK";
         const CliRun r = Cli(std::string("search ") + c.args + " -o " + ark, drives);
         EXPECT_EQ(r.status, 0) << r.err;
-        const ParsedCatalog cat = ParseCatalog(ReadBytes(ark));
+        const ParsedCatalog cat = ParseCatalog(ReadFile(ark));
         ASSERT_TRUE(cat.ok);
         std::vector<std::string> found;
         for (const CatalogArchive& a : cat.archives) found.push_back(a.dir + a.name);
@@ -158,7 +158,7 @@ TEST_F(SearchCliTest, WithoutACurrentDirectoryARelativePathIsReportedNotACrash) 
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1);
-        EXPECT_EQ(ReadBytes(world.path() + "/stderr"),
+        EXPECT_EQ(ReadFile(world.path() + "/stderr"),
                   "arklist-cli: the current directory no longer exists\n");
         EXPECT_TRUE(TempFolderEmpty());
     }
@@ -187,7 +187,7 @@ TEST_F(SearchCliTest, DupsPrintsTheDuplicatesAndTheirCount) {
 }
 
 TEST_F(SearchCliTest, DupsWithoutDuplicatesSaysSo) {
-    WriteBytes(root + "/one.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/one.zip", FixtureBytes("sevenzip.zip"));
     const std::string ark = world.path() + "/x.ARK";
     ASSERT_EQ(Cli("search --start " + root + " -o " + ark).status, 0);
     const CliRun r = Cli("dups " + ark);
@@ -216,7 +216,7 @@ TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
     BuildTree(root);
     const std::string ini = std::string(ARKLIST_BIN_DIR) + "/Arklist.ini";
     const bool existed = fs::exists(ini);
-    const std::string before = existed ? ReadBytes(ini) : "";
+    const std::string before = existed ? ReadFile(ini) : "";
     const std::string ark = world.path() + "/x.ARK";
     // The catalog's start directory would be written as STARTDIR by the window.
     for (const std::string& args : {"search --start " + root + " --sort 3 -o " + ark, "dups " + ark,
@@ -224,7 +224,7 @@ TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Cli(args).status, 0);
         EXPECT_EQ(fs::exists(ini), existed);
-        EXPECT_EQ(existed ? ReadBytes(ini) : "", before);
+        EXPECT_EQ(existed ? ReadFile(ini) : "", before);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
     for (int d = 0; d < 40; ++d) {
         const std::string dir = root + "/d" + std::to_string(d);
         fs::create_directories(dir);
-        for (int a = 0; a < 50; ++a) WriteBytes(dir + "/a" + std::to_string(a) + ".zip", archive);
+        for (int a = 0; a < 50; ++a) WriteFile(dir + "/a" + std::to_string(a) + ".zip", archive);
     }
     const std::string ark = world.path() + "/stopped.ARK";
     const std::string out = world.path() + "/stdout";
@@ -272,12 +272,12 @@ TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
     EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
     EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
               std::string::npos);
-    const ParsedCatalog c = ParseCatalog(ReadBytes(ark));
+    const ParsedCatalog c = ParseCatalog(ReadFile(ark));
     ASSERT_TRUE(c.ok);
     size_t members = 0;
     for (const CatalogArchive& a : c.archives) members += a.members.size();
     EXPECT_LT(members, 40u * 50u * 6u);
-    EXPECT_EQ(Lines(ReadBytes(out)).size(), members);
+    EXPECT_EQ(Lines(ReadFile(out)).size(), members);
     EXPECT_TRUE(TempFolderEmpty());
 }
 

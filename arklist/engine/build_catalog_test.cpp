@@ -62,7 +62,7 @@ class SearchTest : public EngineFixture {
         }
         return out;
     }
-    std::string TempBytes() { return ReadBytes(p.TempCatalogPath); }
+    std::string TempBytes() { return ReadFile(p.TempCatalogPath); }
 
     TempFolder world;
     std::string root, tmp, oldTmp;
@@ -126,7 +126,7 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
 
 TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
     fs::create_directories(root + "/real");
-    WriteBytes(root + "/real/in.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/real/in.zip", FixtureBytes("sevenzip.zip"));
     fs::create_directory_symlink(root + "/real", root + "/LINK.ZIP");
     Search();
     EXPECT_TRUE(boxes.asked.empty());
@@ -167,7 +167,7 @@ TEST_F(SearchTest, WritesTheCatalogFileByTheFormat) {
         SCOPED_TRACE(a.dir + a.name);
         ASSERT_FALSE(a.dir.empty());
         EXPECT_EQ(a.dir.back(), '/');
-        const std::string source = ReadBytes(a.dir + a.name);
+        const std::string source = ReadFile(a.dir + a.name);
         EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(source));
         seen.insert(a.dir.substr(root.size() + 1) + a.name);
     }
@@ -227,14 +227,14 @@ TEST_F(SearchTest, ReadingTheCatalogBackGivesTheSameElements) {
     ASSERT_TRUE(SaveCatalogFile(p));
     Reload();  // the saved file
     same("saved");
-    EXPECT_EQ(ReadBytes(p.CatalogFilePath), bytes);
+    EXPECT_EQ(ReadFile(p.CatalogFilePath), bytes);
     Reload();
     same("read again");
 }
 
 TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
     fs::create_directories(root + "/sub");
-    WriteBytes(root + "/sub/one.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/sub/one.zip", FixtureBytes("sevenzip.zip"));
     for (const std::string& start : {root, root + "/"}) {
         SCOPED_TRACE(start);
         frontend.progress.clear();
@@ -247,7 +247,7 @@ TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
 }
 
 TEST_F(SearchTest, NoArchiveGivesStartAndEndRecordsOnly) {
-    WriteBytes(root + "/README", "x");
+    WriteFile(root + "/README", "x");
     Search();
     EXPECT_EQ(Copy(p.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
@@ -272,11 +272,11 @@ TEST_F(SearchTest, ANewSearchReplacesTheTemporaryFile) {
 TEST_F(SearchTest, ANewSearchLeavesTheSavedCatalogAlone) {
     BuildTree(root);
     const std::string saved = world.path() + "/old.ARK";
-    WriteBytes(saved, "the old catalog");
+    WriteFile(saved, "the old catalog");
     p.CatalogFilePath = saved;
     p.CatalogFileOpen = true;
     Search();
-    EXPECT_EQ(ReadBytes(saved), "the old catalog");
+    EXPECT_EQ(ReadFile(saved), "the old catalog");
     EXPECT_TRUE(p.CatalogFileOpen);
     EXPECT_TRUE(p.TempCatalogOpen);
 }
@@ -284,9 +284,9 @@ TEST_F(SearchTest, ANewSearchLeavesTheSavedCatalogAlone) {
 TEST_F(SearchTest, DriveScopesSearchTheDriveListInOrder) {
     for (const char* d : {"c", "d"}) {
         fs::create_directories(world.path() + "/" + d);
-        WriteBytes(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
+        WriteFile(world.path() + "/" + d + "/" + d + ".zip", FixtureBytes("sevenzip.zip"));
     }
-    WriteBytes(root + "/start.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/start.zip", FixtureBytes("sevenzip.zip"));
     struct Case {
         const char* name;
         bool all, selected;
@@ -399,7 +399,7 @@ TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
     boxes.answers = {mb::IDRETRY};
     boxes.onAsk = [&](const AskedBox&) {
         fs::create_directories(start);
-        WriteBytes(start + "/now.zip", FixtureBytes("sevenzip.zip"));
+        WriteFile(start + "/now.zip", FixtureBytes("sevenzip.zip"));
     };
     Search();
     EXPECT_EQ(boxes.asked.size(), 1u);

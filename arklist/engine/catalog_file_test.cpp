@@ -19,8 +19,8 @@ class CatalogFileTest : public EngineFixture {
         temp = world.path() + "/~ARK0001.TMP";
         target = world.path() + "/saved/CATALOG.ARK";
         fs::create_directories(world.path() + "/saved");
-        WriteBytes(temp, newCatalog);
-        WriteBytes(target, oldCatalog);
+        WriteFile(temp, newCatalog);
+        WriteFile(target, oldCatalog);
         p.TempCatalogPath = temp;
         p.TempCatalogOpen = true;
         p.CatalogFilePath = target;
@@ -31,8 +31,8 @@ class CatalogFileTest : public EngineFixture {
     // The save failed and changed nothing: the old catalog, the unsaved
     // search and its flag are as they were, and no copy is left behind.
     void ExpectNothingChanged() {
-        EXPECT_EQ(ReadBytes(target), oldCatalog);
-        EXPECT_EQ(ReadBytes(temp), newCatalog);
+        EXPECT_EQ(ReadFile(target), oldCatalog);
+        EXPECT_EQ(ReadFile(temp), newCatalog);
         EXPECT_TRUE(p.TempCatalogOpen);
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(world.path() + "/saved")) {
@@ -51,7 +51,7 @@ class CatalogFileTest : public EngineFixture {
 
 TEST_F(CatalogFileTest, SaveReplacesTheCatalogAndDropsTheTemporaryFile) {
     EXPECT_TRUE(SaveCatalogFile(p));
-    EXPECT_EQ(ReadBytes(target), newCatalog);
+    EXPECT_EQ(ReadFile(target), newCatalog);
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_FALSE(p.TempCatalogOpen);
     EXPECT_TRUE(p.CatalogFileOpen);
@@ -68,7 +68,7 @@ TEST_F(CatalogFileTest, SavingOverTheTemporaryFileItselfKeepsIt) {
         p.TempCatalogOpen = true;
         p.CatalogFilePath = name;
         EXPECT_TRUE(SaveCatalogFile(p));
-        EXPECT_EQ(ReadBytes(name), newCatalog);
+        EXPECT_EQ(ReadFile(name), newCatalog);
         EXPECT_FALSE(p.TempCatalogOpen);
         EXPECT_TRUE(boxes.asked.empty());
     }
@@ -79,7 +79,7 @@ TEST_F(CatalogFileTest, SavingToAHardLinkOfTheTemporaryFileDropsOnlyTheTemporary
     fs::create_hard_link(temp, hardLink);
     p.CatalogFilePath = hardLink;
     EXPECT_TRUE(SaveCatalogFile(p));
-    EXPECT_EQ(ReadBytes(hardLink), newCatalog);
+    EXPECT_EQ(ReadFile(hardLink), newCatalog);
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_FALSE(p.TempCatalogOpen);
 }
@@ -87,8 +87,8 @@ TEST_F(CatalogFileTest, SavingToAHardLinkOfTheTemporaryFileDropsOnlyTheTemporary
 TEST_F(CatalogFileTest, SaveToANewFile) {
     p.CatalogFilePath = world.path() + "/saved/NEW.ARK";
     EXPECT_TRUE(SaveCatalogFile(p));
-    EXPECT_EQ(ReadBytes(p.CatalogFilePath), newCatalog);
-    EXPECT_EQ(ReadBytes(target), oldCatalog);
+    EXPECT_EQ(ReadFile(p.CatalogFilePath), newCatalog);
+    EXPECT_EQ(ReadFile(target), oldCatalog);
 }
 
 TEST_F(CatalogFileTest, SaveWithoutASearchResultReportsNoInformation) {
@@ -98,7 +98,7 @@ TEST_F(CatalogFileTest, SaveWithoutASearchResultReportsNoInformation) {
     EXPECT_EQ(boxes.asked[0].text, "No information to process, command canceled");
     EXPECT_EQ(boxes.asked[0].flags, mb::ICONINFORMATION);
     EXPECT_EQ(boxes.asked[0].title, "ARKLIST");
-    EXPECT_EQ(ReadBytes(target), oldCatalog);
+    EXPECT_EQ(ReadFile(target), oldCatalog);
 }
 
 TEST_F(CatalogFileTest, FullDiskAnsweredYesSavesOnTheSecondTry) {
@@ -108,7 +108,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredYesSavesOnTheSecondTry) {
     EXPECT_TRUE(SaveCatalogFile(p));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
-    EXPECT_EQ(ReadBytes(target), newCatalog);
+    EXPECT_EQ(ReadFile(target), newCatalog);
     EXPECT_FALSE(p.TempCatalogOpen);
 }
 

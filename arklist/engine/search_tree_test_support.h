@@ -19,44 +19,20 @@
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/platform/system_calls.h"
+#include "arklist/platform/testing_support.h"
 
 namespace search_test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using platform_testing::ReadFile;
+using platform_testing::WriteFile;
+// A fresh folder, removed with everything in it at the end.
+using TempFolder = platform_testing::TempDir;
 
 inline std::string FixtureBytes(const std::string& name) {
-    return ReadBytes(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/zip/" + name);
+    return ReadFile(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/zip/" + name);
 }
-
-// A fresh folder, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arklist-search-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // The folder's path, without a trailing "/".
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // The central directory of a plain archive (no ZIP64): the bytes a search
 // copies into the catalog file.
@@ -105,14 +81,14 @@ inline void BuildTree(const std::string& root) {
     for (const TreeArchive& a : TreeArchives()) {
         const fs::path target = fs::path(root) / a.path;
         fs::create_directories(target.parent_path());
-        WriteBytes(target.string(), *a.fixture ? FixtureBytes(a.fixture) : std::string());
+        WriteFile(target.string(), *a.fixture ? FixtureBytes(a.fixture) : std::string());
     }
     for (int i = 0; i < 12; ++i) {
         fs::create_directories(fs::path(root) / "many" / ("d" + std::to_string(i)));
     }
-    WriteBytes(root + "/NOTES.TXT", "not an archive\n");
-    WriteBytes(root + "/A.B.ZIP", FixtureBytes("sevenzip.zip"));
-    WriteBytes(root + "/ZIP", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/NOTES.TXT", "not an archive\n");
+    WriteFile(root + "/A.B.ZIP", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/ZIP", FixtureBytes("sevenzip.zip"));
     mkfifo((root + "/F.ZIP").c_str(), 0644);
     fs::create_directory_symlink(root, fs::path(root) / "loop");
 }
