@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/archive_record.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/element_info.h"
@@ -34,26 +34,11 @@ class Statements {
     decltype(auto) operator()(F&& statement) {
         return platform::RunUnderErrorPath(errors_, std::forward<F>(statement));
     }
+    const platform::ErrorPath& errors() const { return errors_; }
 
   private:
     platform::ErrorPath errors_;
 };
-
-// Directory and file name of the archive record at 1-based `archivePos`,
-// as bytes: signature, path header, then the two texts.
-std::string ArchivePathAt(Statements& run, platform::BinaryFile& file, int32_t archivePos) {
-    char head[SIG_LENGTH + PATH_HEADER_LENGTH] = {};
-    const uint64_t at = static_cast<uint64_t>(archivePos);
-    const size_t got = run([&] { return file.Read(at, head, sizeof head); });
-    ByteCursor cursor(head, got);
-    cursor.skip(SIG_LENGTH);
-    const PathHeader header = ReadPathHeader(cursor);
-    std::string text(size_t{header.dirLength} + header.nameLength, '\0');
-    const size_t length =
-        run([&] { return file.Read(at + sizeof head, text.data(), text.size()); });
-    text.resize(length);
-    return text;
-}
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
                       const ElementRecord& e) {
@@ -66,7 +51,7 @@ void PrintElementLine(Statements& run, platform::Printer& printer, platform::Bin
     run([&] { printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth(length)); });
     run([&] { printer.Print(length, false); });
     run([&] { printer.SetCurrentX(PRINT_ARCHIVE_X); });
-    const std::string archive = ArchivePathAt(run, file, e.archivePos);
+    const std::string archive = ArchivePathAt(run.errors(), file, e.archivePos);
     run([&] { printer.Print(DisplayPath(archive), true); });
 }
 
