@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 
     static BvApi api;
     std::string error;
-    if (!anotherInstance && !LoadBvApi(platform::ProgramDirectory(), api, error)) {
+    if (!anotherInstance && !LoadProgramBvApi(api, error)) {
         boxes.MsgBox(error, platform::mb::ICONSTOP, "");
         ending.End(1);
     }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "win16/program_layout.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,6 +90,31 @@ TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
     std::fputs("not a shared object", f);
     std::fclose(f);
     ExpectRefusedNaming((dir_ / "libbvapi.so").string());
+}
+
+TEST_F(BvApiBindingTest, TheProgramsLibraryFollowsItsLayout) {
+    // A program folder binds the file beside the program, and nothing else.
+    const std::string folder = (dir_ / "folder").string() + "/";
+    fs::create_directories(folder + "windows");
+    {
+        win16_testing::ScopedProgramDirectory program(folder);
+        EXPECT_EQ(ProgramBvApiLibrary(), folder + "libbvapi.so");
+        BvApi api;
+        std::string error;
+        EXPECT_FALSE(LoadProgramBvApi(api, error));
+        EXPECT_NE(error.find(folder + "libbvapi.so"), std::string::npos) << error;
+    }
+    // Installed, the library is found by its soname through the run path,
+    // which for this test holds the build's library folder.
+    const std::string bin = (dir_ / "prefix" / "bin").string() + "/";
+    fs::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    win16_testing::ScopedProgramDirectory program(bin);
+    EXPECT_EQ(ProgramBvApiLibrary(), BVAPI_SONAME);
+    BvApi api;
+    std::string error;
+    ASSERT_TRUE(LoadProgramBvApi(api, error)) << error;
+    EXPECT_TRUE(AllBound(api));
+    UnloadBvApi(api);
 }
 
 TEST_F(BvApiBindingTest, UnloadOfAnUnloadedBindingDoesNothing) {

@@ -40,7 +40,7 @@ About::About(Program& p, SystemInfo* info, QWidget* parent)
     Picture1->setAutoFillBackground(true);
     PlaceTwips(Picture1, dpi, 240, 240, kPictureWidth, 480);
     Picture1->setAlignment(Qt::AlignCenter);
-    QPixmap icon(QString::fromStdString(p.AppDir + p.AppName + ".ico"));
+    QPixmap icon(QString::fromStdString(p.DataDir + p.AppName + ".ico"));
     // A missing or unreadable icon file leaves the built-in image.
     if (icon.isNull()) icon = QPixmap::fromImage(ProgramIconImage());
     Picture1->setPixmap(

@@ -44,7 +44,7 @@ class About : public QDialog {
     Q_OBJECT
   public:
     // The load step: centred on the screen, caption p.AppTitle, the icon
-    // from p.AppDir + p.AppName + ".ico" or the built-in one. `info`
+    // from p.DataDir + p.AppName + ".ico" or the built-in one. `info`
     // nullptr: the real system values. Both must outlive the box.
     About(Program& p, SystemInfo* info = nullptr, QWidget* parent = nullptr);
 

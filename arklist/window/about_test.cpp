@@ -40,7 +40,7 @@ QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_A
 
 class AboutTest : public ::testing::Test {
   protected:
-    void SetUp() override { p_.AppDir = "/nonexistent/"; }
+    void SetUp() override { p_.DataDir = "/nonexistent/"; }
     Program p_;
     ScriptedSystemInfo info_;
 };
@@ -133,7 +133,7 @@ TEST_F(AboutTest, TheIconFileBesideTheProgramIsShownWhenItLoads) {
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString((dir / "Arklist.ico").string()), "ICO"));
-    p_.AppDir = dir.string() + "/";
+    p_.DataDir = dir.string() + "/";
     About withFile(p_, &info_);
     EXPECT_EQ(Argb(withFile.Picture1->pixmap().toImage()).pixelColor(16, 16), QColor(Qt::red));
 
