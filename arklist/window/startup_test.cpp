@@ -85,6 +85,9 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
 
     About box(p_);
     EXPECT_EQ(box.Picture1->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+    int lineY = 0;
+    const std::string settingsLine = box.Layout(lineY).back().text;
+    EXPECT_NE(settingsLine.find("Arklist.ini"), std::string::npos) << settingsLine;
     p_.frontend = nullptr;
 
     if (c.installed) {
