@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip python3 poppler-utils
+  file  # cpack -G DEB finds the binaries' library dependencies with it
 )
 # Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer runtime).
 if [[ "${1:-}" == "--ci" ]]; then
