@@ -10,9 +10,11 @@ PACKAGES=(
   zip unzip python3 poppler-utils
   file  # cpack -G DEB finds the binaries' library dependencies with it
 )
-# Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer runtime).
+# Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer
+# runtime) and for the install check's validators.
 if [[ "${1:-}" == "--ci" ]]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev)
+  PACKAGES+=(clang-14 libclang-rt-14-dev
+    desktop-file-utils appstream libxml2-utils shared-mime-info groff-base bash-completion)
 fi
 
 missing=()
