@@ -65,8 +65,8 @@ TEST(BuildMessageBox, GivesEachFlagItsButtonsDefaultEscapeAndIcon) {
          Q::Cancel,
          Q::Cancel,
          Q::NoIcon},
-        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::NoButton, Q::Question},
-        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::NoButton, Q::NoIcon},
+        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::No, Q::Question},
+        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::No, Q::NoIcon},
         {"Retry/Cancel, stop", 5 + 16, {Q::Retry, Q::Cancel}, Q::Retry, Q::Cancel, Q::Critical},
         {"OK, information", 64, {Q::Ok}, Q::Ok, Q::Ok, Q::Information},
     };
@@ -122,7 +122,7 @@ class BoxScript {
 
 void Press(QMessageBox& box, Qt::Key key) { QTest::keyClick(&box, key); }
 
-TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
+TEST(QtMessageBoxes, EscapeGivesCancelOrNoOrOk) {
     EnsureApp();
     QtMessageBoxes boxes;
     const std::pair<int16_t, int16_t> cases[] = {
@@ -130,6 +130,10 @@ TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
         {mb::OK, mb::IDOK},
         {mb::RETRYCANCEL + mb::ICONEXCLAMATION, mb::IDCANCEL},
         {mb::YESNOCANCEL, mb::IDCANCEL},
+        {mb::YESNO, mb::IDNO},
+        // Yes is the default button here: Escape still answers No.
+        {mb::YESNO + mb::ICONEXCLAMATION, mb::IDNO},
+        {mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, mb::IDNO},
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);
@@ -138,12 +142,12 @@ TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
     }
 }
 
-TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
+TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreBoxes) {
     EnsureApp();
     QtMessageBoxes boxes;
     const std::pair<int16_t, SB> cases[] = {
         {mb::ABORTRETRYIGNORE, QMessageBox::Ignore},
-        {mb::YESNO, QMessageBox::No},
+        {mb::ABORTRETRYIGNORE + mb::ICONEXCLAMATION + mb::DEFBUTTON2, QMessageBox::Retry},
     };
     for (const auto& [flags, button] : cases) {
         SCOPED_TRACE(flags);
@@ -157,7 +161,7 @@ TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
                           }});
         const int16_t answer = boxes.MsgBox("Choose", flags, "");
         EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDNO);
+        EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDRETRY);
     }
 }
 
@@ -168,6 +172,8 @@ TEST(QtMessageBoxes, TheCloseButtonGivesWhatEscapeGives) {
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OKCANCEL, ""), mb::IDCANCEL);
     BoxScript second({[](QMessageBox& b) { b.close(); }});
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OK, ""), mb::IDOK);
+    BoxScript third({[](QMessageBox& b) { b.close(); }});
+    EXPECT_EQ(boxes.MsgBox("Close me", mb::YESNO + mb::ICONQUESTION, ""), mb::IDNO);
 }
 
 TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {
