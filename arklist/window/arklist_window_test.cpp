@@ -585,6 +585,29 @@ TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
     EXPECT_EQ(w.lblCompMethod->text(), "Deflated");
 }
 
+// Control characters written as UTF-8 in an archive's file name and in a
+// member's stored name and comment: none of them reaches the list or the
+// pane as a control.
+TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
+    const std::string zip =
+        "A\xC2\x9B"
+        "2J.ZIP";  // U+009B, CSI
+    WriteFile(root_ / "zips" / zip,
+              BuildZip({Member("d/\xE2\x80\xAE"
+                               "txt.exe",  // U+202E, a right-to-left override
+                               "x", 0, "\xE2\x81\xA6note\xC2\x85")}));  // U+2066, U+0085
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 1);
+    EXPECT_EQ(Line(0), u"\uFFFDtxt.exe\tA\uFFFD2J.ZIP\t01-01-1995\t0k"_qs);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
+    EXPECT_EQ(w.lblZipFile->text(),
+              QString::fromStdString((root_ / "zips").string()) + u"/A\uFFFD2J.ZIP"_qs);
+    EXPECT_EQ(w.lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
+}
+
 // --- the Delete key --------------------------------------------------------
 
 TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {

@@ -11,6 +11,7 @@
 
 #include "arklist/platform/application.h"
 #include "arklist/platform/scripted_services.h"
+#include "arklist/platform/text_decode.h"
 
 namespace platform {
 namespace {
@@ -84,10 +85,11 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
                              QWidget* parent) {
     const int16_t escape = EscapeAnswer(flags);
     auto* box = new StrictMessageBox(escape != 0, parent);
-    box->setWindowTitle(QString::fromStdString(title.empty() ? APP_TITLE : title));
-    // Plain text: a name in the message must never be taken for markup.
+    box->setWindowTitle(QString::fromStdString(ShownPath(title.empty() ? APP_TITLE : title)));
+    // Plain text: a name in the message must never be taken for markup, nor
+    // its controls act on the line it stands in.
     box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(text));
+    box->setText(QString::fromStdString(ShownMessage(text)));
     box->setIcon(IconFor(flags));
     const std::vector<int16_t> answers = ButtonAnswers(flags);
     std::vector<QPushButton*> buttons;

@@ -96,6 +96,36 @@ TEST(BuildMessageBox, ShowsTheTextAsPlainLinesAndTheApplicationTitleWhenNoneIsGi
     EXPECT_EQ(titled->windowTitle(), "Arklist Error #53");
 }
 
+// A name in a box's text is bytes of the file system: its controls show
+// visibly, invalid bytes as U+FFFD, and the message's own line feeds stay.
+TEST(BuildMessageBox, ShowsTheControlsOfANameVisibly) {
+    EnsureApp();
+    const struct {
+        const char* name;
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {"C1 control", "Do you really want to delete: /z/a\xC2\x9B[2J.zip?",
+         u"Do you really want to delete: /z/a\uFFFD[2J.zip?"_qs},
+        {"right-to-left override",
+         "Do you really want to delete: /z/txt.\xE2\x80\xAE"
+         "exe.zip?",
+         u"Do you really want to delete: /z/txt.\uFFFDexe.zip?"_qs},
+        {"isolate", "File: \xE2\x81\xA6x\xE2\x81\xA9", u"File: \uFFFDx\uFFFD"_qs},
+        {"C0 controls and a line feed of the message",
+         "Invalid Record format for: /z/\x1B[31m\tx.zip\n 1 2 3 4 1",
+         u"Invalid Record format for: /z/\u241B[31m\u2409x.zip\n 1 2 3 4 1"_qs},
+        {"invalid byte", "/srv/caf\xE9.zip", u"/srv/caf\uFFFD.zip"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMessageBox> box(BuildMessageBox(c.text, mb::YESNO, "", nullptr));
+        EXPECT_EQ(box->text(), c.shown);
+    }
+    std::unique_ptr<QMessageBox> titled(BuildMessageBox("x", 0, "a\xC2\x9B\x07", nullptr));
+    EXPECT_EQ(titled->windowTitle(), u"a\uFFFD\u2407"_qs);
+}
+
 using Step = std::function<void(QMessageBox&)>;
 
 // Runs its steps one after the other on the box that MsgBox shows, each on
