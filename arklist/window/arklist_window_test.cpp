@@ -333,6 +333,36 @@ TEST_F(WindowTest, FirstActivationSetsTheThreeTabStops) {
     EXPECT_FALSE(w.lstZipNames->isVisible());
 }
 
+// A catalog shown before the window was first activated (a search started
+// from the Options menu before the window got the focus) stays shown.
+TEST_F(WindowTest, TheFirstActivationKeepsACatalogShownBeforeIt) {
+    const struct {
+        const char* name;
+        int elements;
+        bool scrollBar;
+    } cases[] = {{"one page", 3, false}, {"more than a page", 100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadSettings(p_);
+        window_ = std::make_unique<Arklist>(p_, services_);
+        p_.frontend = window_.get();
+        Arklist& w = *window_;
+        FillNumbered(c.elements);
+        ASSERT_FALSE(w.FirstActivationDone());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(w.FirstActivationDone());
+        EXPECT_TRUE(w.lstZipNames->isVisible());
+        EXPECT_TRUE(w.frmZipElement->isVisible());
+        EXPECT_EQ(w.lstZipNamesvs->isVisible(), c.scrollBar);
+        EXPECT_EQ(w.lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
+        EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+        window_.reset();
+        FreeMBA(p_);
+    }
+}
+
 // --- the caption -------------------------------------------------------
 
 TEST_F(WindowTest, CaptionFollowsTheCatalogState) {
