@@ -679,6 +679,92 @@ TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
 }
 
+// A catalog file replaced on disk after it was read: Delete must not take
+// the archive that the new file names at the element's position.
+TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
+    WriteFile(root_ / "zips" / "A.ZIP", BuildZip({Member("ONE.TXT", "1")}));
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    const std::string read = ReadFile(p_.TempCatalogPath);
+    const size_t name = read.find("A.ZIP");
+    ASSERT_NE(name, std::string::npos);
+    const size_t record = read.rfind("PKgh", name);  // the archive record
+    ASSERT_NE(record, std::string::npos);
+    // Another catalog, of B.ZIP in the same folder: its record stands where
+    // A.ZIP's stood.
+    std::string other = read;
+    other.replace(name, 5, "B.ZIP");
+    WriteFile(root_ / "zips" / "B.ZIP", BuildZip({Member("TWO.TXT", "2")}));
+    std::string startDirThere = read;
+    startDirThere.replace(record, 4, "PKef");
+
+    const fs::path catalog = root_ / "SAVED.ARK";
+    const struct {
+        const char* name;
+        std::string replacement;
+    } cases[] = {
+        {"another catalog naming another archive", other},
+        {"a file cut before the record", read.substr(0, record + 6)},
+        {"a start directory record in its place", startDirThere},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(catalog, read);
+        catalogs_.openPath = catalog.string();
+        w.RunCommand(w.mnuFileOpen);
+        ASSERT_EQ(p_.zrMBA.count, 1u);
+        WriteFile(catalog, c.replacement);
+        boxes_.asked.clear();
+        boxes_.answers = {mb::IDYES, mb::IDNO};
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, "The catalog file " + catalog.string() +
+                                            " has changed since it was read. Nothing was deleted.");
+        EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+        EXPECT_TRUE(fs::exists(root_ / "zips" / "A.ZIP"));
+        EXPECT_TRUE(fs::exists(root_ / "zips" / "B.ZIP"));
+    }
+    EXPECT_EQ(ending_.calls, 0);
+
+    // The catalog file as it was read: Delete asks about A.ZIP.
+    WriteFile(catalog, read);
+    w.RunCommand(w.mnuFileOpen);
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text,
+              "Do you really want to delete: " + (root_ / "zips" / "A.ZIP").string() + "?");
+}
+
+// A ZIP archive opened as a catalog names no archive of its elements: Delete
+// says so and ends nothing, and the details still show.
+TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
+    MakeArchives();
+    Arklist& w = Start();
+    const std::string zip = (root_ / "zips" / "TOOLS.ZIP").string();
+    catalogs_.openPath = zip;
+    w.RunCommand(w.mnuFileOpen);
+    ASSERT_EQ(p_.zrMBA.count, 2u);
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDYES};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(ending_.calls, 0);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text,
+              zip +
+                  " is not a catalog file: it names no Zip file for this element. Nothing was "
+                  "deleted.");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.lblZipFile->text(), "");
+    EXPECT_TRUE(w.lstZipNames->isVisible());
+}
+
 // --- file commands -------------------------------------------------------
 
 TEST_F(WindowTest, SaveSaveAsAndPrintWithoutDataReportNoInformation) {

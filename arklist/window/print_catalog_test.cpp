@@ -351,6 +351,28 @@ TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMar
     }
 }
 
+// A ZIP archive opened as a catalog: its elements come before any archive
+// record (archivePos 0) and print without an archive, not with an error.
+TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive) {
+    const fs::path zip = root_ / "TOOLS.ZIP";
+    window::testing::ZipMember a, b;
+    a.name = "A.TXT";
+    a.data = "a";
+    b.name = "B.TXT";
+    b.data = "b";
+    window::testing::WriteFile(zip, window::testing::BuildZip({a, b}));
+    p_.CatalogFilePath = zip.string();
+    p_.CatalogFileOpen = true;
+    CatalogInsert(p_, Element("A.TXT", 1, 0x1E21, 0));
+    CatalogInsert(p_, Element("B.TXT", 1, 0x1E21, 0));
+    window::PrintCatalog(p_, printer_);
+    EXPECT_TRUE(boxes_.asked.empty()) << boxes_.asked[0].text;
+    const auto lines = Lines(Printed());
+    ASSERT_EQ(lines.size(), 2u + 2u);
+    EXPECT_EQ(lines[2].Text(), "A.TXT " + FormatDosDate(0x1E21) + " 1");
+    EXPECT_EQ(lines[3].Text(), "B.TXT " + FormatDosDate(0x1E21) + " 1");
+}
+
 TEST_F(CatalogPrintTest, WithoutACatalogFileNothingIsPrinted) {
     MakeCatalog(2);
     p_.TempCatalogOpen = false;
