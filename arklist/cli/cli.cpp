@@ -11,11 +11,11 @@
 #include <filesystem>
 
 #include "arklist/engine/common.h"
-#include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/text_decode.h"
 #include "win16/program_layout.h"
 
 namespace cli {
@@ -77,15 +77,10 @@ int16_t GivingUpAnswer(int16_t flags) {
 int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std::string& title) {
     Out().Flush();
     ++shown;
-    // Names in a message are bytes from the file system or an archive: each
-    // line is decoded as a path is for display, so no byte of a name can
-    // reach the terminal as a control sequence.
-    std::string shown;
-    size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-        shown += DisplayPath(text.substr(start, nl - start)) + "\n";
-    }
-    shown += DisplayPath(text.substr(start));
+    // Names in a message are bytes from the file system or an archive: shown
+    // as a box shows them, no byte of a name reaches the terminal as a
+    // control sequence.
+    const std::string shown = platform::ShownMessage(text);
     std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), shown.c_str());
     return GivingUpAnswer(flags);
 }
@@ -145,7 +140,7 @@ int Usage(const std::string& message) {
                  " [--sort 0..4] [-o FILE.ARK]\n"
                  "       arklist-cli dups FILE\n"
                  "       arklist-cli resort --sort N FILE\n",
-                 message.c_str());
+                 platform::ShownMessage(message).c_str());
     return EXIT_USAGE;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "arklist/engine/search_tree_test_support.h"
 
@@ -53,6 +54,44 @@ class SearchCliTest : public testing::Test {
     }
 
     bool TempFolderEmpty() const { return fs::is_empty(tmp); }
+
+    // Runs arklist-cli with `args`, standard error on a pseudo-terminal and
+    // standard output into the file `out`, TMPDIR in the test's folder.
+    // After each read `onOutput` sees the child and all the terminal showed
+    // so far, which ends in `terminal`. Gives the child's wait status.
+    int OnTerminal(std::vector<std::string> args, const std::string& out, std::string& terminal,
+                   const std::function<void(pid_t, const std::string&)>& onOutput = {}) {
+        const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
+        args.insert(args.begin(), cli);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        if (child < 0) {
+            ADD_FAILURE() << "forkpty failed";
+            return -1;
+        }
+        if (child == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+            execv(cli.c_str(), argv.data());
+            _exit(98);
+        }
+        char buffer[4096];
+        for (;;) {
+            pollfd fd{master, POLLIN, 0};
+            if (poll(&fd, 1, 10000) <= 0) break;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            terminal.append(buffer, static_cast<size_t>(n));
+            if (onOutput) onOutput(child, terminal);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(master);
+        return status;
+    }
 
     TempFolder world;
     std::string root, tmp;
@@ -239,34 +278,15 @@ TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
     }
     const std::string ark = world.path() + "/stopped.ARK";
     const std::string out = world.path() + "/stdout";
-    const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("TMPDIR", tmp.c_str(), 1);
-        if (!freopen(out.c_str(), "w", stdout)) _exit(99);
-        execl(cli.c_str(), cli.c_str(), "search", "--start", root.c_str(), "-o", ark.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(98);
-    }
     std::string terminal;
     bool interrupted = false;
-    char buffer[4096];
-    for (;;) {
-        pollfd fd{master, POLLIN, 0};
-        if (poll(&fd, 1, 10000) <= 0) break;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        terminal.append(buffer, static_cast<size_t>(n));
-        if (!interrupted && terminal.find(root) != std::string::npos) {
-            kill(child, SIGINT);
-            interrupted = true;
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
+    const int status = OnTerminal({"search", "--start", root, "-o", ark}, out, terminal,
+                                  [&](pid_t child, const std::string& shown) {
+                                      if (interrupted || shown.find(root) == std::string::npos)
+                                          return;
+                                      kill(child, SIGINT);
+                                      interrupted = true;
+                                  });
     ASSERT_TRUE(interrupted) << terminal;
     ASSERT_TRUE(WIFEXITED(status)) << terminal;
     EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
@@ -279,6 +299,63 @@ TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
     EXPECT_LT(members, 40u * 50u * 6u);
     EXPECT_EQ(Lines(ReadFile(out)).size(), members);
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+// True when `text` holds a C1 control (U+0080-U+009F) or a bidirectional
+// control (U+202A-U+202E, U+2066-U+2069) written as UTF-8, or an escape
+// character other than that of the progress line's own "clear the line".
+bool HoldsActingControl(std::string text) {
+    for (size_t at; (at = text.find("\r\033[K")) != std::string::npos;) text.erase(at, 4);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = [&](size_t k) { return k < text.size() ? uint8_t(text[k]) : 0; };
+        if (b(i) == 0x1B) return true;
+        if (b(i) == 0xC2 && b(i + 1) >= 0x80 && b(i + 1) <= 0x9F) return true;
+        if (b(i) == 0xE2 && b(i + 1) == 0x80 && b(i + 2) >= 0xAA && b(i + 2) <= 0xAE) return true;
+        if (b(i) == 0xE2 && b(i + 1) == 0x81 && b(i + 2) >= 0xA6 && b(i + 2) <= 0xA9) return true;
+    }
+    return false;
+}
+
+// Names that hold C1 and bidirectional controls, in an archive's file name,
+// in stored member names and a member comment, reach neither standard
+// output, nor standard error, nor the progress line as controls.
+TEST_F(SearchCliTest, ControlsInNamesReachNoStreamAsControls) {
+    const std::string zip = root +
+                            "/a\xC2\x9B"
+                            "2J.zip";  // U+009B, CSI
+    WriteFile(zip, FixtureBytes("controls.zip"));
+    // The archive that cannot be read lies outside the searched tree, so that
+    // the search's first progress line, which always shows, names the other.
+    const std::string bad = world.path() +
+                            "/\xE2\x80\xAE"
+                            "piz.zip";  // U+202E
+    WriteFile(bad, "not an archive");
+
+    const CliRun list = Cli("list --sort 1 --info '" + zip + "'");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_FALSE(HoldsActingControl(list.out)) << list.out;
+    EXPECT_EQ(Lines(list.out)[0], "csi\uFFFD2J.txt\ta\uFFFD2J.zip\t01-01-1995\t0k");
+    EXPECT_NE(list.out.find("Comment: \uFFFDnote\uFFFD\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Element: \uFFFDtxt.exe\n"), std::string::npos) << list.out;
+
+    const CliRun message = Cli("list '" + bad + "'");
+    EXPECT_EQ(message.status, 1);
+    EXPECT_FALSE(HoldsActingControl(message.err)) << message.err;
+    EXPECT_EQ(Lines(message.err)[0],
+              "ARKLIST: Invalid Record format for: " + world.path() + "/\uFFFDpiz.zip");
+
+    // The search with standard error on a terminal, so that the progress
+    // line shows the archives' names.
+    const std::string out = world.path() + "/stdout";
+    std::string terminal;
+    const int status = OnTerminal({"search", "--start", root}, out, terminal);
+    ASSERT_TRUE(WIFEXITED(status)) << terminal;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(terminal.find("File: " + root + "/a\uFFFD2J.zip"), std::string::npos) << terminal;
+    EXPECT_FALSE(HoldsActingControl(terminal)) << terminal;
+    const std::string listed = ReadFile(out);
+    EXPECT_EQ(Lines(listed).size(), 2u);
+    EXPECT_FALSE(HoldsActingControl(listed)) << listed;
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Control characters (0x00-0x1F, 0x7F) show as their pictures (U+2400-U+2421)
-// in both, so a name can never break the line or the columns it stands in.
+// Control characters show in both as platform::WithVisibleControls shows
+// them: C0 controls and DEL as their pictures (U+2400-U+2421), C1 controls
+// and the bidirectional controls as U+FFFD, so a name can never break or
+// reorder the line or the columns it stands in, nor act on a terminal.
 
 // A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
 // bit 11) is set or the bytes are valid UTF-8, otherwise as code page 437.

@@ -83,6 +83,23 @@ TEST(DisplayText, DecodesNamesAndPaths) {
         {std::string("t\0\t\n\x7F", 5), false, "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
          "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1"},
         {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // C1 controls (U+009B CSI, U+0085), a right-to-left override and an
+        // isolate, written as UTF-8, flagged or not.
+        {"a\xC2\x9B"
+         "2J",
+         false,
+         "a\xEF\xBF\xBD"
+         "2J",
+         "a\xEF\xBF\xBD"
+         "2J"},
+        {"txt.\xE2\x80\xAE"
+         "exe",
+         true,
+         "txt.\xEF\xBF\xBD"
+         "exe",
+         "txt.\xEF\xBF\xBD"
+         "exe"},
+        {"\xE2\x81\xA7x\xC2\x85", false, "\xEF\xBF\xBDx\xEF\xBF\xBD", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -25,6 +25,9 @@ int16_t EscapeAnswer(int16_t flags) {
     const std::vector<int16_t> buttons = ButtonAnswers(flags);
     for (int16_t b : buttons)
         if (b == mb::IDCANCEL) return b;
+    for (int16_t b : buttons)
+        if (b == mb::IDNO) return b;
+    // Abort/Retry/Ignore has no answer that leaves things as they are.
     return buttons.size() == 1 ? mb::IDOK : 0;
 }
 

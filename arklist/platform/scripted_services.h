@@ -36,7 +36,9 @@ class ScriptedMessageBoxes : public MessageBoxes {
 };
 
 // The answer that Escape or the close button gives for a box with `flags`:
-// Cancel where the box has it, OK in an OK box, 0 (none) otherwise.
+// Cancel where the box has it, else No (a Yes/No question), OK in an OK box,
+// and 0 (none) in an Abort/Retry/Ignore box, where each button does
+// something: ending the program, repeating the step or skipping it.
 int16_t EscapeAnswer(int16_t flags);
 // The answers of the box's buttons in order ({IDABORT, IDRETRY, IDIGNORE}).
 std::vector<int16_t> ButtonAnswers(int16_t flags);

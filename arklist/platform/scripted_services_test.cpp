@@ -26,7 +26,7 @@ TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
         {mb::OKCANCEL, mb::IDCANCEL},
         {mb::ABORTRETRYIGNORE, mb::IDABORT},
         {mb::YESNOCANCEL, mb::IDCANCEL},
-        {mb::YESNO, mb::IDYES},
+        {mb::YESNO, mb::IDNO},
         {mb::RETRYCANCEL + 48, mb::IDCANCEL},
     };
     for (const auto& [flags, answer] : cases) {
@@ -39,15 +39,17 @@ TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
     EXPECT_EQ(boxes.MsgBox("x", mb::ABORTRETRYIGNORE, ""), mb::IDIGNORE);
 }
 
-TEST(EscapeAnswer, IsCancelWhereTheBoxHasItOkInAnOkBoxAndNothingElse) {
+TEST(EscapeAnswer, IsCancelWhereTheBoxHasItElseNoElseOkInAnOkBoxAndNothingInAbortRetryIgnore) {
     const std::pair<int16_t, int16_t> cases[] = {
         {mb::OK, mb::IDOK},
         {mb::OKCANCEL, mb::IDCANCEL},
         {mb::ABORTRETRYIGNORE, 0},
+        {mb::ABORTRETRYIGNORE + mb::ICONEXCLAMATION + mb::DEFBUTTON2, 0},
         {mb::YESNOCANCEL, mb::IDCANCEL},
-        {mb::YESNO, 0},
+        {mb::YESNO, mb::IDNO},
         {mb::RETRYCANCEL, mb::IDCANCEL},
-        {mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, 0},
+        {mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, mb::IDNO},
+        {mb::YESNO + mb::ICONEXCLAMATION, mb::IDNO},
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);

@@ -29,4 +29,21 @@ std::string DecodePath(std::string_view bytes);
 // Code page 437 to UTF-8, byte by byte (0x00-0x7F as ASCII).
 std::string DecodeCp437(std::string_view bytes);
 
+// `utf8` (well-formed, as the decoders above give it) with every character
+// that acts on the text around it made visible: the C0 controls and DEL as
+// their control pictures (U+2400 + c, U+2421), the C1 controls
+// (U+0080-U+009F) and the bidirectional embedding, override and isolate
+// controls (U+202A-U+202E, U+2066-U+2069) as U+FFFD. A name shown this way
+// can neither break nor reorder the line it stands in, nor reach a terminal
+// as a control sequence.
+std::string WithVisibleControls(std::string_view utf8);
+
+// A path or file name from the file system as it is shown: DecodePath of
+// `bytes` less a sequence broken off at the end, with visible controls.
+std::string ShownPath(std::string_view bytes);
+
+// A message that may hold names (a box's text, a line for the terminal):
+// each line as ShownPath shows it, the line feeds between lines kept.
+std::string ShownMessage(std::string_view bytes);
+
 }  // namespace platform

@@ -70,5 +70,59 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
     EXPECT_FALSE(IsValidUtf8("\xC1\x81"));
 }
 
+// What a name shows of each control: C0 and DEL their pictures, C1 and the
+// bidirectional controls U+FFFD; their neighbours stay as they are.
+TEST(WithVisibleControls, MakesEveryActingControlVisible) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.zip", "plain.zip"},
+        {std::string("a\0b", 3),
+         "a\xE2\x90\x80"
+         "b"},
+        {"\t\n\r\x1B", "\xE2\x90\x89\xE2\x90\x8A\xE2\x90\x8D\xE2\x90\x9B"},
+        {"\x1F\x7F", "\xE2\x90\x9F\xE2\x90\xA1"},
+        // C1: U+0080, U+009B (CSI), U+009F; U+00A0 and U+00E9 are no controls.
+        {"\xC2\x80", replacement},
+        {"red\xC2\x9B"
+         "31m.zip",
+         "red" + replacement + "31m.zip"},
+        {"\xC2\x9F\xC2\xA0\xC3\xA9", replacement + "\xC2\xA0\xC3\xA9"},
+        // Embeddings and overrides U+202A-U+202E; U+2029 and U+202F are no
+        // bidirectional controls.
+        {"\xE2\x80\xAA\xE2\x80\xAE", replacement + replacement},
+        {"exe.\xE2\x80\xAEgpj", "exe." + replacement + "gpj"},
+        {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF"},
+        // Isolates U+2066-U+2069; U+2065 and U+206A are not among them.
+        {"\xE2\x81\xA6x\xE2\x81\xA9", replacement + "x" + replacement},
+        {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(WithVisibleControls(text), shown);
+    }
+}
+
+TEST(ShownMessage, ShowsEachLineAsAPathAndKeepsTheLineFeeds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Run-time error 53:\nFile not found", "Run-time error 53:\nFile not found"},
+        {"Do you really want to delete: /z/\xC2\x9B"
+         "2J.zip?",
+         "Do you really want to delete: /z/\xEF\xBF\xBD"
+         "2J.zip?"},
+        {"a\tb\n\x1B[31m\xE2\x80\xAE",
+         "a\xE2\x90\x89"
+         "b\n\xE2\x90\x9B[31m\xEF\xBF\xBD"},
+        // An invalid byte is U+FFFD; a sequence cut at a line's end is dropped.
+        {"/srv/caf\xE9.zip\nab\xC3\nc", "/srv/caf\xEF\xBF\xBD.zip\nab\nc"},
+        {"\n\n", "\n\n"},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ShownMessage(text), shown);
+    }
+}
+
 }  // namespace
 }  // namespace platform

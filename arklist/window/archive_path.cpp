@@ -8,17 +8,17 @@
 
 namespace window {
 
-bool ReadArchivePath(Program& p, const std::string& dataFile, int32_t archivePos,
-                     std::string& path) {
+bool ReadArchiveRecord(Program& p, const std::string& dataFile, int32_t archivePos,
+                       ArchiveRecord& record) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     platform::BinaryFile file;
     // Each statement is retried on its own; giving up leaves the file to the
     // destructor, which closes it.
     try {
         platform::RunUnderErrorPath(errors, [&] { file.Open(dataFile, platform::OpenMode::Read); });
-        const std::string text = ArchivePathAt(errors, file, archivePos);
+        ArchiveRecord read = ArchiveRecordAt(errors, file, archivePos);
         platform::RunUnderErrorPath(errors, [&] { file.Close(); });
-        path = text;
+        record = std::move(read);
         return true;
     } catch (const platform::GaveUp&) {
         return false;

@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <string>
 
+struct ArchiveRecord;
 struct Program;
 
 namespace window {
 
 // Reads the archive record at 1-based `archivePos` of `dataFile` (signature,
-// path header, directory, file name) and gives directory + name in `path`.
+// path header, directory, file name) into `record`, as ArchiveRecordAt does.
 // File errors go through FileErrorAction; false when the user gave up.
-bool ReadArchivePath(Program& p, const std::string& dataFile, int32_t archivePos,
-                     std::string& path);
+bool ReadArchiveRecord(Program& p, const std::string& dataFile, int32_t archivePos,
+                       ArchiveRecord& record);
 
 // Deletes the archive `path`; file errors go through FileErrorAction.
 // False when the user gave up.

@@ -313,11 +313,16 @@ void Arklist::changeEvent(QEvent* event) {
 
 void Arklist::FirstActivation() {
     if (firstActivationDone_) return;
+    // The list must be visible to take the focus while its stops are set.
+    // A catalog may be shown already (a search started before the window
+    // was first activated); then the list and the pane stay as they are.
+    const bool listShown = !lstZipNames->isHidden();
+    const bool paneShown = !frmZipElement->isHidden();
     lstZipNames->setVisible(true);
     frmZipElement->setVisible(true);
     SetListTabStops();
-    lstZipNames->setVisible(false);
-    frmZipElement->setVisible(false);
+    lstZipNames->setVisible(listShown);
+    frmZipElement->setVisible(paneShown);
     firstActivationDone_ = true;
 }
 

@@ -102,7 +102,9 @@ class Arklist : public QMainWindow, public Frontend {
     // The double-click step: shows the selected element's details. Ends the
     // program with the platform's report as RunCommand does.
     void ListDblClick();
-    // The first activation's step; later calls do nothing.
+    // The first activation's step: sets the list's tab stops, leaving the
+    // list and the pane shown or hidden as they were (a catalog may be shown
+    // before the first activation). Later calls do nothing.
     void FirstActivation();
     bool FirstActivationDone() const { return firstActivationDone_; }
     // The three tab stops of the list, through the platform's list box message.

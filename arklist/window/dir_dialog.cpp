@@ -14,6 +14,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/dialog_frame.h"
 #include "arklist/window/dir_list_box.h"
+#include "arklist/window/shown_text.h"
 
 namespace window {
 
@@ -91,7 +92,7 @@ void DirectoryInfo::Activate() {
     // listing failure; the dialog then starts with an empty list.
     UnderFileErrors([this] { dirDirs->SetPath(originalDir_); });
     drvDrives->SetDrive(originalDir_);
-    lblCurrentDir->setText(QString::fromStdString(originalDir_));
+    lblCurrentDir->setText(Shown(originalDir_));
     lblCurrentDir->adjustSize();
 }
 
@@ -123,7 +124,7 @@ void DirectoryInfo::OpenPath(const std::string& path) {
 }
 
 void DirectoryInfo::ShowPath(const std::string& path) {
-    lblCurrentDir->setText(QString::fromStdString(DirLabelText(path)));
+    lblCurrentDir->setText(Shown(DirLabelText(path)));
     lblCurrentDir->adjustSize();
 }
 

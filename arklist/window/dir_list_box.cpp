@@ -9,6 +9,7 @@
 
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/window/shown_text.h"
 #include "win16/drives.h"
 
 namespace window {
@@ -102,14 +103,14 @@ void DirListBox::SetPath(const std::string& path) {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     int level = 0;
     for (const auto& [name, full] : components) {
-        auto* item = new QListWidgetItem(open, QString::fromStdString(name), this);
+        auto* item = new QListWidgetItem(open, Shown(name), this);
         item->setData(kPathRole, QByteArray::fromStdString(full));
         item->setData(kLevelRole, level++);
     }
     pathLine_ = count() - 1;
     const std::string base = components.back().second;
     for (const std::string& name : children) {
-        auto* item = new QListWidgetItem(closed, QString::fromStdString(name), this);
+        auto* item = new QListWidgetItem(closed, Shown(name), this);
         item->setData(kPathRole, QByteArray::fromStdString(Join(base, name)));
         item->setData(kLevelRole, level);
     }
@@ -135,8 +136,7 @@ void DriveListBox::Refresh() {
     win16::ReloadDrives();
     clear();
     for (const win16::Drive& drive : win16::Drives()) {
-        addItem(QString::fromStdString(win16::DriveListText(drive)),
-                QChar::fromLatin1(drive.letter));
+        addItem(Shown(win16::DriveListText(drive)), QChar::fromLatin1(drive.letter));
     }
     const int again = findText(before);
     if (again >= 0) setCurrentIndex(again);

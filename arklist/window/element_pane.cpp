@@ -1,6 +1,7 @@
 // The information pane and the Delete flow of the catalog list.
 #include <QLabel>
 
+#include "arklist/engine/archive_record.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/program.h"
@@ -36,8 +37,26 @@ void Arklist::DeleteSelectedArchive() {
         p_.boxes->MsgBox("Trying to show info but no file", mb::OK, "");
         return;
     }
-    std::string archive;
-    if (!ReadArchivePath(p_, dataFile, p_.zr.archivePos, archive)) return;
+    // Elements read from a ZIP archive opened as a catalog come before any
+    // archive record: there is no archive of theirs to delete.
+    if (p_.zr.archivePos < 1) {
+        p_.boxes->MsgBox(dataFile + " is not a catalog file: it names no Zip file for this " +
+                             "element. Nothing was deleted.",
+                         mb::ICONEXCLAMATION, "");
+        return;
+    }
+    ArchiveRecord record;
+    if (!ReadArchiveRecord(p_, dataFile, p_.zr.archivePos, record)) return;
+    // The file may have been replaced since it was read; then its record at
+    // that position names another archive, or none, which must not be
+    // offered for deletion.
+    if (!NamesArchive(record, p_.zr.zipName)) {
+        p_.boxes->MsgBox(
+            "The catalog file " + dataFile + " has changed since it was read. Nothing was deleted.",
+            mb::ICONEXCLAMATION, "");
+        return;
+    }
+    const std::string archive = record.dir + record.name;
     if (!FileExists(archive)) {
         p_.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
         return;

@@ -130,6 +130,10 @@ void PrintCatalog(Program& p, platform::Printer& printer) {
     } catch (const platform::GaveUp&) {
         // The job stops where it stands; its page and document stay open.
         p.pointer->SetMousePointer(DEFAULT_POINTER);
+    } catch (const platform::PrintCancelled&) {
+        // The user cancelled the choice of the PDF file before the first
+        // output: nothing was printed, and nothing is to be reported.
+        p.pointer->SetMousePointer(DEFAULT_POINTER);
     }
 }
 

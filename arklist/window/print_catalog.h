@@ -30,12 +30,14 @@ constexpr int16_t PRINT_FONT_SIZE = 10;
 
 // Prints the whole catalog as one document. Without a catalog data file it
 // says "Trying to print info but no file" and prints nothing. Giving up
-// after an error stops the job where it stands.
+// after an error stops the job where it stands. Cancelling the choice of the
+// PDF file ends the job quietly, before anything was printed.
 void PrintCatalog(Program& p, platform::Printer& printer);
 
 // Starts a new page when `lastPrintY` > 0 (a page is in progress), prints
 // the four header lines and sets `lastPrintY` below them. False when the
-// user gave up after a printer error.
+// user gave up after a printer error; platform::PrintCancelled passes
+// through.
 bool PrintPageHeader(Program& p, platform::Printer& printer, int32_t& lastPrintY);
 
 // Printer Setup: the print-setup dialog through BVSPRINTDLG; the result of

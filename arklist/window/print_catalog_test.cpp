@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
@@ -196,6 +197,21 @@ class CatalogPrintTest : public ::testing::Test {
         }
     }
 
+    // The main window on this test's program, printing through `printer`,
+    // with the settings read as at start-up but the printing font kept.
+    std::unique_ptr<window::Arklist> WindowPrintingTo(platform::Printer& printer) {
+        services_.scope = &scope_;
+        services_.catalogs = &catalogs_;
+        services_.starter = &starter_;
+        services_.printer = &printer;
+        const std::string font = p_.PrinterFontName;
+        window::ReadSettings(p_);
+        p_.PrinterFontName = font;
+        auto w = std::make_unique<window::Arklist>(p_, services_);
+        p_.frontend = w.get();
+        return w;
+    }
+
     PdfText Printed() {
         const PdfText pdf = pdf_testing::ReadPdf(pdf_.string());
         EXPECT_TRUE(pdf.ok) << "no readable PDF at " << pdf_;
@@ -211,6 +227,10 @@ class CatalogPrintTest : public ::testing::Test {
     RecordingPointer pointer_;
     RecordingFrontend frontend_;
     platform::SystemPrinter printer_;
+    window::testing::ScriptedScopeDialogs scope_;
+    window::testing::ScriptedCatalogDialogs catalogs_;
+    window::testing::RecordingStarter starter_;
+    window::WindowServices services_;
 };
 
 // Checks the four header lines starting at lines[first] for page `page`.
@@ -330,6 +350,28 @@ TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMar
             EXPECT_GT(lastEnd, height - 360 - kYTolerance) << "page " << page << " ends early";
         }
     }
+}
+
+// A ZIP archive opened as a catalog: its elements come before any archive
+// record (archivePos 0) and print without an archive, not with an error.
+TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive) {
+    const fs::path zip = root_ / "TOOLS.ZIP";
+    window::testing::ZipMember a, b;
+    a.name = "A.TXT";
+    a.data = "a";
+    b.name = "B.TXT";
+    b.data = "b";
+    window::testing::WriteFile(zip, window::testing::BuildZip({a, b}));
+    p_.CatalogFilePath = zip.string();
+    p_.CatalogFileOpen = true;
+    CatalogInsert(p_, Element("A.TXT", 1, 0x1E21, 0));
+    CatalogInsert(p_, Element("B.TXT", 1, 0x1E21, 0));
+    window::PrintCatalog(p_, printer_);
+    EXPECT_TRUE(boxes_.asked.empty()) << boxes_.asked[0].text;
+    const auto lines = Lines(Printed());
+    ASSERT_EQ(lines.size(), 2u + 2u);
+    EXPECT_EQ(lines[2].Text(), "A.TXT " + FormatDosDate(0x1E21) + " 1");
+    EXPECT_EQ(lines[3].Text(), "B.TXT " + FormatDosDate(0x1E21) + " 1");
 }
 
 TEST_F(CatalogPrintTest, WithoutACatalogFileNothingIsPrinted) {
@@ -473,19 +515,8 @@ TEST_F(CatalogPrintTest, ACancelledFontSetupKeepsTheFace) {
 // --- the File menu of the real window ------------------------------------
 
 TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
-    window::testing::ScriptedScopeDialogs scope;
-    window::testing::ScriptedCatalogDialogs catalogs;
-    window::testing::RecordingStarter starter;
-    window::WindowServices services;
-    services.scope = &scope;
-    services.catalogs = &catalogs;
-    services.starter = &starter;
-    services.printer = &printer_;
-    const std::string saved = p_.PrinterFontName;
-    window::ReadSettings(p_);
-    p_.PrinterFontName = saved;
-    window::Arklist w(p_, services);
-    p_.frontend = &w;
+    const std::unique_ptr<window::Arklist> window = WindowPrintingTo(printer_);
+    window::Arklist& w = *window;
 
     p_.TempCatalogOpen = false;
     w.mnuFilePrint->trigger();
@@ -512,20 +543,38 @@ TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
     EXPECT_TRUE(pdf_testing::ReadPdf(chosen.string()).ok);
 }
 
+// No PDF file set in Printer Setup (the port FILE:): Print asks for the file,
+// and Cancel there ends the print as quietly as Cancel in any dialog.
+TEST_F(CatalogPrintTest, CancelInThePrintToFileDialogEndsThePrintQuietly) {
+    windows_.WriteWinIni("[windows]\ndevice=PDF Printer,PDF,FILE:\n");
+    pdf_testing::ScriptedChooser chooser;
+    platform::SystemPrinter printer(&chooser);
+    const std::unique_ptr<window::Arklist> window = WindowPrintingTo(printer);
+    window::Arklist& w = *window;
+    MakeCatalog(3);
+
+    w.mnuFilePrint->trigger();
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_TRUE(boxes_.asked.empty()) << boxes_.asked[0].text;
+    EXPECT_EQ(ending_.calls, 0);
+    EXPECT_NE(p_.zrMBA.hBlock, 0);
+    EXPECT_TRUE(p_.TempCatalogOpen);
+    for (int16_t shape : pointer_.shapes) EXPECT_EQ(shape, 0);  // no hourglass left
+
+    // The next Print asks again and prints the whole catalog.
+    pdf_ = root_ / "chosen.pdf";
+    chooser.path = pdf_.string();
+    w.mnuFilePrint->trigger();
+    EXPECT_EQ(chooser.calls, 2);
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(Lines(Printed()).size(), 5u);
+}
+
 TEST_F(CatalogPrintTest, AnErrorRaisedAgainEndsWithThePlatformsReport) {
-    window::testing::ScriptedScopeDialogs scope;
-    window::testing::ScriptedCatalogDialogs catalogs;
-    window::testing::RecordingStarter starter;
     FailingPrinter failing(printer_);
     failing.failAt = {1};
-    window::WindowServices services;
-    services.scope = &scope;
-    services.catalogs = &catalogs;
-    services.starter = &starter;
-    services.printer = &failing;
-    window::ReadSettings(p_);
-    window::Arklist w(p_, services);
-    p_.frontend = &w;
+    const std::unique_ptr<window::Arklist> window = WindowPrintingTo(failing);
+    window::Arklist& w = *window;
     MakeCatalog(1);
     // An answer outside the table gives action code 3.
     boxes_.answers = {0};

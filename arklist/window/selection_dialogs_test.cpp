@@ -173,6 +173,21 @@ TEST_F(SelectionDialogTest, EnterOpensTheHighlightedDirectoryAndMakesItCurrent) 
     EXPECT_FALSE(dialog.DirCancelled());
 }
 
+// A directory name is bytes of the file system: its controls show visibly in
+// the list and the label, and opening its line still opens that directory.
+TEST_F(SelectionDialogTest, ControlsInADirectoryNameShowVisiblyAndItStillOpens) {
+    const std::string name = "\x1B[2J\xC2\x9B\xE2\x80\xAE";  // ESC, CSI (U+009B), U+202E
+    fs::create_directories(C() / name);
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    const QString shown = u"\u241B[2J\uFFFD\uFFFD"_qs;
+    DoubleClick(dialog.dirDirs, shown);
+    EXPECT_EQ(Cwd(), (C() / name).string());
+    EXPECT_EQ(Lines(dialog.dirDirs).at(dialog.dirDirs->PathLine()), shown);
+    EXPECT_TRUE(dialog.lblCurrentDir->text().endsWith(shown))
+        << dialog.lblCurrentDir->text().toStdString();
+}
+
 TEST_F(SelectionDialogTest, OkLeavesTheChosenDirectoryCurrent) {
     DirectoryInfo dialog(p_);
     dialog.Activate();

@@ -11,6 +11,7 @@
 
 #include "arklist/platform/application.h"
 #include "arklist/platform/scripted_services.h"
+#include "arklist/platform/text_decode.h"
 
 namespace platform {
 namespace {
@@ -52,7 +53,7 @@ QMessageBox::Icon IconFor(int16_t flags) {
 }
 
 // A box whose Escape key and close button may be refused: QMessageBox would
-// otherwise pick an escape button of its own (Abort, No) for them.
+// otherwise pick an escape button of its own (Abort) for them.
 class StrictMessageBox : public QMessageBox {
   public:
     StrictMessageBox(bool escapeAllowed, QWidget* parent)
@@ -84,10 +85,11 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
                              QWidget* parent) {
     const int16_t escape = EscapeAnswer(flags);
     auto* box = new StrictMessageBox(escape != 0, parent);
-    box->setWindowTitle(QString::fromStdString(title.empty() ? APP_TITLE : title));
-    // Plain text: a name in the message must never be taken for markup.
+    box->setWindowTitle(QString::fromStdString(ShownPath(title.empty() ? APP_TITLE : title)));
+    // Plain text: a name in the message must never be taken for markup, nor
+    // its controls act on the line it stands in.
     box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(text));
+    box->setText(QString::fromStdString(ShownMessage(text)));
     box->setIcon(IconFor(flags));
     const std::vector<int16_t> answers = ButtonAnswers(flags);
     std::vector<QPushButton*> buttons;
@@ -96,8 +98,8 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
     if ((flags & 0x0F00) == mb::DEFBUTTON2) def = 1;
     if ((flags & 0x0F00) == mb::DEFBUTTON3) def = 2;
     if (def < buttons.size()) box->setDefaultButton(buttons[def]);
-    // Escape and the close button answer Cancel or, in an OK box, OK; in
-    // the other boxes they do nothing, so a choice must be made.
+    // Escape and the close button answer Cancel, No or, in an OK box, OK;
+    // in an Abort/Retry/Ignore box they do nothing, so a choice must be made.
     box->setEscapeButton(escape != 0 ? box->button(ButtonFor(escape)) : nullptr);
     if (escape == 0) box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
     return box;

@@ -9,9 +9,10 @@ class QWidget;
 namespace platform {
 
 // QMessageBox with the buttons, icon and default button of `flags`. Escape
-// and the close button give Cancel where the box has it, OK in an OK box,
-// and nothing in Abort/Retry/Ignore and Yes/No boxes (the box stays open).
-// An empty title shows "ARKLIST".
+// and the close button give what EscapeAnswer gives: Cancel where the box
+// has it, else No, OK in an OK box, and nothing in Abort/Retry/Ignore boxes
+// (the box stays open until a button is pressed). An empty title shows
+// "ARKLIST".
 class QtMessageBoxes : public MessageBoxes {
   public:
     // `parent` (may be nullptr) is the window the boxes are modal over.

@@ -65,8 +65,8 @@ TEST(BuildMessageBox, GivesEachFlagItsButtonsDefaultEscapeAndIcon) {
          Q::Cancel,
          Q::Cancel,
          Q::NoIcon},
-        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::NoButton, Q::Question},
-        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::NoButton, Q::NoIcon},
+        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::No, Q::Question},
+        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::No, Q::NoIcon},
         {"Retry/Cancel, stop", 5 + 16, {Q::Retry, Q::Cancel}, Q::Retry, Q::Cancel, Q::Critical},
         {"OK, information", 64, {Q::Ok}, Q::Ok, Q::Ok, Q::Information},
     };
@@ -96,6 +96,36 @@ TEST(BuildMessageBox, ShowsTheTextAsPlainLinesAndTheApplicationTitleWhenNoneIsGi
     EXPECT_EQ(titled->windowTitle(), "Arklist Error #53");
 }
 
+// A name in a box's text is bytes of the file system: its controls show
+// visibly, invalid bytes as U+FFFD, and the message's own line feeds stay.
+TEST(BuildMessageBox, ShowsTheControlsOfANameVisibly) {
+    EnsureApp();
+    const struct {
+        const char* name;
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {"C1 control", "Do you really want to delete: /z/a\xC2\x9B[2J.zip?",
+         u"Do you really want to delete: /z/a\uFFFD[2J.zip?"_qs},
+        {"right-to-left override",
+         "Do you really want to delete: /z/txt.\xE2\x80\xAE"
+         "exe.zip?",
+         u"Do you really want to delete: /z/txt.\uFFFDexe.zip?"_qs},
+        {"isolate", "File: \xE2\x81\xA6x\xE2\x81\xA9", u"File: \uFFFDx\uFFFD"_qs},
+        {"C0 controls and a line feed of the message",
+         "Invalid Record format for: /z/\x1B[31m\tx.zip\n 1 2 3 4 1",
+         u"Invalid Record format for: /z/\u241B[31m\u2409x.zip\n 1 2 3 4 1"_qs},
+        {"invalid byte", "/srv/caf\xE9.zip", u"/srv/caf\uFFFD.zip"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMessageBox> box(BuildMessageBox(c.text, mb::YESNO, "", nullptr));
+        EXPECT_EQ(box->text(), c.shown);
+    }
+    std::unique_ptr<QMessageBox> titled(BuildMessageBox("x", 0, "a\xC2\x9B\x07", nullptr));
+    EXPECT_EQ(titled->windowTitle(), u"a\uFFFD\u2407"_qs);
+}
+
 using Step = std::function<void(QMessageBox&)>;
 
 // Runs its steps one after the other on the box that MsgBox shows, each on
@@ -122,7 +152,7 @@ class BoxScript {
 
 void Press(QMessageBox& box, Qt::Key key) { QTest::keyClick(&box, key); }
 
-TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
+TEST(QtMessageBoxes, EscapeGivesCancelOrNoOrOk) {
     EnsureApp();
     QtMessageBoxes boxes;
     const std::pair<int16_t, int16_t> cases[] = {
@@ -130,6 +160,10 @@ TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
         {mb::OK, mb::IDOK},
         {mb::RETRYCANCEL + mb::ICONEXCLAMATION, mb::IDCANCEL},
         {mb::YESNOCANCEL, mb::IDCANCEL},
+        {mb::YESNO, mb::IDNO},
+        // Yes is the default button here: Escape still answers No.
+        {mb::YESNO + mb::ICONEXCLAMATION, mb::IDNO},
+        {mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, mb::IDNO},
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);
@@ -138,12 +172,12 @@ TEST(QtMessageBoxes, EscapeGivesCancelOrOk) {
     }
 }
 
-TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
+TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreBoxes) {
     EnsureApp();
     QtMessageBoxes boxes;
     const std::pair<int16_t, SB> cases[] = {
         {mb::ABORTRETRYIGNORE, QMessageBox::Ignore},
-        {mb::YESNO, QMessageBox::No},
+        {mb::ABORTRETRYIGNORE + mb::ICONEXCLAMATION + mb::DEFBUTTON2, QMessageBox::Retry},
     };
     for (const auto& [flags, button] : cases) {
         SCOPED_TRACE(flags);
@@ -157,7 +191,7 @@ TEST(QtMessageBoxes, EscapeDoesNothingInAbortRetryIgnoreAndYesNoBoxes) {
                           }});
         const int16_t answer = boxes.MsgBox("Choose", flags, "");
         EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDNO);
+        EXPECT_EQ(answer, toClick == QMessageBox::Ignore ? mb::IDIGNORE : mb::IDRETRY);
     }
 }
 
@@ -168,6 +202,8 @@ TEST(QtMessageBoxes, TheCloseButtonGivesWhatEscapeGives) {
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OKCANCEL, ""), mb::IDCANCEL);
     BoxScript second({[](QMessageBox& b) { b.close(); }});
     EXPECT_EQ(boxes.MsgBox("Close me", mb::OK, ""), mb::IDOK);
+    BoxScript third({[](QMessageBox& b) { b.close(); }});
+    EXPECT_EQ(boxes.MsgBox("Close me", mb::YESNO + mb::ICONQUESTION, ""), mb::IDNO);
 }
 
 TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {

@@ -1,5 +1,6 @@
 // Test support: the words of a PDF file with their boxes, as
-// `pdftotext -bbox` reports them. Not for the program.
+// `pdftotext -bbox` reports them, and a scripted choice of the PDF file.
+// Not for the program.
 #pragma once
 
 #include <QProcess>
@@ -9,7 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "arklist/platform/gui/printer.h"
+
 namespace pdf_testing {
+
+// Answers the save dialog of FILE: with `path`, or cancels when it is empty.
+class ScriptedChooser : public platform::PrintFileChooser {
+  public:
+    bool ChoosePdfFile(std::string& chosen) override {
+        ++calls;
+        if (path.empty()) return false;
+        chosen = path;
+        return true;
+    }
+    std::string path;
+    int calls = 0;
+};
 
 // One word; coordinates in points from the page's top-left corner.
 struct PdfWord {

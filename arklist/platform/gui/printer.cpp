@@ -110,7 +110,12 @@ SystemPrinter::Device& SystemPrinter::Begun() {
             PrintFileChooser* chooser = chooser_;
             DialogPrintFileChooser dialog;
             if (chooser == nullptr) chooser = &dialog;
-            if (!chooser->ChoosePdfFile(path)) RaisePrinterError();
+            if (!chooser->ChoosePdfFile(path)) {
+                // The printer is bound afresh at the next output, which asks
+                // again, on the default printer of that moment.
+                Release();
+                throw PrintCancelled{};
+            }
             d.printer.setOutputFileName(QString::fromStdString(path));
         }
         if (!d.painter.begin(&d.printer)) RaisePrinterError();

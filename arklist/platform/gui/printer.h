@@ -3,7 +3,8 @@
 // with its stored defaults (win16/printdlg.h). The first output starts a
 // document; EndDoc ends it, and the next output starts a new one on the
 // default printer of that moment. Every failure to start, draw or end
-// raises run-time error 482.
+// raises run-time error 482; a cancelled choice of the PDF file throws
+// PrintCancelled.
 //
 // Texts are UTF-8.
 #pragma once
@@ -49,6 +50,11 @@ class Printer {
     // A device context for the default printer, valid until EndDoc.
     virtual HDC hDC() = 0;
 };
+
+// Thrown by the output that would begin a document when the user cancelled
+// the choice of the PDF file: nothing was begun, nothing is written, and the
+// next output asks again. Not a printer error: the print ends quietly.
+struct PrintCancelled {};
 
 // Asks where the PDF printer writes when its port is "FILE:". False when
 // the user cancelled.

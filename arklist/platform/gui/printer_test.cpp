@@ -15,20 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using pdf_testing::ReadPdf;
+using pdf_testing::ScriptedChooser;
 using pdf_testing::Twips;
-
-// Answers the save dialog of FILE: with `path`, or cancels when it is empty.
-class ScriptedChooser : public platform::PrintFileChooser {
-  public:
-    bool ChoosePdfFile(std::string& chosen) override {
-        ++calls;
-        if (path.empty()) return false;
-        chosen = path;
-        return true;
-    }
-    std::string path;
-    int calls = 0;
-};
 
 int16_t ErrorOf(const std::function<void()>& f) {
     try {
@@ -137,12 +125,31 @@ TEST_F(PrinterObject, TheFilePortAsksForThePdfFile) {
     EXPECT_TRUE(fs::exists(Pdf("asked.pdf")));
 }
 
+// Cancel in the save dialog is no failure: nothing is begun or written, no
+// error is raised, and the next output asks again.
+TEST_F(PrinterObject, ACancelledFileChoiceBeginsNothingAndTheNextOutputAsksAgain) {
+    DefaultPdf(win16::PDF_FILE_PORT);
+    platform::SystemPrinter printer(&chooser_);
+    EXPECT_THROW(printer.Print("cancelled"), platform::PrintCancelled);
+    EXPECT_EQ(chooser_.calls, 1);
+    EXPECT_EQ(ErrorOf([&] { printer.EndDoc(); }), 0);
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+        EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    chooser_.path = Pdf("asked.pdf").string();
+    printer.Print("asked");
+    printer.EndDoc();
+    EXPECT_EQ(chooser_.calls, 2);
+    const auto pdf = ReadPdf(Pdf("asked.pdf").string());
+    ASSERT_TRUE(pdf.ok);
+    ASSERT_EQ(pdf.words.size(), 1u);
+    EXPECT_EQ(pdf.words[0].text, "asked");
+}
+
 TEST_F(PrinterObject, FailuresRaisePrinterError) {
     const struct {
         const char* name;
         std::string winIni;
     } cases[] = {
-        {"the save dialog is cancelled", "[windows]\ndevice=PDF Printer,PDF,FILE:\n"},
         {"the file cannot be written", "[windows]\ndevice=PDF Printer,PDF," +
                                            (dir_.Path() / "missing" / "x.pdf").string() + "\n"},
         {"no such CUPS queue", "[windows]\ndevice=no-such-queue-here,CUPS,CUPS:\n"},
