@@ -16,8 +16,8 @@
 
 namespace win16 {
 
-const char* const INSTALLED_DATA_DIR = ARKLIST_INSTALLED_DATA_DIR;
-const char* const INSTALLED_MODULE_DIR = ARKLIST_INSTALLED_MODULE_DIR;
+const char* InstalledDataDir() { return ARKLIST_INSTALLED_DATA_DIR; }
+const char* InstalledModuleDir() { return ARKLIST_INSTALLED_MODULE_DIR; }
 
 }  // namespace win16
 
@@ -110,7 +110,7 @@ LayoutEnvironment ThisProcess() {
 ProgramLayout DecideLayout(const LayoutEnvironment& env) {
     ProgramLayout layout;
     layout.programDir = WithSlash(env.programDir);
-    const std::string dataDir = Normalised(layout.programDir + INSTALLED_DATA_DIR);
+    const std::string dataDir = Normalised(layout.programDir + InstalledDataDir());
     const std::optional<std::string> windir =
         env.windir && !env.windir->empty() ? std::optional(WithSlash(*env.windir)) : std::nullopt;
     if (IsDirectory(layout.programDir + ARKLIST_WINDOWS_SUBDIR) || !IsDirectory(dataDir)) {
@@ -129,7 +129,7 @@ ProgramLayout DecideLayout(const LayoutEnvironment& env) {
     layout.kind = LayoutKind::Installed;
     layout.settingsDir = configHome + "arklist/";
     layout.windowsDir = windir ? *windir : layout.settingsDir + ARKLIST_WINDOWS_SUBDIR "/";
-    layout.moduleDir = Normalised(layout.programDir + INSTALLED_MODULE_DIR);
+    layout.moduleDir = Normalised(layout.programDir + InstalledModuleDir());
     layout.dataDir = dataDir;
     layout.defaultStartDir = WithSlash(env.home);
     return layout;

@@ -8,7 +8,7 @@
 // drivers and the help viewer in the Windows directory.
 //
 // Installed: no windows/ beside the program, and the installed data folder
-// (INSTALLED_DATA_DIR from the program's directory) present. The settings
+// (InstalledDataDir() from the program's directory) present. The settings
 // file lies in $XDG_CONFIG_HOME/arklist/ (~/.config/arklist/ when unset),
 // WIN.INI in windows/ below that; the drivers and the help viewer are read
 // from the installed module folder, the help document and the icon from the
@@ -23,10 +23,11 @@
 
 namespace win16 {
 
-// The installed folders, relative to the installed program's directory
-// (as the build's install rules place them).
-extern const char* const INSTALLED_DATA_DIR;    // the help document and the icon
-extern const char* const INSTALLED_MODULE_DIR;  // the printer drivers and write.exe
+// The installed folders, relative to the installed program's directory (as
+// the build's install rules place them), ending in "/". Functions rather
+// than exported variables: a test may load a second copy of this library.
+const char* InstalledDataDir();    // the help document and the icon
+const char* InstalledModuleDir();  // the printer drivers and write.exe
 
 enum class LayoutKind { ProgramFolder, Installed };
 

@@ -96,7 +96,7 @@ TEST(DecideLayout, WindowsBesideTheProgramMakesAProgramFolderEvenWithTheDataFold
     TempDir dir;
     const std::string bin = dir / "bin/";
     std::filesystem::create_directories(bin + "windows");
-    std::filesystem::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    std::filesystem::create_directories(bin + win16::InstalledDataDir());
     EXPECT_EQ(win16::DecideLayout(EnvironmentOf(bin)).kind, win16::LayoutKind::ProgramFolder);
     std::filesystem::remove(bin + "windows");
     EXPECT_EQ(win16::DecideLayout(EnvironmentOf(bin)).kind, win16::LayoutKind::Installed);
@@ -116,7 +116,7 @@ TEST(DecideLayout, AFolderWithNeitherIsAProgramFolderAndNothingIsCreated) {
 TEST(DecideLayout, OnlyAnAbsoluteConfigHomeAndANonEmptyWindirCount) {
     TempDir dir;
     const std::string bin = dir / "bin/";
-    std::filesystem::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    std::filesystem::create_directories(bin + win16::InstalledDataDir());
     const struct {
         std::optional<std::string> xdg;
         std::optional<std::string> windir;
@@ -144,7 +144,7 @@ TEST(DecideLayout, OnlyAnAbsoluteConfigHomeAndANonEmptyWindirCount) {
 TEST(DecideLayout, InstalledFoldersAreNamedWithoutDotDot) {
     TempDir dir;
     const std::string bin = dir / "bin/";
-    std::filesystem::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    std::filesystem::create_directories(bin + win16::InstalledDataDir());
     const win16::ProgramLayout layout = win16::DecideLayout(EnvironmentOf(bin));
     EXPECT_EQ(layout.dataDir.find(".."), std::string::npos) << layout.dataDir;
     EXPECT_EQ(layout.moduleDir.find(".."), std::string::npos) << layout.moduleDir;
@@ -155,7 +155,7 @@ TEST(DecideLayout, InstalledFoldersAreNamedWithoutDotDot) {
 TEST(SettingsDirectory, TheUsersFoldersAreMadePrivate) {
     TempDir dir;
     const std::string bin = dir / "bin/";
-    std::filesystem::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    std::filesystem::create_directories(bin + win16::InstalledDataDir());
     win16_testing::ScopedProgramDirectory program(bin);
     ScopedEnv home("HOME", dir / "home");
     ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);

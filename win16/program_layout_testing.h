@@ -149,8 +149,8 @@ class LayoutWorld {
         }
         return {};
     }
-    std::string DataDir() const { return Normal(program_ + win16::INSTALLED_DATA_DIR); }
-    std::string ModuleDir() const { return Normal(program_ + win16::INSTALLED_MODULE_DIR); }
+    std::string DataDir() const { return Normal(program_ + win16::InstalledDataDir()); }
+    std::string ModuleDir() const { return Normal(program_ + win16::InstalledModuleDir()); }
     static std::string Normal(const std::string& dir) {
         std::string s = fs::path(dir).lexically_normal().string();
         return s.back() == '/' ? s : s + "/";

@@ -92,24 +92,28 @@ TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
     ExpectRefusedNaming((dir_ / "libbvapi.so").string());
 }
 
-TEST_F(BvApiBindingTest, TheProgramsLibraryFollowsItsLayout) {
-    // A program folder binds the file beside the program, and nothing else.
+TEST_F(BvApiBindingTest, AProgramFolderBindsTheFileBesideTheProgramOnly) {
     const std::string folder = (dir_ / "folder").string() + "/";
     fs::create_directories(folder + "windows");
-    {
-        win16_testing::ScopedProgramDirectory program(folder);
-        EXPECT_EQ(ProgramBvApiLibrary(), folder + "libbvapi.so");
-        BvApi api;
-        std::string error;
-        EXPECT_FALSE(LoadProgramBvApi(api, error));
-        EXPECT_NE(error.find(folder + "libbvapi.so"), std::string::npos) << error;
-    }
-    // Installed, the library is found by its soname through the run path,
-    // which for this test holds the build's library folder.
+    win16_testing::ScopedProgramDirectory program(folder);
+    EXPECT_EQ(ProgramBvApiLibrary(), folder + "libbvapi.so");
+    BvApi api;
+    std::string error;
+    EXPECT_FALSE(LoadProgramBvApi(api, error));
+    EXPECT_NE(error.find(folder + "libbvapi.so"), std::string::npos) << error;
+}
+
+TEST_F(BvApiBindingTest, InstalledTheLibraryIsFoundBySonameThroughTheRunPath) {
     const std::string bin = (dir_ / "prefix" / "bin").string() + "/";
-    fs::create_directories(bin + win16::INSTALLED_DATA_DIR);
+    fs::create_directories(bin + win16::InstalledDataDir());
     win16_testing::ScopedProgramDirectory program(bin);
     EXPECT_EQ(ProgramBvApiLibrary(), BVAPI_SONAME);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer intercepts dlopen, so the dynamic linker sees its
+    // runtime as the caller and searches that one's run path.
+    GTEST_SKIP() << "dlopen by run path under AddressSanitizer";
+#endif
+    // This test's run path holds the build's library folder.
     BvApi api;
     std::string error;
     ASSERT_TRUE(LoadProgramBvApi(api, error)) << error;
