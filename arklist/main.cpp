@@ -13,6 +13,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Arklist");
+    // Wayland compositors match the window to the menu entry and its icon.
+    QApplication::setDesktopFileName(ARKLIST_APP_ID);
 
     static platform::QtMessageBoxes boxes;
     static platform::ProcessEnding ending;
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
 
     static BvApi api;
     std::string error;
-    if (!anotherInstance && !LoadBvApi(platform::ProgramDirectory(), api, error)) {
+    if (!anotherInstance && !LoadProgramBvApi(api, error)) {
         boxes.MsgBox(error, platform::mb::ICONSTOP, "");
         ending.End(1);
     }

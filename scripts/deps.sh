@@ -8,10 +8,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip python3 poppler-utils
+  file  # cpack -G DEB finds the binaries' library dependencies with it
 )
-# Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer runtime).
+# Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer
+# runtime) and for the install check's validators.
 if [[ "${1:-}" == "--ci" ]]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev)
+  PACKAGES+=(clang-14 libclang-rt-14-dev
+    desktop-file-utils appstream libxml2-utils shared-mime-info groff-base bash-completion)
 fi
 
 missing=()

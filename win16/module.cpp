@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win16/system.h"
+#include "win16/program_layout.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ Module* Find(HMODULE handle) {
     return m.library != nullptr ? &m : nullptr;
 }
 
-// Only a plain name in the Windows directory is loaded: a driver name comes
+// Only a plain name in the module directory is loaded: a driver name comes
 // from the settings a user may edit, and must not reach another directory.
 bool PlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -41,7 +41,7 @@ bool PlainFileName(std::string_view name) {
 
 extern "C" HINSTANCE LoadLibrary(const char* fileName) {
     if (fileName == nullptr || !PlainFileName(fileName)) return LOAD_FILE_NOT_FOUND;
-    const std::string path = win16::WindowsDirectory() + fileName;
+    const std::string path = win16::ModuleDirectory() + fileName;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         return access(path.c_str(), F_OK) == 0 ? LOAD_INVALID_FORMAT : LOAD_FILE_NOT_FOUND;

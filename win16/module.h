@@ -1,5 +1,7 @@
-// Loadable modules (printer drivers): shared objects in the Windows
-// directory, loaded by their exact file name and bound by export name.
+// Loadable modules (printer drivers): shared objects in the module
+// directory (the Windows directory in a program folder, the installed module
+// folder when installed: see program_layout.h), loaded by their exact file
+// name and bound by export name.
 #pragma once
 
 #include "win16/win16.h"
@@ -13,7 +15,7 @@ constexpr HINSTANCE LOAD_INVALID_FORMAT = 11;
 
 extern "C" {
 // Loads `fileName` (a plain file name, matched exactly, case included) from
-// the Windows directory. A name with a directory part is never looked up
+// the module directory. A name with a directory part is never looked up
 // elsewhere: it answers LOAD_FILE_NOT_FOUND. Returns the module's handle
 // (32 or more), the same one again for a module already loaded (counted);
 // below 32 on failure.

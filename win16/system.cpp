@@ -173,22 +173,6 @@ unsigned LiveScreenDCs() { return static_cast<unsigned>(ScreenDCs().size()); }
 
 namespace win16 {
 
-std::string ProgramDirectory() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    const std::string exe(path, size_t(n));
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-
-std::string WindowsDirectory() {
-    const char* env = std::getenv("WINDIR");
-    std::string dir = env && *env ? env : ProgramDirectory() + ARKLIST_WINDOWS_SUBDIR;
-    ::mkdir(dir.c_str(), 0777);  // the first use creates it; an existing one stays
-    if (dir.back() != '/') dir += '/';
-    return dir;
-}
-
 std::string CreateTempFile(const std::string& prefix) {
     if (prefix.find('/') != std::string::npos) {
         errno = EINVAL;

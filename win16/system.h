@@ -53,7 +53,8 @@ HFILE OpenFile(const char* path, OFSTRUCT* record, UINT style);
 UINT GetTempFileName(BYTE drive, const char* prefix, UINT unique, char* tempFile);
 
 // The Windows directory: $WINDIR when set, otherwise "windows" in the
-// program's directory (created on first use). Copies it without a trailing
+// program folder, or in the settings folder when installed (see
+// program_layout.h); created on first use. Copies it without a trailing
 // "/" into `buffer` when it fits in size bytes with its NUL and returns its
 // length; when it does not fit, copies nothing and returns the size needed.
 UINT GetWindowsDirectory(char* buffer, UINT size);
@@ -84,7 +85,9 @@ namespace win16 {
 // The directory holding the running program (the real path of
 // /proc/self/exe), ending in "/".
 std::string ProgramDirectory();
-// GetWindowsDirectory as a text, ending in "/".
+// GetWindowsDirectory as a text, ending in "/". Installed and without
+// $WINDIR, the first use also creates WIN.INI naming the PDF printer as the
+// default device.
 std::string WindowsDirectory();
 // GetTempFileName without the 144-byte limit: the created file's path, or
 // the empty text (errno set) when none could be created.

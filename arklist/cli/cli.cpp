@@ -16,6 +16,7 @@
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/text_decode.h"
+#include "win16/program_layout.h"
 
 namespace cli {
 
@@ -161,9 +162,11 @@ Cli::~Cli() {
 
 bool Cli::Start() {
     p.AppDir = ProgramDir();
-    p.IniFile = p.AppDir + p.AppName + ".ini";
+    // The settings file of the program's layout, only read: the command
+    // line creates no settings folder either.
+    p.IniFile = win16::CurrentLayout().settingsDir + p.AppName + ".ini";
     std::string error;
-    if (!LoadBvApi(p.AppDir, api, error)) {
+    if (!LoadProgramBvApi(api, error)) {
         std::fprintf(stderr, "%s: %s\n", p.AppTitle.c_str(), error.c_str());
         return false;
     }

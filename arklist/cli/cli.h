@@ -84,8 +84,8 @@ struct Cli {
     Cli(const Cli&) = delete;
     Cli& operator=(const Cli&) = delete;
 
-    // Loads the library from the program's directory and reads the sort
-    // option of the settings; on failure prints why and returns false.
+    // Loads the library of the program's layout and reads the sort option
+    // of the settings; on failure prints why and returns false.
     bool Start();
     // The status for the end of a command that did not fail otherwise.
     int Status() const { return boxes.shown > 0 ? EXIT_REPORTED : EXIT_READ; }

@@ -22,9 +22,15 @@ struct Program {
     std::string AppTitle = "ARKLIST";
     std::string ProductTitle = "Arklist Zip Catalog";
     double AppVersion = 1.4;
-    std::string AppDir;      // ends in "/"
-    std::string WinDir;      // ends in "/"
-    std::string IniFile;     // AppDir + AppName + ".ini"
+    std::string AppDir;   // ends in "/"
+    std::string WinDir;   // ends in "/"
+    std::string IniFile;  // AppDir + AppName + ".ini" in a program folder
+    // Where the program's other files lie (see win16/program_layout.h); each
+    // ends in "/". In a program folder DataDir and DefaultStartDir are
+    // AppDir and ViewerDir is WinDir.
+    std::string DataDir;          // the help document and the icon file
+    std::string ViewerDir;        // the help viewer write.exe
+    std::string DefaultStartDir;  // StartDir of a first start, the first DialogDir
     std::string CatalogExt = "ARK";
     std::string CatalogFilter;  // "Zip Catalogs (*.ARK)\0*.ARK\0"
     std::string DialogDir;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program icon, a card drawer with zipped cards, on a 32 x 32 grid
-in the 16 standard VGA colours, and writes it twice: as the XPM built into
-the program (arklist/window/program_icon.xpm) and as the 16-colour icon file
-placed beside the program (arklist/help/Arklist.ico).
+in the 16 standard VGA colours, and writes every image of it from that one
+grid: the XPM built into the program (arklist/window/program_icon.xpm), the
+16-colour icon file placed beside the program (arklist/help/Arklist.ico),
+and the desktop theme's icons: a scalable SVG (desktop/icons/arklist.svg)
+and PNGs of 16 to 256 pixels (desktop/icons/arklist-N.png).
 
 Run from the repository root: python3 arklist/help/make_icon.py"""
-import struct
+import struct, zlib
 W=H=32
 pal = {
  '.':None, 'k':'#000000','r':'#800000','g':'#008000','o':'#808000','n':'#000080','p':'#800080',
@@ -66,3 +68,50 @@ header=struct.pack('<IiiHHIIiiII',40,W,H*2,1,4,0,len(xor)+len(andmask),0,0,16,0)
 image=header+palette+xor+andmask
 ico=struct.pack('<HHH',0,1,1)+struct.pack('<BBBBHHII',W,H,16,0,1,4,len(image),6+16)+image
 open('arklist/help/Arklist.ico','wb').write(ico)
+
+# The theme's SVG: one square per grid cell, runs of a colour in a row merged.
+svg=['<?xml version="1.0" encoding="UTF-8"?>',
+     '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 %d %d"'
+     ' shape-rendering="crispEdges">'%(W,H)]
+for y,row in enumerate(g):
+    x=0
+    while x<W:
+        c=row[x]; end=x
+        while end<W and row[end]==c: end+=1
+        if pal[c] is not None:
+            svg.append('<rect x="%d" y="%d" width="%d" height="1" fill="%s"/>'%(x,y,end-x,pal[c]))
+        x=end
+svg.append('</svg>')
+open('desktop/icons/arklist.svg','w').write('\n'.join(svg)+'\n')
+
+# The theme's PNGs: each target pixel is the area average of the grid cells
+# it covers, colours weighted by their opacity; a whole-number enlargement
+# thus repeats every cell exactly.
+def rgba(c): return (0,0,0,0) if pal[c] is None else rgb(c)+(255,)
+def resampled(n):
+    scale=W/n; out=[]
+    for ty in range(n):
+        row=[]
+        for tx in range(n):
+            acc=[0.0]*4; area=0.0
+            y0,y1=ty*scale,(ty+1)*scale; x0,x1=tx*scale,(tx+1)*scale
+            for sy in range(int(y0),min(H,int(y1+0.999999))):
+                hy=min(y1,sy+1)-max(y0,sy)
+                for sx in range(int(x0),min(W,int(x1+0.999999))):
+                    w=(min(x1,sx+1)-max(x0,sx))*hy
+                    if w<=0: continue
+                    r,g_,b,a=rgba(g[sy][sx])
+                    acc[0]+=w*a*r; acc[1]+=w*a*g_; acc[2]+=w*a*b; acc[3]+=w*a; area+=w
+            a=acc[3]
+            px=(0,0,0,0) if a==0 else (round(acc[0]/a),round(acc[1]/a),round(acc[2]/a),round(a/area))
+            row.append(px)
+        out.append(row)
+    return out
+def png(n,pixels):
+    raw=b''.join(b'\0'+bytes(v for px in row for v in px) for row in pixels)
+    def chunk(kind,data):
+        return struct.pack('>I',len(data))+kind+data+struct.pack('>I',zlib.crc32(kind+data)&0xffffffff)
+    return (b'\x89PNG\r\n\x1a\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',n,n,8,6,0,0,0))
+            +chunk(b'IDAT',zlib.compress(raw,9))+chunk(b'IEND',b''))
+for n in (16,24,32,48,64,128,256):
+    open('desktop/icons/arklist-%d.png'%n,'wb').write(png(n,resampled(n)))

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include "win16/program_layout.h"
+
 namespace {
 
 // Binding one export: the symbol's address converted to the member's type.
@@ -46,8 +48,21 @@ std::string LibraryPath(const std::string& programDir) {
 }  // namespace
 
 bool LoadBvApi(const std::string& programDir, BvApi& api, std::string& error) {
+    return LoadBvApiFrom(LibraryPath(programDir), api, error);
+}
+
+std::string ProgramBvApiLibrary() {
+    const win16::ProgramLayout layout = win16::CurrentLayout();
+    return layout.kind == win16::LayoutKind::Installed ? BVAPI_SONAME
+                                                       : LibraryPath(layout.programDir);
+}
+
+bool LoadProgramBvApi(BvApi& api, std::string& error) {
+    return LoadBvApiFrom(ProgramBvApiLibrary(), api, error);
+}
+
+bool LoadBvApiFrom(const std::string& path, BvApi& api, std::string& error) {
     api = BvApi{};
-    const std::string path = LibraryPath(programDir);
     // RTLD_NOW: an unresolved dependency shows now, not at the first call.
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {

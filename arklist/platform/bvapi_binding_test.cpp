@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "win16/program_layout.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,6 +90,35 @@ TEST_F(BvApiBindingTest, FileThatIsNoLibraryIsReported) {
     std::fputs("not a shared object", f);
     std::fclose(f);
     ExpectRefusedNaming((dir_ / "libbvapi.so").string());
+}
+
+TEST_F(BvApiBindingTest, AProgramFolderBindsTheFileBesideTheProgramOnly) {
+    const std::string folder = (dir_ / "folder").string() + "/";
+    fs::create_directories(folder + "windows");
+    win16_testing::ScopedProgramDirectory program(folder);
+    EXPECT_EQ(ProgramBvApiLibrary(), folder + "libbvapi.so");
+    BvApi api;
+    std::string error;
+    EXPECT_FALSE(LoadProgramBvApi(api, error));
+    EXPECT_NE(error.find(folder + "libbvapi.so"), std::string::npos) << error;
+}
+
+TEST_F(BvApiBindingTest, InstalledTheLibraryIsFoundBySonameThroughTheRunPath) {
+    const std::string bin = (dir_ / "prefix" / "bin").string() + "/";
+    fs::create_directories(bin + win16::InstalledDataDir());
+    win16_testing::ScopedProgramDirectory program(bin);
+    EXPECT_EQ(ProgramBvApiLibrary(), BVAPI_SONAME);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer intercepts dlopen, so the dynamic linker sees its
+    // runtime as the caller and searches that one's run path.
+    GTEST_SKIP() << "dlopen by run path under AddressSanitizer";
+#endif
+    // This test's run path holds the build's library folder.
+    BvApi api;
+    std::string error;
+    ASSERT_TRUE(LoadProgramBvApi(api, error)) << error;
+    EXPECT_TRUE(AllBound(api));
+    UnloadBvApi(api);
 }
 
 TEST_F(BvApiBindingTest, UnloadOfAnUnloadedBindingDoesNothing) {

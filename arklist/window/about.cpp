@@ -1,10 +1,14 @@
 #include "arklist/window/about.h"
 
+#include <QDir>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 
 #include "arklist/engine/program.h"
@@ -15,6 +19,7 @@
 namespace window {
 
 const char* const ABOUT_NOTICE = "\u00A9 2026 The Arklist developers";
+const char* const ABOUT_SETTINGS_LABEL = "Settings: ";
 
 namespace {
 
@@ -40,7 +45,7 @@ About::About(Program& p, SystemInfo* info, QWidget* parent)
     Picture1->setAutoFillBackground(true);
     PlaceTwips(Picture1, dpi, 240, 240, kPictureWidth, 480);
     Picture1->setAlignment(Qt::AlignCenter);
-    QPixmap icon(QString::fromStdString(p.AppDir + p.AppName + ".ico"));
+    QPixmap icon(QString::fromStdString(p.DataDir + p.AppName + ".ico"));
     // A missing or unreadable icon file leaves the built-in image.
     if (icon.isNull()) icon = QPixmap::fromImage(ProgramIconImage());
     Picture1->setPixmap(
@@ -64,6 +69,12 @@ double ToTwips(double pixels, const QPaintDevice* device) {
 
 double ToPixels(double twips, const QPaintDevice* device) {
     return twips * device->logicalDpiY() / 1440.0;
+}
+
+QString HomeAsTilde(const QString& path) {
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && path.startsWith(home + '/')) return '~' + path.mid(home.size());
+    return path;
 }
 
 QFont AboutFont(const QFont& base, int pointSize, bool bold) {
@@ -114,7 +125,39 @@ std::vector<AboutText> About::Layout(int& lineY) const {
     print(std::to_string(info_->FreeMemory() / 1024) + " KB", valueX, true);
     print("Math Co-Processor:", kInfoIndent, false);
     print(coproText, valueX, true);
+    print(SettingsLine(), kTitleIndent, true);
     return texts;
+}
+
+std::string About::SettingsLine() const {
+    // The line spans the separator's width. The home folder is shown as "~",
+    // as a shell shows it; a path still too long keeps its start and its
+    // file name, and the tooltip shows it whole.
+    const QFontMetricsF metrics(AboutFont(font(), 8, false), this);
+    const QString label = QString::fromUtf8(ABOUT_SETTINGS_LABEL);
+    const double room = ToPixels(ToTwips(width(), this) - 2 * kTitleIndent, this) -
+                        metrics.horizontalAdvance(label);
+    return (label + metrics.elidedText(HomeAsTilde(QString::fromStdString(p_.IniFile)),
+                                       Qt::ElideMiddle, std::max(room, 0.0)))
+        .toStdString();
+}
+
+bool About::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QDialog::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    int lineY = 0;
+    const AboutText settings = Layout(lineY).back();
+    const QFontMetricsF metrics(AboutFont(font(), settings.pointSize, settings.bold), this);
+    const QRectF line(ToPixels(settings.x, this), ToPixels(settings.y, this),
+                      metrics.horizontalAdvance(QString::fromStdString(settings.text)),
+                      metrics.height());
+    if (line.contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), QString::fromStdString(p_.IniFile), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void About::paintEvent(QPaintEvent* event) {

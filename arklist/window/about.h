@@ -1,6 +1,6 @@
-// `About`, the About box: program name and version, the rights notice and
-// the system information, all drawn on the window at every repaint (the
-// system values are read again each time).
+// `About`, the About box: program name and version, the rights notice, the
+// system information and the settings file in use, all drawn on the window
+// at every repaint (the system values are read again each time).
 //
 // Usage: About box(p, owner); box.exec();
 #pragma once
@@ -29,6 +29,8 @@ class SystemInfo {
 
 // The rights notice line under the program name.
 extern const char* const ABOUT_NOTICE;
+// The start of the last line, which names the settings file (p.IniFile).
+extern const char* const ABOUT_SETTINGS_LABEL;
 
 // One text the repaint draws: where (twips from the inner top-left), in
 // which font size and weight.
@@ -44,12 +46,16 @@ class About : public QDialog {
     Q_OBJECT
   public:
     // The load step: centred on the screen, caption p.AppTitle, the icon
-    // from p.AppDir + p.AppName + ".ico" or the built-in one. `info`
+    // from p.DataDir + p.AppName + ".ico" or the built-in one. `info`
     // nullptr: the real system values. Both must outlive the box.
     About(Program& p, SystemInfo* info = nullptr, QWidget* parent = nullptr);
 
     // What a repaint draws, in drawing order: the texts, and the y of the
     // separator line (twips), which runs from x 250 to inner width - 250.
+    // The last text is the settings line, from x 250: ABOUT_SETTINGS_LABEL
+    // and p.IniFile, the home folder shown as "~" and the path cut in the
+    // middle with "…" where the box is too narrow for it; its tooltip shows
+    // the whole path.
     std::vector<AboutText> Layout(int& lineY) const;
 
     QLabel* Picture1 = nullptr;
@@ -57,8 +63,11 @@ class About : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    std::string SettingsLine() const;
+
     Program& p_;
     SystemInfo* info_;
     SystemInfo realInfo_;

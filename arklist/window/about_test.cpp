@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <set>
 
@@ -40,7 +44,10 @@ QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_A
 
 class AboutTest : public ::testing::Test {
   protected:
-    void SetUp() override { p_.AppDir = "/nonexistent/"; }
+    void SetUp() override {
+        p_.DataDir = "/nonexistent/";
+        p_.IniFile = "/cfg/Arklist.ini";
+    }
     Program p_;
     ScriptedSystemInfo info_;
 };
@@ -49,11 +56,11 @@ TEST_F(AboutTest, DrawsNameVersionNoticeAndTheSystemValuesInOrder) {
     About box(p_, &info_);
     int lineY = 0;
     const std::vector<AboutText> layout = box.Layout(lineY);
-    EXPECT_EQ(Texts(layout),
-              (std::vector<std::string>{"Arklist  1.40", ABOUT_NOTICE, "Arklist Zip Catalog",
-                                        "386 Enhanced Mode", "Free Memory:", "3375 KB",
-                                        "Math Co-Processor:", "Present"}));
-    ASSERT_EQ(layout.size(), 8u);
+    EXPECT_EQ(Texts(layout), (std::vector<std::string>{
+                                 "Arklist  1.40", ABOUT_NOTICE, "Arklist Zip Catalog",
+                                 "386 Enhanced Mode", "Free Memory:", "3375 KB",
+                                 "Math Co-Processor:", "Present", "Settings: /cfg/Arklist.ini"}));
+    ASSERT_EQ(layout.size(), 9u);
     // The title and the notice stand right of the picture; the rest is indented.
     EXPECT_EQ(layout[0].x, 930);
     EXPECT_EQ(layout[0].y, 150);
@@ -75,6 +82,61 @@ TEST_F(AboutTest, DrawsNameVersionNoticeAndTheSystemValuesInOrder) {
     EXPECT_GT(layout[3].y, layout[2].y);
     EXPECT_GT(layout[4].y, layout[3].y);
     EXPECT_GT(layout[6].y, layout[4].y);
+    // The settings line comes last, under the separator's start, above the
+    // OK button.
+    EXPECT_EQ(layout[8].x, 250);
+    EXPECT_GT(layout[8].y, layout[6].y);
+    EXPECT_LE(layout[8].y + (layout[8].y - layout[6].y), box.cmdOK->y() * 1440 / box.logicalDpiY());
+}
+
+TEST_F(AboutTest, TheSettingsFileInTheHomeFolderIsShownFromATilde) {
+    const struct {
+        std::string iniFile;
+        std::string shown;
+    } cases[] = {
+        {QDir::homePath().toStdString() + "/.config/arklist/Arklist.ini",
+         "Settings: ~/.config/arklist/Arklist.ini"},
+        {QDir::homePath().toStdString() + "x/Arklist.ini",
+         "Settings: " + QDir::homePath().toStdString() + "x/Arklist.ini"},
+        {"/opt/Arklist.ini", "Settings: /opt/Arklist.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iniFile);
+        p_.IniFile = c.iniFile;
+        About box(p_, &info_);
+        int lineY = 0;
+        EXPECT_EQ(box.Layout(lineY).back().text, c.shown);
+    }
+}
+
+TEST_F(AboutTest, ALongSettingsPathIsCutInTheMiddleAndShownWholeAsTheTooltip) {
+    p_.IniFile = "/home/" + std::string(120, 'u') + "/.config/arklist/Arklist.ini";
+    About box(p_, &info_);
+    box.show();
+    int lineY = 0;
+    const AboutText line = box.Layout(lineY).back();
+    const QString shown = QString::fromStdString(line.text);
+    EXPECT_TRUE(shown.startsWith("Settings: /home/uuu")) << line.text;
+    EXPECT_TRUE(shown.endsWith("Arklist.ini")) << line.text;
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << line.text;
+    QFont font = box.font();
+    font.setPointSize(line.pointSize);
+    const double right =
+        QFontMetricsF(font, &box).horizontalAdvance(shown) + line.x * box.logicalDpiY() / 1440.0;
+    EXPECT_LE(right, box.width() - 250.0 * box.logicalDpiY() / 1440.0);
+
+    const QPoint onLine(int(line.x * box.logicalDpiY() / 1440.0) + 20,
+                        int(line.y * box.logicalDpiY() / 1440.0) + 4);
+    QHelpEvent over(QEvent::ToolTip, onLine, box.mapToGlobal(onLine));
+    QApplication::sendEvent(&box, &over);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(p_.IniFile));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    // Anywhere else the box has no tooltip.
+    QHelpEvent elsewhere(QEvent::ToolTip, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&box, &elsewhere);
+    EXPECT_FALSE(elsewhere.isAccepted());
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(AboutTest, ModeAndCoprocessorFollowTheFlags) {
@@ -133,7 +195,7 @@ TEST_F(AboutTest, TheIconFileBesideTheProgramIsShownWhenItLoads) {
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString((dir / "Arklist.ico").string()), "ICO"));
-    p_.AppDir = dir.string() + "/";
+    p_.DataDir = dir.string() + "/";
     About withFile(p_, &info_);
     EXPECT_EQ(Argb(withFile.Picture1->pixmap().toImage()).pixelColor(16, 16), QColor(Qt::red));
 

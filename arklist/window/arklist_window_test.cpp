@@ -84,6 +84,9 @@ class WindowTest : public ::testing::Test {
         p_.AppDir = app_.string() + "/";
         p_.WinDir = (app_ / "windows").string() + "/";
         p_.IniFile = (app_ / "Arklist.ini").string();
+        p_.DataDir = p_.AppDir;
+        p_.ViewerDir = p_.WinDir;
+        p_.DefaultStartDir = p_.AppDir;
         p_.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
         p_.boxes = &boxes_;
         p_.ending = &ending_;

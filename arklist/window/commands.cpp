@@ -106,8 +106,8 @@ void Arklist::ExitCommand() {
 }
 
 void Arklist::HelpContentsCommand() {
-    const std::string helpFile = p_.AppDir + p_.AppName + ".wri";
-    const std::string viewer = p_.WinDir + "write.exe";
+    const std::string helpFile = p_.DataDir + p_.AppName + ".wri";
+    const std::string viewer = p_.ViewerDir + "write.exe";
     if (!FileExists(viewer)) {
         p_.boxes->MsgBox("Help program WRITE is not available.", mb::ICONEXCLAMATION, "");
         return;

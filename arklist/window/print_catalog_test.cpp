@@ -159,6 +159,7 @@ class CatalogPrintTest : public ::testing::Test {
         pdf_ = root_ / "catalog.pdf";
         windows_.WriteWinIni("[windows]\ndevice=PDF Printer,PDF," + pdf_.string() + "\n");
         p_.AppDir = root_.string() + "/";
+        p_.DefaultStartDir = p_.AppDir;
         p_.IniFile = (root_ / "Arklist.ini").string();
         p_.PrinterFontName = "DejaVu Sans";
         p_.boxes = &boxes_;

@@ -5,15 +5,15 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "win16/profile.h"
+#include "win16/program_layout.h"
 
 namespace window {
 
 namespace {
 
-// The program directory as the platform gives it: AppDir without its
-// trailing "/", except for the root itself.
-std::string PlainProgramDir(const Program& p) {
-    std::string dir = p.AppDir;
+// A directory as the platform gives it: without its trailing "/", except
+// for the root itself.
+std::string PlainDir(std::string dir) {
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
@@ -34,7 +34,13 @@ void InitGlobals(Program& p) {
     p.AppDir = ProgramDir();
     p.AppName = "Arklist";
     p.AppTitle = "ARKLIST";
-    p.IniFile = p.AppDir + p.AppName + ".ini";
+    // The settings file lies beside the program in a program folder, in the
+    // user's configuration folder when installed.
+    p.IniFile = win16::SettingsDirectory() + p.AppName + ".ini";
+    const win16::ProgramLayout layout = win16::CurrentLayout();
+    p.DataDir = layout.dataDir;
+    p.ViewerDir = layout.moduleDir;
+    p.DefaultStartDir = layout.defaultStartDir;
     p.AppVersion = 1.4;
     p.ProductTitle = "Arklist Zip Catalog";
     p.CatalogExt = "ARK";
@@ -45,7 +51,7 @@ void InitGlobals(Program& p) {
 }
 
 void ReadSettings(Program& p) {
-    p.DialogDir = PlainProgramDir(p);
+    p.DialogDir = PlainDir(p.DefaultStartDir);
     p.StartDir = GetIniString(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
     p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
     p.PrinterFontName = GetIniString(p.AppName, "FONTNAME", "Arial", p.IniFile);

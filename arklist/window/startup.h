@@ -10,14 +10,16 @@ struct Program;
 namespace window {
 
 // The program-wide values: directories, the settings file's path, the
-// catalog extension and the dialogs' filter.
+// catalog extension and the dialogs' filter. The directories follow the
+// program's layout (win16/program_layout.h); installed, the settings folder
+// is created here.
 void InitGlobals(Program& p);
 
 // The settings of p.IniFile (section p.AppName): StartDir, SortOption,
-// PrinterFontName, SearchAllDrives; PrinterFontSize is 10. Makes StartDir
-// the current directory, falling back to the program directory (and, when
-// even that fails, to the present current directory). A first start writes
-// "STARTDIR" = the program directory.
+// PrinterFontName, SearchAllDrives; PrinterFontSize is 10. DialogDir is
+// p.DefaultStartDir. Makes StartDir the current directory, falling back to
+// DialogDir (and, when even that fails, to the present current directory).
+// A first start writes "STARTDIR" = DialogDir.
 void ReadSettings(Program& p);
 
 }  // namespace window

@@ -1,0 +1,56 @@
+# bash completion for arklist-cli                            -*- shell-script -*-
+
+_arklist_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="list search dups resort"
+    if ((cword == 1)); then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --sort)
+            COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur"))
+            return
+            ;;
+        --start)
+            _filedir -d
+            return
+            ;;
+        --drives)
+            return
+            ;;
+        -o)
+            _filedir '@([aA][rR][kK])'
+            return
+            ;;
+    esac
+
+    case ${words[1]} in
+        list)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--sort --info" -- "$cur"))
+            else
+                _filedir '@([zZ][iI][pP]|[aA][rR][kK])'
+            fi
+            ;;
+        search)
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o" -- "$cur"))
+            ;;
+        dups)
+            _filedir '@([aA][rR][kK])'
+            ;;
+        resort)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--sort" -- "$cur"))
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+    esac
+} &&
+    complete -F _arklist_cli arklist-cli
+
+# ex: filetype=sh
