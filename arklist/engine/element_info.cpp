@@ -53,8 +53,8 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     ElementInfo info;
     info.element = ShortenPath(DisplayName(name, utf8));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
-    info.size = platform::FormatNumber(static_cast<double>(sizes.uncompressed), "##,###,##0");
-    info.compSize = platform::FormatNumber(static_cast<double>(sizes.compressed), "##,###,##0");
+    info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
+    info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
     info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
