@@ -12,7 +12,11 @@
 #include "arklist/engine/element_record.h"
 
 struct Program;
+class ByteSource;
 class FileSource;
+namespace platform {
+struct ErrorPath;
+}  // namespace platform
 
 // Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The size is
 // the record's 32 bits read as the format's unsigned value.
@@ -45,6 +49,13 @@ inline constexpr const char* kElementInfoCaptions[8] = {
 // comment), `archive` from its archivePos (signature, path header,
 // directory, file name). Missing bytes read as zero or empty.
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
+
+// The pane's values of `e` from the bytes of a catalog data file: the
+// records at its centralPos and archivePos, read as DecodeElementInfo wants
+// them. Each read is one statement under `errors` (retried, or
+// platform::GaveUp thrown); a read that comes back short gives what is there.
+ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
+                                const ElementRecord& e);
 
 // The ratio text of the pane for the two sizes, any unsigned 64-bit values.
 std::string RatioText(uint64_t uncompressed, uint64_t compressed);

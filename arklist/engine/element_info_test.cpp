@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/zip_format.h"
@@ -213,6 +214,28 @@ TEST(DecodeElementInfo, Zip64SizesShowExactlyUpToTheLargest) {
         EXPECT_EQ(info.compSize, c.shownComp);
         EXPECT_EQ(info.percent, c.ratio);
     }
+}
+
+// The catalog data file cut after the first read of a record longer than
+// that read: the pane shows what the bytes read hold, the rest as missing.
+TEST(ReadElementInfoFrom, ACatalogCutWhileItIsReadGivesWhatIsThere) {
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_ARCHIVE, "/arch/", "UTIL.ZIP");
+    const int32_t centralPos = static_cast<int32_t>(catalog.size() + 1);
+    catalog += Central("docs/README.TXT", "", std::string(2000, 'c'), 0, 8, 400, 1000);
+    ElementRecord e = Element("README.TXT", "UTIL.ZIP", 0x1E21, 1000);
+    e.centralPos = centralPos;
+    e.archivePos = 1;
+    enginetest::TestProgram t;
+    enginetest::ShrinkingSource source(catalog, static_cast<size_t>(centralPos) + 600);
+    const ElementInfo info = ReadElementInfoFrom(ProgramErrorPath(t.p), source, e);
+    EXPECT_GE(source.reads, 2);
+    EXPECT_EQ(info.element, "docs/README.TXT");
+    EXPECT_EQ(info.size, "1,000");
+    EXPECT_EQ(info.compSize, "400");
+    EXPECT_EQ(info.comment, "");  // announced, but cut off
+    EXPECT_EQ(info.zipFile, "/arch/UTIL.ZIP");
+    EXPECT_TRUE(t.boxes.asked.empty());
 }
 
 TEST(DecodeElementInfo, ShortRecordReadsAsEmpty) {
