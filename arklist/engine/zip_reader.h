@@ -60,12 +60,12 @@ class ByteSource {
 // An unknown signature or a record that reaches past the end of the file
 // ends the walk with the two "Invalid Record format for: " messages; no
 // element is made of such a record. A file that shrinks while it is walked
-// ends where a read first comes back short, as a file of that length would. Lengths are the format's unsigned
-// values and every step moves forward, so the walk always ends. Names are
-// taken by their length fields as bytes (zero bytes included). File errors
-// go to FileErrorAction: retry, give up the file (WalkEnd::GaveUp), or
-// release the store and end or raise. The file is closed before the call
-// returns.
+// ends where a read first comes back short, as a file of that length would.
+// Lengths are the format's unsigned values and every step moves forward, so
+// the walk always ends. Names are taken by their length fields as bytes
+// (zero bytes included). File errors go to FileErrorAction: retry, give up
+// the file (WalkEnd::GaveUp), or release the store and end or raise. The
+// file is closed before the call returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
 
 // ReadZipDirectory for an archive met by the disk search. An archive this

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arklist/engine/archive_record.h"
+#include "arklist/engine/central_record.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/element_info.h"
