@@ -1,9 +1,19 @@
-// Walks arbitrary bytes with ReadZipDirectory's record walker twice: as a
-// search reads an archive (into a catalog store sorted by name) and as the
-// program reads a catalog file (unsorted), against the real memory block
-// array. Every message box is answered OK; the walk must end without a
-// crash, a hang or a sanitizer report, and every element a search makes
-// must point at a whole copied central record.
+// Walks arbitrary bytes with ReadZipDirectory's record walker three times:
+// as a search reads an archive (into a catalog store sorted by name), as the
+// program reads a catalog file (unsorted), and as a search reads an archive
+// that another program truncates while it is read. The store is the real
+// memory block array. After each walk every element's list line and
+// information pane values are made from the catalog data, as the window and
+// arklist-cli list --info make them.
+//
+// Every message box is answered OK; the walk must end without a crash, a
+// hang or a sanitizer report, and every element a search makes must point
+// at a whole copied central record.
+//
+// The truncation is steered by the input's last three bytes: the two last
+// give the share of the input left after the cut (0 to 65535/65536), the one
+// before them after which read (1 to 4) it comes. The details of the catalog
+// walk are read from a source truncated the same way.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +21,8 @@
 #include <string>
 
 #include "arklist/engine/catalog_writer.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/element_info.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/silent_frontend.h"
@@ -21,7 +33,49 @@
 
 namespace {
 
-void Walk(const uint8_t* data, size_t size, bool search) {
+struct Cut {
+    size_t keep;
+    int afterRead;
+};
+
+Cut CutOf(const std::string& bytes) {
+    if (bytes.size() < 3) return {0, 1};
+    const auto at = [&](size_t fromEnd) {
+        return static_cast<uint8_t>(bytes[bytes.size() - fromEnd]);
+    };
+    const uint64_t share = at(2) | (at(1) << 8);
+    return {static_cast<size_t>(bytes.size() * share >> 16), 1 + at(3) % 4};
+}
+
+// Reads every element's list line and pane values from `catalog`.
+void ReadDetails(Program& p, ByteSource& catalog) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+        ElementRecord e{};
+        CatalogGet(p, e, i);
+        if (ListLine(e).empty()) std::abort();
+        const ElementInfo info = ReadElementInfoFrom(errors, catalog, e);
+        if (info.size.empty() || info.compSize.empty() || info.percent.empty()) std::abort();
+    }
+}
+
+// In a search every element points at a whole copied central record.
+void CheckCopies(Program& p, const std::string& catalog) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+        ElementRecord e{};
+        CatalogGet(p, e, i);
+        const size_t at = static_cast<size_t>(e.centralPos) - 1;
+        if (at + SIG_LENGTH + CENTRAL_HEADER_LENGTH > catalog.size()) std::abort();
+        ByteCursor c(std::string_view(catalog).substr(at));
+        if (c.u32() != SIG_CENTRAL) std::abort();
+        const CentralHeader h = ReadCentralHeader(c);
+        if (c.bytes(h.variableLength()).size() != h.variableLength()) std::abort();
+    }
+}
+
+enum class Run { Search, Catalog, ShrinkingSearch };
+
+void Walk(const std::string& bytes, Run run) {
     static BvApi api = [] {
         BvApi a;
         a.MEMORYBLOCKINIT = &MEMORYBLOCKINIT;
@@ -46,26 +100,26 @@ void Walk(const uint8_t* data, size_t size, bool search) {
     p.pointer = &pointer;
     p.frontend = &front;
     p.bvapi = &api;
-    p.NewSearch = search;
+    p.NewSearch = run != Run::Catalog;
     p.TempCatalogFile = &writer;
-    p.SortOption = search ? SORT_NAME : SORT_NONE;
+    p.SortOption = p.NewSearch ? SORT_NAME : SORT_NONE;
     CreateMBA(p);
 
-    MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
+    const Cut cut = CutOf(bytes);
+    MemorySource whole(bytes);
+    ShrinkingSource shrinking(bytes, cut.keep, cut.afterRead);
+    ByteSource& source = run == Run::ShrinkingSearch ? static_cast<ByteSource&>(shrinking) : whole;
     const ZipReadResult r = ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP");
     writer.Flush();
     if (r.elements != p.zrMBA.count) std::abort();
 
-    // In a search every element points at a whole copied central record.
-    for (int32_t i = 1; p.NewSearch && i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
-        ElementRecord e{};
-        CatalogGet(p, e, i);
-        const size_t at = static_cast<size_t>(e.centralPos) - 1;
-        if (at + SIG_LENGTH + CENTRAL_HEADER_LENGTH > sink.bytes.size()) std::abort();
-        ByteCursor c(std::string_view(sink.bytes).substr(at));
-        if (c.u32() != SIG_CENTRAL) std::abort();
-        const CentralHeader h = ReadCentralHeader(c);
-        if (c.bytes(h.variableLength()).size() != h.variableLength()) std::abort();
+    if (p.NewSearch) {
+        CheckCopies(p, sink.bytes);
+        MemorySource catalog(sink.bytes);
+        ReadDetails(p, catalog);
+    } else {
+        ShrinkingSource catalog(bytes, cut.keep, cut.afterRead);
+        ReadDetails(p, catalog);
     }
     FreeMBA(p);
 }
@@ -73,7 +127,9 @@ void Walk(const uint8_t* data, size_t size, bool search) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Walk(data, size, true);
-    Walk(data, size, false);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    Walk(bytes, Run::Search);
+    Walk(bytes, Run::Catalog);
+    Walk(bytes, Run::ShrinkingSearch);
     return 0;
 }

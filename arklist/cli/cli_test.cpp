@@ -133,6 +133,72 @@ TEST_F(CliTest, InfoPrintsThePaneAfterEachLine) {
                       }));
 }
 
+// An archive of one member `big.bin` whose central record marks both sizes
+// and gives them in its ZIP64 extra field, with no local header before it.
+std::string Zip64Archive(uint64_t size, uint64_t compressed) {
+    std::string extra, zip;
+    ByteWriter x(extra);
+    x.u16(EXTRA_ZIP64);
+    x.u16(16);
+    for (uint64_t v : {size, compressed}) {
+        x.u32(static_cast<uint32_t>(v));
+        x.u32(static_cast<uint32_t>(v >> 32));
+    }
+    const std::string name = "big.bin";
+    ByteWriter w(zip);
+    w.u32(SIG_CENTRAL);
+    for (uint16_t v : {0x031E, 45, 0, 0, 0, 0x1E21}) w.u16(v);
+    w.u32(0);
+    w.u32(ZIP64_SIZE_MARK);
+    w.u32(ZIP64_SIZE_MARK);
+    for (size_t v : {name.size(), extra.size(), size_t{0}, size_t{0}, size_t{0}}) {
+        w.u16(static_cast<uint16_t>(v));
+    }
+    w.u32(0);
+    w.u32(0);
+    w.bytes(name);
+    w.bytes(extra);
+    const uint32_t centralSize = static_cast<uint32_t>(zip.size());
+    w.u32(SIG_END);
+    for (uint16_t v : {0, 0, 1, 1}) w.u16(v);
+    w.u32(centralSize);
+    w.u32(0);
+    w.u16(0);
+    return zip;
+}
+
+// Sizes of 2^63 and more are shown as the unsigned values they are, and the
+// run ends normally, with no temporary catalog left.
+TEST_F(CliTest, InfoShowsZip64SizesUpToTheLargest) {
+    const std::string peer = "/work/shared/corpus/peer/libzip/incons-zip64-checkcons-overflow.zip";
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char *size, *compressed, *ratio;
+    } cases[] = {
+        {"2^64 - 1 and 2^63", Zip64Archive(UINT64_MAX, uint64_t{1} << 63),
+         "18,446,744,073,709,551,615", "9,223,372,036,854,775,808", "50.00%"},
+        {"2^63 and 2^64 - 1", Zip64Archive(uint64_t{1} << 63, UINT64_MAX),
+         "9,223,372,036,854,775,808", "18,446,744,073,709,551,615", "-100.00%"},
+        {"the peer corpus's overflow bait", fs::exists(peer) ? Slurp(peer) : "",
+         "18,446,744,073,709,551,615", "18,446,744,073,709,551,615", "0%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.bytes.empty()) continue;  // no corpus on this machine
+        const CliResult r = Cli("list --info " + Put("big.zip", c.bytes).string());
+        EXPECT_EQ(r.status, cli::EXIT_READ) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 9u);
+        EXPECT_EQ(lines[0].substr(lines[0].rfind('\t')), "\t4294967k");
+        EXPECT_EQ(lines[3], std::string("Size: ") + c.size);
+        EXPECT_EQ(lines[4], std::string("Compresed: ") + c.compressed);
+        EXPECT_EQ(lines[5], std::string("Ratio: ") + c.ratio);
+        EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+    }
+}
+
 TEST_F(CliTest, TemporaryCatalogIsDeletedAtTheEnd) {
     Cli("list --info " + Put("a.zip", Fixture("sevenzip.zip")).string());
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));

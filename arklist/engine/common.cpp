@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/utf8_characters.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/runtime_error.h"
 #include "win16/drives.h"
@@ -57,26 +58,28 @@ std::string FileExtension(std::string_view name) {
 }
 
 std::string ShortenPath(std::string_view path) {
-    const size_t length = path.size();
+    // Counted and cut by the characters shown: a name of multi-byte
+    // characters is shortened only when it is too long to show, and never
+    // inside a character.
+    const std::vector<size_t> starts = CharacterStarts(path);
+    const size_t length = starts.size();
     if (length <= SHORT_PATH_LIMIT) return std::string(path);
 
-    // The scans run on 1-based positions, as the display rule is written;
-    // neither takes position 1, and the first skips the very last byte.
-    auto at = [&](size_t pos1) { return path[pos1 - 1]; };
+    // The scans run on 1-based character positions, as the display rule is
+    // written; neither takes position 1, and the first skips the very last
+    // character. Separators are single bytes.
+    auto at = [&](size_t pos1) { return path[starts[pos1 - 1]]; };
+    auto from = [&](size_t pos1) { return std::string(path.substr(starts[pos1 - 1])); };
     size_t i = length - 1;
     while (!IsSeparator(at(i)) && i > 1) --i;
-    const std::string tail = "..." + std::string(path.substr(i - 1));
+    const std::string tail = "..." + from(i);
+    const size_t tailLength = 3 + length - i + 1;
 
-    if (tail.size() >= SHORT_PATH_LIMIT) {
-        // No room for a head: keep the end of the path, starting on a whole
-        // UTF-8 sequence so that the display does not begin with a broken one.
-        size_t from = length - (SHORT_PATH_LIMIT - 3);
-        while (from < length && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
-        return "..." + std::string(path.substr(from));
-    }
-    i = SHORT_PATH_LIMIT - tail.size();
+    // No room for a head: keep the last characters of the path.
+    if (tailLength >= SHORT_PATH_LIMIT) return "..." + from(length - (SHORT_PATH_LIMIT - 3) + 1);
+    i = SHORT_PATH_LIMIT - tailLength;
     while (!IsSeparator(at(i)) && i > 1) --i;
-    return std::string(path.substr(0, i)) + tail;
+    return std::string(path.substr(0, starts[i])) + tail;
 }
 
 std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }

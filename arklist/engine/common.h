@@ -75,8 +75,10 @@ platform::ErrorPath ProgramErrorPath(Program& p);
 // step at once (code 1) and sets `met`, so the caller can pass that step by.
 platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t number, bool& met);
 
-// The path itself when at most SHORT_PATH_LIMIT bytes, else its head up to a
-// separator, "..." and its last component.
+// The path itself when at most SHORT_PATH_LIMIT characters (a UTF-8 sequence
+// counting as one), else its head up to a separator, "..." and its last
+// component; when that component leaves no room for a head, "..." and the
+// path's last characters. Characters are counted and cut whole.
 std::string ShortenPath(std::string_view path);
 
 // The text before its first NUL byte.

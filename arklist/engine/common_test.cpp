@@ -35,9 +35,9 @@ TEST(SortOptionOfSetting, ReadsTheLeadingNumberRoundedHalfToEven) {
         const char* text;
         int16_t sort;
     } cases[] = {
-        {"0", 0},   {"3", 3},  {" 4", 4},  {"2.4", 2}, {"3abc", 3}, {"+1", 1},
-        {"7", 1},   {"-1", 1}, {"abc", 0}, {"", 0},    {"0x3", 0},  {"nan", 0},
-        {"inf", 0}, {"-", 0},  {".", 0},   {"1e9", 1}, {"4.6", 1},  {"99999999999999999999", 1},
+        {"0", 0},   {"3", 3},   {" 4", 4},  {"2.4", 2}, {"3abc", 3}, {"+1", 1},
+        {"7", 1},   {"-1", 1},  {"abc", 0}, {"", 0},    {"0x3", 0},  {"nan", 0},
+        {"inf", 0}, {"-", 0},   {".", 0},   {"1e9", 1}, {"4.6", 1},  {"99999999999999999999", 1},
         {"2.6", 3}, {"2.5", 2}, {"3x", 3},
     };
     for (const auto& c : cases) {
@@ -123,11 +123,44 @@ TEST(ShortenPath, ClipsWhenTheLastComponentLeavesNoRoom) {
     EXPECT_EQ(ShortenPath(std::string(30, 'a') + "bc"), "..." + std::string(23, 'a') + "bc");
 }
 
-TEST(ShortenPath, ClippingStartsOnAWholeUtf8Sequence) {
-    std::string name;
-    for (int i = 0; i < 20; ++i) name += "\xC3\xA9";  // 40 bytes of é
-    const std::string shown = ShortenPath(name);
-    EXPECT_EQ(shown, "..." + name.substr(16));
+// Characters of the shown text are counted and cut, not UTF-8 bytes: a name
+// of 28 characters or fewer shows in full, and no cut breaks a character.
+TEST(ShortenPath, CountsAndCutsCharactersNotBytes) {
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        while (n-- > 0) out += s;
+        return out;
+    };
+    const std::string ae = "\xC3\x84", oe = "\xC3\xB6", han = "\xE5\xAD\x97",
+                      emoji = "\xF0\x9F\x93\xA6";
+    const std::string umlauts = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC";  // ÄÖÜäöü
+    const struct {
+        const char* label;
+        std::string path, shown;
+    } cases[] = {
+        {"20 characters in 32 bytes", "dir/" + times(ae, 12) + ".txt",
+         "dir/" + times(ae, 12) + ".txt"},
+        {"23 characters in 38 bytes", umlauts + umlauts + umlauts.substr(0, 6) + "/abc.txt",
+         umlauts + umlauts + umlauts.substr(0, 6) + "/abc.txt"},
+        {"28 characters in 84 bytes", times(han, 28), times(han, 28)},
+        {"29 characters, no separator", times(han, 29), "..." + times(han, 25)},
+        {"head and tail of two-byte characters",
+         "/home/j\xC3\xBCrgen/\xC3\xA4rchive/downloads/" + oe + "lf\xC3\xA4sser.zip",
+         "/home/.../" + oe + "lf\xC3\xA4sser.zip"},
+        {"a head that ends at a separator after multi-byte characters",
+         "/" + times(ae, 4) + "/" + times(oe, 4) + "/abcdefghijklmnop/x.txt",
+         "/" + times(ae, 4) + "/" + times(oe, 4) + "/.../x.txt"},
+        {"a last component that leaves no room", "dir/" + times(ae, 30) + ".txt",
+         "..." + times(ae, 21) + ".txt"},
+        {"four-byte characters", times(emoji, 10) + "/" + times(emoji, 10) + "/" + times(emoji, 10),
+         times(emoji, 10) + "/.../" + times(emoji, 10)},
+        {"no separator in the head's room: its first character alone",
+         times(ae, 18) + "/more/abc.txt", ae + ".../abc.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ShortenPath(c.path), c.shown);
+    }
 }
 
 TEST(CutAtNul, KeepsTheTextBeforeTheFirstNul) {

@@ -53,8 +53,8 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     ElementInfo info;
     info.element = ShortenPath(DisplayName(name, utf8));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
-    info.size = platform::FormatNumber(static_cast<double>(sizes.uncompressed), "##,###,##0");
-    info.compSize = platform::FormatNumber(static_cast<double>(sizes.compressed), "##,###,##0");
+    info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
+    info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
     info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
@@ -74,7 +74,7 @@ namespace {
 // `variable` finds in them. One read covers most records whole. A position
 // before the file reads as empty.
 template <class Variable>
-std::string ReadRecord(const platform::ErrorPath& errors, FileSource& file, int32_t pos,
+std::string ReadRecord(const platform::ErrorPath& errors, ByteSource& file, int32_t pos,
                        size_t fixed, Variable variable) {
     if (pos < 1) return {};
     auto read = [&](uint64_t offset, size_t n) {
@@ -98,6 +98,19 @@ std::string ReadRecord(const platform::ErrorPath& errors, FileSource& file, int3
 
 }  // namespace
 
+ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
+                                const ElementRecord& e) {
+    const std::string central =
+        ReadRecord(errors, catalog, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
+                   [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
+    const std::string archive = ReadRecord(errors, catalog, e.archivePos,
+                                           SIG_LENGTH + PATH_HEADER_LENGTH, [](ByteCursor& c) {
+                                               const PathHeader h = ReadPathHeader(c);
+                                               return size_t{h.dirLength} + h.nameLength;
+                                           });
+    return DecodeElementInfo(central, archive);
+}
+
 ElementInfoReader::ElementInfoReader(Program& p) : p_(p) {}
 
 ElementInfoReader::~ElementInfoReader() = default;
@@ -114,15 +127,7 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
             file_ = platform::RunUnderErrorPath(errors,
                                                 [&] { return std::make_unique<FileSource>(path); });
         }
-        const std::string central =
-            ReadRecord(errors, *file_, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
-                       [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
-        const std::string archive = ReadRecord(errors, *file_, e.archivePos,
-                                               SIG_LENGTH + PATH_HEADER_LENGTH, [](ByteCursor& c) {
-                                                   const PathHeader h = ReadPathHeader(c);
-                                                   return size_t{h.dirLength} + h.nameLength;
-                                               });
-        out = DecodeElementInfo(central, archive);
+        out = ReadElementInfoFrom(errors, *file_, e);
         return true;
     } catch (const platform::GaveUp&) {
         file_.reset();

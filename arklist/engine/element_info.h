@@ -12,7 +12,11 @@
 #include "arklist/engine/element_record.h"
 
 struct Program;
+class ByteSource;
 class FileSource;
+namespace platform {
+struct ErrorPath;
+}  // namespace platform
 
 // Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The size is
 // the record's 32 bits read as the format's unsigned value.
@@ -22,8 +26,9 @@ std::string ListLine(const ElementRecord& e);
 struct ElementInfo {
     std::string element;   // lblElement: full stored name through ShortenPath
     std::string zipFile;   // lblZipFile: archive directory and file name
-    std::string size;      // lblSize: "##,###,##0" (ZIP64 sizes from their extra field)
-    std::string compSize;  // lblCompSize: "##,###,##0"
+    std::string size;      // lblSize: "##,###,##0", exact up to 2^64 - 1 (ZIP64 sizes
+                           // from their extra field)
+    std::string compSize;  // lblCompSize: the same
     std::string percent;   // lblPercent: "0%" or the saving with two decimals
     std::string modified;  // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
     std::string comment;   // lblComment: the member comment, "n/a" when none
@@ -45,7 +50,14 @@ inline constexpr const char* kElementInfoCaptions[8] = {
 // directory, file name). Missing bytes read as zero or empty.
 ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
 
-// The ratio text of the pane for the two sizes.
+// The pane's values of `e` from the bytes of a catalog data file: the
+// records at its centralPos and archivePos, read as DecodeElementInfo wants
+// them. Each read is one statement under `errors` (retried, or
+// platform::GaveUp thrown); a read that comes back short gives what is there.
+ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
+                                const ElementRecord& e);
+
+// The ratio text of the pane for the two sizes, any unsigned 64-bit values.
 std::string RatioText(uint64_t uncompressed, uint64_t compressed);
 
 // The catalog data file now shown: the temporary file while TempCatalogOpen,

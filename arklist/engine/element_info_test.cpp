@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/zip_format.h"
@@ -109,12 +110,22 @@ TEST(DisplayText, DecodesNamesAndPaths) {
 }
 
 TEST(RatioText, ShowsTheSavingInPercent) {
+    constexpr uint64_t kMax = UINT64_MAX;
     struct Case {
-        uint32_t size, comp;
+        uint64_t size, comp;
         const char* text;
     } cases[] = {
-        {0, 0, "0%"},          {100, 100, "0%"}, {12000, 5000, "58.33%"},
-        {100, 125, "-25.00%"}, {3, 1, "66.67%"}, {0, 12, "0%"},
+        {0, 0, "0%"},
+        {100, 100, "0%"},
+        {12000, 5000, "58.33%"},
+        {100, 125, "-25.00%"},
+        {3, 1, "66.67%"},
+        {0, 12, "0%"},
+        {kMax, kMax, "0%"},
+        {kMax, uint64_t{1} << 63, "50.00%"},
+        {kMax, 0, "100.00%"},
+        {uint64_t{1} << 63, kMax, "-100.00%"},
+        {0, kMax, "0%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -194,6 +205,54 @@ TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {
         EXPECT_EQ(info.compSize, c.shownComp);
         EXPECT_EQ(info.percent, c.ratio);
     }
+}
+
+// Sizes are the format's unsigned 64-bit values and show exactly, also at
+// 2^63 and above, where they would pass the range of a signed value.
+TEST(DecodeElementInfo, Zip64SizesShowExactlyUpToTheLargest) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const struct {
+        uint64_t size, comp;
+        const char *shownSize, *shownComp, *ratio;
+    } cases[] = {
+        {UINT64_MAX, UINT64_MAX, "18,446,744,073,709,551,615", "18,446,744,073,709,551,615", "0%"},
+        {uint64_t{1} << 63, 1000, "9,223,372,036,854,775,808", "1,000", "100.00%"},
+        {UINT64_MAX - 1, uint64_t{1} << 63, "18,446,744,073,709,551,614",
+         "9,223,372,036,854,775,808", "50.00%"},
+        {9007199254740993, 9007199254740993, "9,007,199,254,740,993", "9,007,199,254,740,993",
+         "0%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownSize);
+        const ElementInfo info = DecodeElementInfo(
+            Central("x", Zip64Extra({c.size, c.comp}), "", 0, 8, 0xFFFFFFFF, 0xFFFFFFFF), archive);
+        EXPECT_EQ(info.size, c.shownSize);
+        EXPECT_EQ(info.compSize, c.shownComp);
+        EXPECT_EQ(info.percent, c.ratio);
+    }
+}
+
+// The catalog data file cut after the first read of a record longer than
+// that read: the pane shows what the bytes read hold, the rest as missing.
+TEST(ReadElementInfoFrom, ACatalogCutWhileItIsReadGivesWhatIsThere) {
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_ARCHIVE, "/arch/", "UTIL.ZIP");
+    const int32_t centralPos = static_cast<int32_t>(catalog.size() + 1);
+    catalog += Central("docs/README.TXT", "", std::string(2000, 'c'), 0, 8, 400, 1000);
+    ElementRecord e = Element("README.TXT", "UTIL.ZIP", 0x1E21, 1000);
+    e.centralPos = centralPos;
+    e.archivePos = 1;
+    enginetest::TestProgram t;
+    enginetest::ShrinkingSource source(catalog, static_cast<size_t>(centralPos) + 600);
+    const ElementInfo info = ReadElementInfoFrom(ProgramErrorPath(t.p), source, e);
+    EXPECT_GE(source.reads, 2);
+    EXPECT_EQ(info.element, "docs/README.TXT");
+    EXPECT_EQ(info.size, "1,000");
+    EXPECT_EQ(info.compSize, "400");
+    EXPECT_EQ(info.comment, "");  // announced, but cut off
+    EXPECT_EQ(info.zipFile, "/arch/UTIL.ZIP");
+    EXPECT_TRUE(t.boxes.asked.empty());
 }
 
 TEST(DecodeElementInfo, ShortRecordReadsAsEmpty) {

@@ -26,6 +26,7 @@ namespace enginetest {
 
 using ::MemorySink;
 using ::MemorySource;
+using ::ShrinkingSource;
 
 class RecordingFrontend : public Frontend {
   public:

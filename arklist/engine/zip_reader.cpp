@@ -22,13 +22,27 @@ class BufferedReader {
     BufferedReader(const platform::ErrorPath& errors, ByteSource& source, uint64_t length)
         : errors_(errors), source_(source), length_(length) {}
 
-    // Up to n bytes at `offset`, fewer only at the end of the source. The
+    // Where the data ends: the source's length, or less once a read came
+    // back short because the file shrank while it was read.
+    uint64_t Length() const { return length_; }
+
+    // Up to n bytes at `offset`, fewer only at the end of the data. The
     // view is valid until the next call.
     std::string_view Get(uint64_t offset, size_t n) {
         if (offset >= length_) return {};
         n = static_cast<size_t>(std::min<uint64_t>(n, length_ - offset));
-        if (offset < start_ || offset + n > start_ + filled_) Fill(offset, n);
-        return {buffer_.data() + (offset - start_), std::min(n, filled_)};
+        if (offset < start_ || offset + n > start_ + filled_) {
+            Fill(offset, n);
+            n = std::min(n, filled_);
+        }
+        return {buffer_.data() + (offset - start_), n};
+    }
+
+    // Exactly n bytes at `offset`, or nothing when the data ends before.
+    std::optional<std::string_view> Whole(uint64_t offset, size_t n) {
+        const std::string_view bytes = Get(offset, n);
+        if (bytes.size() < n) return std::nullopt;
+        return bytes;
     }
 
   private:
@@ -40,8 +54,12 @@ class BufferedReader {
         if (buffer_.size() < want) buffer_.resize(want);
         start_ = offset;
         filled_ = 0;
-        filled_ = platform::RunUnderErrorPath(
-            errors_, [&] { return source_.ReadAt(offset, buffer_.data(), want); });
+        filled_ = std::min(want, platform::RunUnderErrorPath(errors_, [&] {
+                               return source_.ReadAt(offset, buffer_.data(), want);
+                           }));
+        // The source gives fewer bytes only at its end: the file has been
+        // cut, and every later read must see the end where this one did.
+        if (filled_ < want) length_ = offset + filled_;
     }
 
     const platform::ErrorPath& errors_;
@@ -75,8 +93,9 @@ class Walker {
 
     ZipReadResult Run() {
         try {
-            length_ = platform::RunUnderErrorPath(errors_, [&] { return source_.Length(); });
-            in_.emplace(errors_, source_, length_);
+            const uint64_t length =
+                platform::RunUnderErrorPath(errors_, [&] { return source_.Length(); });
+            in_.emplace(errors_, source_, length);
             if (search_) WriteArchiveRecord();
             Walk();
         } catch (const platform::GaveUp&) {
@@ -99,7 +118,7 @@ class Walker {
         result_.end = WalkEnd::EndOfFile;
         // Positions here are 0-based; the walk goes on while the 1-based
         // position of the next record is below the file length.
-        while (pos_ + 1 < length_) {
+        while (pos_ + 1 < in_->Length()) {
             p_.events->DoEvents();
             if (p_.CancelRequested) {
                 result_.end = WalkEnd::Cancelled;
@@ -111,25 +130,27 @@ class Walker {
 
     // Handles the record at pos_; false when the walk ends.
     bool Step() {
+        // The signature is kept apart from the read buffer: the end-record
+        // search may read more than the window holds and move the buffer
+        // before the messages show these bytes.
         const std::string_view sigBytes = in_->Get(pos_, SIG_LENGTH);
-        if (sigBytes.size() < SIG_LENGTH) return Unfollowable(sigBytes);
+        sigLength_ = sigBytes.size();
+        std::copy(sigBytes.begin(), sigBytes.end(), sig_);
+        if (sigLength_ < SIG_LENGTH) return Unfollowable();
         const uint32_t sig = Le32(sigBytes);
         switch (sig) {
             case SIG_LOCAL:
-                return Local(sigBytes);
+                return Local();
             case SIG_CENTRAL:
-                return Central(sigBytes);
-            case SIG_END: {
-                if (in_->Get(pos_ + SIG_LENGTH, END_RECORD_LENGTH).size() < END_RECORD_LENGTH) {
-                    return Unfollowable(sigBytes);
-                }
+                return Central();
+            case SIG_END:
+                if (!in_->Whole(pos_ + SIG_LENGTH, END_RECORD_LENGTH)) return Unfollowable();
                 result_.end = WalkEnd::EndRecord;
                 return false;
-            }
             case SIG_END64:
                 // Follows the central directory of a ZIP64 archive; the
                 // walk is complete there as at the end record.
-                if (!search_) return Unfollowable(sigBytes);
+                if (!search_) return Unfollowable();
                 result_.end = WalkEnd::EndRecord;
                 return false;
             case SIG_ARCHIVE:
@@ -137,50 +158,52 @@ class Walker {
                 // Catalog records mean nothing inside an archive, and taking
                 // one there would point the elements' archivePos into the
                 // archive instead of the catalog file.
-                if (search_) return Unfollowable(sigBytes);
-                return PathRecord(sigBytes, sig);
+                if (search_) return Unfollowable();
+                return PathRecord(sig);
             default:
-                return Unfollowable(sigBytes);
+                return Unfollowable();
         }
     }
 
-    bool Local(std::string_view sigBytes) {
-        const std::string_view body = in_->Get(pos_ + SIG_LENGTH, LOCAL_HEADER_LENGTH);
-        if (body.size() < LOCAL_HEADER_LENGTH) return Unfollowable(sigBytes);
-        ByteCursor c(body);
+    bool Local() {
+        const auto body = in_->Whole(pos_ + SIG_LENGTH, LOCAL_HEADER_LENGTH);
+        if (!body) return Unfollowable();
+        ByteCursor c(*body);
         const LocalHeader h = ReadLocalHeader(c);
         const uint64_t next = pos_ + SIG_LENGTH + LOCAL_HEADER_LENGTH + h.compressedSize +
                               h.nameLength + h.extraLength;
-        if (next > length_) return Unfollowable(sigBytes);
+        if (next > in_->Length()) return Unfollowable();
         pos_ = next;
         return true;
     }
 
-    bool Central(std::string_view sigBytes) {
+    bool Central() {
         const size_t fixed = SIG_LENGTH + CENTRAL_HEADER_LENGTH;
-        std::string_view record = in_->Get(pos_, fixed);
-        if (record.size() < fixed) return Unfollowable(sigBytes);
-        ByteCursor c(record.substr(SIG_LENGTH));
+        const auto head = in_->Whole(pos_, fixed);
+        if (!head) return Unfollowable();
+        ByteCursor c(head->substr(SIG_LENGTH));
         const CentralHeader h = ReadCentralHeader(c);
         const size_t total = fixed + h.variableLength();
-        if (pos_ + total > length_) return Unfollowable(sigBytes);
         // The name is taken by its length field, zero bytes and all.
-        record = in_->Get(pos_, total);
-        const std::string_view storedName = record.substr(fixed, h.nameLength);
+        const auto record = in_->Whole(pos_, total);
+        if (!record) return Unfollowable();
+        ByteCursor variable(record->substr(fixed));
+        const std::string_view storedName = variable.bytes(h.nameLength);
+        const std::string_view extra = variable.bytes(h.extraLength);
 
         ElementRecord& e = p_.zr;
         FillText(e.elementName, FileNameOf(storedName));
         FillText(e.zipName, currentName_);
         e.fileDate = h.modDate;
         // A ZIP64 size beyond 32 bits keeps the largest value the record holds.
-        const MemberSizes sizes = SizesOf(h, record.substr(fixed + h.nameLength, h.extraLength));
+        const MemberSizes sizes = SizesOf(h, extra);
         e.fileLength = static_cast<int32_t>(std::min<uint64_t>(sizes.uncompressed, UINT32_MAX));
         e.centralPos = static_cast<int32_t>(pos_ + 1);
         e.archivePos = archivePos_;
         if (search_) {
             e.centralPos = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
             // The view may not outlive a refill, and Append does none.
-            platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(record); });
+            platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(*record); });
         }
         CatalogInsert(p_, e);
         ++result_.elements;
@@ -190,17 +213,17 @@ class Walker {
         return true;
     }
 
-    bool PathRecord(std::string_view sigBytes, uint32_t sig) {
-        const std::string_view head = in_->Get(pos_ + SIG_LENGTH, PATH_HEADER_LENGTH);
-        if (head.size() < PATH_HEADER_LENGTH) return Unfollowable(sigBytes);
-        ByteCursor c(head);
+    bool PathRecord(uint32_t sig) {
+        const auto head = in_->Whole(pos_ + SIG_LENGTH, PATH_HEADER_LENGTH);
+        if (!head) return Unfollowable();
+        ByteCursor c(*head);
         const PathHeader h = ReadPathHeader(c);
         const size_t fixed = SIG_LENGTH + PATH_HEADER_LENGTH;
         const size_t total = fixed + h.dirLength + h.nameLength;
-        if (pos_ + total > length_) return Unfollowable(sigBytes);
-        const std::string_view texts = in_->Get(pos_ + fixed, total - fixed);
-        currentDir_ = std::string(texts.substr(0, h.dirLength));
-        currentName_ = std::string(texts.substr(h.dirLength));
+        const auto texts = in_->Whole(pos_ + fixed, total - fixed);
+        if (!texts) return Unfollowable();
+        currentDir_ = std::string(texts->substr(0, h.dirLength));
+        currentName_ = std::string(texts->substr(h.dirLength));
         if (sig == SIG_ARCHIVE) {
             p_.frontend->SetProgressText("File: " + currentDir_ + currentName_);
         } else {
@@ -213,10 +236,11 @@ class Walker {
         return true;
     }
 
-    // A record the walk cannot follow. During a search, before any central
-    // record, the central directory named by the end record may still give
-    // the members; otherwise the walk ends with the two messages.
-    bool Unfollowable(std::string_view sigBytes) {
+    // A record the walk cannot follow: an unknown signature, or a record
+    // that the end of the data cuts short. During a search, before any
+    // central record, the central directory named by the end record may
+    // still give the members; otherwise the walk ends with the two messages.
+    bool Unfollowable() {
         if (search_ && !centralSeen_ && !fallbackTried_) {
             fallbackTried_ = true;
             if (const std::optional<uint64_t> cd = FindCentralDirectory()) {
@@ -229,7 +253,7 @@ class Walker {
                          platform::mb::ICONEXCLAMATION, p_.AppTitle);
         std::string numbers;
         for (size_t i = 0; i < SIG_LENGTH; ++i) {
-            const unsigned byte = i < sigBytes.size() ? static_cast<uint8_t>(sigBytes[i]) : 0;
+            const unsigned byte = i < sigLength_ ? static_cast<uint8_t>(sig_[i]) : 0;
             numbers += " " + std::to_string(byte);
         }
         numbers += " " + std::to_string(pos_ + 1);
@@ -240,12 +264,16 @@ class Walker {
 
     // The 0-based offset of the first central record (or of the end record
     // of an archive without members), when the end record found from the end
-    // of the file names one inside the file.
+    // of the data names one inside it.
     std::optional<uint64_t> FindCentralDirectory() {
         const size_t endFixed = SIG_LENGTH + END_RECORD_LENGTH;
-        if (length_ < endFixed) return std::nullopt;
-        const uint64_t lowest = length_ > endFixed + 0xFFFF ? length_ - endFixed - 0xFFFF : 0;
-        const std::string tail(in_->Get(lowest, static_cast<size_t>(length_ - lowest)));
+        const uint64_t length = in_->Length();
+        if (length < endFixed) return std::nullopt;
+        const uint64_t lowest = length > endFixed + 0xFFFF ? length - endFixed - 0xFFFF : 0;
+        // Fewer bytes than asked when the file shrank: the search covers
+        // what is left, which still holds the end of the data.
+        const std::string tail(in_->Get(lowest, static_cast<size_t>(length - lowest)));
+        if (tail.size() < endFixed) return std::nullopt;
         for (size_t at = tail.size() - endFixed + 1; at-- > 0;) {
             if (Le32(std::string_view(tail).substr(at, SIG_LENGTH)) != SIG_END) continue;
             ByteCursor c(std::string_view(tail).substr(at + SIG_LENGTH));
@@ -264,33 +292,34 @@ class Walker {
         const bool maybe64 = end.centralOffset == 0xFFFFFFFF || end.centralSize == 0xFFFFFFFF ||
                              end.totalEntries == 0xFFFF;
         const size_t locatorFixed = SIG_LENGTH + END64_LOCATOR_LENGTH;
-        if (maybe64 && endPos >= locatorFixed) {
-            const std::string_view loc = in_->Get(endPos - locatorFixed, locatorFixed);
-            if (loc.size() == locatorFixed && Le32(loc) == SIG_END64_LOCATOR) {
-                ByteCursor lc(loc.substr(SIG_LENGTH));
-                const End64Locator locator = ReadEnd64Locator(lc);
-                const uint64_t fixed64 = SIG_LENGTH + END64_RECORD_LENGTH;
-                // A stub before the archive moves the ZIP64 end record too;
-                // then it stands right before the locator.
-                for (uint64_t at : {locator.end64Offset, endPos - locatorFixed - fixed64}) {
-                    if (at > length_ || length_ - at < fixed64) continue;
-                    const std::string_view rec = in_->Get(at, static_cast<size_t>(fixed64));
-                    if (Le32(rec) != SIG_END64) continue;
-                    ByteCursor ec(rec.substr(SIG_LENGTH));
-                    const End64Record end64 = ReadEnd64Record(ec);
-                    offset = end64.centralOffset;
-                    size = end64.centralSize;
-                    entries = end64.totalEntries;
-                    directoryEnd = at;
-                    break;
-                }
+        const auto loc = maybe64 && endPos >= locatorFixed
+                             ? in_->Whole(endPos - locatorFixed, locatorFixed)
+                             : std::nullopt;
+        if (loc && Le32(*loc) == SIG_END64_LOCATOR) {
+            ByteCursor lc(loc->substr(SIG_LENGTH));
+            const End64Locator locator = ReadEnd64Locator(lc);
+            const size_t fixed64 = SIG_LENGTH + END64_RECORD_LENGTH;
+            // A stub before the archive moves the ZIP64 end record too;
+            // then it stands right before the locator (an offset that
+            // wraps below 0 lies past the end and reads as nothing).
+            for (uint64_t at : {locator.end64Offset, endPos - locatorFixed - fixed64}) {
+                const auto rec = in_->Whole(at, fixed64);
+                if (!rec || Le32(*rec) != SIG_END64) continue;
+                ByteCursor ec(rec->substr(SIG_LENGTH));
+                const End64Record end64 = ReadEnd64Record(ec);
+                offset = end64.centralOffset;
+                size = end64.centralSize;
+                entries = end64.totalEntries;
+                directoryEnd = at;
+                break;
             }
         }
         if (entries == 0 && size == 0) return endPos;
         // The offset as recorded, then as it is when data was put before
         // the archive without the offsets being changed.
         for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
-            if (at < length_ && Le32(in_->Get(at, SIG_LENGTH)) == SIG_CENTRAL) return at;
+            const auto sig = in_->Whole(at, SIG_LENGTH);
+            if (sig && Le32(*sig) == SIG_CENTRAL) return at;
         }
         return std::nullopt;
     }
@@ -298,13 +327,14 @@ class Walker {
     Program& p_;
     const platform::ErrorPath errors_;
     ByteSource& source_;
-    uint64_t length_ = 0;
     std::optional<BufferedReader> in_;
     const std::string& fileDir_;
     const std::string& fileName_;
     const bool search_;
 
     uint64_t pos_ = 0;
+    char sig_[SIG_LENGTH] = {};  // the signature bytes at pos_, as read
+    size_t sigLength_ = 0;
     std::string currentDir_;
     std::string currentName_;
     int32_t archivePos_ = 0;

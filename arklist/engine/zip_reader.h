@@ -31,7 +31,9 @@ class ByteSource {
     virtual ~ByteSource() = default;
     virtual uint64_t Length() = 0;
     // Copies up to n bytes from 0-based `offset` into `dest`; returns the
-    // number copied, fewer only at the end. May raise a run-time error.
+    // number copied, fewer only at the end. May raise a run-time error. The
+    // walker takes a short read as the end of the data, also when it comes
+    // before Length() because the file was cut while it was read.
     virtual size_t ReadAt(uint64_t offset, void* dest, size_t n) = 0;
 };
 
@@ -57,12 +59,13 @@ class ByteSource {
 //
 // An unknown signature or a record that reaches past the end of the file
 // ends the walk with the two "Invalid Record format for: " messages; no
-// element is made of such a record. Lengths are the format's unsigned
-// values and every step moves forward, so the walk always ends. Names are
-// taken by their length fields as bytes (zero bytes included). File errors
-// go to FileErrorAction: retry, give up the file (WalkEnd::GaveUp), or
-// release the store and end or raise. The file is closed before the call
-// returns.
+// element is made of such a record. A file that shrinks while it is walked
+// ends where a read first comes back short, as a file of that length would.
+// Lengths are the format's unsigned values and every step moves forward, so
+// the walk always ends. Names are taken by their length fields as bytes
+// (zero bytes included). File errors go to FileErrorAction: retry, give up
+// the file (WalkEnd::GaveUp), or release the store and end or raise. The
+// file is closed before the call returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
 
 // ReadZipDirectory for an archive met by the disk search. An archive this

@@ -17,6 +17,7 @@ namespace {
 
 using enginetest::MemorySink;
 using enginetest::MemorySource;
+using enginetest::ShrinkingSource;
 using enginetest::TestProgram;
 
 std::string Fixture(const std::string& name) {
@@ -350,6 +351,106 @@ TEST_P(DamageTest, CatalogWalkHasNoFallback) {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DamageTest, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<Damage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A photo or a download renamed to .zip: no known record at the start and
+// no end record to fall back on. The second message shows the file's own
+// first bytes, also when the end-record search has read more than the
+// 64 KiB window that the first read filled.
+TEST(ReadZipDirectory, NotAnArchiveShowsItsOwnFirstBytesAtEverySize) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* numbers;
+    } cases[] = {
+        {"65,536 bytes of A", std::string(65536, 'A'), " 65 65 65 65 1"},
+        {"65,537 bytes of A", std::string(65537, 'A'), " 65 65 65 65 1"},
+        {"200,000 bytes of A", std::string(200000, 'A'), " 65 65 65 65 1"},
+        {"a JPEG of 200,000 bytes", "\xFF\xD8\xFF\xE0" + std::string(199996, '\x11'),
+         " 255 216 255 224 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestProgram t;
+        SearchRun run(t);
+        const ZipReadResult r = Search(t, run, c.bytes, "PHOTO.ZIP");
+        EXPECT_EQ(r.end, WalkEnd::BadRecord);
+        EXPECT_EQ(r.elements, 0u);
+        ASSERT_EQ(t.boxes.asked.size(), 2u);
+        EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /data/PHOTO.ZIP");
+        EXPECT_EQ(t.boxes.asked[1].text, c.numbers);
+    }
+}
+
+// An archive of one member whose central record (46 + 60,000 + 10,000
+// bytes) is larger than the read window and starts inside the first one.
+std::string ArchiveWithALargeCentralRecord() {
+    return MakeZip({{std::string(60000, 'n'), "data", std::string(10000, 'c'), 0x1E21}});
+}
+
+struct Shrink {
+    const char* name;
+    std::string (*bytes)();
+    size_t keep;          // bytes left after the first read
+    bool search;          // walked as a search (else as a catalog file)
+    const char* numbers;  // the second message
+};
+
+const Shrink kShrinks[] = {
+    {"end_record_search_finds_nothing_left", [] { return std::string(200000, 'A'); }, 10, true,
+     " 65 65 65 65 1"},
+    {"end_record_search_finds_part_of_its_tail", [] { return std::string(200000, 'A'); }, 150000,
+     true, " 65 65 65 65 1"},
+    {"end_record_search_loses_the_end_record", [] { return std::string(100000, 'M') + Good(); },
+     100050, true, " 77 77 77 77 1"},
+    {"search_loses_the_end_of_a_large_central_record", ArchiveWithALargeCentralRecord, 100000, true,
+     " 80 75 1 2 60035"},
+    {"search_loses_all_of_a_large_central_record_but_its_header", ArchiveWithALargeCentralRecord,
+     65536, true, " 80 75 1 2 60035"},
+    {"catalog_loses_the_end_of_a_large_central_record", ArchiveWithALargeCentralRecord, 100000,
+     false, " 80 75 1 2 60035"},
+};
+
+class ShrinkTest : public testing::TestWithParam<Shrink> {};
+
+// A file truncated while it is walked ends as the file of the shorter
+// length would: a short read is the end of the data, and the record it cuts
+// is a record cut short.
+TEST_P(ShrinkTest, EndsAsTheShorterFileWould) {
+    const Shrink& s = GetParam();
+    const std::string bytes = s.bytes();
+    ASSERT_GT(bytes.size(), size_t{64 * 1024});
+    auto walk = [&](TestProgram& t, ByteSource& source) {
+        MemorySink sink;
+        CatalogWriter writer(sink);
+        t.p.NewSearch = s.search;
+        t.p.TempCatalogFile = &writer;
+        CreateMBA(t.p);
+        const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", "CUT.ZIP");
+        writer.Flush();
+        return r;
+    };
+    TestProgram shrinking;
+    ShrinkingSource source(bytes, s.keep);
+    const ZipReadResult r = walk(shrinking, source);
+    ASSERT_GT(source.reads, 1) << "the walk read nothing after the file shrank";
+    EXPECT_EQ(r.end, WalkEnd::BadRecord);
+    EXPECT_EQ(r.elements, 0u);
+    ASSERT_EQ(shrinking.boxes.asked.size(), 2u);
+    EXPECT_EQ(shrinking.boxes.asked[1].text, s.numbers);
+
+    TestProgram shorter;
+    MemorySource cut(bytes.substr(0, s.keep));
+    const ZipReadResult expected = walk(shorter, cut);
+    EXPECT_EQ(r.end, expected.end);
+    EXPECT_EQ(r.elements, expected.elements);
+    ASSERT_EQ(shorter.boxes.asked.size(), 2u);
+    EXPECT_EQ(shrinking.boxes.asked[1].text, shorter.boxes.asked[1].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
+                         [](const testing::TestParamInfo<Shrink>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -8,29 +8,31 @@
 namespace platform {
 namespace {
 
-// |value| rounded half away from zero, as the digits of a whole number.
+// |value| rounded half away from zero, as the digits of a whole number. Any
+// finite double has them; "%.0f" of a whole value prints it exactly.
 std::string WholeDigits(double value) {
-    const double rounded = std::round(std::fabs(value));
-    if (!(rounded < 9.2e18)) throw RuntimeError(err::OVERFLOW_);
-    return std::to_string(static_cast<long long>(rounded));
+    char text[400];  // the largest double has 309 digits
+    std::snprintf(text, sizeof text, "%.0f", std::round(std::fabs(value)));
+    return text;
 }
 
-bool RoundsNegative(double value) { return std::round(value) < 0; }
-
-std::string Padded(double value, size_t width) {
-    std::string digits = WholeDigits(value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return (RoundsNegative(value) ? "-" : "") + digits;
-}
-
-std::string Grouped(double value) {
-    const std::string digits = WholeDigits(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
+// The digits of a whole number laid out by one of the digit patterns, or
+// false when `pattern` is none of them.
+bool LayOut(std::string digits, bool negative, std::string_view pattern, std::string& out) {
+    if (pattern == "00" || pattern == "0000") {
+        if (digits.size() < pattern.size()) digits.insert(0, pattern.size() - digits.size(), '0');
+        out = digits;
+    } else if (pattern == "##,###,##0") {
+        out.clear();
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+    } else {
+        return false;
     }
-    return (RoundsNegative(value) ? "-" : "") + out;
+    if (negative) out.insert(0, "-");
+    return true;
 }
 
 }  // namespace
@@ -38,14 +40,20 @@ std::string Grouped(double value) {
 std::string FormatNumber(double value, std::string_view pattern) {
     if (!std::isfinite(value)) throw RuntimeError(err::OVERFLOW_);
     if (pattern.empty()) return FormatDecimal(value);
-    if (pattern == "00") return Padded(value, 2);
-    if (pattern == "0000") return Padded(value, 4);
-    if (pattern == "##,###,##0") return Grouped(value);
     if (pattern == "Percent") {
-        char text[64];
+        char text[400];
         std::snprintf(text, sizeof text, "%.2f%%", value * 100.0);
         return std::string(text) == "-0.00%" ? "0.00%" : text;
     }
+    std::string out;
+    if (LayOut(WholeDigits(value), std::round(value) < 0, pattern, out)) return out;
+    throw RuntimeError(err::INVALID_CALL, std::string(pattern));
+}
+
+std::string FormatWholeNumber(uint64_t value, std::string_view pattern) {
+    if (pattern.empty()) return std::to_string(value);
+    std::string out;
+    if (LayOut(std::to_string(value), false, pattern, out)) return out;
     throw RuntimeError(err::INVALID_CALL, std::string(pattern));
 }
 

@@ -9,6 +9,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/utf8_characters.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/runtime_error.h"
@@ -22,18 +23,10 @@ namespace {
 
 constexpr size_t kLabelLimit = 25;
 
-// Characters as the label shows them: a UTF-8 sequence is one, whatever
-// its length in bytes.
-size_t ShownLength(const std::string& path) {
-    return static_cast<size_t>(std::count_if(path.begin(), path.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 }  // namespace
 
 std::string DirLabelText(const std::string& path) {
-    if (ShownLength(path) <= kLabelLimit) return path;
+    if (CharacterCount(path) <= kLabelLimit) return path;
     const size_t first = path.find('/');
     const size_t last = path.rfind('/');
     if (first == std::string::npos) return path;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arklist/engine/archive_record.h"
+#include "arklist/engine/central_record.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/element_info.h"
@@ -46,8 +47,14 @@ void PrintElementLine(Statements& run, platform::Printer& printer, platform::Bin
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
     // The record keeps the ZIP format's unsigned size in a signed field; a
-    // member of 2 GiB or more must not print as a negative length.
-    const std::string length = std::to_string(static_cast<uint32_t>(e.fileLength));
+    // member of 2 GiB or more must not print as a negative length. A ZIP64
+    // size beyond 32 bits is kept there as 0xFFFFFFFF, and the member's
+    // copied central record holds the whole of it.
+    uint64_t size = static_cast<uint32_t>(e.fileLength);
+    if (size == ZIP64_SIZE_MARK && e.centralPos >= 1) {
+        size = MemberSizeAt(run.errors(), file, e.centralPos);
+    }
+    const std::string length = std::to_string(size);
     run([&] { printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth(length)); });
     run([&] { printer.Print(length, false); });
     run([&] { printer.SetCurrentX(PRINT_ARCHIVE_X); });

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/silent_frontend.h"
 #include "arklist/engine/store.h"
@@ -310,6 +311,54 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
         // The first element line follows the headings after one empty line.
         EXPECT_NEAR(line.y, 360 + (4 + static_cast<double>(i)) * lineHeight, kYTolerance);
     }
+}
+
+// A ZIP64 size beyond 32 bits is kept in the record as 0xFFFFFFFF; the
+// printout takes the whole size from the member's copied central record.
+TEST_F(CatalogPrintTest, Zip64LengthsPrintInFullUpToTheLargest) {
+    const struct {
+        const char* name;
+        std::string extra;
+        const char* length;
+    } cases[] = {
+        {"MAX.BIN", enginetest::Zip64Extra({UINT64_MAX, 1}), "18446744073709551615"},
+        {"HALF.BIN", enginetest::Zip64Extra({uint64_t{1} << 63, 1}), "9223372036854775808"},
+        {"SIX.BIN", enginetest::Zip64Extra({6000000000, 1}), "6000000000"},
+        {"NOFIELD.BIN", "", "4294967295"},
+    };
+    std::string file;
+    AppendPathRecord(file, SIG_ARCHIVE, "/z/", "BIG.ZIP");
+    std::vector<ElementRecord> elements;
+    for (const auto& c : cases) {
+        ElementRecord e = Element(c.name, static_cast<int32_t>(ZIP64_SIZE_MARK), 0x1E21, 1);
+        e.centralPos = static_cast<int32_t>(file.size()) + 1;
+        file += enginetest::Central(std::string("dir/") + c.name, c.extra, "", 0, 8,
+                                    ZIP64_SIZE_MARK, ZIP64_SIZE_MARK);
+        elements.push_back(e);
+    }
+    AppendEndRecord(file);
+    const fs::path path = root_ / "~ARK0001.TMP";
+    window::testing::WriteFile(path, file);
+    p_.TempCatalogPath = path.string();
+    p_.TempCatalogOpen = true;
+    for (const ElementRecord& e : elements) CatalogInsert(p_, e);
+
+    window::PrintCatalog(p_, printer_);
+    const auto lines = Lines(Printed());
+    ASSERT_EQ(lines.size(), 2u + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Line& line = lines[2 + i];
+        ASSERT_EQ(line.words.size(), 4u) << line.Text();
+        EXPECT_EQ(line.words[0].text, cases[i].name);
+        // Twenty digits are wider than the column: the length still ends at
+        // 4680 and runs back over the date, which is printed first.
+        const PdfWord& length = WordOf(line, cases[i].length);
+        EXPECT_NEAR(X(length.xMax), 4680, kXTolerance);
+        EXPECT_NEAR(X(WordOf(line, "01-01-1995").xMin), 2160, kXTolerance);
+        EXPECT_EQ(line.words[3].text, "/z/BIG.ZIP");
+    }
+    EXPECT_TRUE(boxes_.asked.empty());
 }
 
 TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMargin) {
