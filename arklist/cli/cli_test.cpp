@@ -94,6 +94,20 @@ TEST_F(CliTest, ListsEveryFixtureInStoreOrder) {
     }
 }
 
+TEST_F(CliTest, ANameEndingInDotZipIsListedAsAnArchiveWhateverItsDots) {
+    for (const char* name : {"photos.2024.zip", "backup.tar.ZIP"}) {
+        SCOPED_TRACE(name);
+        const CliResult r = Cli("list --sort 0 " + Put(name, Fixture("sevenzip.zip")).string());
+        EXPECT_EQ(r.status, cli::EXIT_READ);
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 4u);
+        // The list shows the archive's name in its 12 characters.
+        const std::string shown = std::string(name).substr(0, 12);
+        EXPECT_NE(lines[0].find("\t" + shown + "\t"), std::string::npos) << lines[0];
+    }
+}
+
 TEST_F(CliTest, ListLinesAreThoseOfTheWindow) {
     const CliResult r = Cli("list --sort 0 " + Put("python.zip", Fixture("python.zip")).string());
     EXPECT_EQ(r.status, cli::EXIT_READ);

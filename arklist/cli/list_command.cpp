@@ -1,10 +1,10 @@
 // arklist-cli list [--sort 0..4] [--info] FILE
 //
-// FILE with the extension ZIP is read as the disk search reads one archive,
-// into a temporary catalog file deleted at the end; any other file is read
-// as a catalog file. One list line per element, in store order; with --info
-// the information pane of each element follows its line. Ctrl+C stops the
-// walk at the next record; what was read is listed.
+// FILE named like an archive (IsArchiveName: ending in ".zip") is read as the
+// disk search reads one archive, into a temporary catalog file deleted at the
+// end; any other file is read as a catalog file. One list line per element, in store order; with
+// --info the information pane of each element follows its line. Ctrl+C stops the walk at the next
+// record; what was read is listed.
 #include <cstdio>
 #include <memory>
 
@@ -106,7 +106,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
 
     ZipReadResult result;
     TempCatalogRemover remover(p);
-    if (FileExtension(name) == "ZIP") {
+    if (IsArchiveName(name)) {
         p.StartDir = dir;
         p.NewSearch = true;
         try {

@@ -93,12 +93,12 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
     BuildTree(root);
     Search();
     const std::string r = root + "/";
-    for (const char* file : {"A.ZIP", "b.zip", "EMPTY.ZIP"}) {
+    for (const char* file : {"A.ZIP", "A.B.ZIP", "b.zip", "EMPTY.ZIP"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(Shown("File: " + r + file));
     }
-    // A.B.ZIP has the extension B.ZIP; ZIP has none; loop is a link.
-    for (const char* skipped : {"NOTES.TXT", "A.B.ZIP", "ZIP", "loop"}) {
+    // ZIP has no ".zip" at its end; loop is a link.
+    for (const char* skipped : {"NOTES.TXT", "ZIP", "loop"}) {
         SCOPED_TRACE(skipped);
         EXPECT_TRUE(Shown("Skip: " + r + skipped));
     }
@@ -122,6 +122,31 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
         EXPECT_LT(IndexOf(text), firstPath);
         EXPECT_LT(IndexOf(text), IndexOf("Path: " + r + "many"));
     }
+}
+
+// A file is read as an archive when its name ends in ".zip" in any case,
+// however many dots come before; other names are passed.
+TEST_F(SearchTest, ReadsEveryNameEndingInDotZip) {
+    struct Case {
+        const char* name;
+        bool read;
+    } cases[] = {
+        {"photos.2024.zip", true}, {"app-v1.2.3.zip", true}, {"backup.tar.zip", true},
+        {"A.ZIP", true},           {"mixed.Zip", true},      {"a..zip", true},
+        {"x.zipx", false},         {"x.zip.bak", false},     {"zip", false},
+        {"xzip", false},           {"x.zi", false},
+    };
+    for (const Case& c : cases) WriteFile(root + "/" + c.name, FixtureBytes("sevenzip.zip"));
+    Search();
+    int read = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shown("File: " + root + "/" + c.name), c.read);
+        EXPECT_EQ(Shown("Skip: " + root + "/" + c.name), !c.read);
+        read += c.read ? 1 : 0;
+    }
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(4 * read));
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {

@@ -56,6 +56,15 @@ std::string FileExtension(std::string_view name) {
     return ext;
 }
 
+bool IsArchiveName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".zip";
+    if (name.size() <= kSuffix.size()) return false;
+    const std::string_view end = name.substr(name.size() - kSuffix.size());
+    return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
 std::string ShortenPath(std::string_view path) {
     const size_t length = path.size();
     if (length <= SHORT_PATH_LIMIT) return std::string(path);

@@ -37,6 +37,10 @@ bool FileExists(const std::string& path);
 std::string FileNameOf(std::string_view path);
 // Upper-cased text after the first ".", trailing spaces removed; empty without a dot.
 std::string FileExtension(std::string_view name);
+// True for the name of a file the search reads as an archive: one that ends
+// in ".zip" in any case and is longer than that ("photos.2024.zip",
+// "A.ZIP"), whatever dots come before.
+bool IsArchiveName(std::string_view name);
 // Fills p.DriveList (1-based, grown by 10) and p.DriveCount with the roots of
 // the fixed drives and returns them joined by ";".
 std::string FixedDriveList(Program& p);

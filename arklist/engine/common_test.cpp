@@ -96,6 +96,33 @@ TEST(FileExtension, UpperCasesTheTextAfterTheFirstDot) {
     }
 }
 
+TEST(IsArchiveName, IsTrueForNamesEndingInDotZipInAnyCase) {
+    struct Case {
+        const char* name;
+        bool archive;
+    } cases[] = {
+        {"photos.2024.zip", true},
+        {"app-v1.2.3.zip", true},
+        {"backup.tar.zip", true},
+        {"A.ZIP", true},
+        {"a.Zip", true},
+        {"A.B.ZIP", true},
+        {"x.zip", true},
+        {".zip", false},
+        {"zip", false},
+        {"", false},
+        {"x.zipx", false},
+        {"x.zip.bak", false},
+        {"xzip", false},
+        {"a.zip ", false},
+        {"a.z1p", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsArchiveName(c.name), c.archive);
+    }
+}
+
 TEST(ShortenPath, KeepsHeadAndLastComponent) {
     struct Case {
         const char* path;
