@@ -160,6 +160,22 @@ TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
     EXPECT_EQ(Copy(p.zrMBA.count), 4u);  // through real/ only, not twice
 }
 
+// A tree that holds a bind mount of itself: the mount is passed by like any
+// mount point, so every archive is read once.
+TEST_F(SearchTest, ABindMountOfTheTreeInsideItIsNotSearchedAgain) {
+    if (!platform_testing::PrivateMountsUnavailable().empty())
+        GTEST_SKIP() << platform_testing::PrivateMountsUnavailable();
+    BuildTree(root);
+    fs::create_directories(root + "/nested/again");
+    const platform_testing::ScopedBindMount mount(root, root + "/nested/again");
+    ASSERT_EQ(mount.error(), "");
+    Search();
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_TRUE(Shown("Skip: " + root + "/nested/again"));
+    EXPECT_FALSE(Shown("Path: " + root + "/nested/again"));
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
 TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     BuildTree(root);
     p.CancelRequested = true;  // a stop from an earlier process is forgotten

@@ -1,14 +1,18 @@
 // What the platform and win16 tests share: a temporary directory that is
 // removed with its test, small file helpers, an environment variable set for
-// one test, and a system-call seam that fails a chosen call.
+// one test, bind mounts that only the test's process sees, and a system-call
+// seam that fails a chosen call.
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -81,6 +85,42 @@ int16_t ErrorOf(F&& statement) {
 }
 
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// Gives this process a mount namespace of its own, once, in which no mount
+// propagates back to the system's, so that a test may bind-mount without any
+// other process seeing it. Empty when that worked; otherwise why it did not
+// (no CAP_SYS_ADMIN, a container that forbids it), for the test to skip with.
+inline const std::string& PrivateMountsUnavailable() {
+    static const std::string reason = []() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("no mount namespace of its own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return {};
+    }();
+    return reason;
+}
+
+// A bind mount of `source` onto `target` (an existing directory) for as long
+// as it lives. Call PrivateMountsUnavailable first.
+class ScopedBindMount {
+  public:
+    ScopedBindMount(const std::string& source, const std::string& target) : target_(target) {
+        if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            error_ = "bind mount of " + source + " failed: " + std::strerror(errno);
+    }
+    ~ScopedBindMount() {
+        if (error_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    ScopedBindMount(const ScopedBindMount&) = delete;
+    ScopedBindMount& operator=(const ScopedBindMount&) = delete;
+    // Empty when mounted.
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string target_;
+    std::string error_;
+};
 
 // Sets (or, with nullopt, unsets) an environment variable for as long as it
 // lives.
