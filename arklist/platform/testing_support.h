@@ -36,10 +36,14 @@ class TempDir {
     ~TempDir() {
         std::error_code ec;
         std::filesystem::current_path(cwd_, ec);
+        // chmod follows a symbolic link, and a test's link may point at
+        // anything (a device, a system file): links are passed over.
         for (auto it = std::filesystem::recursive_directory_iterator(
                  path_, std::filesystem::directory_options::skip_permission_denied, ec);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            ::chmod(it->path().c_str(), 0700);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code linkError;
+            if (!it->is_symlink(linkError)) ::chmod(it->path().c_str(), 0700);
+        }
         ::chmod(path_.c_str(), 0700);
         std::filesystem::remove_all(path_, ec);
     }
