@@ -14,6 +14,7 @@
 #include <ctime>
 #include <thread>
 
+#include "arklist/platform/fnv_hash.h"
 #include "arklist/platform/runtime_error.h"
 #include "win16/system.h"
 
@@ -21,15 +22,6 @@ extern char** environ;
 
 namespace platform {
 namespace {
-
-uint64_t Fnv1a(const std::string& text) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
 
 std::string RealProgramPath() {
     char path[PATH_MAX];
