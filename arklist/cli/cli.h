@@ -14,6 +14,7 @@
 #include "arklist/engine/silent_frontend.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/scripted_services.h"
+#include "arklist/platform/signal_cleanup.h"
 
 namespace cli {
 
@@ -40,11 +41,12 @@ class ExitingEnding : public platform::Ending {
     const Program* program = nullptr;
 };
 
-// Ctrl+C as the Stop Current Process command: the first one sets
-// CancelRequested at the next yield, so the running walk or search ends at
-// a record boundary and shows its stop message once; a second one deletes
-// the temporary catalog file and ends the process. Installed for the
-// object's lifetime.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP as the Stop Current Process command:
+// the first one sets CancelRequested at the next yield, so the running walk
+// or search ends at a record boundary and shows its stop message once; a
+// second one deletes the temporary catalog file (and a partial copy being
+// saved) and ends the process with 128 + the signal's number. Installed for
+// the object's lifetime.
 class InterruptPump : public platform::EventPump {
   public:
     explicit InterruptPump(Program& p);
@@ -52,10 +54,15 @@ class InterruptPump : public platform::EventPump {
     InterruptPump(const InterruptPump&) = delete;
     InterruptPump& operator=(const InterruptPump&) = delete;
     void DoEvents() override;
+    // Names the temporary catalog for a second signal to delete as the
+    // program's state has it now (nothing once it is saved or discarded).
+    // Every yield does it too.
+    void RememberTempCatalog();
 
   private:
     Program& p_;
     platform::EventPump* previous_;
+    platform::RemovedOnSignal tempCatalog_;
     bool stopped_ = false;
 };
 

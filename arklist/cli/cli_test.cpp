@@ -331,24 +331,50 @@ TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
     EXPECT_TRUE(fs::exists(temp));
 }
 
-TEST_F(EndingTest, FirstCtrlCStopsAtTheNextYieldSecondDeletesAndEnds) {
-    const fs::path temp = Put("~ARK0003.TMP", "PKef");
+// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed) all
+// stop the walk at the next yield, and a second one deletes the temporary
+// catalog and ends.
+TEST_F(EndingTest, FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const fs::path temp = Put("~ARK0003.TMP", "PKef");
+        EXPECT_EXIT(
+            {
+                cli::Cli c;
+                Writing(c.p, temp);
+                cli::InterruptPump pump(c.p);
+                c.p.events->DoEvents();
+                if (c.p.CancelRequested) std::_Exit(3);
+                std::raise(signal);
+                c.p.events->DoEvents();
+                c.p.events->DoEvents();
+                if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
+                std::raise(signal);
+                std::_Exit(5);
+            },
+            testing::ExitedWithCode(128 + signal), "canceled by User request");
+        EXPECT_FALSE(fs::exists(temp));
+    }
+}
+
+// Once the catalog is saved (or discarded) its name may be anyone's: a
+// second signal then deletes nothing.
+TEST_F(EndingTest, ASecondSignalAfterTheSaveDeletesNothing) {
+    const fs::path temp = Put("~ARK0004.TMP", "PKef");
     EXPECT_EXIT(
         {
             cli::Cli c;
             Writing(c.p, temp);
             cli::InterruptPump pump(c.p);
             c.p.events->DoEvents();
-            if (c.p.CancelRequested) std::_Exit(3);
-            std::raise(SIGINT);
-            c.p.events->DoEvents();
-            c.p.events->DoEvents();
-            if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
-            std::raise(SIGINT);
+            c.p.TempCatalogOpen = false;
+            pump.RememberTempCatalog();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
             std::_Exit(5);
         },
-        testing::ExitedWithCode(128 + SIGINT), "canceled by User request");
-    EXPECT_FALSE(fs::exists(temp));
+        testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_TRUE(fs::exists(temp));
 }
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {

@@ -220,6 +220,7 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
             return EXIT_REPORTED;
         }
     }
+    pump.RememberTempCatalog();  // saved or discarded: the name is nobody's now
     return cli.Status();
 }
 

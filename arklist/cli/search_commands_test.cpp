@@ -228,57 +228,63 @@ TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
     }
 }
 
-// Ctrl+C while the search runs: standard error is a terminal, so the
-// progress shows; the first progress line is the moment to interrupt.
-TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
+// Ctrl+C, SIGTERM or SIGHUP while the search runs: standard error is a
+// terminal, so the progress shows; the first progress line is the moment to
+// signal. The search stops, what it found is printed and saved, and no
+// temporary file stays.
+TEST_F(SearchCliTest, ASignalStopsTheSearchAndKeepsWhatWasFound) {
     const std::string archive = FixtureBytes("infozip.zip");
     for (int d = 0; d < 40; ++d) {
         const std::string dir = root + "/d" + std::to_string(d);
         fs::create_directories(dir);
         for (int a = 0; a < 50; ++a) WriteFile(dir + "/a" + std::to_string(a) + ".zip", archive);
     }
-    const std::string ark = world.path() + "/stopped.ARK";
-    const std::string out = world.path() + "/stdout";
-    const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("TMPDIR", tmp.c_str(), 1);
-        if (!freopen(out.c_str(), "w", stdout)) _exit(99);
-        execl(cli.c_str(), cli.c_str(), "search", "--start", root.c_str(), "-o", ark.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    std::string terminal;
-    bool interrupted = false;
-    char buffer[4096];
-    for (;;) {
-        pollfd fd{master, POLLIN, 0};
-        if (poll(&fd, 1, 10000) <= 0) break;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        terminal.append(buffer, static_cast<size_t>(n));
-        if (!interrupted && terminal.find(root) != std::string::npos) {
-            kill(child, SIGINT);
-            interrupted = true;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string ark = world.path() + "/stopped.ARK";
+        const std::string out = world.path() + "/stdout";
+        const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+            execl(cli.c_str(), cli.c_str(), "search", "--start", root.c_str(), "-o", ark.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(98);
         }
+        std::string terminal;
+        bool signalled = false;
+        char buffer[4096];
+        for (;;) {
+            pollfd fd{master, POLLIN, 0};
+            if (poll(&fd, 1, 10000) <= 0) break;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            terminal.append(buffer, static_cast<size_t>(n));
+            if (!signalled && terminal.find(root) != std::string::npos) {
+                kill(child, signal);
+                signalled = true;
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(master);
+        ASSERT_TRUE(signalled) << terminal;
+        ASSERT_TRUE(WIFEXITED(status)) << terminal;
+        EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
+        EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
+                  std::string::npos);
+        const ParsedCatalog c = ParseCatalog(ReadFile(ark));
+        ASSERT_TRUE(c.ok);
+        size_t members = 0;
+        for (const CatalogArchive& a : c.archives) members += a.members.size();
+        EXPECT_LT(members, 40u * 50u * 6u);
+        EXPECT_EQ(Lines(ReadFile(out)).size(), members);
+        EXPECT_TRUE(TempFolderEmpty());
+        fs::remove(ark);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
-    ASSERT_TRUE(interrupted) << terminal;
-    ASSERT_TRUE(WIFEXITED(status)) << terminal;
-    EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
-    EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
-              std::string::npos);
-    const ParsedCatalog c = ParseCatalog(ReadFile(ark));
-    ASSERT_TRUE(c.ok);
-    size_t members = 0;
-    for (const CatalogArchive& a : c.archives) members += a.members.size();
-    EXPECT_LT(members, 40u * 50u * 6u);
-    EXPECT_EQ(Lines(ReadFile(out)).size(), members);
-    EXPECT_TRUE(TempFolderEmpty());
 }
 
 }  // namespace
