@@ -228,7 +228,7 @@ TEST(Drives, ABindMountOfADirectoryOfADriveIsNoDriveOfItsOwn) {
     win16::ReloadDrives();
     const size_t before = win16::Drives().size();
     {
-        const platform_testing::ScopedBindMount mount(dir / "shown", dir / "bound");
+        const platform_testing::ScopedMount mount(dir / "shown", dir / "bound");
         ASSERT_EQ(mount.error(), "");
         win16::ReloadDrives();
         for (const Drive& d : win16::Drives()) EXPECT_NE(d.mountPoint, dir / "bound");

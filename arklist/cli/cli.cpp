@@ -67,6 +67,9 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     // line is decoded as a path is for display, so no byte of a name can
     // reach the terminal as a control sequence.
     std::string shown;
+    if (program != nullptr && !program->FileErrorDetail.empty()) {
+        shown = DisplayPath(program->FileErrorDetail) + ": ";
+    }
     size_t start = 0;
     for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
         shown += DisplayPath(text.substr(start, nl - start)) + "\n";
@@ -76,10 +79,19 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     return GivingUpAnswer(flags);
 }
 
+void ReportNotSaved(const std::string& target, const std::string& temp) {
+    std::fprintf(stderr, "arklist-cli: the catalog was not saved to %s; it stays in %s\n",
+                 DisplayPath(target).c_str(), DisplayPath(temp).c_str());
+}
+
 void ExitingEnding::End(int) {
     Out().Flush();
     std::fflush(stderr);
-    if (program != nullptr && (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
+    if (program != nullptr && program->TempCatalogOpen && !savingTo.empty()) {
+        ReportNotSaved(savingTo, program->TempCatalogPath);
+        std::fflush(stderr);
+    } else if (program != nullptr &&
+               (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
         try {
             platform::DeleteFile(program->TempCatalogPath);
         } catch (const platform::RuntimeError&) {
@@ -144,6 +156,7 @@ Cli::Cli() {
     p.boxes = &boxes;
     p.ending = &ending;
     ending.program = &p;
+    boxes.program = &p;
     p.events = &events;
     p.pointer = &pointer;
     p.bvapi = &api;

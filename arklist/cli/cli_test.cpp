@@ -279,7 +279,7 @@ TEST_F(CliTest, MissingFileIsAFileErrorAnsweredIgnore) {
     const CliResult r = Cli("list " + (dir_ / "none.zip").string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Arklist Error #53: File not found.\n");
+    EXPECT_EQ(r.err, "Arklist Error #53: " + (dir_ / "none.zip").string() + ": File not found.\n");
 }
 
 TEST_F(CliTest, BadCommandLinesAreUsageErrors) {

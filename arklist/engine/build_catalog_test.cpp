@@ -167,7 +167,7 @@ TEST_F(SearchTest, ABindMountOfTheTreeInsideItIsNotSearchedAgain) {
         GTEST_SKIP() << platform_testing::PrivateMountsUnavailable();
     BuildTree(root);
     fs::create_directories(root + "/nested/again");
-    const platform_testing::ScopedBindMount mount(root, root + "/nested/again");
+    const platform_testing::ScopedMount mount(root, root + "/nested/again");
     ASSERT_EQ(mount.error(), "");
     Search();
     EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));

@@ -71,8 +71,9 @@ struct FileErrorQuestion {
 FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber);
 // The action code for a message box answer.
 int16_t FileErrorActionFor(int16_t answer);
-// The program's one error path for file work: FileErrorAction asks, the
-// catalog store is released before codes 2 and 3, p.ending ends. Run a
+// The program's one error path for file work: FileErrorAction asks (with
+// p.FileErrorDetail set to the error's detail meanwhile), the catalog store
+// is released before codes 2 and 3, p.ending ends. Run a
 // statement under it with platform::RunUnderErrorPath / TryUnderErrorPath.
 platform::ErrorPath ProgramErrorPath(Program& p);
 // `errors` except that run-time error `number` asks nothing: it gives up the

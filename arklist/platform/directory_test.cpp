@@ -17,8 +17,8 @@ using platform_testing::ErrorOf;
 using platform_testing::FaultyCalls;
 using platform_testing::PrivateMountsUnavailable;
 using platform_testing::RunningAsRoot;
-using platform_testing::ScopedBindMount;
 using platform_testing::ScopedEnv;
+using platform_testing::ScopedMount;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
 
@@ -116,10 +116,10 @@ TEST_F(DirectoryTest, ABindMountIsPassedByLikeAnyMountPoint) {
         {"same", "same"},   // a directory bound onto itself
     };
     for (const Case& c : cases) ::mkdir((dir / c.target).c_str(), 0755);
-    std::vector<std::unique_ptr<ScopedBindMount>> mounts;
+    std::vector<std::unique_ptr<ScopedMount>> mounts;
     for (const Case& c : cases) {
         const std::string source = *c.source ? dir / c.source : dir.path();
-        mounts.push_back(std::make_unique<ScopedBindMount>(source, dir / c.target));
+        mounts.push_back(std::make_unique<ScopedMount>(source, dir / c.target));
         ASSERT_EQ(mounts.back()->error(), "");
     }
     for (const Case& c : cases) {

@@ -105,19 +105,23 @@ inline const std::string& PrivateMountsUnavailable() {
     return reason;
 }
 
-// A bind mount of `source` onto `target` (an existing directory) for as long
-// as it lives. Call PrivateMountsUnavailable first.
-class ScopedBindMount {
+// A mount onto `target` (an existing directory) for as long as it lives: by
+// default a bind mount of `source`; with a `type`, a filesystem of that type
+// (`options` as mount(8) takes them: "size=8k"). Call PrivateMountsUnavailable
+// first.
+class ScopedMount {
   public:
-    ScopedBindMount(const std::string& source, const std::string& target) : target_(target) {
-        if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            error_ = "bind mount of " + source + " failed: " + std::strerror(errno);
+    ScopedMount(const std::string& source, const std::string& target, const char* type = nullptr,
+                const char* options = nullptr)
+        : target_(target) {
+        if (::mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, options) != 0)
+            error_ = "mount of " + source + " failed: " + std::strerror(errno);
     }
-    ~ScopedBindMount() {
+    ~ScopedMount() {
         if (error_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
     }
-    ScopedBindMount(const ScopedBindMount&) = delete;
-    ScopedBindMount& operator=(const ScopedBindMount&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     // Empty when mounted.
     const std::string& error() const { return error_; }
 
