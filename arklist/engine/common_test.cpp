@@ -388,4 +388,27 @@ TEST(ProgramErrorPath, ReleasesTheStoreBeforeEnding) {
     EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
 }
 
+// The question is the same for every file; what the error is about is there
+// for a front end to show while it is asked, and only then.
+TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
+    TestProgram t;
+    CreateMBA(t.p);
+    std::string seen;
+    struct DetailBoxes : platform::MessageBoxes {
+        Program* p;
+        std::string* seen;
+        int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
+            *seen = p->FileErrorDetail;
+            return mb::IDIGNORE;
+        }
+    } boxes;
+    boxes.p = &t.p;
+    boxes.seen = &seen;
+    t.p.boxes = &boxes;
+    EXPECT_FALSE(platform::TryUnderErrorPath(
+        ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
+    EXPECT_EQ(seen, "/home/anna/x.zip");
+    EXPECT_EQ(t.p.FileErrorDetail, "");
+}
+
 }  // namespace
