@@ -63,12 +63,13 @@ Kind KindOfEntry(const dirent& entry, const std::string& dir) {
 // True when `path` lies on the same mount as its parent: no mount point of
 // any kind. The device alone would not tell, as a bind mount shares it with
 // the directory it shows; the mount ID does. Kernels before 5.8 give no
-// mount ID, and there the device is what can be compared.
+// mount ID, and there the device is what can be compared. As with stat, an
+// automount point is looked at, not mounted.
 bool OnParentsMount(const std::string& path, const struct stat& st) {
     const std::string parentPath = Join(path, "..");
     struct statx self {
     }, parent{};
-    if (Sys().Statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &self) == 0 &&
+    if (Sys().Statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &self) == 0 &&
         Sys().Statx(AT_FDCWD, parentPath.c_str(), 0, STATX_MNT_ID, &parent) == 0 &&
         (self.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0)
         return self.stx_mnt_id == parent.stx_mnt_id;
