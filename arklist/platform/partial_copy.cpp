@@ -122,9 +122,9 @@ std::optional<CopyWriter> PartialCopyWriter(const std::string& name) {
 
 bool IsStalePartialCopy(const std::string& name) {
     const std::optional<CopyWriter> writer = PartialCopyWriter(name);
+    if (!writer) return false;
     const CopyWriter self = ThisCopyWriter();
-    if (!writer || self.host == std::string(kHostDigits, '0') || writer->host != self.host)
-        return false;
+    if (self.host == std::string(kHostDigits, '0') || writer->host != self.host) return false;
     if (writer->pid == self.pid) return writer->start != self.start;
     // Only "no such process" proves the writer gone; /proc that cannot be
     // read proves nothing.
