@@ -91,6 +91,39 @@ void AssignLetters(std::vector<Drive>& drives) {
     drives = std::move(lettered);
 }
 
+// A mounted filesystem as mountinfo gives it: the drive it would be, the
+// device ("major:minor") and the directory of that device's filesystem that
+// appears at the mount point ("/" for the whole filesystem, a subdirectory for
+// a bind mount or a subvolume).
+struct Mount {
+    Drive drive;
+    std::string device;
+    std::string root;
+};
+
+// Leaves out every mount that shows a directory another kept mount already
+// shows: the same device, and its root at or beneath that mount's root. So a
+// bind mount of /home/anna/data onto /mnt/data is no second drive, while the
+// subvolumes /@ and /@home of one btrfs device are two. The root drive comes
+// first, then the mounts with the widest view, then mountinfo's order.
+std::vector<Drive> WithoutBindMountsOfListedDirectories(std::vector<Mount> mounts) {
+    std::stable_sort(mounts.begin(), mounts.end(), [](const Mount& a, const Mount& b) {
+        const bool aRoot = a.drive.mountPoint == "/", bRoot = b.drive.mountPoint == "/";
+        if (aRoot != bRoot) return aRoot;
+        return a.root.size() < b.root.size();
+    });
+    std::vector<const Mount*> kept;
+    for (const Mount& m : mounts) {
+        const bool shown = std::any_of(kept.begin(), kept.end(), [&](const Mount* k) {
+            return k->device == m.device && (k->root == "/" || Beneath(m.root, k->root));
+        });
+        if (!shown) kept.push_back(&m);
+    }
+    std::vector<Drive> drives;
+    for (const Mount* m : kept) drives.push_back(m->drive);
+    return drives;
+}
+
 bool ReadFlag(const std::string& path) {
     std::ifstream in(path);
     char c = 0;
@@ -137,7 +170,7 @@ std::string Absolute(const std::string& path) {
 
 std::vector<Drive> ParseMountInfo(std::string_view text,
                                   bool (*removable)(const std::string& majorMinor)) {
-    std::vector<Drive> drives;
+    std::vector<Mount> mounts;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -161,9 +194,14 @@ std::vector<Drive> ParseMountInfo(std::string_view text,
         else if (removable && removable(std::string(f[2])))
             kind = DRIVE_REMOVABLE;
         // A later mount on the same point hides the earlier one.
-        std::erase_if(drives, [&](const Drive& d) { return d.mountPoint == mountPoint; });
-        drives.push_back({0, mountPoint, kind});
+        std::erase_if(mounts, [&](const Mount& m) { return m.drive.mountPoint == mountPoint; });
+        Mount mount;
+        mount.drive = {0, mountPoint, kind};
+        mount.device = f[2];
+        mount.root = Unescape(f[3]);
+        mounts.push_back(std::move(mount));
     }
+    std::vector<Drive> drives = WithoutBindMountsOfListedDirectories(std::move(mounts));
     AssignLetters(drives);
     return drives;
 }

@@ -1,9 +1,10 @@
 // Drives: mounted filesystems that hold files, named by letters. "/" is C;
 // the other drives take D, E, ... in the order of their mount points (A and B
 // are never used). The table is read from /proc/self/mountinfo, leaving out
-// pseudo filesystems and read-only package images; the environment variable
-// ARKLIST_DRIVES replaces it ("C=/srv/a;D=/mnt/b:removable", type words
-// fixed, removable, remote, cdrom, ramdisk; fixed when omitted).
+// pseudo filesystems, read-only package images and bind mounts of directories
+// already listed; the environment variable ARKLIST_DRIVES replaces it
+// ("C=/srv/a;D=/mnt/b:removable", type words fixed, removable, remote, cdrom,
+// ramdisk; fixed when omitted).
 #pragma once
 
 #include <optional>
@@ -50,7 +51,9 @@ std::string DriveRoot(const Drive& drive);
 std::string DriveListText(const Drive& drive);
 
 // The table from the text of a mountinfo file. `removable` answers for a
-// block device "major:minor" whether it is removable.
+// block device "major:minor" whether it is removable. A mount that shows a
+// directory another drive of the table already shows (a bind mount of it, or
+// the same filesystem mounted twice) is no drive of its own.
 std::vector<Drive> ParseMountInfo(std::string_view text,
                                   bool (*removable)(const std::string& majorMinor));
 // The table from the text of ARKLIST_DRIVES. Entries that do not parse

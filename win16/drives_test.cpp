@@ -58,10 +58,87 @@ TEST(ParseMountInfo, KeepsTheDrivesAndLettersThemInMountPointOrder) {
     ExpectDrives(drives, expected);
 }
 
+// Each case: a mountinfo text and the mount points that are drives. A mount
+// showing a directory that a drive already shows (same device, its root at
+// or beneath that drive's root) is no drive of its own.
+TEST(ParseMountInfo, LeavesOutBindMountsOfDirectoriesAlreadyListed) {
+    struct Case {
+        const char* what;
+        const char* mountInfo;
+        std::vector<std::string> drives;
+    } cases[] = {
+        {"a bind mount of a directory of the root filesystem",
+         "1 0 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
+         "2 1 259:2 /home/anna/data /mnt/data rw - ext4 /dev/nvme0n1p2 rw\n",
+         {"/"}},
+        {"a bind mount of a directory of another drive",
+         "1 0 259:2 / / rw - ext4 /dev/a rw\n"
+         "2 1 259:3 / /home rw - ext4 /dev/b rw\n"
+         "3 1 259:3 /anna /srv/anna rw - ext4 /dev/b rw\n",
+         {"/", "/home"}},
+        {"a bind mount listed before the drive it shows",
+         "1 0 259:2 / / rw - ext4 /dev/a rw\n"
+         "3 1 259:3 /anna /srv/anna rw - ext4 /dev/b rw\n"
+         "2 1 259:3 / /zz rw - ext4 /dev/b rw\n",
+         {"/", "/zz"}},
+        {"the root filesystem bound elsewhere as a whole",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:1 / /mnt/rootview rw - ext4 /dev/sda1 rw\n",
+         {"/"}},
+        {"one device mounted twice: the first mount stays",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:17 / /mnt/b rw - vfat /dev/sdb1 rw\n"
+         "3 1 8:17 / /mnt/a rw - vfat /dev/sdb1 rw\n",
+         {"/", "/mnt/b"}},
+        {"btrfs subvolumes of one device are drives of their own",
+         "1 0 0:30 /@ / rw - btrfs /dev/sda2 rw\n"
+         "2 1 0:30 /@home /home rw - btrfs /dev/sda2 rw\n",
+         {"/", "/home"}},
+        {"a name that merely begins like a listed root",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:2 /anna /mnt/anna rw - ext4 /dev/sda2 rw\n"
+         "3 1 8:2 /anna2 /mnt/anna2 rw - ext4 /dev/sda2 rw\n"
+         "4 1 8:2 /anna/x /mnt/x rw - ext4 /dev/sda2 rw\n",
+         {"/", "/mnt/anna", "/mnt/anna2"}},
+        {"a root filesystem that is itself a subdirectory of its device",
+         "1 0 8:1 /containers/c1 / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:1 / /mnt/host rw - ext4 /dev/sda1 rw\n"
+         "3 1 8:1 /containers/c1/data /data rw - ext4 /dev/sda1 rw\n",
+         {"/", "/mnt/host"}},
+        {"a container volume whose device has no drive",
+         "1 0 0:50 / / rw - overlay overlay rw\n"
+         "2 1 8:1 /var/lib/docker/volumes/v/_data /data rw - ext4 /dev/sda1 rw\n",
+         {"/", "/data"}},
+        {"a bind mount of a tmpfs directory",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:40 / /tmp rw - tmpfs tmpfs rw\n"
+         "3 1 0:40 /work /mnt/work rw - tmpfs tmpfs rw\n",
+         {"/", "/tmp"}},
+        {"a bind mount of a system area, which is no drive",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:24 / /run rw - tmpfs tmpfs rw\n"
+         "3 1 0:24 /share /mnt/share rw - tmpfs tmpfs rw\n",
+         {"/", "/mnt/share"}},
+        {"escaped blanks in roots",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:2 / /mnt/My\\040Disk rw - ext4 /dev/sda2 rw\n"
+         "3 1 8:2 /My\\040Files /mnt/files rw - ext4 /dev/sda2 rw\n",
+         {"/", "/mnt/My Disk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> mountPoints;
+        for (const Drive& d : win16::ParseMountInfo(c.mountInfo, nullptr))
+            mountPoints.push_back(d.mountPoint);
+        EXPECT_EQ(mountPoints, c.drives);
+    }
+}
+
 TEST(ParseMountInfo, StopsAtZ) {
     std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
     for (int i = 0; i < 30; ++i)
-        text += "2 1 8:2 / /data" + std::to_string(100 + i) + " rw - ext4 /dev/x rw\n";
+        text += "2 1 8:" + std::to_string(2 + i) + " / /data" + std::to_string(100 + i) +
+                " rw - ext4 /dev/x rw\n";
     const std::vector<Drive> drives = win16::ParseMountInfo(text, nullptr);
     ASSERT_EQ(drives.size(), 24u);  // C to Z
     EXPECT_EQ(drives.back().letter, 'Z');
@@ -136,6 +213,28 @@ TEST(Drives, TheRealTableHasTheRootAsC) {
         EXPECT_NE(d.mountPoint.rfind("/proc", 0), 0u);
         EXPECT_NE(d.mountPoint.rfind("/sys", 0), 0u);
     }
+}
+
+TEST(Drives, ABindMountOfADirectoryOfADriveIsNoDriveOfItsOwn) {
+    if (!platform_testing::PrivateMountsUnavailable().empty())
+        GTEST_SKIP() << platform_testing::PrivateMountsUnavailable();
+    ScopedEnv none("ARKLIST_DRIVES", std::nullopt);
+    platform_testing::TempDir dir;
+    for (const char* area : {"/run/", "/dev/", "/proc/", "/sys/"})
+        if (dir.path().rfind(area, 0) == 0)
+            GTEST_SKIP() << "the temporary directory lies in " << area << ", on no drive";
+    ::mkdir((dir / "shown").c_str(), 0755);
+    ::mkdir((dir / "bound").c_str(), 0755);
+    win16::ReloadDrives();
+    const size_t before = win16::Drives().size();
+    {
+        const platform_testing::ScopedMount mount(dir / "shown", dir / "bound");
+        ASSERT_EQ(mount.error(), "");
+        win16::ReloadDrives();
+        for (const Drive& d : win16::Drives()) EXPECT_NE(d.mountPoint, dir / "bound");
+        EXPECT_EQ(win16::Drives().size(), before);
+    }
+    win16::ReloadDrives();
 }
 
 }  // namespace

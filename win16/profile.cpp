@@ -1,18 +1,12 @@
 #include "win16/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "win16/profile_file.h"
 #include "win16/system.h"
 
 namespace {
@@ -115,53 +109,6 @@ std::string ResolveFile(const char* file) {
     return win16::WindowsDirectory() + file;
 }
 
-bool ReadAll(const std::string& path, std::string& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, size_t(n));
-    ::close(fd);
-    return n == 0;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Replaces `path` by a file holding `content`: written beside it, synced,
-// given the old file's mode, then renamed over it.
-bool ReplaceFile(const std::string& path, const std::string& content) {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) target = resolved;  // keep a link, write its file
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 int16_t CopyOut(std::string_view value, char* buffer, int16_t size) {
     const size_t n = std::min(value.size(), size_t(size - 1));
     std::memcpy(buffer, value.data(), n);
@@ -189,6 +136,46 @@ int16_t CopyList(const std::vector<std::string>& names, char* buffer, int16_t si
     return static_cast<int16_t>(list.size());
 }
 
+// Applies one write to the lines of a profile file; false when there was
+// nothing to change (a key or section to remove that is not there).
+bool ChangeLines(std::vector<Line>& lines, const char* section, const char* key,
+                 const char* value) {
+    const std::string eol = !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
+    Span span{};
+    const bool found = FindSection(lines, section, span);
+    if (!key) {
+        if (!found) return false;
+        lines.erase(lines.begin() + long(span.header), lines.begin() + long(span.end));
+    } else if (!value) {
+        if (!found) return false;
+        const size_t at = FindKey(lines, span, key);
+        if (at == std::string::npos) return false;
+        lines.erase(lines.begin() + long(at));
+    } else if (found) {
+        const size_t at = FindKey(lines, span, key);
+        if (at != std::string::npos) {
+            std::string_view k, v;
+            KeyOf(lines[at].text, k, v);
+            lines[at].text = std::string(k) + "=" + value;
+        } else {
+            // After the section's last non-blank line, so blank lines that
+            // part it from the next section stay where they are.
+            size_t after = span.end;
+            while (after > span.header + 1 && Trim(lines[after - 1].text).empty()) --after;
+            if (lines[after - 1].end.empty()) lines[after - 1].end = eol;
+            lines.insert(lines.begin() + long(after), Line{std::string(key) + "=" + value, eol});
+        }
+    } else {
+        if (!lines.empty()) {
+            if (lines.back().end.empty()) lines.back().end = eol;
+            if (!Trim(lines.back().text).empty()) lines.push_back({"", eol});
+        }
+        lines.push_back({"[" + std::string(section) + "]", eol});
+        lines.push_back({std::string(key) + "=" + value, eol});
+    }
+    return true;
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
@@ -197,7 +184,7 @@ extern "C" int16_t GetPrivateProfileString(const char* section, const char* key,
                                            char* buffer, int16_t size, const char* file) {
     if (!buffer || size <= 0) return 0;
     std::string content;
-    if (file) ReadAll(ResolveFile(file), content);
+    if (file) win16::ReadProfileFile(ResolveFile(file), content);
     const std::vector<Line> lines = SplitLines(content);
     std::vector<std::string> names;
     if (!section) {
@@ -232,45 +219,16 @@ extern "C" BOOL WritePrivateProfileString(const char* section, const char* key, 
         (key && std::strchr(key, '=')) || (value && HasLineBreak(value)))
         return FALSE;
     const std::string path = ResolveFile(file);
+    win16::LockedProfile profile;
     std::string content;
-    if (!ReadAll(path, content) && errno != ENOENT) return FALSE;
+    if (!profile.Open(path) || !profile.Read(content)) return FALSE;
     std::vector<Line> lines = SplitLines(content);
-    const std::string eol = !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
-    Span span{};
-    const bool found = FindSection(lines, section, span);
-    if (!key) {
-        if (!found) return TRUE;
-        lines.erase(lines.begin() + long(span.header), lines.begin() + long(span.end));
-    } else if (!value) {
-        if (!found) return TRUE;
-        const size_t at = FindKey(lines, span, key);
-        if (at == std::string::npos) return TRUE;
-        lines.erase(lines.begin() + long(at));
-    } else if (found) {
-        const size_t at = FindKey(lines, span, key);
-        if (at != std::string::npos) {
-            std::string_view k, v;
-            KeyOf(lines[at].text, k, v);
-            lines[at].text = std::string(k) + "=" + value;
-        } else {
-            // After the section's last non-blank line, so blank lines that
-            // part it from the next section stay where they are.
-            size_t after = span.end;
-            while (after > span.header + 1 && Trim(lines[after - 1].text).empty()) --after;
-            if (lines[after - 1].end.empty()) lines[after - 1].end = eol;
-            lines.insert(lines.begin() + long(after), Line{std::string(key) + "=" + value, eol});
-        }
-    } else {
-        if (!lines.empty()) {
-            if (lines.back().end.empty()) lines.back().end = eol;
-            if (!Trim(lines.back().text).empty()) lines.push_back({"", eol});
-        }
-        lines.push_back({"[" + std::string(section) + "]", eol});
-        lines.push_back({std::string(key) + "=" + value, eol});
-    }
+    if (!ChangeLines(lines, section, key, value)) return TRUE;
     std::string out;
     for (const Line& l : lines) out += l.text + l.end;
-    return ReplaceFile(path, out) ? TRUE : FALSE;
+    if (!win16::ReplaceProfileFile(win16::WrittenFile(path), out)) return FALSE;
+    profile.Replaced();
+    return TRUE;
 }
 
 extern "C" int16_t GetProfileString(const char* section, const char* key, const char* def,

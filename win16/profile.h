@@ -1,7 +1,9 @@
 // Profile files: the sectioned text form "[Section]" then "key=value" lines,
 // read and written by section and key. Names match without regard to case;
 // values are trimmed of blanks at both ends and keep their case and bytes.
-// Lines may end in LF or CR LF.
+// Lines may end in LF or CR LF. Only a regular file of at most 1 MiB is a
+// profile file: anything else (a FIFO, a device, a directory, a larger file)
+// reads as a missing file and is never written over.
 #pragma once
 
 #include "win16/win16.h"
@@ -23,7 +25,10 @@ int16_t GetPrivateProfileString(const char* section, const char* key, const char
 // section; section, key and value all nullptr only flush (there is no
 // cache, so it does nothing). Every other line of the file is kept exactly
 // as it was. The new file is written beside the old one and renamed over
-// it, so a crash never leaves a truncated file. FALSE on failure.
+// it, so a crash never leaves a truncated file. An exclusive lock on the
+// file is held from reading it to renaming the new one over it, so that
+// writers in several processes each keep what the others wrote. FALSE on
+// failure.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 

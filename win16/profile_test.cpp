@@ -1,9 +1,20 @@
 #include "win16/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "arklist/platform/testing_support.h"
 
@@ -176,6 +187,117 @@ TEST_F(ProfileTest, WriteThroughALinkChangesTheLinkedFile) {
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Runs `body` in a child process that may take at most 10 seconds and 256 MiB
+// more address space than this one has; true when it returned true. A body
+// that blocks or eats memory is thus a failure, not a test that hangs or a
+// machine that swaps.
+template <class F>
+bool RunsBounded(F body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = pages * size_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        const rlimit bound{limit, limit};
+        ::setrlimit(RLIMIT_AS, &bound);
+        try {
+            ::_exit(body() ? 0 : 1);
+        } catch (...) {  // out of memory: the child must not go on as the test
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What is no settings file is read as a missing one and never written over:
+// a FIFO would block for ever, a device never ends, and a file beyond the
+// size any settings file has would only be read into memory. The devices are
+// nodes of the test's own (root may make them), reached through links as a
+// settings file linked to /dev/zero would be: a fault that wrote through a
+// link must never reach the system's devices.
+TEST_F(ProfileTest, OnlyARegularFileOfBoundedSizeIsReadOrWritten) {
+    std::vector<std::string> names = {"fifo.ini", "folder.ini", "huge.ini"};
+    ::mkfifo((dir / "fifo.ini").c_str(), 0644);
+    ::mkdir((dir / "folder.ini").c_str(), 0755);
+    WriteFile(dir / "huge.ini", "[Arklist]\nSORT=4\n" + std::string(size_t(1) << 21, ';'));
+    if (::mknod((dir / "zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+        ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        ::symlink((dir / "zero").c_str(), (dir / "zero.ini").c_str());
+        ::symlink((dir / "null").c_str(), (dir / "null.ini").c_str());
+        names.insert(names.end(), {"zero.ini", "null.ini", "zero"});
+    } else {
+        std::printf("devices not tried: no device node can be made here (%s)\n",
+                    std::strerror(errno));
+    }
+    // Everything in the folder, as it was before any write was tried.
+    auto state = [&] {
+        std::map<std::string, std::tuple<ino_t, mode_t, off_t>> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            struct stat st {};
+            ::lstat(e.path().c_str(), &st);
+            files[e.path().filename().string()] = {st.st_ino, st.st_mode, st.st_size};
+        }
+        return files;
+    };
+    const auto before = state();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = dir / name;
+        EXPECT_TRUE(RunsBounded([&] {
+            return Get("Arklist", "SORT", "default", file) == "default" &&
+                   !WritePrivateProfileString("Arklist", "SORT", "1", file.c_str());
+        }));
+    }
+    EXPECT_EQ(state(), before);
+}
+
+// Two processes write different keys into one file at the same time; each
+// write holds the file's lock from reading it to replacing it, so no write
+// works on a text that another one is about to replace.
+TEST_F(ProfileTest, TwoWritersAtOnceLoseNoKey) {
+    constexpr int kKeys = 200;
+    const std::string shared = dir / "shared.ini";
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        if (writers[w] == 0) {
+            ::close(start[1]);
+            char go;
+            (void)::read(start[0], &go, 1);  // both begin when the pipe closes
+            int failed = 0;
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = std::string(1, char('A' + w)) + std::to_string(k);
+                failed += !WritePrivateProfileString("Arklist", key.c_str(),
+                                                     std::to_string(k).c_str(), shared.c_str());
+            }
+            ::_exit(failed > 0 ? 1 : 0);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t writer : writers) {
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    int missing = 0;
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = std::string(1, char('A' + w)) + std::to_string(k);
+            missing += Get("Arklist", key.c_str(), "", shared) != std::to_string(k);
+        }
+    EXPECT_EQ(missing, 0);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);  // Arklist.ini and shared.ini: no lock or temporary file stays
 }
 
 TEST(SystemProfile, IsWinIniInTheWindowsDirectory) {

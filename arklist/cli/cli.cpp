@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <csignal>
@@ -11,10 +10,12 @@
 #include <filesystem>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 #include "win16/program_layout.h"
 
@@ -23,29 +24,16 @@ namespace cli {
 namespace {
 
 volatile std::sig_atomic_t gInterrupts = 0;
-// The temporary catalog file for the second Ctrl+C to delete: a signal
-// handler may only touch plain memory and make async-signal-safe calls.
-char gTempCatalog[4096];
 
-extern "C" void OnInterrupt(int) {
+// SIGINT, SIGTERM and SIGHUP: the first asks the running walk to stop, a
+// second one ends at once, deleting what the signal slots name (the
+// temporary catalog, a partial copy being saved).
+extern "C" void OnInterrupt(int signal) {
     const std::sig_atomic_t seen = gInterrupts;
     gInterrupts = seen + 1;
     if (seen == 0) return;
-    if (gTempCatalog[0] != '\0') ::unlink(gTempCatalog);
-    ::_exit(128 + SIGINT);
-}
-
-void RememberTempCatalog(const Program& p) {
-    const bool writing = p.TempCatalogOpen || p.TempCatalogFile != nullptr;
-    const std::string& path = writing ? p.TempCatalogPath : std::string();
-    if (path.size() >= sizeof gTempCatalog || path == gTempCatalog) return;
-    // Cleared first and set last, so that the handler never sees half a name.
-    gTempCatalog[0] = '\0';
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (path.empty()) return;
-    std::memcpy(gTempCatalog + 1, path.c_str() + 1, path.size());
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gTempCatalog[0] = path[0];
+    platform::RemoveFilesNamedForSignals();
+    ::_exit(128 + signal);
 }
 
 }  // namespace
@@ -79,16 +67,29 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     ++shown;
     // Names in a message are bytes from the file system or an archive: shown
     // as a box shows them, no byte of a name reaches the terminal as a
-    // control sequence.
-    const std::string shown = platform::ShownMessage(text);
+    // control sequence. A file error names the file it is about first.
+    std::string shown;
+    if (program != nullptr && !program->FileErrorDetail.empty()) {
+        shown = platform::ShownMessage(program->FileErrorDetail) + ": ";
+    }
+    shown += platform::ShownMessage(text);
     std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), shown.c_str());
     return GivingUpAnswer(flags);
+}
+
+void ReportNotSaved(const std::string& target, const std::string& temp) {
+    std::fprintf(stderr, "arklist-cli: the catalog was not saved to %s; it stays in %s\n",
+                 DisplayPath(target).c_str(), DisplayPath(temp).c_str());
 }
 
 void ExitingEnding::End(int) {
     Out().Flush();
     std::fflush(stderr);
-    if (program != nullptr && (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
+    if (program != nullptr && program->TempCatalogOpen && !savingTo.empty()) {
+        ReportNotSaved(savingTo, program->TempCatalogPath);
+        std::fflush(stderr);
+    } else if (program != nullptr &&
+               (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
         try {
             platform::DeleteFile(program->TempCatalogPath);
         } catch (const platform::RuntimeError&) {
@@ -100,19 +101,23 @@ void ExitingEnding::End(int) {
 
 InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.events) {
     gInterrupts = 0;
-    gTempCatalog[0] = '\0';
     p_.events = this;
-    std::signal(SIGINT, OnInterrupt);
+    platform::SetTerminationHandler(OnInterrupt);
 }
 
 InterruptPump::~InterruptPump() {
-    std::signal(SIGINT, SIG_DFL);
-    gTempCatalog[0] = '\0';
+    platform::ResetTerminationHandlers();
+    tempCatalog_.Clear();
     p_.events = previous_;
 }
 
+void InterruptPump::RememberTempCatalog() {
+    const bool writing = p_.TempCatalogOpen || p_.TempCatalogFile != nullptr;
+    tempCatalog_.Name(writing ? p_.TempCatalogPath : std::string());
+}
+
 void InterruptPump::DoEvents() {
-    RememberTempCatalog(p_);
+    RememberTempCatalog();
     if (gInterrupts == 0 || stopped_) return;
     stopped_ = true;
     p_.CancelRequested = true;
@@ -149,6 +154,7 @@ Cli::Cli() {
     p.boxes = &boxes;
     p.ending = &ending;
     ending.program = &p;
+    boxes.program = &p;
     p.events = &events;
     p.pointer = &pointer;
     p.bvapi = &api;

@@ -14,6 +14,7 @@
 #include "arklist/engine/silent_frontend.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/scripted_services.h"
+#include "arklist/platform/signal_cleanup.h"
 
 namespace cli {
 
@@ -22,10 +23,14 @@ constexpr int EXIT_READ = 0;      // read to the end record or the end of the fi
 constexpr int EXIT_REPORTED = 1;  // a message reported a bad record or an error
 constexpr int EXIT_USAGE = 2;     // the command line was not understood
 
+// Prints each box as "TITLE: text"; a question about a file error names
+// what it is about first ("TITLE: /path/x.ARK: text", from the program's
+// FileErrorDetail).
 class PrintingBoxes : public platform::MessageBoxes {
   public:
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
     int shown = 0;
+    const Program* program = nullptr;
 };
 
 // The answer PrintingBoxes gives a box with `flags`.
@@ -33,18 +38,27 @@ int16_t GivingUpAnswer(int16_t flags);
 
 // Ends the process at once, as the program does, after deleting the
 // temporary catalog file of `program` that a search or a list was writing:
-// what it holds is lost with the process either way.
+// what it holds is lost with the process either way. Only while a search
+// result is being saved (`savingTo` names the target) the temporary catalog
+// is the one copy of a finished search: it is kept then, and
+// ReportNotSaved says where.
 class ExitingEnding : public platform::Ending {
   public:
     [[noreturn]] void End(int exitCode) override;
     const Program* program = nullptr;
+    std::string savingTo;
 };
 
-// Ctrl+C as the Stop Current Process command: the first one sets
-// CancelRequested at the next yield, so the running walk or search ends at
-// a record boundary and shows its stop message once; a second one deletes
-// the temporary catalog file and ends the process. Installed for the
-// object's lifetime.
+// "arklist-cli: the catalog was not saved to TARGET; it stays in TEMP" on
+// standard error.
+void ReportNotSaved(const std::string& target, const std::string& temp);
+
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP as the Stop Current Process command:
+// the first one sets CancelRequested at the next yield, so the running walk
+// or search ends at a record boundary and shows its stop message once; a
+// second one deletes the temporary catalog file (and a partial copy being
+// saved) and ends the process with 128 + the signal's number. Installed for
+// the object's lifetime.
 class InterruptPump : public platform::EventPump {
   public:
     explicit InterruptPump(Program& p);
@@ -52,10 +66,15 @@ class InterruptPump : public platform::EventPump {
     InterruptPump(const InterruptPump&) = delete;
     InterruptPump& operator=(const InterruptPump&) = delete;
     void DoEvents() override;
+    // Names the temporary catalog for a second signal to delete as the
+    // program's state has it now (nothing once it is saved or discarded).
+    // Every yield does it too.
+    void RememberTempCatalog();
 
   private:
     Program& p_;
     platform::EventPump* previous_;
+    platform::RemovedOnSignal tempCatalog_;
     bool stopped_ = false;
 };
 

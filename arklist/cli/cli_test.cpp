@@ -94,6 +94,20 @@ TEST_F(CliTest, ListsEveryFixtureInStoreOrder) {
     }
 }
 
+TEST_F(CliTest, ANameEndingInDotZipIsListedAsAnArchiveWhateverItsDots) {
+    for (const char* name : {"photos.2024.zip", "backup.tar.ZIP"}) {
+        SCOPED_TRACE(name);
+        const CliResult r = Cli("list --sort 0 " + Put(name, Fixture("sevenzip.zip")).string());
+        EXPECT_EQ(r.status, cli::EXIT_READ);
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 4u);
+        // The list shows the archive's name in its 12 characters.
+        const std::string shown = std::string(name).substr(0, 12);
+        EXPECT_NE(lines[0].find("\t" + shown + "\t"), std::string::npos) << lines[0];
+    }
+}
+
 TEST_F(CliTest, ListLinesAreThoseOfTheWindow) {
     const CliResult r = Cli("list --sort 0 " + Put("python.zip", Fixture("python.zip")).string());
     EXPECT_EQ(r.status, cli::EXIT_READ);
@@ -331,7 +345,7 @@ TEST_F(CliTest, MissingFileIsAFileErrorAnsweredIgnore) {
     const CliResult r = Cli("list " + (dir_ / "none.zip").string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Arklist Error #53: File not found.\n");
+    EXPECT_EQ(r.err, "Arklist Error #53: " + (dir_ / "none.zip").string() + ": File not found.\n");
 }
 
 TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
@@ -383,24 +397,50 @@ TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
     EXPECT_TRUE(fs::exists(temp));
 }
 
-TEST_F(EndingTest, FirstCtrlCStopsAtTheNextYieldSecondDeletesAndEnds) {
-    const fs::path temp = Put("~ARK0003.TMP", "PKef");
+// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed) all
+// stop the walk at the next yield, and a second one deletes the temporary
+// catalog and ends.
+TEST_F(EndingTest, FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const fs::path temp = Put("~ARK0003.TMP", "PKef");
+        EXPECT_EXIT(
+            {
+                cli::Cli c;
+                Writing(c.p, temp);
+                cli::InterruptPump pump(c.p);
+                c.p.events->DoEvents();
+                if (c.p.CancelRequested) std::_Exit(3);
+                std::raise(signal);
+                c.p.events->DoEvents();
+                c.p.events->DoEvents();
+                if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
+                std::raise(signal);
+                std::_Exit(5);
+            },
+            testing::ExitedWithCode(128 + signal), "canceled by User request");
+        EXPECT_FALSE(fs::exists(temp));
+    }
+}
+
+// Once the catalog is saved (or discarded) its name may be anyone's: a
+// second signal then deletes nothing.
+TEST_F(EndingTest, ASecondSignalAfterTheSaveDeletesNothing) {
+    const fs::path temp = Put("~ARK0004.TMP", "PKef");
     EXPECT_EXIT(
         {
             cli::Cli c;
             Writing(c.p, temp);
             cli::InterruptPump pump(c.p);
             c.p.events->DoEvents();
-            if (c.p.CancelRequested) std::_Exit(3);
-            std::raise(SIGINT);
-            c.p.events->DoEvents();
-            c.p.events->DoEvents();
-            if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
-            std::raise(SIGINT);
+            c.p.TempCatalogOpen = false;
+            pump.RememberTempCatalog();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
             std::_Exit(5);
         },
-        testing::ExitedWithCode(128 + SIGINT), "canceled by User request");
-    EXPECT_FALSE(fs::exists(temp));
+        testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_TRUE(fs::exists(temp));
 }
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {

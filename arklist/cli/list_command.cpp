@@ -1,10 +1,11 @@
 // arklist-cli list [--sort 0..4] [--info] FILE
 //
-// FILE with the extension ZIP is read as the disk search reads one archive,
-// into a temporary catalog file deleted at the end; any other file is read
-// as a catalog file. One list line per element, in store order; with --info
-// the information pane of each element follows its line. Ctrl+C stops the
-// walk at the next record; what was read is listed.
+// FILE named like an archive (IsArchiveName: ending in ".zip") is read as the
+// disk search reads one archive, into a temporary catalog file deleted at the
+// end; any other file is read as a catalog file. One list line per element,
+// in store order; with --info the information pane of each element follows
+// its line. Ctrl+C, SIGTERM or SIGHUP stops the walk at the next record; what
+// was read is listed.
 #include <cstdio>
 #include <memory>
 
@@ -106,7 +107,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
 
     ZipReadResult result;
     TempCatalogRemover remover(p);
-    if (FileExtension(name) == "ZIP") {
+    if (IsArchiveName(name)) {
         p.StartDir = dir;
         p.NewSearch = true;
         try {
@@ -121,7 +122,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
         p.CatalogFileOpen = true;
     }
     PrintElements(cli, list.info);
-    // A walk stopped by Ctrl+C was not read to its end.
+    // A walk stopped by a signal was not read to its end.
     const bool read = result.end == WalkEnd::EndOfFile || result.end == WalkEnd::EndRecord;
     return read ? cli.Status() : EXIT_REPORTED;
 }

@@ -214,12 +214,18 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     } else {
         p.CatalogFilePath = output;
         p.CatalogFileOpen = true;
-        if (!SaveCatalogFile(p)) {
-            std::fprintf(stderr, "arklist-cli: the catalog was not saved; it stays in %s\n",
-                         p.TempCatalogPath.c_str());
+        // Every way the save can fail keeps the search's temporary catalog
+        // and says where it is: giving up returns here, the answers that
+        // end the program end in ExitingEnding.
+        cli.ending.savingTo = output;
+        const bool saved = SaveCatalogFile(p);
+        cli.ending.savingTo.clear();
+        if (!saved) {
+            ReportNotSaved(output, p.TempCatalogPath);
             return EXIT_REPORTED;
         }
     }
+    pump.RememberTempCatalog();  // saved or discarded: the name is nobody's now
     return cli.Status();
 }
 

@@ -13,10 +13,11 @@ namespace cli {
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (the temporary file is deleted
-// either way once saved or not wanted). Progress goes to standard error
-// when it is a terminal. Ctrl+C stops the search at its next yield; what was
-// found is printed and saved. A second Ctrl+C ends at once and leaves no
-// temporary file.
+// either way once saved or not wanted). When the save fails, however it
+// fails, the temporary file is kept and its path printed. Progress goes to standard error
+// when it is a terminal. Ctrl+C (or SIGTERM, SIGHUP) stops the search at its
+// next yield; what was found is printed and saved. A second one ends at once
+// and leaves no temporary file.
 int SearchCommand(Cli& cli, const std::vector<std::string>& args);
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

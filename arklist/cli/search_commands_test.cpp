@@ -6,13 +6,17 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "arklist/engine/search_tree_test_support.h"
+#include "arklist/platform/testing_support.h"
 
 namespace {
 
@@ -34,12 +38,13 @@ class SearchCliTest : public testing::Test {
 
     // Runs arklist-cli with `args` (paths without blanks), TMPDIR in the
     // test's folder, standard output and error into files; `environment`
-    // holds further NAME=value words.
-    CliRun Cli(const std::string& args, const std::string& environment = "") {
+    // holds further NAME=value words, `wrapper` a command that runs it.
+    CliRun Cli(const std::string& args, const std::string& environment = "",
+               const std::string& wrapper = "") {
         const std::string out = world.path() + "/stdout", err = world.path() + "/stderr";
-        const std::string command = environment + " TMPDIR=" + tmp + " " + ARKLIST_BIN_DIR +
-                                    "/arklist-cli " + args + " >" + out + " 2>" + err +
-                                    " </dev/null";
+        const std::string command = environment + " TMPDIR=" + tmp + " " + wrapper + " " +
+                                    ARKLIST_BIN_DIR + "/arklist-cli " + args + " >" + out + " 2>" +
+                                    err + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     }
@@ -139,6 +144,79 @@ TEST_F(SearchCliTest, SearchWithoutOutputLeavesNoFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Lines(r.out).size(), 4u);
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+// However a save fails, whether the question's answer gives up the save or
+// ends the program, the search's temporary catalog stays, whole, and both
+// messages name the file they are about.
+TEST_F(SearchCliTest, AFailedSaveKeepsTheTemporaryCatalogAndSaysWhere) {
+    WriteFile(root + "/one.zip", FixtureBytes("sevenzip.zip"));
+    const std::string saved = world.path() + "/saved";
+    fs::create_directories(saved);
+    // Another user may search and write TMPDIR, and may not write `saved`.
+    ::chmod(world.path().c_str(), 0755);
+    ::chmod(tmp.c_str(), 0777);
+    const bool root_ = platform_testing::RunningAsRoot();
+    const std::string& unmountable = platform_testing::PrivateMountsUnavailable();
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string error;  // "Arklist Error #n" and the question's text
+        std::string wrapper;
+        std::string skip;
+    } cases[] = {
+        {"a directory of that name", saved, "Arklist Error #75: TARGET: Path/File access error.",
+         "", ""},
+        {"a missing directory", world.path() + "/nowhere/x.ARK",
+         "Arklist Error #76: TARGET: Path doesn't exist.", "", ""},
+        {"a name longer than 255 bytes", saved + "/" + std::string(252, 'n') + ".ARK",
+         "Arklist Error #64: TARGET: Filename is illegal.", "", ""},
+        {"a full disk, answered No", world.path() + "/full/x.ARK",
+         "Arklist Error #61: TARGET: Disk is full. Continue?", "", unmountable},
+        {"no permission, answered Cancel", saved + "/x.ARK",
+         "Arklist Error #70: TARGET: Permission to access file denied.",
+         root_ ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "", ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.skip.empty()) {
+            std::printf("skipped: %s: %s\n", c.what, c.skip.c_str());
+            continue;
+        }
+        std::unique_ptr<platform_testing::ScopedMount> full;
+        if (c.target.find("/full/") != std::string::npos) {
+            fs::create_directories(world.path() + "/full");
+            full = std::make_unique<platform_testing::ScopedMount>("tmpfs", world.path() + "/full",
+                                                                   "tmpfs", "size=8k,mode=0777");
+            ASSERT_EQ(full->error(), "");
+            WriteFile(world.path() + "/full/filler", std::string(64 * 1024, 'f'));  // fills it
+        }
+        if (!root_ && c.what == std::string("no permission, answered Cancel"))
+            ::chmod(saved.c_str(), 0500);
+        const CliRun r = Cli("search --start " + root + " -o " + c.target, "", c.wrapper);
+        ::chmod(saved.c_str(), 0755);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(Lines(r.out).size(), 4u);  // the list is printed all the same
+        std::string error = c.error;
+        error.replace(error.find("TARGET"), 6, c.target);
+        EXPECT_NE(r.err.find(error + "\n"), std::string::npos) << r.err;
+        const std::string said =
+            "arklist-cli: the catalog was not saved to " + c.target + "; it stays in ";
+        const size_t at = r.err.find(said);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const size_t from = at + said.size();
+        const std::string temp = r.err.substr(from, r.err.find('\n', from) - from);
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(tmp));
+        const ParsedCatalog catalog = ParseCatalog(ReadFile(temp));
+        EXPECT_TRUE(catalog.ok) << temp;
+        EXPECT_EQ(catalog.archives.size(), 1u);
+        for (const auto& e : fs::directory_iterator(saved)) {
+            EXPECT_EQ(e.path().filename().string().rfind(".arklist-copy-", 0), std::string::npos)
+                << "a partial copy stayed: " << e.path();
+        }
+        fs::remove(temp);
+        EXPECT_TRUE(TempFolderEmpty());
+    }
 }
 
 TEST_F(SearchCliTest, SearchOfDrives) {
@@ -267,38 +345,44 @@ TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
     }
 }
 
-// Ctrl+C while the search runs: standard error is a terminal, so the
-// progress shows; the first progress line is the moment to interrupt.
-TEST_F(SearchCliTest, CtrlCStopsTheSearchAndKeepsWhatWasFound) {
+// Ctrl+C, SIGTERM or SIGHUP while the search runs: standard error is a
+// terminal, so the progress shows; the first progress line is the moment to
+// signal. The search stops, what it found is printed and saved, and no
+// temporary file stays.
+TEST_F(SearchCliTest, ASignalStopsTheSearchAndKeepsWhatWasFound) {
     const std::string archive = FixtureBytes("infozip.zip");
     for (int d = 0; d < 40; ++d) {
         const std::string dir = root + "/d" + std::to_string(d);
         fs::create_directories(dir);
         for (int a = 0; a < 50; ++a) WriteFile(dir + "/a" + std::to_string(a) + ".zip", archive);
     }
-    const std::string ark = world.path() + "/stopped.ARK";
-    const std::string out = world.path() + "/stdout";
-    std::string terminal;
-    bool interrupted = false;
-    const int status = OnTerminal({"search", "--start", root, "-o", ark}, out, terminal,
-                                  [&](pid_t child, const std::string& shown) {
-                                      if (interrupted || shown.find(root) == std::string::npos)
-                                          return;
-                                      kill(child, SIGINT);
-                                      interrupted = true;
-                                  });
-    ASSERT_TRUE(interrupted) << terminal;
-    ASSERT_TRUE(WIFEXITED(status)) << terminal;
-    EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
-    EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
-              std::string::npos);
-    const ParsedCatalog c = ParseCatalog(ReadFile(ark));
-    ASSERT_TRUE(c.ok);
-    size_t members = 0;
-    for (const CatalogArchive& a : c.archives) members += a.members.size();
-    EXPECT_LT(members, 40u * 50u * 6u);
-    EXPECT_EQ(Lines(ReadFile(out)).size(), members);
-    EXPECT_TRUE(TempFolderEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string ark = world.path() + "/stopped.ARK";
+        const std::string out = world.path() + "/stdout";
+        std::string terminal;
+        bool signalled = false;
+        const int status = OnTerminal({"search", "--start", root, "-o", ark}, out, terminal,
+                                      [&](pid_t child, const std::string& shown) {
+                                          if (signalled || shown.find(root) == std::string::npos)
+                                              return;
+                                          kill(child, signal);
+                                          signalled = true;
+                                      });
+        ASSERT_TRUE(signalled) << terminal;
+        ASSERT_TRUE(WIFEXITED(status)) << terminal;
+        EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
+        EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
+                  std::string::npos);
+        const ParsedCatalog c = ParseCatalog(ReadFile(ark));
+        ASSERT_TRUE(c.ok);
+        size_t members = 0;
+        for (const CatalogArchive& a : c.archives) members += a.members.size();
+        EXPECT_LT(members, 40u * 50u * 6u);
+        EXPECT_EQ(Lines(ReadFile(out)).size(), members);
+        EXPECT_TRUE(TempFolderEmpty());
+        fs::remove(ark);
+    }
 }
 
 // True when `text` holds a C1 control (U+0080-U+009F) or a bidirectional

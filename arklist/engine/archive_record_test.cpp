@@ -14,8 +14,8 @@ namespace {
 // An error path that fails the test: no read here may raise.
 platform::ErrorPath NoErrors() {
     platform::ErrorPath errors;
-    errors.ask = [](int16_t number) {
-        ADD_FAILURE() << "error " << number;
+    errors.ask = [](const platform::RuntimeError& error) {
+        ADD_FAILURE() << "error " << error.number();
         return int16_t{1};
     };
     return errors;

@@ -93,12 +93,12 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
     BuildTree(root);
     Search();
     const std::string r = root + "/";
-    for (const char* file : {"A.ZIP", "b.zip", "EMPTY.ZIP"}) {
+    for (const char* file : {"A.ZIP", "A.B.ZIP", "b.zip", "EMPTY.ZIP"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(Shown("File: " + r + file));
     }
-    // A.B.ZIP has the extension B.ZIP; ZIP has none; loop is a link.
-    for (const char* skipped : {"NOTES.TXT", "A.B.ZIP", "ZIP", "loop"}) {
+    // ZIP has no ".zip" at its end; loop is a link.
+    for (const char* skipped : {"NOTES.TXT", "ZIP", "loop"}) {
         SCOPED_TRACE(skipped);
         EXPECT_TRUE(Shown("Skip: " + r + skipped));
     }
@@ -124,6 +124,31 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
     }
 }
 
+// A file is read as an archive when its name ends in ".zip" in any case,
+// however many dots come before; other names are passed.
+TEST_F(SearchTest, ReadsEveryNameEndingInDotZip) {
+    struct Case {
+        const char* name;
+        bool read;
+    } cases[] = {
+        {"photos.2024.zip", true}, {"app-v1.2.3.zip", true}, {"backup.tar.zip", true},
+        {"A.ZIP", true},           {"mixed.Zip", true},      {"a..zip", true},
+        {"x.zipx", false},         {"x.zip.bak", false},     {"zip", false},
+        {"xzip", false},           {"x.zi", false},
+    };
+    for (const Case& c : cases) WriteFile(root + "/" + c.name, FixtureBytes("sevenzip.zip"));
+    Search();
+    int read = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shown("File: " + root + "/" + c.name), c.read);
+        EXPECT_EQ(Shown("Skip: " + root + "/" + c.name), !c.read);
+        read += c.read ? 1 : 0;
+    }
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(4 * read));
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
 TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
     fs::create_directories(root + "/real");
     WriteFile(root + "/real/in.zip", FixtureBytes("sevenzip.zip"));
@@ -133,6 +158,22 @@ TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
     EXPECT_TRUE(Shown("Skip: " + root + "/LINK.ZIP"));
     EXPECT_FALSE(Shown("File: " + root + "/LINK.ZIP"));
     EXPECT_EQ(Copy(p.zrMBA.count), 4u);  // through real/ only, not twice
+}
+
+// A tree that holds a bind mount of itself: the mount is passed by like any
+// mount point, so every archive is read once.
+TEST_F(SearchTest, ABindMountOfTheTreeInsideItIsNotSearchedAgain) {
+    if (!platform_testing::PrivateMountsUnavailable().empty())
+        GTEST_SKIP() << platform_testing::PrivateMountsUnavailable();
+    BuildTree(root);
+    fs::create_directories(root + "/nested/again");
+    const platform_testing::ScopedMount mount(root, root + "/nested/again");
+    ASSERT_EQ(mount.error(), "");
+    Search();
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_TRUE(Shown("Skip: " + root + "/nested/again"));
+    EXPECT_FALSE(Shown("Path: " + root + "/nested/again"));
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {

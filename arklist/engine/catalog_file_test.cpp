@@ -91,6 +91,14 @@ TEST_F(CatalogFileTest, SaveToANewFile) {
     EXPECT_EQ(ReadFile(target), oldCatalog);
 }
 
+TEST_F(CatalogFileTest, SaveToANameOf250Characters) {
+    p.CatalogFilePath = world.path() + "/saved/" + std::string(246, 'n') + ".ARK";
+    EXPECT_TRUE(SaveCatalogFile(p));
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(ReadFile(p.CatalogFilePath), newCatalog);
+    EXPECT_FALSE(p.TempCatalogOpen);
+}
+
 TEST_F(CatalogFileTest, SaveWithoutASearchResultReportsNoInformation) {
     p.TempCatalogOpen = false;
     EXPECT_FALSE(SaveCatalogFile(p));

@@ -57,6 +57,15 @@ std::string FileExtension(std::string_view name) {
     return ext;
 }
 
+bool IsArchiveName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".zip";
+    if (name.size() <= kSuffix.size()) return false;
+    const std::string_view end = name.substr(name.size() - kSuffix.size());
+    return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
 std::string ShortenPath(std::string_view path) {
     // Counted and cut by the characters shown: a name of multi-byte
     // characters is shortened only when it is too long to show, and never
@@ -157,7 +166,14 @@ int16_t FileErrorAction(Program& p, int16_t errorNumber) {
 
 platform::ErrorPath ProgramErrorPath(Program& p) {
     platform::ErrorPath path;
-    path.ask = [&p](int16_t number) { return FileErrorAction(p, number); };
+    path.ask = [&p](const platform::RuntimeError& error) {
+        // What the error is about, for a front end that can show more than
+        // the question's own text; only while the question is asked.
+        p.FileErrorDetail = error.detail();
+        const int16_t action = FileErrorAction(p, error.number());
+        p.FileErrorDetail.clear();
+        return action;
+    };
     path.release = [&p] { FreeMBA(p); };
     path.ending = p.ending;
     return path;
@@ -165,8 +181,8 @@ platform::ErrorPath ProgramErrorPath(Program& p) {
 
 platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t number, bool& met) {
     platform::ErrorPath passing = errors;
-    passing.ask = [ask = errors.ask, number, &met](int16_t error) {
-        if (error != number) return ask(error);
+    passing.ask = [ask = errors.ask, number, &met](const platform::RuntimeError& error) {
+        if (error.number() != number) return ask(error);
         met = true;
         return ACTION_GIVE_UP;
     };

@@ -37,6 +37,10 @@ bool FileExists(const std::string& path);
 std::string FileNameOf(std::string_view path);
 // Upper-cased text after the first ".", trailing spaces removed; empty without a dot.
 std::string FileExtension(std::string_view name);
+// True for the name of a file the search reads as an archive: one that ends
+// in ".zip" in any case and is longer than that ("photos.2024.zip",
+// "A.ZIP"), whatever dots come before.
+bool IsArchiveName(std::string_view name);
 // Fills p.DriveList (1-based, grown by 10) and p.DriveCount with the roots of
 // the fixed drives and returns them joined by ";".
 std::string FixedDriveList(Program& p);
@@ -67,8 +71,9 @@ struct FileErrorQuestion {
 FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber);
 // The action code for a message box answer.
 int16_t FileErrorActionFor(int16_t answer);
-// The program's one error path for file work: FileErrorAction asks, the
-// catalog store is released before codes 2 and 3, p.ending ends. Run a
+// The program's one error path for file work: FileErrorAction asks (with
+// p.FileErrorDetail set to the error's detail meanwhile), the catalog store
+// is released before codes 2 and 3, p.ending ends. Run a
 // statement under it with platform::RunUnderErrorPath / TryUnderErrorPath.
 platform::ErrorPath ProgramErrorPath(Program& p);
 // `errors` except that run-time error `number` asks nothing: it gives up the

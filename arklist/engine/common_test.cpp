@@ -96,6 +96,33 @@ TEST(FileExtension, UpperCasesTheTextAfterTheFirstDot) {
     }
 }
 
+TEST(IsArchiveName, IsTrueForNamesEndingInDotZipInAnyCase) {
+    struct Case {
+        const char* name;
+        bool archive;
+    } cases[] = {
+        {"photos.2024.zip", true},
+        {"app-v1.2.3.zip", true},
+        {"backup.tar.zip", true},
+        {"A.ZIP", true},
+        {"a.Zip", true},
+        {"A.B.ZIP", true},
+        {"x.zip", true},
+        {".zip", false},
+        {"zip", false},
+        {"", false},
+        {"x.zipx", false},
+        {"x.zip.bak", false},
+        {"xzip", false},
+        {"a.zip ", false},
+        {"a.z1p", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsArchiveName(c.name), c.archive);
+    }
+}
+
 TEST(ShortenPath, KeepsHeadAndLastComponent) {
     struct Case {
         const char* path;
@@ -392,6 +419,29 @@ TEST(ProgramErrorPath, ReleasesTheStoreBeforeEnding) {
                  platform::ProgramEnded);
     EXPECT_EQ(t.p.zrMBA.hBlock, 0);
     EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
+}
+
+// The question is the same for every file; what the error is about is there
+// for a front end to show while it is asked, and only then.
+TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
+    TestProgram t;
+    CreateMBA(t.p);
+    std::string seen;
+    struct DetailBoxes : platform::MessageBoxes {
+        Program* p;
+        std::string* seen;
+        int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
+            *seen = p->FileErrorDetail;
+            return mb::IDIGNORE;
+        }
+    } boxes;
+    boxes.p = &t.p;
+    boxes.seen = &seen;
+    t.p.boxes = &boxes;
+    EXPECT_FALSE(platform::TryUnderErrorPath(
+        ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
+    EXPECT_EQ(seen, "/home/anna/x.zip");
+    EXPECT_EQ(t.p.FileErrorDetail, "");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ struct Program {
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;
     bool DupsShown = false;
+    // While the program's error path asks about a run-time error: what the
+    // failing call was working on (RuntimeError::detail, mostly a path);
+    // empty otherwise. The window's boxes show the system's own texts; the
+    // command line names the file with it.
+    std::string FileErrorDetail;
 
     // DriveList is 1-based: entry 0 is never used.
     std::vector<std::string> DriveList;

@@ -55,7 +55,7 @@ void SearchDirectory(Program& p, const std::string& path) {
                     platform::RunUnderErrorPath(errors, [&] { return platform::GetAttr(full); });
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
-                } else if ((attributes & ATTR_DIRECTORY) == 0 && FileExtension(entry) == "ZIP") {
+                } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.frontend->SetProgressText("File: " + full);
                     if (ReadSearchedArchive(p, path, entry).end == WalkEnd::Unreadable) {
                         p.frontend->SetProgressText("Skip: " + full);

@@ -6,8 +6,8 @@
 struct Program;
 
 // Searches `path` (a directory ending in "/") and, depth first, its
-// subdirectories for archives: every entry whose FileExtension is "ZIP" is
-// read by ReadZipDirectory (progress "File: " and the path), every other
+// subdirectories for archives: every file whose name ends in ".zip" in any
+// case (IsArchiveName) is read by ReadZipDirectory (progress "File: " and the path), every other
 // entry but a searchable directory is passed ("Skip: "), and each
 // subdirectory is searched ("Path: ") after all entries of `path` are done,
 // in the order of the listing. A directory is entered only when its

@@ -55,6 +55,7 @@ struct TreeArchive {
 inline const std::vector<TreeArchive>& TreeArchives() {
     static const std::vector<TreeArchive> archives = {
         {"A.ZIP", "infozip.zip", 6},
+        {"A.B.ZIP", "sevenzip.zip", 4},  // two dots: still an archive
         {"b.zip", "python.zip", 4},
         {"EMPTY.ZIP", "", 0},
         {"X.ZIP/inner.zip", "python.zip", 4},
@@ -74,7 +75,7 @@ inline int TreeMembers() {
 }
 
 // Builds the tree below `root` (no trailing "/"): the archives above, beside
-// them files the search must pass (NOTES.TXT, A.B.ZIP, a file named ZIP), a
+// them files the search must pass (NOTES.TXT, a file named ZIP), a
 // FIFO named F.ZIP, a symbolic link back to the root (a loop) and 12
 // subdirectories in many/.
 inline void BuildTree(const std::string& root) {
@@ -87,7 +88,6 @@ inline void BuildTree(const std::string& root) {
         fs::create_directories(fs::path(root) / "many" / ("d" + std::to_string(i)));
     }
     WriteFile(root + "/NOTES.TXT", "not an archive\n");
-    WriteFile(root + "/A.B.ZIP", FixtureBytes("sevenzip.zip"));
     WriteFile(root + "/ZIP", FixtureBytes("sevenzip.zip"));
     mkfifo((root + "/F.ZIP").c_str(), 0644);
     fs::create_directory_symlink(root, fs::path(root) / "loop");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,22 +14,15 @@
 #include <ctime>
 #include <thread>
 
+#include "arklist/platform/fnv_hash.h"
 #include "arklist/platform/runtime_error.h"
+#include "win16/program_layout.h"
 #include "win16/system.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-uint64_t Fnv1a(const std::string& text) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
 
 std::string RealProgramPath() {
     char path[PATH_MAX];
@@ -40,28 +34,58 @@ std::string RealProgramPath() {
 
 std::string ProgramDirectory() { return win16::ProgramDirectory(); }
 
-std::string InstanceLockPath(const std::string& programPath) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime ? runtime : "/tmp";
-    if (dir.back() != '/') dir += '/';
+std::string UserLockDirectory(const std::string& parent) {
+    std::string dir = parent;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    dir += "arklist-" + std::to_string(::geteuid());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // Made by someone else, the directory could hold their file under our
+    // lock's name; open to others, it could get one.
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return dir;
+}
+
+std::vector<std::string> InstanceLockPaths(const std::string& programPath) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx",
                   static_cast<unsigned long long>(Fnv1a(programPath)));
-    return dir + "arklist-" + hash + ".lock";
+    const std::string name = std::string("arklist-") + hash + ".lock";
+    std::vector<std::string> dirs;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) dirs.push_back(runtime);
+    if (std::string mine = UserLockDirectory("/tmp"); !mine.empty()) dirs.push_back(mine);
+    dirs.push_back(win16::CurrentLayout().settingsDir);
+    std::vector<std::string> paths;
+    for (std::string& dir : dirs) {
+        if (dir.back() != '/') dir += '/';
+        paths.push_back(dir + name);
+    }
+    return paths;
+}
+
+std::string InstanceLockPath(const std::string& programPath) {
+    return InstanceLockPaths(programPath).front();
 }
 
 InstanceLock::~InstanceLock() { Release(); }
 
-bool InstanceLock::Acquire(const std::string& lockPath) {
-    if (fd_ >= 0) return true;
+InstanceLock::Result InstanceLock::Take(const std::string& lockPath) {
+    if (fd_ >= 0) return Result::Taken;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd < 0) return Result::Unavailable;
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        return false;
+        return held ? Result::HeldElsewhere : Result::Unavailable;
     }
     fd_ = fd;
-    return true;
+    return Result::Taken;
 }
 
 void InstanceLock::Release() {
@@ -72,7 +96,18 @@ void InstanceLock::Release() {
 
 bool PreviousInstance() {
     static InstanceLock lock;
-    return !lock.Acquire(InstanceLockPath(RealProgramPath()));
+    if (lock.Held()) return false;
+    for (const std::string& path : InstanceLockPaths(RealProgramPath())) {
+        switch (lock.Take(path)) {
+            case InstanceLock::Result::Taken:
+                return false;
+            case InstanceLock::Result::HeldElsewhere:
+                return true;
+            case InstanceLock::Result::Unavailable:
+                break;
+        }
+    }
+    return false;
 }
 
 void StartProgram(const std::vector<std::string>& argv) {

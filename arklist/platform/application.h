@@ -14,22 +14,39 @@ constexpr const char* APP_TITLE = "ARKLIST";
 // The directory holding the program file, ending in "/".
 std::string ProgramDirectory();
 
-// The lock file that marks a running instance of the program whose real
-// path is `programPath`: "arklist-<16 hex digits of its FNV-1a hash>.lock"
-// in $XDG_RUNTIME_DIR (or /tmp). Two builds in two folders are two programs.
+// The directory `parent`/arklist-<uid> for this user's lock files, made with
+// mode 0700 when missing. Empty when it may not be used: it belongs to
+// another user, is a link or no directory, or others may enter it.
+std::string UserLockDirectory(const std::string& parent);
+
+// The lock files that can mark a running instance of the program whose real
+// path is `programPath`, best first, each named "arklist-<16 hex digits of
+// its FNV-1a hash>.lock": in $XDG_RUNTIME_DIR when it is set; in the user's
+// lock directory in /tmp (UserLockDirectory), so that no other user can
+// hold the name; beside the settings file (the program's folder, or the
+// user's settings folder of an installed program, never an installed
+// folder). Two builds in two folders are two programs.
+std::vector<std::string> InstanceLockPaths(const std::string& programPath);
+// The first of InstanceLockPaths.
 std::string InstanceLockPath(const std::string& programPath);
 
 // Holds the instance lock (an flock, released when the process ends however
 // it ends, or when this object is destroyed).
 class InstanceLock {
   public:
+    enum class Result {
+        Taken,          // this object holds the lock now
+        HeldElsewhere,  // another process (or another InstanceLock) holds it
+        Unavailable,    // the file cannot be opened or created
+    };
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    // Takes the lock on `lockPath`; false when another process (or another
-    // InstanceLock) holds it, or the file cannot be opened.
-    bool Acquire(const std::string& lockPath);
+    // Takes the lock on `lockPath` (never through a symbolic link).
+    Result Take(const std::string& lockPath);
+    // Take, true when Taken.
+    bool Acquire(const std::string& lockPath) { return Take(lockPath) == Result::Taken; }
     bool Held() const { return fd_ >= 0; }
     void Release();
 
@@ -37,8 +54,11 @@ class InstanceLock {
     int fd_ = -1;
 };
 
-// True when another instance of this program is running. The first call
-// takes this instance's lock for the rest of the run.
+// True when another instance of this program is running: another process
+// holds the first lock of InstanceLockPaths that can be opened. The first
+// call takes this instance's lock for the rest of the run. Where no lock file
+// can be made at all, nothing shows another instance, and the answer is
+// false.
 bool PreviousInstance();
 
 // Starts `argv[0]` (a path, or a name looked up in PATH) with the argument

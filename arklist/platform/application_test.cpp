@@ -1,9 +1,14 @@
 #include "arklist/platform/application.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -15,6 +20,7 @@ namespace {
 using platform_testing::ErrorOf;
 using platform_testing::Exists;
 using platform_testing::ReadFile;
+using platform_testing::RunningAsRoot;
 using platform_testing::ScopedEnv;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
@@ -37,6 +43,121 @@ TEST(InstanceLockPath, NamesOneFilePerProgramInTheRuntimeDirectory) {
     EXPECT_NE(a, InstanceLockPath("/opt/b/arklist"));
     ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
     EXPECT_EQ(InstanceLockPath("/opt/a/arklist").substr(0, 13), "/tmp/arklist-");
+}
+
+// The user's lock directory in a shared folder is used only when nobody else
+// can have put anything into it.
+TEST(UserLockDirectory, IsMadePrivateAndRefusedWhenAnyoneElseCouldUseIt) {
+    TempDir parent;
+    const std::string mine = parent / ("arklist-" + std::to_string(::geteuid()));
+    struct Case {
+        const char* what;
+        bool rootOnly;
+        void (*make)(const std::string& dir);
+        bool usable;
+    } cases[] = {
+        {"missing, so made", false, [](const std::string&) {}, true},
+        {"this user's, 0700", false, [](const std::string& d) { ::mkdir(d.c_str(), 0700); }, true},
+        {"open to others", false,
+         [](const std::string& d) {
+             ::mkdir(d.c_str(), 0700);
+             ::chmod(d.c_str(), 0777);
+         },
+         false},
+        {"readable by the group", false,
+         [](const std::string& d) {
+             ::mkdir(d.c_str(), 0700);
+             ::chmod(d.c_str(), 0750);
+         },
+         false},
+        {"a link to a directory of this user's", false,
+         [](const std::string& d) {
+             ::mkdir((d + ".real").c_str(), 0700);
+             ::symlink((d + ".real").c_str(), d.c_str());
+         },
+         false},
+        {"a file", false, [](const std::string& d) { WriteFile(d, ""); }, false},
+        {"another user's, 0700", true,
+         [](const std::string& d) {
+             ::mkdir(d.c_str(), 0700);
+             (void)::chown(d.c_str(), 65534, 65534);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootOnly && !RunningAsRoot()) continue;  // only root can give a directory away
+        std::filesystem::remove_all(mine);
+        std::filesystem::remove_all(mine + ".real");
+        c.make(mine);
+        EXPECT_EQ(UserLockDirectory(parent.path()), c.usable ? mine : "");
+        if (!c.usable) continue;
+        struct stat st {};
+        ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+}
+
+// Without $XDG_RUNTIME_DIR no lock lies in a folder where another user could
+// have made a file of its name first.
+TEST(InstanceLockPaths, WithoutARuntimeDirectoryLieWhereNoOtherUserCanWrite) {
+    ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
+    const std::vector<std::string> paths = InstanceLockPaths("/opt/a/arklist");
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "/tmp/arklist-" + std::to_string(::geteuid()) + "/" +
+                                 std::filesystem::path(paths.back()).filename().string());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        struct stat dir {};
+        ASSERT_EQ(::lstat(std::filesystem::path(path).parent_path().c_str(), &dir), 0);
+        EXPECT_TRUE(S_ISDIR(dir.st_mode));
+        EXPECT_EQ(dir.st_uid, ::geteuid());
+        EXPECT_EQ(dir.st_mode & 022, 0u);
+    }
+}
+
+// A file at the lock's name directly in /tmp, held by another process (as
+// another user's file there would be), no longer says that the program runs.
+TEST(PreviousInstance, IsNotFooledByALockFileInTmp) {
+    ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    const std::string squatted =
+        "/tmp/" + std::filesystem::path(InstanceLockPath(exe)).filename().string();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) {
+        const int fd = ::open(squatted.c_str(), O_RDWR | O_CREAT, 0644);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        (void)::write(ready[1], held ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 0;
+    (void)::read(ready[0], &held, 1);
+    const bool another = PreviousInstance();
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+    ::unlink(squatted.c_str());
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(held, 'y');
+    EXPECT_FALSE(another);
+}
+
+TEST(InstanceLock, TellsALockHeldElsewhereFromOneThatCannotBeMade) {
+    TempDir dir;
+    InstanceLock first, second, nowhere;
+    EXPECT_EQ(first.Take(dir / "a.lock"), InstanceLock::Result::Taken);
+    EXPECT_EQ(second.Take(dir / "a.lock"), InstanceLock::Result::HeldElsewhere);
+    EXPECT_EQ(nowhere.Take(dir / "missing/a.lock"), InstanceLock::Result::Unavailable);
+    ::symlink((dir / "a.lock").c_str(), (dir / "link.lock").c_str());
+    EXPECT_EQ(nowhere.Take(dir / "link.lock"), InstanceLock::Result::Unavailable);
 }
 
 TEST(InstanceLock, IsHeldByOneHolderAtATime) {

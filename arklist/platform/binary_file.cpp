@@ -11,7 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "arklist/platform/partial_copy.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/system_calls.h"
 
 namespace platform {
@@ -159,15 +161,22 @@ std::string ResolvedTarget(const std::string& path) {
     return resolved;
 }
 
-// Creates, exclusively, a new file beside `target` for the copy, so that
-// the rename stays within one directory (and one filesystem) and no file of
-// the user's is ever truncated. Returns its descriptor and sets `temp`.
+// The directory part of `path`, ending in "/"; empty for a bare name.
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Creates, exclusively, a new file in the target's directory for the copy,
+// so that the rename stays within one directory (and one filesystem) and no
+// file of the user's is ever truncated. Its name is short and of its own
+// (PartialCopyName), so that a target name near the system's limit still
+// leaves room for it. Returns its descriptor and sets `temp`.
 int CreateCopyBeside(const std::string& target, std::string& temp) {
     static unsigned serial = 0;
+    const std::string dir = DirectoryOf(target);
     for (int attempt = 0;; ++attempt) {
-        temp = target + ".arklist-copy-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++serial);
-        CheckFileName(temp);
+        temp = dir + PartialCopyName(ThisCopyWriter(), ++serial);
         const int fd = Sys().Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST || attempt >= 100) RaiseErrno(errno, target);
@@ -188,10 +197,15 @@ void CopyFile(const std::string& source, const std::string& requested) {
         Sys().Close(in);
         return;  // truncating the target would destroy the source
     }
+    // A copy that a killed save left in this directory is removed now, when
+    // its writer is provably gone.
+    RemoveStalePartialCopies(DirectoryOf(target));
     std::string temp;
     int out = -1;
+    RemovedOnSignal partial;
     try {
         out = CreateCopyBeside(target, temp);
+        partial.Name(temp);
         // A replaced file keeps its permissions; a new one gets the umask's.
         if (replacing) ::fchmod(out, to.st_mode & 07777);
         std::vector<char> buffer(1 << 20);

@@ -66,8 +66,11 @@ void CloseAllFiles();
 size_t OpenFileCount();
 
 // Copies `source` to `target`, replacing the target. The copy is written
-// beside the target, under a new name of its own, and renamed over it, so
-// the old target survives a failed copy. A replaced target keeps its
+// beside the target, under a short hidden name of its own (partial_copy.h),
+// and renamed over it, so the old target survives a failed copy; the partial
+// copy is named for removal should a termination signal end the process
+// meanwhile (signal_cleanup.h), and partial copies that killed processes
+// left in that directory are removed first. A replaced target keeps its
 // permissions; a symbolic link is written through, not replaced. Copying a
 // file onto itself leaves it untouched.
 void CopyFile(const std::string& source, const std::string& target);

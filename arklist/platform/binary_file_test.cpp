@@ -1,8 +1,8 @@
 #include "arklist/platform/binary_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "arklist/platform/partial_copy.h"
 #include "arklist/platform/testing_support.h"
 
 namespace platform {
@@ -195,6 +196,43 @@ TEST_F(BinaryFileTest, CopyKeepsTheReplacedFilesModeAndTheUsersOtherFiles) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFile(dir / "old.ark"), "0123456789");
     EXPECT_EQ(ReadFile(dir / "old.ark.arklist-copy"), "keep me");
+}
+
+// The copy's own name does not grow with the target's, so any name the file
+// system takes can be saved to.
+TEST_F(BinaryFileTest, CopyToANameNearTheLengthLimit) {
+    for (const size_t length : {200u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".ARK";
+        WriteFile(dir / name, "old");
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / name); }), 0);
+        EXPECT_EQ(ReadFile(dir / name), "0123456789");
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / (name + "x")); }),
+                  length == 255 ? err::BAD_FILE_NAME : 0);
+        ::unlink((dir / name).c_str());
+        ::unlink((dir / (name + "x")).c_str());
+        EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin"}));
+    }
+}
+
+// A save into a directory removes the partial copies that killed saves left
+// there, once their writers are provably gone; everything else stays.
+TEST_F(BinaryFileTest, CopyRemovesStalePartialCopiesOfItsDirectory) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    const std::optional<uint64_t> goneStart = ProcessStartTime(gone);
+    ::waitpid(gone, nullptr, 0);
+    ASSERT_TRUE(goneStart.has_value());
+    CopyWriter dead = ThisCopyWriter();
+    dead.pid = gone;
+    dead.start = *goneStart;
+    const std::string stale = PartialCopyName(dead, 1);
+    const std::string live = PartialCopyName(ThisCopyWriter(), 999);
+    WriteFile(dir / stale, "half a catalog");
+    WriteFile(dir / live, "being written");
+    WriteFile(dir / "old.ark", "old catalog");
+    CopyFile(dir / "ten.bin", dir / "old.ark");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark", live}));
 }
 
 TEST_F(BinaryFileTest, CopyWritesThroughASymbolicLink) {

@@ -1,5 +1,6 @@
 #include "arklist/platform/directory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -59,13 +60,28 @@ Kind KindOfEntry(const dirent& entry, const std::string& dir) {
     }
 }
 
-// A directory the search may enter: listable, and on its parent's
-// filesystem.
+// True when `path` lies on the same mount as its parent: no mount point of
+// any kind. The device alone would not tell, as a bind mount shares it with
+// the directory it shows; the mount ID does. Kernels before 5.8 give no
+// mount ID, and there the device is what can be compared. As with stat, an
+// automount point is looked at, not mounted.
+bool OnParentsMount(const std::string& path, const struct stat& st) {
+    const std::string parentPath = Join(path, "..");
+    struct statx self {
+    }, parent{};
+    if (Sys().Statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &self) == 0 &&
+        Sys().Statx(AT_FDCWD, parentPath.c_str(), 0, STATX_MNT_ID, &parent) == 0 &&
+        (self.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0)
+        return self.stx_mnt_id == parent.stx_mnt_id;
+    struct stat up {};
+    if (Sys().Stat(parentPath.c_str(), &up) != 0) return false;
+    return up.st_dev == st.st_dev;
+}
+
+// A directory the search may enter: listable, and on its parent's mount.
 bool MayEnter(const std::string& path, const struct stat& st) {
     if (Sys().Access(path.c_str(), R_OK | X_OK) != 0) return false;
-    struct stat parent {};
-    if (Sys().Stat(Join(path, "..").c_str(), &parent) != 0) return false;
-    return parent.st_dev == st.st_dev;
+    return OnParentsMount(path, st);
 }
 
 // The last current directory of each drive, by letter.

@@ -15,8 +15,9 @@ constexpr int16_t ATTR_READONLY = 1;  // a file this user cannot write
 constexpr int16_t ATTR_HIDDEN = 2;    // a name beginning with "." (not "." or "..")
 constexpr int16_t ATTR_DIRECTORY = 16;
 // Set on a directory the search must pass by ("Skip: ") rather than enter:
-// a symbolic link, a directory this user cannot list, or a mount point
-// (another filesystem than its parent's). A directory to enter has
+// a symbolic link, a directory this user cannot list, or a mount point of
+// any kind (another mount than its parent's: another filesystem, or a bind
+// mount of a directory of the same one). A directory to enter has
 // attributes exactly ATTR_DIRECTORY.
 constexpr int16_t ATTR_NOENTER = 64;
 

@@ -15,8 +15,10 @@ namespace {
 
 using platform_testing::ErrorOf;
 using platform_testing::FaultyCalls;
+using platform_testing::PrivateMountsUnavailable;
 using platform_testing::RunningAsRoot;
 using platform_testing::ScopedEnv;
+using platform_testing::ScopedMount;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
 
@@ -98,6 +100,34 @@ TEST_F(DirectoryTest, AMountPointIsPassedBy) {
     if (::stat("/", &root) != 0 || ::stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
         GTEST_SKIP() << "/proc is no mount point here";
     EXPECT_EQ(GetAttr("/proc"), ATTR_DIRECTORY | ATTR_NOENTER);
+}
+
+// A bind mount shares the device of the directory it shows, so only the mount
+// tells it from an ordinary directory: each one is passed by, while the
+// directories it shows stay ordinary where they are (and inside it).
+TEST_F(DirectoryTest, ABindMountIsPassedByLikeAnyMountPoint) {
+    if (!PrivateMountsUnavailable().empty()) GTEST_SKIP() << PrivateMountsUnavailable();
+    struct Case {
+        const char* source;  // below dir; "" for dir itself
+        const char* target;
+    } cases[] = {
+        {"", "self"},       // the tree bound into itself
+        {"X.ZIP", "copy"},  // a sibling shown a second time
+        {"same", "same"},   // a directory bound onto itself
+    };
+    for (const Case& c : cases) ::mkdir((dir / c.target).c_str(), 0755);
+    std::vector<std::unique_ptr<ScopedMount>> mounts;
+    for (const Case& c : cases) {
+        const std::string source = *c.source ? dir / c.source : dir.path();
+        mounts.push_back(std::make_unique<ScopedMount>(source, dir / c.target));
+        ASSERT_EQ(mounts.back()->error(), "");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(GetAttr(dir / c.target), ATTR_DIRECTORY | ATTR_NOENTER);
+    }
+    EXPECT_EQ(GetAttr(dir / "X.ZIP"), ATTR_DIRECTORY);
+    EXPECT_EQ(GetAttr(dir / "self/X.ZIP"), ATTR_DIRECTORY);
 }
 
 TEST_F(DirectoryTest, PermissionsShowAsReadOnlyAndAsADirectoryToSkip) {

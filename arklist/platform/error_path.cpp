@@ -9,7 +9,7 @@ namespace platform {
 
 void ActOnError(const ErrorPath& path, const RuntimeError& error) {
     assert(path.ask);
-    const int16_t code = path.ask(error.number());
+    const int16_t code = path.ask(error);
     if (code == 0) return;
     if (code == 1) throw GaveUp{error.number()};
     if (path.release) path.release();

@@ -26,9 +26,9 @@ struct GaveUp {
 };
 
 struct ErrorPath {
-    // Asks the user about error `number` and returns an action code 0..3.
+    // Asks the user about `error` and returns an action code 0..3.
     // Required.
-    std::function<int16_t(int16_t number)> ask;
+    std::function<int16_t(const RuntimeError& error)> ask;
     // Runs before codes 2 and 3 (releases the catalog store). May be empty.
     std::function<void()> release;
     // Ends the program for code 2. Required when `ask` can answer 2.

@@ -17,8 +17,8 @@ struct ScriptedPath {
     std::vector<int16_t> asked;
     int released = 0;
     RecordingEnding ending;
-    ErrorPath path{[this](int16_t n) {
-                       asked.push_back(n);
+    ErrorPath path{[this](const RuntimeError& e) {
+                       asked.push_back(e.number());
                        const int16_t c = codes.front();
                        codes.pop_front();
                        return c;

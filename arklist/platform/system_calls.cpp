@@ -41,6 +41,9 @@ int SystemCalls::Close(int fd) { return ::close(fd); }
 int SystemCalls::FStat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int SystemCalls::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 int SystemCalls::LStat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int SystemCalls::Statx(int dirfd, const char* path, int flags, unsigned mask, struct statx* st) {
+    return ::statx(dirfd, path, flags, mask, st);
+}
 int SystemCalls::Access(const char* path, int mode) { return ::access(path, mode); }
 int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int SystemCalls::Unlink(const char* path) { return ::unlink(path); }

@@ -25,6 +25,8 @@ class SystemCalls {
     virtual int FStat(int fd, struct stat* st);
     virtual int Stat(const char* path, struct stat* st);
     virtual int LStat(const char* path, struct stat* st);
+    // Linux's statx, for what stat does not tell (the mount ID).
+    virtual int Statx(int dirfd, const char* path, int flags, unsigned mask, struct statx* st);
     virtual int Access(const char* path, int mode);
     virtual int Rename(const char* from, const char* to);
     virtual int Unlink(const char* path);

@@ -1,14 +1,18 @@
 // What the platform and win16 tests share: a temporary directory that is
 // removed with its test, small file helpers, an environment variable set for
-// one test, and a system-call seam that fails a chosen call.
+// one test, bind mounts that only the test's process sees, and a system-call
+// seam that fails a chosen call.
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,10 +36,14 @@ class TempDir {
     ~TempDir() {
         std::error_code ec;
         std::filesystem::current_path(cwd_, ec);
+        // chmod follows a symbolic link, and a test's link may point at
+        // anything (a device, a system file): links are passed over.
         for (auto it = std::filesystem::recursive_directory_iterator(
                  path_, std::filesystem::directory_options::skip_permission_denied, ec);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            ::chmod(it->path().c_str(), 0700);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code linkError;
+            if (!it->is_symlink(linkError)) ::chmod(it->path().c_str(), 0700);
+        }
         ::chmod(path_.c_str(), 0700);
         std::filesystem::remove_all(path_, ec);
     }
@@ -81,6 +89,46 @@ int16_t ErrorOf(F&& statement) {
 }
 
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// Gives this process a mount namespace of its own, once, in which no mount
+// propagates back to the system's, so that a test may bind-mount without any
+// other process seeing it. Empty when that worked; otherwise why it did not
+// (no CAP_SYS_ADMIN, a container that forbids it), for the test to skip with.
+inline const std::string& PrivateMountsUnavailable() {
+    static const std::string reason = []() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("no mount namespace of its own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return {};
+    }();
+    return reason;
+}
+
+// A mount onto `target` (an existing directory) for as long as it lives: by
+// default a bind mount of `source`; with a `type`, a filesystem of that type
+// (`options` as mount(8) takes them: "size=8k"). Call PrivateMountsUnavailable
+// first.
+class ScopedMount {
+  public:
+    ScopedMount(const std::string& source, const std::string& target, const char* type = nullptr,
+                const char* options = nullptr)
+        : target_(target) {
+        if (::mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, options) != 0)
+            error_ = "mount of " + source + " failed: " + std::strerror(errno);
+    }
+    ~ScopedMount() {
+        if (error_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    // Empty when mounted.
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string target_;
+    std::string error_;
+};
 
 // Sets (or, with nullopt, unsets) an environment variable for as long as it
 // lives.

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -930,6 +931,24 @@ TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredYesDeletesAndEnds) {
     EXPECT_EQ(ending_.calls, 1);
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_EQ(p_.zrMBA.hBlock, 0);
+}
+
+// A kill or a logout while a search is unsaved: nobody is asked, and its
+// temporary catalog does not stay behind.
+TEST_F(WindowTest, ATerminationSignalEndsWithoutAskingAndDeletesTheUnsavedSearch) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        StartWithSearch();
+        const std::string temp = p_.TempCatalogPath;
+        ASSERT_TRUE(fs::exists(temp));
+        boxes_.asked.clear();
+        EXPECT_THROW(EndAtTerminationSignal(p_, signal), platform::ProgramEnded);
+        EXPECT_TRUE(boxes_.asked.empty());
+        EXPECT_EQ(ending_.lastExitCode, 128 + signal);
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_FALSE(p_.TempCatalogOpen);
+        EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    }
 }
 
 TEST_F(WindowTest, ExitWithoutChangesEndsWithoutAsking) {

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include "arklist/engine/catalog_file.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/platform/termination_signals.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/startup.h"
 
@@ -18,10 +21,19 @@ void Main(Program& p, WindowServices services, bool anotherInstance) {
     ReadSettings(p);
     Arklist window(p, services);
     p.frontend = &window;
+    const platform::TerminationSignals caught(
+        [&p](int signal) { EndAtTerminationSignal(p, signal); });
     window.show();
     QApplication::exec();
     p.frontend = nullptr;
     p.ending->End(0);
+}
+
+void EndAtTerminationSignal(Program& p, int signal) {
+    DiscardTempCatalog(p);
+    FreeMBA(p);
+    FreeTempMBA(p);
+    p.ending->End(128 + signal);
 }
 
 }  // namespace window

@@ -14,4 +14,11 @@ namespace window {
 // when another instance runs, else when the main window has closed.
 void Main(Program& p, WindowServices services, bool anotherInstance);
 
+// What a termination signal (SIGINT, SIGTERM, SIGHUP) does to the running
+// program, which Main sets up: what Exit answered Yes does, without asking,
+// as nobody may be there to answer (a logout, a kill). The temporary catalog
+// of an unsaved search is deleted, the stores are freed, and the program
+// ends through p.ending with 128 + the signal's number.
+void EndAtTerminationSignal(Program& p, int signal);
+
 }  // namespace window
