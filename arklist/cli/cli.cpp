@@ -68,12 +68,12 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     // Names in a message are bytes from the file system or an archive: shown
     // as a box shows them, no byte of a name reaches the terminal as a
     // control sequence. A file error names the file it is about first.
-    std::string shown;
+    std::string line;
     if (program != nullptr && !program->FileErrorDetail.empty()) {
-        shown = platform::ShownMessage(program->FileErrorDetail) + ": ";
+        line = platform::ShownMessage(program->FileErrorDetail) + ": ";
     }
-    shown += platform::ShownMessage(text);
-    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), shown.c_str());
+    line += platform::ShownMessage(text);
+    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), line.c_str());
     return GivingUpAnswer(flags);
 }
 

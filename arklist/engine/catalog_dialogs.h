@@ -9,10 +9,9 @@
 
 struct Program;
 
-// Bytes of the file name and file title buffers handed to the dialogs.
-// Paths here are far longer than the 128 bytes of the old system; a buffer
-// of the platform's path limit never turns a chosen file into a silent
-// failure.
+// Bytes of the file name and file title buffers handed to the dialogs: the
+// platform's path limit, so that no path the dialog can give is cut and a
+// chosen file never turns into a silent failure.
 constexpr size_t CATALOG_DIALOG_BUFFER = 4096;
 
 // The Open dialog (the file and its directory must exist). Returns the

@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveFailure{"FlushIoError", FailingCalls::kFSync, EIO, 57},
                     SaveFailure{"RenameDenied", FailingCalls::kRename, EACCES, 70},
                     SaveFailure{"RenameBusy", FailingCalls::kRename, EBUSY, 75}),
-    [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SaveFailure>& tested) {
+        return std::string(tested.param.name);
+    });
 
 TEST_F(CatalogFileTest, SaveIntoADirectoryWithoutWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";

@@ -3,9 +3,9 @@
 // the cleaning of fixed-buffer texts, the one file-error question, and the
 // shortening of long paths for display.
 //
-// Texts are bytes. Positions in them are 0-based here (the routines keep
-// the results of their 1-based originals). Paths accept both "/" and "\"
-// as separators where they look for one, and append "/" where they add one.
+// Texts are bytes, and positions in them are 0-based. Paths accept both "/"
+// and "\" as separators where they look for one, and append "/" where they
+// add one.
 #pragma once
 
 #include <cstddef>

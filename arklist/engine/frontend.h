@@ -7,13 +7,13 @@
 #include <string>
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     // The three labels the engine writes. Texts are bytes as the engine has
     // them (file names included); the front end decodes them for display.
-    virtual void SetProgressText(const std::string& text) = 0;  // lblProgress.Caption
-    virtual void SetProgressVisible(bool visible) = 0;          // lblProgress.Visible
+    virtual void SetProgressText(const std::string& text) = 0;     // lblProgress.Caption
+    virtual void SetProgressVisible(bool visible) = 0;             // lblProgress.Visible
     virtual void SetRecordCountText(const std::string& text) = 0;  // lblRecCnt.Caption
     virtual void SetStartingDirText(const std::string& text) = 0;  // lblStartingDir.Caption
 

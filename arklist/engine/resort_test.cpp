@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Options, ReSortOrder,
                                          SortCase{"Zip", SORT_ZIP, {6, 2, 5, 3, 4, 1}},
                                          SortCase{"Date", SORT_DATE, {6, 2, 5, 4, 3, 1}},
                                          SortCase{"Length", SORT_LENGTH, {6, 3, 1, 4, 2, 5}}),
-                         [](const testing::TestParamInfo<SortCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SortCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(ReSortTest, EqualElementsKeepThePreviousOrder) {

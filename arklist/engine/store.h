@@ -40,8 +40,7 @@ void AdoptTempMBA(Program& p);
 
 // Checked calls; `storeName` names the store `mba` is ("zrMBA" or "zrtMBA").
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec);
-void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& dest,
-            int32_t recno);
+void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& dest, int32_t recno);
 // The same on the catalog store.
 void CatalogInsert(Program& p, const ElementRecord& rec);
 void CatalogGet(Program& p, ElementRecord& dest, int32_t recno);

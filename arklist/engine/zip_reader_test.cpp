@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest,
                                          FixtureCase{"infozip-pipe.zip", kTreeNames, true},
                                          FixtureCase{"streamed.zip", {"-"}, true},
                                          FixtureCase{"zip64.zip", {"z64.txt"}, true}),
-                         [](const testing::TestParamInfo<FixtureCase>& info) {
-                             std::string n = info.param.file;
+                         [](const testing::TestParamInfo<FixtureCase>& tested) {
+                             std::string n = tested.param.file;
                              for (char& ch : n) {
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }
@@ -350,8 +350,8 @@ TEST_P(DamageTest, CatalogWalkHasNoFallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DamageTest, testing::ValuesIn(kDamages),
-                         [](const testing::TestParamInfo<Damage>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Damage>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // A photo or a download renamed to .zip: no known record at the start and
@@ -450,8 +450,8 @@ TEST_P(ShrinkTest, EndsAsTheShorterFileWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
-                         [](const testing::TestParamInfo<Shrink>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Shrink>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {

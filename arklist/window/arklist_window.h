@@ -196,7 +196,6 @@ class Arklist : public QMainWindow, public Frontend {
     bool StoreEmpty() const;
     int SelectedLine() const;
     void SelectLine(int line);
-    bool ChooseCatalogDataFile(std::string& path);
 
     void AskNewSearch();
     // Checks or unchecks Search All and shows the scope that goes with it.

@@ -1288,6 +1288,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RaisedAgain{"HelpContents", platform::err::FILE_NOT_FOUND},
                       RaisedAgain{"EnterOnTheList", platform::err::FILE_NOT_FOUND},
                       RaisedAgain{"DeleteKey", platform::err::FILE_NOT_FOUND}),
-    [](const ::testing::TestParamInfo<RaisedAgain>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RaisedAgain>& tested) {
+        return std::string(tested.param.name);
+    });
 
 }  // namespace

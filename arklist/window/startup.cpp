@@ -32,8 +32,6 @@ bool TryChangeDirectory(const std::string& path) {
 void InitGlobals(Program& p) {
     p.WinDir = WindowsDir();
     p.AppDir = ProgramDir();
-    p.AppName = "Arklist";
-    p.AppTitle = "ARKLIST";
     // The settings file lies beside the program in a program folder, in the
     // user's configuration folder when installed.
     p.IniFile = win16::SettingsDirectory() + p.AppName + ".ini";
@@ -41,9 +39,6 @@ void InitGlobals(Program& p) {
     p.DataDir = layout.dataDir;
     p.ViewerDir = layout.moduleDir;
     p.DefaultStartDir = layout.defaultStartDir;
-    p.AppVersion = 1.4;
-    p.ProductTitle = "Arklist Zip Catalog";
-    p.CatalogExt = "ARK";
     p.CatalogFilter = "Zip Catalogs (*." + p.CatalogExt + ")";
     p.CatalogFilter += '\0';
     p.CatalogFilter += "*." + p.CatalogExt;

@@ -9,8 +9,10 @@ struct Program;
 
 namespace window {
 
-// The program-wide values: directories, the settings file's path, the
-// catalog extension and the dialogs' filter. The directories follow the
+// The program-wide values that depend on where the program runs: its
+// directories, the settings file's path, and the dialogs' filter for
+// p.CatalogExt. The names, titles, version and extension are the
+// Program's own from its construction. The directories follow the
 // program's layout (win16/program_layout.h); installed, the settings folder
 // is created here.
 void InitGlobals(Program& p);

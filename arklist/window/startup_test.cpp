@@ -98,7 +98,7 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFilesTest, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace window

@@ -18,7 +18,6 @@ class QtMessageBoxes : public MessageBoxes {
     // `parent` (may be nullptr) is the window the boxes are modal over.
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
-    void SetParent(QWidget* parent) { parent_ = parent; }
 
   private:
     QWidget* parent_;
