@@ -12,6 +12,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/runtime_error.h"
@@ -138,15 +139,39 @@ Output& Out() {
 }
 
 int Usage(const std::string& message) {
+    const std::string sorts = SortOptionRange();
     std::fprintf(stderr,
                  "arklist-cli: %s\n"
-                 "usage: arklist-cli list [--sort 0..4] [--info] FILE\n"
+                 "usage: arklist-cli list [--sort %s] [--info] FILE\n"
                  "       arklist-cli search [--start DIR | --all-drives | --drives LETTERS]"
-                 " [--sort 0..4] [-o FILE.ARK]\n"
+                 " [--sort %s] [-o FILE.ARK]\n"
                  "       arklist-cli dups FILE\n"
                  "       arklist-cli resort --sort N FILE\n",
-                 platform::ShownMessage(message).c_str());
+                 platform::ShownMessage(message).c_str(), sorts.c_str(), sorts.c_str());
     return EXIT_USAGE;
+}
+
+bool ParseSortOption(const std::string& text, int16_t& sort) {
+    for (const SortOrder& order : kSortOrders) {
+        if (text != std::to_string(order.option)) continue;
+        sort = order.option;
+        return true;
+    }
+    return false;
+}
+
+std::string SortOptionList() {
+    std::string list;
+    for (const SortOrder& order : kSortOrders) {
+        if (!list.empty()) list += order.option + 1 == SORT_ORDER_COUNT ? " or " : ", ";
+        list += std::to_string(order.option);
+    }
+    return list;
+}
+
+std::string SortOptionRange() {
+    return std::to_string(kSortOrders.front().option) + ".." +
+           std::to_string(kSortOrders.back().option);
 }
 
 Cli::Cli() {

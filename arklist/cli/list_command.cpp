@@ -35,12 +35,11 @@ bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::str
         if (a == "--info") {
             out.info = true;
         } else if (a == "--sort") {
-            if (i + 1 == args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '0' ||
-                args[i + 1][0] > '4') {
-                error = "--sort takes 0, 1, 2, 3 or 4";
+            if (i + 1 == args.size() || !ParseSortOption(args[i + 1], out.sort)) {
+                error = "--sort takes " + SortOptionList();
                 return false;
             }
-            out.sort = static_cast<int16_t>(args[++i][0] - '0');
+            ++i;
         } else if (a.size() > 1 && a[0] == '-' && out.file.empty()) {
             error = "unknown option " + a;
             return false;
@@ -63,9 +62,8 @@ void PrintElements(Cli& cli, bool info) {
         CatalogGet(p, p.zr, i);
         Out().Line(ListLine(p.zr));
         if (!info || !reader.Read(p.zr, details)) continue;
-        const auto values = details.Values();
-        for (size_t k = 0; k < values.size(); ++k) {
-            Out().Line(std::string(kElementInfoCaptions[k]) + " " + *values[k]);
+        for (const ElementInfoField& field : kElementInfoFields) {
+            Out().Line(std::string(field.caption) + " " + details.*field.value);
         }
     }
 }

@@ -69,34 +69,11 @@ class LastProgress : public SilentFrontend {
     std::string last;
 };
 
-// Answers the duplicate finder's re-sort question Yes; every other box as
-// the command line always does.
-class YesToReSort : public platform::MessageBoxes {
-  public:
-    explicit YesToReSort(platform::MessageBoxes& others) : others_(others) {}
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        if (flags == platform::mb::YESNO + platform::mb::ICONQUESTION &&
-            text.rfind("Information is not sorted by Element Name.", 0) == 0) {
-            return platform::mb::IDYES;
-        }
-        return others_.MsgBox(text, flags, title);
-    }
-
-  private:
-    platform::MessageBoxes& others_;
-};
-
 void PrintListLines(Program& p) {
     for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, p.zr, i);
         Out().Line(ListLine(p.zr));
     }
-}
-
-bool ParseSort(const std::string& text, int16_t& sort) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '4') return false;
-    sort = static_cast<int16_t>(text[0] - '0');
-    return true;
 }
 
 // A path as the directory dialog would give it: absolute, no trailing "/"
@@ -130,7 +107,7 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
             out.drives = args[++i];
             ++out.scopes;
         } else if (a == "--sort" && hasValue) {
-            if (!ParseSort(args[++i], out.sort)) error = "--sort takes 0, 1, 2, 3 or 4";
+            if (!ParseSortOption(args[++i], out.sort)) error = "--sort takes " + SortOptionList();
         } else if (a == "-o" && hasValue && !args[i + 1].empty()) {
             out.output = args[++i];
         } else {
@@ -236,12 +213,13 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
     Program& p = cli.p;
     ReadCatalogFile(p, args[0]);
     const int status = cli.Status();
-    YesToReSort boxes(cli.boxes);
     LastProgress progress;
-    p.boxes = &boxes;
     p.frontend = &progress;
+    // What answering Yes to the finder's question "not sorted by Element
+    // Name" does, done first: then the finder has nothing to ask. Fewer than
+    // two elements have no order to change.
+    ChooseSortOption(p, SORT_NAME);
     FindDuplicates(p);
-    p.boxes = &cli.boxes;
     p.frontend = &cli.frontend;
     if (p.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
     PrintListLines(p);
@@ -251,16 +229,17 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
 int ResortCommand(Cli& cli, const std::vector<std::string>& args) {
     int16_t sort = -1;
     std::string file;
+    const std::string usage = "resort takes --sort " + SortOptionRange() + " and one FILE";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--sort" && i + 1 < args.size() && ParseSort(args[i + 1], sort)) {
+        if (args[i] == "--sort" && i + 1 < args.size() && ParseSortOption(args[i + 1], sort)) {
             ++i;
         } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
             file = args[i];
         } else {
-            return Usage("resort takes --sort 0..4 and one FILE");
+            return Usage(usage);
         }
     }
-    if (sort < 0 || file.empty()) return Usage("resort takes --sort 0..4 and one FILE");
+    if (sort < 0 || file.empty()) return Usage(usage);
     Program& p = cli.p;
     p.SortOption = SORT_NONE;
     ReadCatalogFile(p, file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/utf8_characters.h"
 #include "arklist/platform/application.h"
@@ -272,5 +273,5 @@ int16_t SortOptionOfSetting(const std::string& text) {
     // Only the characters of the number are converted: strtod alone would
     // also read "0x1A", "inf" or "nan".
     const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
-    return r >= 0 && r <= 4 ? static_cast<int16_t>(r) : SORT_NAME;
+    return r >= 0 && r < SORT_ORDER_COUNT ? static_cast<int16_t>(r) : SORT_NAME;
 }

@@ -57,7 +57,8 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 
 // The sort option a "SORT" setting stands for: its leading number (blanks,
 // a sign, digits, a decimal point) rounded half to even; text that is not a
-// number gives 0, a number outside 0..4 gives 1.
+// number gives 0 (SORT_NONE), a number that names no sort order gives 1
+// (SORT_NAME).
 int16_t SortOptionOfSetting(const std::string& text);
 
 // Asks the user about run-time error `errorNumber` through p.boxes (title

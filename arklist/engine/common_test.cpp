@@ -204,8 +204,8 @@ TEST(WithBackslash, AppendsTheSeparatorOnce) {
 }
 
 TEST(FileErrorAction, AsksTheTabledQuestion) {
-    const int16_t ari = 48 + 2 + 256;
-    const int16_t rc = 48 + 5;
+    const int16_t ari = mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2;
+    const int16_t rc = mb::ICONEXCLAMATION + mb::RETRYCANCEL;
     struct Case {
         int16_t error;
         const char* text;
@@ -215,7 +215,7 @@ TEST(FileErrorAction, AsksTheTabledQuestion) {
         {54, "Can't open file for that type of access.", ari},
         {55, "File is already open.", ari},
         {57, "Internal disk error.", rc},
-        {61, "Disk is full. Continue?", 48 + 4},
+        {61, "Disk is full. Continue?", mb::ICONEXCLAMATION + mb::YESNO},
         {62,
          "File has a nonstandard end-of-file marker. or an attempt was made to read beyond the "
          "end-of-file marker.",
@@ -260,7 +260,8 @@ TEST(FileErrorAction, OtherNumbersShowTheStandardDescription) {
         ASSERT_EQ(t.boxes.asked.size(), 1u);
         EXPECT_EQ(t.boxes.asked[0].text, c.text);
         EXPECT_EQ(t.boxes.asked[0].text, platform::ErrorDescription(c.error));
-        EXPECT_EQ(t.boxes.asked[0].flags, 48 + 2 + 256);
+        EXPECT_EQ(t.boxes.asked[0].flags,
+                  mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2);
         EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #" + std::to_string(c.error));
     }
 }

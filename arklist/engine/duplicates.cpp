@@ -27,7 +27,7 @@ void FindDuplicates(Program& p) {
     }
 
     CreateTempMBA(p);
-    p.pointer->SetMousePointer(11);
+    p.pointer->SetMousePointer(platform::HOURGLASS);
     // The store is in name order, so equal names are neighbours; inRun says
     // that the element before the current one is in the result already.
     ElementRecord previous{};
@@ -44,7 +44,7 @@ void FindDuplicates(Program& p) {
             inRun = false;
         }
     }
-    p.pointer->SetMousePointer(0);
+    p.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 
     if (p.zrtMBA.count > 0) {
         p.frontend->SetProgressText(DuplicatesFoundText(p.zrtMBA.count, p.zrMBA.count));

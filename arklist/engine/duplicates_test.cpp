@@ -31,7 +31,8 @@ TEST_F(FindDuplicatesTest, RunsOfEqualNamesAreKeptWhole) {
     EXPECT_EQ(frontend.captionCalls, 1);
     EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(FindDuplicatesTest, RunKeepsCatalogOrderWithinAName) {

@@ -62,6 +62,13 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     return info;
 }
 
+const char* ElementInfoCaption(std::string ElementInfo::*value) {
+    for (const ElementInfoField& field : kElementInfoFields) {
+        if (field.value == value) return field.caption;
+    }
+    return "";
+}
+
 std::string CatalogDataPath(const Program& p) {
     if (p.TempCatalogOpen) return p.TempCatalogPath;
     if (p.CatalogFileOpen) return p.CatalogFilePath;

@@ -148,10 +148,10 @@ TEST(DecodeElementInfo, FillsThePaneInItsOrder) {
                                "01-01-1995  13:45:30",
                                "read me first",
                                "Deflated"};
-    const auto values = info.Values();
+    ASSERT_EQ(kElementInfoFields.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        SCOPED_TRACE(kElementInfoCaptions[i]);
-        EXPECT_EQ(*values[i], expected[i]);
+        SCOPED_TRACE(kElementInfoFields[i].caption);
+        EXPECT_EQ(info.*kElementInfoFields[i].value, expected[i]);
     }
 }
 

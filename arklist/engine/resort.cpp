@@ -7,7 +7,7 @@
 
 void ReSort(Program& p) {
     if (p.zrMBA.count < 2) return;
-    p.pointer->SetMousePointer(11);
+    p.pointer->SetMousePointer(platform::HOURGLASS);
     p.frontend->SetProgressText(RESORT_TEXT);
     p.frontend->SetProgressVisible(true);
 
@@ -20,7 +20,7 @@ void ReSort(Program& p) {
     AdoptTempMBA(p);
 
     p.frontend->SetProgressVisible(false);
-    p.pointer->SetMousePointer(0);
+    p.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 }
 
 void ChooseSortOption(Program& p, int16_t sortOption) {

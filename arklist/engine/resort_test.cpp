@@ -76,7 +76,8 @@ TEST_F(ReSortTest, ShowsItsTextAndTheHourglassWhileRunning) {
     ReSort(p);
     EXPECT_EQ(frontend.progress, (std::vector<std::string>{"reSort in Process. Please Wait!"}));
     EXPECT_FALSE(frontend.progressVisible);
-    EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
     EXPECT_EQ(pump.calls, 0);
 }
 

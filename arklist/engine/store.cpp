@@ -7,14 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kNameKey = MBA_KEY_TEXT + MBA_KEY_NOCASE;
-constexpr uint16_t kNameWidth = sizeof(ElementRecord::elementName);
-constexpr uint16_t kZipWidth = sizeof(ElementRecord::zipName);
-constexpr uint16_t kElementName = offsetof(ElementRecord, elementName);
-constexpr uint16_t kZipName = offsetof(ElementRecord, zipName);
-constexpr uint16_t kFileDate = offsetof(ElementRecord, fileDate);
-constexpr uint16_t kFileLength = offsetof(ElementRecord, fileLength);
-
 std::string Hex(uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%X", v);
@@ -47,41 +39,11 @@ void Free(Program& p, MBAControl& mba, const char* storeName) {
 }  // namespace
 
 bool SetSortKeys(MBAControl& mba, int16_t sortOption) {
-    const MBAKey name{kNameKey, kElementName, kNameWidth};
-    const MBAKey zip{kNameKey, kZipName, kZipWidth};
-    MBAKey keys[3]{};
-    uint16_t count = 0;
-    switch (sortOption) {
-        case SORT_NONE:
-            break;
-        case SORT_NAME:
-            keys[0] = name;
-            keys[1] = zip;
-            count = 2;
-            break;
-        case SORT_ZIP:
-            keys[0] = zip;
-            keys[1] = name;
-            count = 2;
-            break;
-        case SORT_DATE:
-            keys[0] = {MBA_KEY_INT16, kFileDate, sizeof(ElementRecord::fileDate)};
-            keys[1] = name;
-            keys[2] = zip;
-            count = 3;
-            break;
-        case SORT_LENGTH:
-            keys[0] = {MBA_KEY_INT32, kFileLength, sizeof(ElementRecord::fileLength)};
-            keys[1] = name;
-            keys[2] = zip;
-            count = 3;
-            break;
-        default:
-            return false;
-    }
-    mba.flags = count == 0 ? 0 : MBA_SORTED;
-    mba.keyCount = count;
-    for (uint16_t i = 0; i < 16; ++i) mba.keys[i] = i < count ? keys[i] : MBAKey{};
+    const SortOrder* order = SortOrderOf(sortOption);
+    if (order == nullptr) return false;
+    mba.flags = order->keyCount == 0 ? 0 : MBA_SORTED;
+    mba.keyCount = order->keyCount;
+    for (uint16_t i = 0; i < 16; ++i) mba.keys[i] = i < order->keyCount ? order->keys[i] : MBAKey{};
     return true;
 }
 

@@ -11,19 +11,14 @@
 #include <string>
 
 #include "arklist/engine/element_record.h"
+#include "arklist/engine/sort_orders.h"
 #include "bvapi/bvapi.h"
 
 struct Program;
 
-// The orders of the catalog (the values of Program::SortOption).
-constexpr int16_t SORT_NONE = 0;    // insertion order
-constexpr int16_t SORT_NAME = 1;    // element name, then archive name
-constexpr int16_t SORT_ZIP = 2;     // archive name, then element name
-constexpr int16_t SORT_DATE = 3;    // date, then element name, then archive name
-constexpr int16_t SORT_LENGTH = 4;  // length, then element name, then archive name
-
-// Sets flags, keyCount and keys of `mba` for `sortOption` (0..4); returns
-// false, leaving them unchanged, for any other value.
+// Sets flags, keyCount and keys of `mba` for `sortOption`, as its row of
+// kSortOrders gives them; returns false, leaving them unchanged, for a value
+// that names no order.
 bool SetSortKeys(MBAControl& mba, int16_t sortOption);
 
 // Frees the store, then creates it empty with the keys of p.SortOption.

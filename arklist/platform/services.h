@@ -48,10 +48,14 @@ class EventPump {
     virtual void DoEvents() = 0;
 };
 
+// The mouse pointers the program sets.
+constexpr int16_t DEFAULT_POINTER = 0;
+constexpr int16_t HOURGLASS = 11;
+
 class Pointer {
   public:
     virtual ~Pointer() = default;
-    // 11 hourglass, 0 default.
+    // HOURGLASS or DEFAULT_POINTER.
     virtual void SetMousePointer(int16_t pointer) = 0;
 };
 

@@ -1,4 +1,5 @@
-// The File, Search and Help commands of the main window.
+// The File, Search and Help commands of the main window, the way every menu
+// command is run, and the settings writes of the engine.
 #include <QLabel>
 
 #include "arklist/engine/build_catalog.h"
@@ -10,6 +11,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/window/arklist_window.h"
+#include "win16/profile.h"
 
 namespace window {
 
@@ -124,12 +126,6 @@ void Arklist::HelpContentsCommand() {
 }
 
 void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
-
-}  // namespace window
-
-#include "win16/profile.h"
-
-namespace window {
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
     // Write errors of the profile service are not reported.

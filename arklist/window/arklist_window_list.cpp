@@ -14,6 +14,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/shown_text.h"
@@ -64,14 +65,6 @@ void Arklist::HideList() {
     frmZipElement->setVisible(false);
 }
 
-void Arklist::ClearElementInfo() {
-    for (QLabel* label : {lblElement, lblZipFile, lblSize, lblCompSize, lblPercent, lblComment,
-                          lblModified, lblCompMethod}) {
-        label->setText(QString());
-        label->adjustSize();
-    }
-}
-
 void Arklist::FillFirstPage() {
     HideList();
     pageTop_ = 0;
@@ -82,10 +75,10 @@ void Arklist::FillFirstPage() {
     if (StoreEmpty()) return;
 
     const int32_t count = static_cast<int32_t>(p_.zrMBA.count);
-    p_.pointer->SetMousePointer(11);
+    p_.pointer->SetMousePointer(platform::HOURGLASS);
     const int32_t n = std::min<int32_t>(linesPerPage_, count);
     for (int32_t i = 0; i < n; ++i) AppendLine(i);
-    p_.pointer->SetMousePointer(0);
+    p_.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 
     // No line is selected yet: the new range must not run the change handler.
     {
@@ -211,9 +204,9 @@ bool Arklist::ListKeyDown(int key) {
     return true;
 }
 
-char Arklist::KeyLetter(int32_t element) {
+char Arklist::KeyLetter(const SortOrder& order, int32_t element) {
     CatalogGet(p_, p_.zr, element + 1);
-    const char first = p_.SortOption == 1 ? p_.zr.elementName[0] : p_.zr.zipName[0];
+    const char first = (p_.zr.*order.letterField)[0];
     return static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
 }
 
@@ -225,13 +218,16 @@ bool Arklist::ListKeyPress(int c) {
         return true;
     }
     if (c <= 31 || c >= 128) return false;
-    if (p_.SortOption != 1 && p_.SortOption != 2) return true;
+    const SortOrder* order = SortOrderOf(p_.SortOption);
+    if (order == nullptr || order->letterField == nullptr) return true;
 
     QScrollBar* vs = lstZipNamesvs;
     const auto ch = static_cast<unsigned char>(std::toupper(c));
     const int v = vs->value();
     const int max = vs->maximum();
-    const auto letter = [this](int32_t k) { return static_cast<unsigned char>(KeyLetter(k)); };
+    const auto letter = [this, order](int32_t k) {
+        return static_cast<unsigned char>(KeyLetter(*order, k));
+    };
     if (v < max && letter(v + 1) == ch) {
         vs->setValue(v + 1);
         return true;
@@ -244,14 +240,14 @@ bool Arklist::ListKeyPress(int c) {
         vs->setValue(max);
         return true;
     }
-    p_.pointer->SetMousePointer(11);
+    p_.pointer->SetMousePointer(platform::HOURGLASS);
     for (int32_t k = 0; k <= max; ++k) {
         if (ch <= letter(k)) {
             vs->setValue(k);
             break;
         }
     }
-    p_.pointer->SetMousePointer(0);
+    p_.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     return true;
 }
 

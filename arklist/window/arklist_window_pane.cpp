@@ -1,5 +1,7 @@
 // The information pane and the Delete flow of the catalog list.
+#include <QGroupBox>
 #include <QLabel>
+#include <array>
 
 #include "arklist/engine/archive_record.h"
 #include "arklist/engine/common.h"
@@ -8,20 +10,66 @@
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/shown_text.h"
+#include "arklist/window/twips.h"
 
 namespace window {
 
 namespace mb = platform::mb;
 
+namespace {
+
+// One row of the pane as the window lays it out: the value it shows, the
+// window's caption and value labels, and where they stand (twips in the
+// frame). The rows are made in this order; the captions are the engine's.
+struct PaneRow {
+    std::string ElementInfo::*value;
+    QLabel* Arklist::*caption;
+    QLabel* Arklist::*label;
+    int captionLeft;
+    int valueLeft;
+    int top;
+};
+
+constexpr std::array<PaneRow, 8> kPaneRows{{
+    {&ElementInfo::element, &Arklist::Label2, &Arklist::lblElement, 120, 1080, 360},
+    {&ElementInfo::zipFile, &Arklist::Label5, &Arklist::lblZipFile, 120, 1080, 600},
+    {&ElementInfo::size, &Arklist::Label3, &Arklist::lblSize, 120, 1320, 840},
+    {&ElementInfo::compSize, &Arklist::Label6, &Arklist::lblCompSize, 120, 1320, 1080},
+    {&ElementInfo::modified, &Arklist::Label4, &Arklist::lblModified, 2880, 3840, 1080},
+    {&ElementInfo::percent, &Arklist::Label10, &Arklist::lblPercent, 120, 1320, 1320},
+    {&ElementInfo::method, &Arklist::Label8, &Arklist::lblCompMethod, 2880, 3840, 1320},
+    {&ElementInfo::comment, &Arklist::Label7, &Arklist::lblComment, 120, 1080, 1560},
+}};
+
+}  // namespace
+
+void Arklist::BuildElementPane(QWidget* client) {
+    frmZipElement = new QGroupBox(" Zip Element File Information ", client);
+    frmZipElement->setObjectName("frmZipElement");
+    frmZipElement->setGeometry(TwipsRect(240, 3120, 6252, 1812, dpi_));
+    frmZipElement->setFocusPolicy(Qt::NoFocus);
+    for (const PaneRow& row : kPaneRows) {
+        this->*row.caption = TwipsLabel(frmZipElement, ElementInfoCaption(row.value),
+                                        row.captionLeft, row.top, dpi_);
+        this->*row.label = TwipsLabel(frmZipElement, "n/a", row.valueLeft, row.top, dpi_);
+    }
+}
+
 void Arklist::ShowElementInfo() {
     ElementInfo info;
     if (!ReadElementInfo(p_, p_.zr, info)) return;
-    QLabel* labels[] = {lblElement, lblZipFile,  lblSize,    lblCompSize,
-                        lblPercent, lblModified, lblComment, lblCompMethod};
-    const auto values = info.Values();
-    for (size_t i = 0; i < values.size(); ++i) {
-        labels[i]->setText(QString::fromStdString(*values[i]));
-        labels[i]->adjustSize();
+    for (const PaneRow& row : kPaneRows) {
+        QLabel* label = this->*row.label;
+        label->setText(QString::fromStdString(info.*row.value));
+        label->adjustSize();
+    }
+}
+
+void Arklist::ClearElementInfo() {
+    for (const PaneRow& row : kPaneRows) {
+        QLabel* label = this->*row.label;
+        label->setText(QString());
+        label->adjustSize();
     }
 }
 

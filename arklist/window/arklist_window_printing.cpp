@@ -1,32 +1,14 @@
-// The three printing commands of the File menu, and the two printer dialogs.
-#include <cmath>
-#include <cstring>
-
+// The three printing commands of the File menu.
 #include "arklist/engine/catalog_file.h"
-#include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
-#include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/print_catalog.h"
-#include "bvapi/bvapi_dialogs.h"
-#include "win16/printdlg.h"
-#include "win16/system.h"
-#include "win16/window.h"
+#include "arklist/window/printer_dialogs.h"
 
 namespace window {
 
 namespace {
-
-constexpr int16_t kFontSizeMin = 6;
-constexpr int16_t kFontSizeMax = 72;
-constexpr int16_t kNormalWeight = 400;
-
-// The caller's device-names buffer: four 16-bit offsets, then the names.
-struct DevNamesBuffer {
-    WORD offsets[4];
-    char names[96];
-};
 
 platform::Printer& PrinterOf(const WindowServices& services) {
     static platform::SystemPrinter systemPrinter;
@@ -34,50 +16,6 @@ platform::Printer& PrinterOf(const WindowServices& services) {
 }
 
 }  // namespace
-
-int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
-    PRINTDLG pd;
-    p.bvapi->BVSINITPD(&pd);
-    pd.lStructSize = sizeof(PRINTDLG);
-    pd.hwndOwner = GetActiveWindow();
-    pd.Flags = PD_PRINTSETUP;
-    unsigned char devMode[sizeof(DEVMODE)];
-    DevNamesBuffer devNames;
-    const int16_t r = p.bvapi->BVSPRINTDLG(&pd, devMode, &devNames);
-    if (r > 0) platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { printer.EndDoc(); });
-    return r;
-}
-
-int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& faceName) {
-    CHOOSEFONT cf;
-    LOGFONT lf;
-    p.bvapi->BVSINITCFLF(&cf, &lf);
-    // The screen's device context only for the query, given back at once.
-    const HDC screen = GetDC(0);
-    const int16_t pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(0, screen);
-    lf.lfHeight = static_cast<int16_t>(-std::lround(p.PrinterFontSize * pixelsPerInch / 72.0));
-    lf.lfWeight = kNormalWeight;
-    std::strncpy(lf.lfFaceName, p.PrinterFontName.c_str(), LF_FACESIZE - 1);
-    cf.lStructSize = sizeof(CHOOSEFONT);
-    cf.hwndOwner = GetActiveWindow();
-    if (!platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { cf.hDC = printer.hDC(); }))
-        return 0;
-    cf.Flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
-    cf.nSizeMin = kFontSizeMin;
-    cf.nSizeMax = kFontSizeMax;
-    const int16_t r = p.bvapi->BVSCHOOSEFONT(&cf, &lf);
-    if (r != 0) faceName = CutAtNul(std::string_view(lf.lfFaceName, LF_FACESIZE));
-    return r;
-}
-
-bool PrinterFontSetup(Program& p, platform::Printer& printer) {
-    std::string face;
-    if (ChoosePrinterFont(p, printer, face) == 0) return false;
-    p.PrinterFontName = face;
-    p.frontend->WriteSetting("FONTNAME", p.PrinterFontName);
-    return true;
-}
 
 void Arklist::PrintCommand() {
     UnderErrorReport([this] {

@@ -21,9 +21,6 @@ namespace window {
 
 namespace {
 
-constexpr int16_t HOURGLASS = 11;
-constexpr int16_t DEFAULT_POINTER = 0;
-
 std::string_view Field(const char (&field)[12]) { return std::string_view(field, sizeof field); }
 
 // Runs each statement under the error path on its own, so that a retry
@@ -121,7 +118,7 @@ void PrintCatalog(Program& p, platform::Printer& printer) {
         }
         run([&] { file.Open(dataFile, platform::OpenMode::Read); });
         if (!PrintPageHeader(p, printer, lastPrintY)) return;
-        p.pointer->SetMousePointer(HOURGLASS);
+        p.pointer->SetMousePointer(platform::HOURGLASS);
         for (int32_t r = 1; r <= static_cast<int32_t>(p.zrMBA.count); ++r) {
             CatalogGet(p, p.zr, r);
             const int32_t height = run([&] { return printer.ScaleHeight(); });
@@ -132,15 +129,15 @@ void PrintCatalog(Program& p, platform::Printer& printer) {
         lastPrintY = 0;
         run([&] { printer.NewPage(); });
         run([&] { printer.EndDoc(); });
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.pointer->SetMousePointer(platform::DEFAULT_POINTER);
         run([&] { file.Close(); });
     } catch (const platform::GaveUp&) {
         // The job stops where it stands; its page and document stay open.
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     } catch (const platform::PrintCancelled&) {
         // The user cancelled the choice of the PDF file before the first
         // output: nothing was printed, and nothing is to be reported.
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/printer_dialogs.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/printdlg_testing.h"
@@ -448,7 +449,8 @@ TEST_F(CatalogPrintTest, RetryRepeatsTheStatementThatFailed) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2].words.at(0).text, "FILE0000.TXT");
     EXPECT_EQ(lines[3].words.at(0).text, "FILE0001.TXT");
-    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer_.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(CatalogPrintTest, IgnoreAtTheFirstHeaderStopsBeforeAnythingIsPrinted) {
@@ -468,7 +470,8 @@ TEST_F(CatalogPrintTest, IgnoreInTheElementLoopStopsWithoutEndingTheDocument) {
     boxes_.answers = {mb::IDIGNORE};
     window::PrintCatalog(p_, failing);
     EXPECT_EQ(failing.endDocs, 0);
-    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer_.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(CatalogPrintTest, AbortReleasesTheStoreAndEndsTheProgram) {
@@ -608,7 +611,8 @@ TEST_F(CatalogPrintTest, CancelInThePrintToFileDialogEndsThePrintQuietly) {
     EXPECT_EQ(ending_.calls, 0);
     EXPECT_NE(p_.zrMBA.hBlock, 0);
     EXPECT_TRUE(p_.TempCatalogOpen);
-    for (int16_t shape : pointer_.shapes) EXPECT_EQ(shape, 0);  // no hourglass left
+    for (int16_t shape : pointer_.shapes)
+        EXPECT_EQ(shape, platform::DEFAULT_POINTER);  // no hourglass left
 
     // The next Print asks again and prints the whole catalog.
     pdf_ = root_ / "chosen.pdf";
