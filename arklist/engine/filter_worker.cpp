@@ -20,12 +20,12 @@ FilterWorker::~FilterWorker() {
     thread_.join();
 }
 
-uint64_t FilterWorker::Submit(MemberMatcher matcher) {
+uint64_t FilterWorker::Submit(MemberFilter filter) {
     uint64_t ticket;
     {
         std::lock_guard lock(mutex_);
         ticket = ++issued_;
-        waiting_.emplace(std::move(matcher));
+        waiting_.emplace(std::move(filter));
         waitingTicket_ = ticket;
         current_.store(ticket);
     }
@@ -41,21 +41,28 @@ void FilterWorker::Cancel() {
 
 void FilterWorker::Loop() {
     while (true) {
-        std::optional<MemberMatcher> matcher;
+        std::optional<MemberFilter> filter;
         uint64_t ticket;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return quit_ || waiting_; });
             if (quit_) return;
-            matcher = std::move(waiting_);
+            filter = std::move(waiting_);
             waiting_.reset();
             ticket = waitingTicket_;
         }
-        FilterRunOptions options;
-        options.threads = threads_;
-        options.cancelled = [this, ticket] { return current_.load() != ticket; };
-        FilterResult result = RunFilter(index_, *matcher, options);
-        if (!result.cancelled && current_.load() == ticket)
-            done_(ticket, std::move(result.members));
+        const MemberMatcher matcher(*filter);
+        FilterOutcome outcome;
+        if (matcher.Ok()) {
+            FilterRunOptions options;
+            options.threads = threads_;
+            options.cancelled = [this, ticket] { return current_.load() != ticket; };
+            FilterResult result = RunFilter(index_, matcher, options);
+            if (result.cancelled) continue;
+            outcome.members = std::move(result.members);
+        } else {
+            outcome.error = matcher.Error();
+        }
+        if (current_.load() == ticket) done_(ticket, std::move(outcome));
     }
 }

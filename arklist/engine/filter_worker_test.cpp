@@ -17,25 +17,26 @@ const MemberIndex& Catalog() {
     return index;
 }
 
-MemberMatcher Matcher(std::string pattern, PatternKind kind = PatternKind::TEXT) {
+MemberFilter Filter(std::string pattern, PatternKind kind = PatternKind::TEXT) {
     MemberFilter f;
     f.pattern = std::move(pattern);
     f.kind = kind;
-    return MemberMatcher(f);
+    return f;
 }
 
 std::vector<uint32_t> Expected(const std::string& pattern, PatternKind kind = PatternKind::TEXT) {
-    return RunFilter(Catalog(), Matcher(pattern, kind)).members;
+    return RunFilter(Catalog(), MemberMatcher(Filter(pattern, kind))).members;
 }
 
 // What the worker delivered, in order, waited for from the test's thread.
 class Deliveries {
   public:
     FilterWorker::Done Callback() {
-        return [this](uint64_t ticket, std::vector<uint32_t> members) {
+        return [this](uint64_t ticket, FilterOutcome outcome) {
             std::lock_guard lock(mutex);
             tickets.push_back(ticket);
-            results.push_back(std::move(members));
+            results.push_back(std::move(outcome.members));
+            errors.push_back(outcome.error);
             arrived.notify_all();
         };
     }
@@ -48,18 +49,30 @@ class Deliveries {
     std::condition_variable arrived;
     std::vector<uint64_t> tickets;
     std::vector<std::vector<uint32_t>> results;
+    std::vector<PatternError> errors;
 };
 
 TEST(FilterWorkerTest, DeliversTheResultOfAFilter) {
     Deliveries d;
     FilterWorker worker(Catalog(), d.Callback(), 2);
-    const uint64_t ticket = worker.Submit(Matcher("*.jpg", PatternKind::WILDCARDS));
+    const uint64_t ticket = worker.Submit(Filter("*.jpg", PatternKind::WILDCARDS));
     EXPECT_EQ(ticket, 1u);
     ASSERT_TRUE(d.WaitFor(ticket));
     std::lock_guard lock(d.mutex);
     ASSERT_EQ(d.tickets.size(), 1u);
     EXPECT_EQ(d.results[0], Expected("*.jpg", PatternKind::WILDCARDS));
     EXPECT_FALSE(d.results[0].empty());
+    EXPECT_EQ(d.errors[0].code, PatternError::NONE);
+}
+
+TEST(FilterWorkerTest, DeliversAPatternThatDoesNotCompileAsItsError) {
+    Deliveries d;
+    FilterWorker worker(Catalog(), d.Callback());
+    const uint64_t ticket = worker.Submit(Filter("(photos", PatternKind::REGEX));
+    ASSERT_TRUE(d.WaitFor(ticket));
+    std::lock_guard lock(d.mutex);
+    EXPECT_EQ(d.errors.back().code, PatternError::BAD_REGEX);
+    EXPECT_TRUE(d.results.back().empty());
 }
 
 TEST(FilterWorkerTest, TheLastOfManyKeystrokesIsTheLastResult) {
@@ -67,7 +80,7 @@ TEST(FilterWorkerTest, TheLastOfManyKeystrokesIsTheLastResult) {
     FilterWorker worker(Catalog(), d.Callback());
     const std::string typed = "photos/summer";
     uint64_t last = 0;
-    for (size_t n = 1; n <= typed.size(); ++n) last = worker.Submit(Matcher(typed.substr(0, n)));
+    for (size_t n = 1; n <= typed.size(); ++n) last = worker.Submit(Filter(typed.substr(0, n)));
     EXPECT_EQ(last, typed.size());
     ASSERT_TRUE(d.WaitFor(last));
     std::lock_guard lock(d.mutex);
@@ -81,7 +94,7 @@ TEST(FilterWorkerTest, TheLastOfManyKeystrokesIsTheLastResult) {
 class HeldDeliveries {
   public:
     FilterWorker::Done Callback() {
-        return [this](uint64_t ticket, std::vector<uint32_t>) {
+        return [this](uint64_t ticket, FilterOutcome) {
             std::unique_lock lock(mutex_);
             tickets_.push_back(ticket);
             cv_.notify_all();
@@ -114,10 +127,10 @@ class HeldDeliveries {
 TEST(FilterWorkerTest, AFilterReplacedWhileItWaitsNeverRuns) {
     HeldDeliveries d;
     FilterWorker worker(Catalog(), d.Callback());
-    worker.Submit(Matcher("a"));
+    worker.Submit(Filter("a"));
     ASSERT_TRUE(d.WaitForFirst());
-    worker.Submit(Matcher("b"));
-    const uint64_t third = worker.Submit(Matcher("c"));
+    worker.Submit(Filter("b"));
+    const uint64_t third = worker.Submit(Filter("c"));
     d.Release();
     EXPECT_EQ(d.TicketsUpTo(third), (std::vector<uint64_t>{1, 3}));
 }
@@ -125,15 +138,15 @@ TEST(FilterWorkerTest, AFilterReplacedWhileItWaitsNeverRuns) {
 TEST(FilterWorkerTest, CancelDropsTheWaitingFilter) {
     HeldDeliveries d;
     FilterWorker worker(Catalog(), d.Callback());
-    worker.Submit(Matcher("a"));
+    worker.Submit(Filter("a"));
     ASSERT_TRUE(d.WaitForFirst());
-    worker.Submit(Matcher("b"));
+    worker.Submit(Filter("b"));
     worker.Cancel();
-    EXPECT_EQ(worker.Submit(Matcher("c")), 3u);
+    EXPECT_EQ(worker.Submit(Filter("c")), 3u);
     worker.Cancel();
     d.Release();
     // A filter submitted after a cancel runs.
-    const uint64_t last = worker.Submit(Matcher("d"));
+    const uint64_t last = worker.Submit(Filter("d"));
     EXPECT_EQ(last, 4u);
     EXPECT_EQ(d.TicketsUpTo(last), (std::vector<uint64_t>{1, 4}));
 }
@@ -142,7 +155,7 @@ TEST(FilterWorkerTest, GoingAwayWhileAFilterRunsEndsIt) {
     Deliveries d;
     {
         FilterWorker worker(Catalog(), d.Callback());
-        worker.Submit(Matcher("o.*o.*o", PatternKind::REGEX));
+        worker.Submit(Filter("o.*o.*o", PatternKind::REGEX));
     }
     // The filter was called off, or it had finished and delivered once.
     std::lock_guard lock(d.mutex);
