@@ -1,9 +1,9 @@
 // The Find window's filter over made-up catalogs of 1,000,000 and
 // 10,000,000 members: building the member index, a keystroke of plain text
 // (one to six characters of a frequent and of a rare word), wildcards,
-// regular expressions, and sorting the table by a column; the second
-// argument of the filters is the number of threads. The memory the index
-// takes shows as counters of the build.
+// regular expressions, and sorting the table by a column. The second
+// argument of the build and of the filters is the number of threads; the
+// memory the index takes shows as counters of the build.
 //
 //   bench/find_filter_bench --benchmark_filter=Keystroke/1000000
 //   bench/find_filter_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
@@ -40,7 +40,7 @@ void IndexBuild(benchmark::State& state) {
             b.AddMember(source.ArchiveOf(m), source.Name(m), source.SizeOf(m), source.StampOf(m),
                         source.Encrypted(m));
         }
-        MemberIndex built = b.Build();
+        MemberIndex built = b.Build(unsigned(state.range(1)));
         benchmark::DoNotOptimize(built.Size());
     }
     const double n = double(source.Size());
@@ -129,7 +129,10 @@ void PatternArgs(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(IndexBuild)->Arg(MILLION)->Arg(10 * MILLION)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexBuild)
+    ->ArgsProduct({{MILLION, 10 * MILLION}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Keystroke, frequent, "photos")
     ->Apply(KeystrokeArgs)
     ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 #include "arklist/engine/case_fold.h"
 
@@ -39,6 +40,41 @@ void TextColumn::AddFolded(std::string_view text) {
     starts_.push_back(bytes_.size());
 }
 
+TextColumn TextColumn::FoldedOf(const TextColumn& column, unsigned threads) {
+    // Each thread folds a range of texts, the first into the buffer that is
+    // kept, with room for all, the others into buffers of their own that
+    // are then appended to it, their positions moved by what comes before.
+    constexpr size_t MIN_TEXTS_PER_THREAD = 65536;
+    const size_t n = column.Count();
+    const size_t parts =
+        std::clamp<size_t>(std::min<size_t>(threads, n / MIN_TEXTS_PER_THREAD), 1, 64);
+    std::vector<TextColumn> folded(parts);
+    const auto fold = [&](size_t part) {
+        TextColumn& out = folded[part];
+        const size_t begin = n * part / parts, end = n * (part + 1) / parts;
+        if (part == 0) {
+            out.Reserve(n, column.Start(n));
+        } else {
+            out.Reserve(end - begin, column.Start(end) - column.Start(begin));
+        }
+        for (size_t i = begin; i < end; ++i) out.AddFolded(column.Text(i));
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t part = 1; part < parts; ++part) workers.emplace_back(fold, part);
+        fold(0);
+    }
+    TextColumn& joined = folded[0];
+    for (size_t part = 1; part < parts; ++part) {
+        const TextColumn& f = folded[part];
+        const uint64_t base = joined.bytes_.size();
+        joined.bytes_.append(f.bytes_);
+        for (size_t i = 1; i < f.starts_.size(); ++i) joined.starts_.push_back(base + f.starts_[i]);
+        joined.holdsLineFeeds_ = joined.holdsLineFeeds_ || f.holdsLineFeeds_;
+    }
+    return std::move(joined);
+}
+
 size_t TextColumn::MemoryBytes() const {
     return bytes_.capacity() + starts_.capacity() * sizeof(uint64_t);
 }
@@ -55,8 +91,6 @@ size_t MemberIndex::NameBytes() const { return names_.TextBytes() + foldedNames_
 void MemberIndexBuilder::Reserve(size_t members, size_t nameBytes) {
     MemberIndex& x = index_;
     x.names_.Reserve(members, nameBytes);
-    // Most names fold to as many bytes as they have.
-    x.foldedNames_.Reserve(members, nameBytes);
     x.sizes_.reserve(members);
     x.stamps_.reserve(members);
     x.archives_.reserve(members);
@@ -74,14 +108,14 @@ void MemberIndexBuilder::AddMember(uint32_t archive, std::string_view name, uint
     assert(archive < index_.ArchiveCount());
     MemberIndex& x = index_;
     x.names_.Add(name);
-    x.foldedNames_.AddFolded(name);
     x.sizes_.push_back(size);
     x.stamps_.push_back(stamp);
     x.archives_.push_back(archive);
     x.flags_.push_back(encrypted ? MemberIndex::ENCRYPTED : 0);
 }
 
-MemberIndex MemberIndexBuilder::Build() {
+MemberIndex MemberIndexBuilder::Build(unsigned threads) {
+    index_.foldedNames_ = TextColumn::FoldedOf(index_.names_, threads);
     MemberIndex built = std::move(index_);
     index_ = MemberIndex();
     return built;

@@ -47,6 +47,9 @@ class TextColumn {
     void Reserve(size_t texts, size_t bytes);
     void Add(std::string_view text);
     void AddFolded(std::string_view text);
+    // The folded form of every text of `column`, the work shared among
+    // `threads` threads.
+    static TextColumn FoldedOf(const TextColumn& column, unsigned threads);
     size_t MemoryBytes() const;
     size_t TextBytes() const { return bytes_.capacity(); }
 
@@ -95,7 +98,8 @@ class MemberIndex {
 };
 
 // Builds an index member by member. An archive is added before its members;
-// a member names an archive already added.
+// a member names an archive already added. The names are folded when the
+// index is built.
 class MemberIndexBuilder {
   public:
     // Room for `members` members with `nameBytes` bytes of names in all, so
@@ -106,8 +110,9 @@ class MemberIndexBuilder {
     void AddMember(uint32_t archive, std::string_view name, uint64_t size, uint32_t stamp,
                    bool encrypted);
 
-    // The index; the builder is empty afterwards.
-    MemberIndex Build();
+    // The index, its names folded by `threads` threads; the builder is empty
+    // afterwards.
+    MemberIndex Build(unsigned threads = 1);
 
   private:
     MemberIndex index_;

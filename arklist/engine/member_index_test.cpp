@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arklist/engine/case_fold.h"
 #include "arklist/engine/synthetic_members.h"
 
 namespace {
@@ -66,6 +67,19 @@ TEST(TextColumnTest, FindsTheTextThatHoldsAByteFromAnyHint) {
             EXPECT_EQ(c.TextAt(k.pos, hint), k.text);
         }
     }
+}
+
+TEST(MemberIndexTest, FoldsTheNamesAlikeOnSeveralThreads) {
+    const size_t n = 300000;
+    const MemberIndex one = synthetic::Catalog(n, 4, 1);
+    const MemberIndex three = synthetic::Catalog(n, 4, 3);
+    ASSERT_EQ(three.Size(), n);
+    EXPECT_TRUE(one.FoldedNames().Bytes() == three.FoldedNames().Bytes());
+    for (uint32_t m = 0; m <= n; m += 997) {
+        ASSERT_EQ(one.FoldedNames().Start(m), three.FoldedNames().Start(m)) << m;
+    }
+    EXPECT_EQ(three.FoldedNames().Start(n), three.FoldedNames().Bytes().size());
+    EXPECT_EQ(three.FoldedName(n - 1), Folded(three.Name(n - 1)));
 }
 
 TEST(MemberIndexTest, TakesAtMostAHundredBytesAMemberBesideTheNames) {

@@ -67,8 +67,9 @@ uint32_t Stamp(Rng& rng) {
     return DosStamp(date, time);
 }
 
-// `members` members in archives of one to a hundred members each.
-inline MemberIndex Catalog(size_t members, uint64_t seed = 1) {
+// `members` members in archives of one to a hundred members each, the index
+// built by `threads` threads.
+inline MemberIndex Catalog(size_t members, uint64_t seed = 1, unsigned threads = 1) {
     std::mt19937_64 rng(seed);
     MemberIndexBuilder b;
     b.Reserve(members, members * 48);
@@ -81,7 +82,7 @@ inline MemberIndex Catalog(size_t members, uint64_t seed = 1) {
             b.AddMember(archive, MemberName(rng), size, Stamp(rng), rng() % 50 == 0);
         }
     }
-    return b.Build();
+    return b.Build(threads);
 }
 
 }  // namespace synthetic
