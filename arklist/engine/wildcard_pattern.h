@@ -4,7 +4,8 @@
 // `[a-z]`, negated `[!a-z]` or `[^a-z]`, `]` first in the set or `-` first
 // or last stands for itself. A backslash takes the next character as it is
 // (`\*`, `\[`, `\\`); a backslash at the end stands for itself, and so does
-// a `[` that no `]` closes. Characters are code points of UTF-8 text.
+// a `[` that no `]` closes. Characters are code points of UTF-8 text; a
+// byte that is not part of well-formed UTF-8 counts as one character.
 #pragma once
 
 #include <optional>
