@@ -141,6 +141,28 @@ BENCHMARK_CAPTURE(Keystroke, rare, "zebra7")
     ->Apply(KeystrokeArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// A filter's result (the tenth of the members that hold "photo") put in the
+// order of a column sorted before, by the members' positions in it.
+void ResultInSortedOrder(benchmark::State& state) {
+    const MemberIndex& index = Catalog(state.range(0));
+    std::vector<uint32_t> all(index.Size());
+    for (uint32_t m = 0; m < all.size(); ++m) all[m] = m;
+    SortByName(index, all);
+    const std::vector<uint32_t> position = PositionsOf(all, index.Size());
+    MemberFilter f;
+    f.pattern = "photo";
+    const std::vector<uint32_t> found = RunFilter(index, MemberMatcher(f)).members;
+    std::vector<uint32_t> members;
+    for (auto _ : state) {
+        members = found;
+        SortMembersByNumber(
+            members, [&](uint32_t m) { return position[m]; }, SortOrder::ASCENDING);
+        benchmark::DoNotOptimize(members.data());
+    }
+    state.counters["members"] = double(found.size());
+}
+
+BENCHMARK(ResultInSortedOrder)->Arg(MILLION)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortAll, size, SortBySize)->Arg(MILLION)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortAll, name, SortByName)->Arg(MILLION)->Unit(benchmark::kMillisecond);
 // The archives ranked once, the members sorted by their archive's rank.

@@ -106,6 +106,7 @@ uint32_t MemberIndexBuilder::AddArchive(std::string_view path) {
 void MemberIndexBuilder::AddMember(uint32_t archive, std::string_view name, uint64_t size,
                                    uint32_t stamp, bool encrypted) {
     assert(archive < index_.ArchiveCount());
+    assert(index_.Size() < UINT32_MAX);  // members are numbered in 32 bits
     MemberIndex& x = index_;
     x.names_.Add(name);
     x.sizes_.push_back(size);

@@ -126,3 +126,9 @@ void SortByTexts(std::span<uint32_t> members, std::span<const std::string_view> 
     }
     for (size_t i = 0; i < n; ++i) members[i] = items[i].member;
 }
+
+std::vector<uint32_t> PositionsOf(std::span<const uint32_t> sorted, size_t count) {
+    std::vector<uint32_t> position(count);
+    for (size_t i = 0; i < sorted.size(); ++i) position[sorted[i]] = static_cast<uint32_t>(i);
+    return position;
+}

@@ -59,6 +59,13 @@ std::vector<uint32_t> TextRanks(size_t count, TextOf&& textOf) {
     return rank;
 }
 
+// The position of each member in `sorted`, a sorted list of all `count`
+// members: a key that puts any list of members in the same order. While the
+// user types, a sorted table sorts each new filter's result by it
+// (SortMembersByNumber, a few milliseconds for a million) instead of by the
+// column again.
+std::vector<uint32_t> PositionsOf(std::span<const uint32_t> sorted, size_t count);
+
 // Any other order: less(a, b) of two member numbers, a strict weak order.
 // Slower than the two above for large lists.
 template <class Less>

@@ -145,6 +145,20 @@ TEST(MemberSortTest, RanksTextsWithEqualTextsSharingARank) {
     EXPECT_TRUE(TextRanks(0, [&](uint32_t i) { return paths[i]; }).empty());
 }
 
+TEST(MemberSortTest, PositionsInAFullSortOrderAnyListAlike) {
+    const std::vector<std::string_view> names = {"d", "b", "a", "c", "b", "e"};
+    std::vector<uint32_t> all = Numbers(names.size());
+    SortMembersByText(
+        all, [&](uint32_t m) { return names[m]; }, SortOrder::ASCENDING);
+    ASSERT_EQ(all, (std::vector<uint32_t>{2, 1, 4, 3, 0, 5}));
+    const std::vector<uint32_t> position = PositionsOf(all, names.size());
+    EXPECT_EQ(position, (std::vector<uint32_t>{4, 1, 0, 3, 2, 5}));
+    std::vector<uint32_t> some = {0, 1, 3, 4};  // a filter's result, in index order
+    SortMembersByNumber(
+        some, [&](uint32_t m) { return position[m]; }, SortOrder::ASCENDING);
+    EXPECT_EQ(some, (std::vector<uint32_t>{1, 4, 3, 0}));
+}
+
 TEST(MemberSortTest, SortsByAnyOrderStably) {
     const std::vector<int> value = {3, 1, 3, 2, 1};
     std::vector<uint32_t> members = Numbers(5);
