@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format-14}
 
-# The files under version control; outside a checkout, every C++ file but
-# those of build folders.
+# The files under version control and the new ones git does not ignore;
+# outside a checkout, every C++ file but those of build folders.
 files=()
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+  mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
 else
   mapfile -d '' files < <(find . \( -path ./.git -o -path './build*' \) -prune -o \
     -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)

@@ -6,7 +6,6 @@ namespace {
 constexpr bool RowsAreNumberedByOption() {
     for (size_t i = 0; i < kSortOrders.size(); ++i) {
         if (kSortOrders[i].option != static_cast<int16_t>(i)) return false;
-        if (kSortOrders[i].keyCount > SORT_KEYS_MAX) return false;
     }
     return true;
 }

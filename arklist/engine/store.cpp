@@ -41,9 +41,10 @@ void Free(Program& p, MBAControl& mba, const char* storeName) {
 bool SetSortKeys(MBAControl& mba, int16_t sortOption) {
     const SortOrder* order = SortOrderOf(sortOption);
     if (order == nullptr) return false;
-    mba.flags = order->keyCount == 0 ? 0 : MBA_SORTED;
-    mba.keyCount = order->keyCount;
-    for (uint16_t i = 0; i < 16; ++i) mba.keys[i] = i < order->keyCount ? order->keys[i] : MBAKey{};
+    const SortKeys& keys = order->keys;
+    mba.flags = keys.count == 0 ? 0 : MBA_SORTED;
+    mba.keyCount = keys.count;
+    for (uint16_t i = 0; i < 16; ++i) mba.keys[i] = i < keys.count ? keys.list[i] : MBAKey{};
     return true;
 }
 
