@@ -17,6 +17,13 @@ else
     -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 fi
 
+# A file deleted but not yet committed is listed too; only what is there counts.
+present=()
+for f in "${files[@]}"; do
+  [[ -f "$f" ]] && present+=("$f")
+done
+files=("${present[@]}")
+
 if [[ "${1:-}" == "--fix" ]]; then
   "$CLANG_FORMAT" -i --style=file "${files[@]}"
 else

@@ -9,13 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/binary_file.h"
-#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 #include "win16/program_layout.h"
@@ -70,8 +69,8 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     // as a box shows them, no byte of a name reaches the terminal as a
     // control sequence. A file error names the file it is about first.
     std::string line;
-    if (program != nullptr && !program->FileErrorDetail.empty()) {
-        line = platform::ShownMessage(program->FileErrorDetail) + ": ";
+    if (program != nullptr && !program->catalog.FileErrorDetail.empty()) {
+        line = platform::ShownMessage(program->catalog.FileErrorDetail) + ": ";
     }
     line += platform::ShownMessage(text);
     std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), line.c_str());
@@ -86,44 +85,40 @@ void ReportNotSaved(const std::string& target, const std::string& temp) {
 void ExitingEnding::End(int) {
     Out().Flush();
     std::fflush(stderr);
-    if (program != nullptr && program->TempCatalogOpen && !savingTo.empty()) {
-        ReportNotSaved(savingTo, program->TempCatalogPath);
+    if (program != nullptr && program->catalog.TempCatalogOpen && !savingTo.empty()) {
+        ReportNotSaved(savingTo, program->catalog.TempCatalogPath);
         std::fflush(stderr);
     } else if (program != nullptr &&
-               (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
-        try {
-            platform::DeleteFile(program->TempCatalogPath);
-        } catch (const platform::RuntimeError&) {
-            // Gone already: nothing is left behind.
-        }
+               (program->catalog.TempCatalogOpen || program->catalog.TempCatalogFile != nullptr)) {
+        DeleteTempCatalogFile(*program);
     }
     std::_Exit(EXIT_REPORTED);
 }
 
-InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.events) {
+InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.services.events) {
     gInterrupts = 0;
-    p_.events = this;
+    p_.services.events = this;
     platform::SetTerminationHandler(OnInterrupt);
 }
 
 InterruptPump::~InterruptPump() {
     platform::ResetTerminationHandlers();
     tempCatalog_.Clear();
-    p_.events = previous_;
+    p_.services.events = previous_;
 }
 
 void InterruptPump::RememberTempCatalog() {
-    const bool writing = p_.TempCatalogOpen || p_.TempCatalogFile != nullptr;
-    tempCatalog_.Name(writing ? p_.TempCatalogPath : std::string());
+    const bool writing = p_.catalog.TempCatalogOpen || p_.catalog.TempCatalogFile != nullptr;
+    tempCatalog_.Name(writing ? p_.catalog.TempCatalogPath : std::string());
 }
 
 void InterruptPump::DoEvents() {
     RememberTempCatalog();
     if (gInterrupts == 0 || stopped_) return;
     stopped_ = true;
-    p_.CancelRequested = true;
-    p_.boxes->MsgBox("Current process has been canceled by User request",
-                     platform::mb::ICONINFORMATION, p_.AppTitle);
+    p_.catalog.CancelRequested = true;
+    p_.services.boxes->MsgBox("Current process has been canceled by User request",
+                              platform::mb::ICONINFORMATION, p_.values.AppTitle);
 }
 
 void Output::Flush() {
@@ -175,33 +170,33 @@ std::string SortOptionRange() {
 }
 
 Cli::Cli() {
-    p.frontend = &frontend;
-    p.boxes = &boxes;
-    p.ending = &ending;
+    p.services = {.frontend = &frontend,
+                  .boxes = &boxes,
+                  .ending = &ending,
+                  .events = &events,
+                  .pointer = &pointer,
+                  .bvapi = &api};
     ending.program = &p;
     boxes.program = &p;
-    p.events = &events;
-    p.pointer = &pointer;
-    p.bvapi = &api;
 }
 
 Cli::~Cli() {
-    FreeMBA(p);
-    FreeTempMBA(p);
+    FreeStores(p);
     UnloadBvApi(api);
 }
 
 bool Cli::Start() {
-    p.AppDir = ProgramDir();
+    p.values.AppDir = ProgramDir();
     // The settings file of the program's layout, only read: the command
     // line creates no settings folder either.
-    p.IniFile = win16::CurrentLayout().settingsDir + p.AppName + ".ini";
+    p.values.IniFile = win16::CurrentLayout().settingsDir + p.values.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
-        std::fprintf(stderr, "%s: %s\n", p.AppTitle.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", p.values.AppTitle.c_str(), error.c_str());
         return false;
     }
-    p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
+    p.settings.SortOption =
+        SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/duplicates.h"
@@ -70,9 +70,10 @@ class LastProgress : public SilentFrontend {
 };
 
 void PrintListLines(Program& p) {
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
-        CatalogGet(p, p.zr, i);
-        Out().Line(ListLine(p.zr));
+    ElementRecord element{};
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
+        CatalogGet(p, element, i);
+        Out().Line(ListLine(element));
     }
 }
 
@@ -125,8 +126,8 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
 // Fills the drive list from letters ("CD", "c,d", "C: D:"); false naming
 // the first letter without a drive.
 bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
-    p.DriveList.assign(1, "");
-    p.DriveCount = 0;
+    p.settings.DriveList.assign(1, "");
+    p.settings.DriveCount = 0;
     for (const char c : letters) {
         if (c == ',' || c == ':' || c == ' ' || c == ';') continue;
         const auto drive = win16::DriveByLetter(c);
@@ -134,19 +135,11 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
             error = std::string("no drive ") + c;
             return false;
         }
-        p.DriveList.push_back(win16::DriveRoot(*drive));
-        ++p.DriveCount;
+        p.settings.DriveList.push_back(win16::DriveRoot(*drive));
+        ++p.settings.DriveCount;
     }
-    if (p.DriveCount == 0) error = "--drives needs at least one letter";
-    return p.DriveCount > 0;
-}
-
-// Reads the catalog file `path` as Open Catalog does.
-void ReadCatalogFile(Program& p, const std::string& path) {
-    p.CatalogFilePath = path;
-    p.CatalogFileOpen = true;
-    p.NewSearch = false;
-    BuildCatalog(p);
+    if (p.settings.DriveCount == 0) error = "--drives needs at least one letter";
+    return p.settings.DriveCount > 0;
 }
 
 }  // namespace
@@ -156,49 +149,45 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     std::string error;
     if (!ParseSearchArgs(args, search, error)) return Usage(error);
     Program& p = cli.p;
-    if (search.sort >= 0) p.SortOption = search.sort;
+    if (search.sort >= 0) p.settings.SortOption = search.sort;
     std::string output;
-    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.StartDir) ||
+    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.settings.StartDir) ||
         (!search.output.empty() && !AbsolutePath(search.output, output))) {
         std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
         return EXIT_REPORTED;
     }
     if (search.allDrives) {
-        p.SearchAllDrives = true;
+        p.settings.SearchAllDrives = true;
         FixedDriveList(p);
     } else if (!search.drives.empty()) {
-        p.SearchSelectedDrives = true;
+        p.settings.SearchSelectedDrives = true;
         if (!ChosenDrives(p, search.drives, error)) return Usage(error);
     }
 
     TerminalProgress progress;
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    if (terminal) p.frontend = &progress;
+    if (terminal) p.services.frontend = &progress;
     InterruptPump pump(p);
 
-    p.NewSearch = true;
-    BuildCatalog(p);
-    p.NewSearch = false;
+    SearchDisks(p);
 
     progress.Clear();
-    p.frontend = &cli.frontend;
+    p.services.frontend = &cli.frontend;
 
     PrintListLines(p);
     Out().Flush();
-    if (!p.TempCatalogOpen) return EXIT_REPORTED;
+    if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
     if (search.output.empty()) {
         DiscardTempCatalog(p);
     } else {
-        p.CatalogFilePath = output;
-        p.CatalogFileOpen = true;
         // Every way the save can fail keeps the search's temporary catalog
         // and says where it is: giving up returns here, the answers that
         // end the program end in ExitingEnding.
         cli.ending.savingTo = output;
-        const bool saved = SaveCatalogFile(p);
+        const bool saved = SaveCatalogFileAs(p, output);
         cli.ending.savingTo.clear();
         if (!saved) {
-            ReportNotSaved(output, p.TempCatalogPath);
+            ReportNotSaved(output, p.catalog.TempCatalogPath);
             return EXIT_REPORTED;
         }
     }
@@ -211,17 +200,17 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
         return Usage("dups takes one FILE");
     }
     Program& p = cli.p;
-    ReadCatalogFile(p, args[0]);
+    OpenCatalogFile(p, args[0]);
     const int status = cli.Status();
     LastProgress progress;
-    p.frontend = &progress;
+    p.services.frontend = &progress;
     // What answering Yes to the finder's question "not sorted by Element
     // Name" does, done first: then the finder has nothing to ask. Fewer than
     // two elements have no order to change.
     ChooseSortOption(p, SORT_NAME);
     FindDuplicates(p);
-    p.frontend = &cli.frontend;
-    if (p.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
+    p.services.frontend = &cli.frontend;
+    if (p.catalog.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
     PrintListLines(p);
     return status;
 }
@@ -241,8 +230,8 @@ int ResortCommand(Cli& cli, const std::vector<std::string>& args) {
     }
     if (sort < 0 || file.empty()) return Usage(usage);
     Program& p = cli.p;
-    p.SortOption = SORT_NONE;
-    ReadCatalogFile(p, file);
+    p.settings.SortOption = SORT_NONE;
+    OpenCatalogFile(p, file);
     ChooseSortOption(p, sort);
     PrintListLines(p);
     return cli.Status();

@@ -161,8 +161,8 @@ int16_t FileErrorActionFor(int16_t answer) {
 
 int16_t FileErrorAction(Program& p, int16_t errorNumber) {
     const FileErrorQuestion q = FileErrorQuestionFor(errorNumber);
-    const std::string title = p.AppName + " Error #" + std::to_string(errorNumber);
-    return FileErrorActionFor(p.boxes->MsgBox(q.text, q.flags, title));
+    const std::string title = p.values.AppName + " Error #" + std::to_string(errorNumber);
+    return FileErrorActionFor(p.services.boxes->MsgBox(q.text, q.flags, title));
 }
 
 platform::ErrorPath ProgramErrorPath(Program& p) {
@@ -170,13 +170,13 @@ platform::ErrorPath ProgramErrorPath(Program& p) {
     path.ask = [&p](const platform::RuntimeError& error) {
         // What the error is about, for a front end that can show more than
         // the question's own text; only while the question is asked.
-        p.FileErrorDetail = error.detail();
+        p.catalog.FileErrorDetail = error.detail();
         const int16_t action = FileErrorAction(p, error.number());
-        p.FileErrorDetail.clear();
+        p.catalog.FileErrorDetail.clear();
         return action;
     };
     path.release = [&p] { FreeMBA(p); };
-    path.ending = p.ending;
+    path.ending = p.services.ending;
     return path;
 }
 
@@ -196,18 +196,20 @@ bool FileExists(const std::string& path) {
 }
 
 std::string FixedDriveList(Program& p) {
-    p.DriveCount = 0;
+    p.settings.DriveCount = 0;
     std::string result;
     for (int n = 0; n <= 25; ++n) {
         if (GetDriveType(n) != DRIVE_FIXED) continue;
-        if (p.DriveCount % 10 == 0) {
-            p.DriveList.resize(std::max<size_t>(p.DriveList.size(), p.DriveCount + 10 + 1));
+        if (p.settings.DriveCount % 10 == 0) {
+            p.settings.DriveList.resize(
+                std::max<size_t>(p.settings.DriveList.size(), p.settings.DriveCount + 10 + 1));
         }
         const std::optional<win16::Drive> drive = win16::DriveByLetter(static_cast<char>('A' + n));
-        ++p.DriveCount;
-        p.DriveList[p.DriveCount] = drive ? win16::DriveRoot(*drive) : std::string();
-        if (p.DriveCount > 1) result += ';';
-        result += p.DriveList[p.DriveCount];
+        ++p.settings.DriveCount;
+        p.settings.DriveList[p.settings.DriveCount] =
+            drive ? win16::DriveRoot(*drive) : std::string();
+        if (p.settings.DriveCount > 1) result += ';';
+        result += p.settings.DriveList[p.settings.DriveCount];
     }
     return result;
 }

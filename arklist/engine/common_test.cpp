@@ -376,10 +376,10 @@ TEST_F(DrivesVariable, FixedDriveListTakesTheFixedDrivesInLetterOrder) {
     Set("C=/;D=/mnt/usb:removable;E=/srv/data;F=/net:remote;G=/home:fixed");
     TestProgram t;
     EXPECT_EQ(FixedDriveList(t.p), "/;/srv/data/;/home/");
-    EXPECT_EQ(t.p.DriveCount, 3);
-    ASSERT_GE(t.p.DriveList.size(), 4u);
-    EXPECT_EQ(t.p.DriveList[1], "/");
-    EXPECT_EQ(t.p.DriveList[3], "/home/");
+    EXPECT_EQ(t.p.settings.DriveCount, 3);
+    ASSERT_GE(t.p.settings.DriveList.size(), 4u);
+    EXPECT_EQ(t.p.settings.DriveList[1], "/");
+    EXPECT_EQ(t.p.settings.DriveList[3], "/home/");
 }
 
 TEST_F(DrivesVariable, FixedDriveListGrowsByTenAndKeepsItsEntries) {
@@ -390,18 +390,18 @@ TEST_F(DrivesVariable, FixedDriveListGrowsByTenAndKeepsItsEntries) {
     Set(drives.c_str());
     TestProgram t;
     FixedDriveList(t.p);
-    EXPECT_EQ(t.p.DriveCount, 24);
-    EXPECT_EQ(t.p.DriveList.size(), 31u);  // highest index 30 = 20 + 10
-    EXPECT_EQ(t.p.DriveList[11], "/dM/");
-    EXPECT_EQ(t.p.DriveList[24], "/dZ/");
+    EXPECT_EQ(t.p.settings.DriveCount, 24);
+    EXPECT_EQ(t.p.settings.DriveList.size(), 31u);  // highest index 30 = 20 + 10
+    EXPECT_EQ(t.p.settings.DriveList[11], "/dM/");
+    EXPECT_EQ(t.p.settings.DriveList[24], "/dZ/");
 }
 
 TEST_F(DrivesVariable, NoFixedDriveGivesAnEmptyList) {
     Set("C=/media/cd:cdrom");
     TestProgram t;
-    t.p.DriveCount = 4;
+    t.p.settings.DriveCount = 4;
     EXPECT_EQ(FixedDriveList(t.p), "");
-    EXPECT_EQ(t.p.DriveCount, 0);
+    EXPECT_EQ(t.p.settings.DriveCount, 0);
 }
 
 TEST(WindowsDir, EndsInASeparator) {
@@ -418,7 +418,7 @@ TEST(ProgramErrorPath, ReleasesTheStoreBeforeEnding) {
     const platform::ErrorPath path = ProgramErrorPath(t.p);
     EXPECT_THROW(platform::RunUnderErrorPath(path, [] { throw platform::RuntimeError(53); }),
                  platform::ProgramEnded);
-    EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+    EXPECT_EQ(t.p.catalog.zrMBA.hBlock, 0);
     EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
 }
 
@@ -432,17 +432,17 @@ TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
         Program* p;
         std::string* seen;
         int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
-            *seen = p->FileErrorDetail;
+            *seen = p->catalog.FileErrorDetail;
             return mb::IDIGNORE;
         }
     } boxes;
     boxes.p = &t.p;
     boxes.seen = &seen;
-    t.p.boxes = &boxes;
+    t.p.services.boxes = &boxes;
     EXPECT_FALSE(platform::TryUnderErrorPath(
         ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
     EXPECT_EQ(seen, "/home/anna/x.zip");
-    EXPECT_EQ(t.p.FileErrorDetail, "");
+    EXPECT_EQ(t.p.catalog.FileErrorDetail, "");
 }
 
 }  // namespace

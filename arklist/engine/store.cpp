@@ -22,17 +22,17 @@ void Create(Program& p, MBAControl& mba, const char* storeName, const char* crea
     mba.count = 0;
     mba.recordSize = sizeof(ElementRecord);
     mba.flags = MBA_SORTED;
-    if (!SetSortKeys(mba, p.SortOption)) {
-        p.boxes->MsgBox(std::string("Invalid SortOption in ") + creator, platform::mb::ICONSTOP,
-                        p.AppTitle);
-        p.ending->End(1);
+    if (!SetSortKeys(mba, p.settings.SortOption)) {
+        p.services.boxes->MsgBox(std::string("Invalid SortOption in ") + creator,
+                                 platform::mb::ICONSTOP, p.values.AppTitle);
+        p.services.ending->End(1);
     }
-    if (p.bvapi->MEMORYBLOCKINIT(&mba) == 0) ReportMBAError(p, 0, "INIT", storeName, mba);
+    if (p.services.bvapi->MEMORYBLOCKINIT(&mba) == 0) ReportMBAError(p, 0, "INIT", storeName, mba);
 }
 
 void Free(Program& p, MBAControl& mba, const char* storeName) {
     if (mba.hBlock == 0) return;
-    const int16_t result = p.bvapi->MEMORYBLOCKFREE(&mba);
+    const int16_t result = p.services.bvapi->MEMORYBLOCKFREE(&mba);
     if (result != 0) ReportMBAError(p, result, "FREE", storeName, mba);
 }
 
@@ -48,35 +48,44 @@ bool SetSortKeys(MBAControl& mba, int16_t sortOption) {
     return true;
 }
 
-void CreateMBA(Program& p) { Create(p, p.zrMBA, "zrMBA", "CreateMBA", &FreeMBA); }
+void CreateMBA(Program& p) { Create(p, p.catalog.zrMBA, "zrMBA", "CreateMBA", &FreeMBA); }
 
-void CreateTempMBA(Program& p) { Create(p, p.zrtMBA, "zrtMBA", "CreateTempMBA", &FreeTempMBA); }
+void CreateTempMBA(Program& p) {
+    Create(p, p.catalog.zrtMBA, "zrtMBA", "CreateTempMBA", &FreeTempMBA);
+}
 
-void FreeMBA(Program& p) { Free(p, p.zrMBA, "zrMBA"); }
+void FreeMBA(Program& p) { Free(p, p.catalog.zrMBA, "zrMBA"); }
 
-void FreeTempMBA(Program& p) { Free(p, p.zrtMBA, "zrtMBA"); }
+void FreeTempMBA(Program& p) { Free(p, p.catalog.zrtMBA, "zrtMBA"); }
+
+void FreeStores(Program& p) {
+    FreeMBA(p);
+    FreeTempMBA(p);
+}
 
 void AdoptTempMBA(Program& p) {
     FreeMBA(p);
-    p.zrMBA = p.zrtMBA;
-    p.zrtMBA.hBlock = 0;
+    p.catalog.zrMBA = p.catalog.zrtMBA;
+    p.catalog.zrtMBA.hBlock = 0;
 }
 
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec) {
-    const int16_t result = p.bvapi->MEMORYBLOCKINSERT(&mba, &rec);
+    const int16_t result = p.services.bvapi->MEMORYBLOCKINSERT(&mba, &rec);
     if (result != 0) ReportMBAError(p, result, "INSERT", storeName, mba);
 }
 
 void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& dest,
             int32_t recno) {
-    const int16_t result = p.bvapi->MEMORYBLOCKGET(&mba, &dest, recno);
+    const int16_t result = p.services.bvapi->MEMORYBLOCKGET(&mba, &dest, recno);
     if (result != 0) ReportMBAError(p, result, "GET", storeName, mba);
 }
 
-void CatalogInsert(Program& p, const ElementRecord& rec) { MBAInsert(p, p.zrMBA, "zrMBA", rec); }
+void CatalogInsert(Program& p, const ElementRecord& rec) {
+    MBAInsert(p, p.catalog.zrMBA, "zrMBA", rec);
+}
 
 void CatalogGet(Program& p, ElementRecord& dest, int32_t recno) {
-    MBAGet(p, p.zrMBA, "zrMBA", dest, recno);
+    MBAGet(p, p.catalog.zrMBA, "zrMBA", dest, recno);
 }
 
 std::string MBAErrorName(int32_t code) {
@@ -105,8 +114,8 @@ std::string MBAErrorText(int32_t code, const std::string& operation, const std::
 
 void ReportMBAError(Program& p, int32_t code, const std::string& operation,
                     const std::string& storeName, const MBAControl& mba) {
-    p.boxes->MsgBox(MBAErrorText(code, operation, storeName, mba), platform::mb::ICONSTOP,
-                    p.AppTitle + " [Memory Block Array]");
-    p.ending->End(1);
+    p.services.boxes->MsgBox(MBAErrorText(code, operation, storeName, mba), platform::mb::ICONSTOP,
+                             p.values.AppTitle + " [Memory Block Array]");
+    p.services.ending->End(1);
     std::abort();  // End never returns; this keeps the promise of [[noreturn]] visible
 }

@@ -1,10 +1,11 @@
-// The two element stores of a Program, p.zrMBA (the catalog, named "zrMBA")
-// and p.zrtMBA (the temporary store of the duplicate finder and the re-sort,
-// named "zrtMBA"), kept in the library's memory block array.
+// The two element stores of a Program, p.catalog.zrMBA (the catalog, named
+// "zrMBA") and p.catalog.zrtMBA (the temporary store of the duplicate finder
+// and the re-sort, named "zrtMBA"), kept in the library's memory block array.
 //
 // Every library call goes through the checked calls below: a failed call
 // shows the fatal report (ReportMBAError) and ends the program through
-// p.ending, so none of them returns on failure. Record numbers are 1-based.
+// p.services.ending, so none of them returns on failure. Record numbers are
+// 1-based.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +22,17 @@ struct Program;
 // that names no order.
 bool SetSortKeys(MBAControl& mba, int16_t sortOption);
 
-// Frees the store, then creates it empty with the keys of p.SortOption.
-// An invalid SortOption shows "Invalid SortOption in CreateMBA" (or
-// "... in CreateTempMBA") and ends the program.
+// Frees the store, then creates it empty with the keys of
+// p.settings.SortOption. An invalid SortOption shows
+// "Invalid SortOption in CreateMBA" (or "... in CreateTempMBA") and ends the
+// program.
 void CreateMBA(Program& p);
 void CreateTempMBA(Program& p);
 // Releases the store's block when it has one; no library call otherwise.
 void FreeMBA(Program& p);
 void FreeTempMBA(Program& p);
+// Both: FreeMBA, then FreeTempMBA.
+void FreeStores(Program& p);
 // The temporary store becomes the catalog store: the old catalog block is
 // freed, the whole control record copied, and zrtMBA left without a block.
 void AdoptTempMBA(Program& p);

@@ -133,35 +133,36 @@ void Arklist::Load() {
     SetProgressText("");
     SetRecordCountText("None");
 
-    p_.CatalogFileOpen = false;
-    p_.CatalogFilePath.clear();
-    p_.TempCatalogOpen = false;
-    p_.NewSearch = false;
-    p_.TempCatalogPath.clear();
-    p_.DupsShown = false;
+    p_.catalog.CatalogFileOpen = false;
+    p_.catalog.CatalogFilePath.clear();
+    p_.catalog.TempCatalogOpen = false;
+    p_.catalog.NewSearch = false;
+    p_.catalog.TempCatalogPath.clear();
+    p_.catalog.DupsShown = false;
 
     UpdateCaption();
     firstActivationDone_ = false;
 
     PrepareCatalogList();
 
-    CheckSortItem(p_.SortOption);
-    ShowAllDrivesScope(p_.SearchAllDrives);
+    CheckSortItem(p_.settings.SortOption);
+    ShowAllDrivesScope(p_.settings.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
-    p_.SearchSelectedDrives = false;
+    p_.settings.SearchSelectedDrives = false;
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
     mnuOptionsSearchAll->setChecked(allDrives);
-    SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.StartDir);
+    SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.settings.StartDir);
 }
 
 void Arklist::UpdateCaption() {
-    std::string part = p_.CatalogFileOpen ? FileNameOf(p_.CatalogFilePath) : "UnNamed";
+    std::string part =
+        p_.catalog.CatalogFileOpen ? FileNameOf(p_.catalog.CatalogFilePath) : "UnNamed";
     part = "  (" + part + ")";
-    if (p_.TempCatalogOpen) part += " modified";
-    if (p_.DupsShown) part += " dups";
-    setWindowTitle(Shown(p_.AppName + part));
+    if (p_.catalog.TempCatalogOpen) part += " modified";
+    if (p_.catalog.DupsShown) part += " dups";
+    setWindowTitle(Shown(p_.values.AppName + part));
 }
 
 void Arklist::SetProgressText(const std::string& text) {
@@ -218,7 +219,7 @@ void Arklist::closeEvent(QCloseEvent* event) {
 
 void Arklist::SessionEnding(bool interactionAllowed) {
     if (interactionAllowed) CloseRequest(2);
-    p_.ending->End(0);
+    p_.services.ending->End(0);
 }
 
 }  // namespace window

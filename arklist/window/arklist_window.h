@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/window_services.h"
@@ -227,6 +228,9 @@ class Arklist : public QMainWindow, public Frontend {
 
     Program& p_;
     WindowServices services_;
+    // The window-level transfer record (zr): the element the double-click
+    // step read, which the information pane and the Delete flow work on.
+    ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
     double dpi_ = 96.0;

@@ -25,7 +25,7 @@ TEST_F(WindowTest, SaveSaveAsAndPrintWithoutDataReportNoInformation) {
 
 TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     Arklist& w = StartWithSearch();
-    const std::string temp = p_.TempCatalogPath;
+    const std::string temp = p_.catalog.TempCatalogPath;
     ASSERT_TRUE(fs::exists(temp));
     const std::string searched = ReadFile(temp);
 
@@ -36,10 +36,10 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     w.mnuFileSave->trigger();
     EXPECT_EQ(catalogs_.saveCalls, 1);
     EXPECT_EQ(catalogs_.offeredNames.back(), "");
-    EXPECT_TRUE(p_.CatalogFileOpen);
-    EXPECT_FALSE(p_.TempCatalogOpen);
-    EXPECT_EQ(p_.CatalogFilePath, saved.string());
-    EXPECT_EQ(p_.DialogDir, saved.parent_path().string());
+    EXPECT_TRUE(p_.catalog.CatalogFileOpen);
+    EXPECT_FALSE(p_.catalog.TempCatalogOpen);
+    EXPECT_EQ(p_.catalog.CatalogFilePath, saved.string());
+    EXPECT_EQ(p_.dialogs.DialogDir, saved.parent_path().string());
     EXPECT_EQ(ReadFile(saved), searched);
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
@@ -47,63 +47,63 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     // Open drops the list and reads the chosen file back.
     catalogs_.openPath = saved.string();
     w.mnuFileOpen->trigger();
-    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
-    EXPECT_EQ(p_.StartDir, (root_ / "zips").string());
+    EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
 
     // A new search on an open catalog, then Save writes over the file.
     WriteFile(root_ / "zips" / "MORE.ZIP", BuildZip({Member("NEW.TXT", "n")}));
     w.StartDiskSearch();
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK) modified");
-    const std::string second = p_.TempCatalogPath;
+    const std::string second = p_.catalog.TempCatalogPath;
     // reLoad with an open file re-reads the temporary file.
     w.mnuSearchLoad->trigger();
-    EXPECT_EQ(p_.zrMBA.count, 6u);
-    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
     w.mnuFileSave->trigger();
     EXPECT_EQ(catalogs_.saveCalls, 1);  // no dialog: the file has a name
     EXPECT_FALSE(fs::exists(second));
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
     w.mnuSearchLoad->trigger();
-    EXPECT_EQ(p_.zrMBA.count, 6u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
 }
 
 TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
     Arklist& w = StartWithSearch();
-    p_.CatalogFilePath = "/somewhere/OLD.ARK";
+    p_.catalog.CatalogFilePath = "/somewhere/OLD.ARK";
     catalogs_.savePath.clear();
     w.mnuFileSaveAs->trigger();
     EXPECT_EQ(catalogs_.offeredNames.back(), "OLD.ARK");
-    EXPECT_FALSE(p_.CatalogFileOpen);
-    EXPECT_TRUE(p_.TempCatalogOpen);
-    EXPECT_TRUE(fs::exists(p_.TempCatalogPath));
+    EXPECT_FALSE(p_.catalog.CatalogFileOpen);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
+    EXPECT_TRUE(fs::exists(p_.catalog.TempCatalogPath));
 }
 
 TEST_F(WindowTest, SaveAsOntoAnExistingFileReplacesIt) {
     Arklist& w = StartWithSearch();
-    const std::string searched = ReadFile(p_.TempCatalogPath);
+    const std::string searched = ReadFile(p_.catalog.TempCatalogPath);
     const fs::path existing = root_ / "OLD.ARK";
     WriteFile(existing, "an older catalog");
     catalogs_.savePath = existing.string();
     w.mnuFileSaveAs->trigger();
     EXPECT_EQ(ReadFile(existing), searched);
     EXPECT_EQ(Caption(), "Arklist  (OLD.ARK)");
-    EXPECT_FALSE(p_.TempCatalogOpen);
+    EXPECT_FALSE(p_.catalog.TempCatalogOpen);
 }
 
 TEST_F(WindowTest, OpenWhileUnsavedDropsTheSearchWithoutAsking) {
     Arklist& w = StartWithSearch();
     const fs::path saved = root_ / "A.ARK";
-    WriteFile(saved, ReadFile(p_.TempCatalogPath));
-    const std::string temp = p_.TempCatalogPath;
+    WriteFile(saved, ReadFile(p_.catalog.TempCatalogPath));
+    const std::string temp = p_.catalog.TempCatalogPath;
     boxes_.asked.clear();
     catalogs_.openPath = saved.string();
     w.mnuFileOpen->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(p_.TempCatalogOpen);
+    EXPECT_FALSE(p_.catalog.TempCatalogOpen);
     EXPECT_EQ(Caption(), "Arklist  (A.ARK)");
-    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
 }
 
 TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
@@ -112,15 +112,15 @@ TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
     Arklist& w = Start();
     w.mnuSearchLoad->trigger();
     EXPECT_EQ(catalogs_.openCalls, 1);  // cancelled
-    EXPECT_EQ(p_.zrMBA.count, 0u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 0u);
     w.StartDiskSearch();
-    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     // Only a new search can see the archive added now.
     WriteFile(root_ / "zips" / "MORE.ZIP", BuildZip({Member("NEW.TXT", "n")}));
     w.mnuSearchLoad->trigger();
     EXPECT_EQ(catalogs_.openCalls, 1);
-    EXPECT_EQ(p_.zrMBA.count, 6u);
-    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
 }
 
 // --- the end of the program -----------------------------------------------
@@ -133,9 +133,9 @@ TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
     EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
-    EXPECT_TRUE(fs::exists(p_.TempCatalogPath));
+    EXPECT_TRUE(fs::exists(p_.catalog.TempCatalogPath));
     EXPECT_EQ(ending_.calls, 0);
-    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
 
     // The window's close request goes through Exit and is refused.
     boxes_.answers = {mb::IDNO};
@@ -148,7 +148,7 @@ TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredNoStays) {
 
 TEST_F(WindowTest, TheEndOfTheSessionAsksOnlyWhenTheSessionManagerAllows) {
     Arklist& w = StartWithSearch();
-    const std::string temp = p_.TempCatalogPath;
+    const std::string temp = p_.catalog.TempCatalogPath;
     boxes_.asked.clear();
     EXPECT_THROW(w.SessionEnding(false), platform::ProgramEnded);
     EXPECT_TRUE(boxes_.asked.empty());
@@ -165,12 +165,12 @@ TEST_F(WindowTest, TheEndOfTheSessionAsksOnlyWhenTheSessionManagerAllows) {
 
 TEST_F(WindowTest, ExitWithUnsavedResultsAnsweredYesDeletesAndEnds) {
     Arklist& w = StartWithSearch();
-    const std::string temp = p_.TempCatalogPath;
+    const std::string temp = p_.catalog.TempCatalogPath;
     boxes_.answers = {mb::IDYES};
     EXPECT_THROW(w.ExitCommand(), platform::ProgramEnded);
     EXPECT_EQ(ending_.calls, 1);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
 }
 
 // A kill or a logout while a search is unsaved: nobody is asked, and its
@@ -179,15 +179,15 @@ TEST_F(WindowTest, ATerminationSignalEndsWithoutAskingAndDeletesTheUnsavedSearch
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         StartWithSearch();
-        const std::string temp = p_.TempCatalogPath;
+        const std::string temp = p_.catalog.TempCatalogPath;
         ASSERT_TRUE(fs::exists(temp));
         boxes_.asked.clear();
         EXPECT_THROW(EndAtTerminationSignal(p_, signal), platform::ProgramEnded);
         EXPECT_TRUE(boxes_.asked.empty());
         EXPECT_EQ(ending_.lastExitCode, 128 + signal);
         EXPECT_FALSE(fs::exists(temp));
-        EXPECT_FALSE(p_.TempCatalogOpen);
-        EXPECT_EQ(p_.zrMBA.hBlock, 0);
+        EXPECT_FALSE(p_.catalog.TempCatalogOpen);
+        EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
     }
 }
 
@@ -266,7 +266,7 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
         } else if (name == "OpenCatalog") {
             catalogs_.openPath = (root_ / "GONE.ARK").string();
         } else if (name == "ReloadCatalogFile") {
-            WriteFile(saved, ReadFile(p_.TempCatalogPath));
+            WriteFile(saved, ReadFile(p_.catalog.TempCatalogPath));
             catalogs_.openPath = saved.string();
             w.RunCommand(w.mnuFileOpen);
             fs::remove(saved);
@@ -276,7 +276,7 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
             starter_.failWith = platform::err::FILE_NOT_FOUND;
         } else {
             // Save, Save As, Enter and Delete: the search's file is gone.
-            fs::remove(p_.TempCatalogPath);
+            fs::remove(p_.catalog.TempCatalogPath);
             catalogs_.savePath = saved.string();
         }
         boxes_.asked.clear();
@@ -309,7 +309,7 @@ TEST_P(RaisedAgainTest, EndsWithThePlatformsReport) {
     EXPECT_EQ(report.text, "Run-time error " + std::to_string(c.number) + ":\n" +
                                platform::ErrorDescription(c.number));
     EXPECT_EQ(report.flags, mb::ICONSTOP);
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);  // released before the error was raised again
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);  // released before the error was raised again
 }
 
 TEST_P(RaisedAgainTest, AbortEndsWithoutAReport) {
@@ -318,7 +318,7 @@ TEST_P(RaisedAgainTest, AbortEndsWithoutAReport) {
     EXPECT_EQ(ending_.calls, 1);
     ASSERT_FALSE(boxes_.asked.empty());
     EXPECT_EQ(boxes_.asked.back().title, "Arklist Error #" + std::to_string(c.number));
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

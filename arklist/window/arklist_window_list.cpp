@@ -41,7 +41,7 @@ void Arklist::PrepareCatalogList() {
     frmZipElement->setVisible(false);
 }
 
-bool Arklist::StoreEmpty() const { return p_.zrMBA.count == 0; }
+bool Arklist::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }
 
 int Arklist::SelectedLine() const {
     const QList<QListWidgetItem*> selected = lstZipNames->selectedItems();
@@ -53,8 +53,9 @@ void Arklist::SelectLine(int line) {
 }
 
 QString Arklist::LineText(int32_t element) {
-    CatalogGet(p_, p_.zr, element + 1);
-    return QString::fromStdString(ListLine(p_.zr));
+    ElementRecord e{};
+    CatalogGet(p_, e, element + 1);
+    return QString::fromStdString(ListLine(e));
 }
 
 void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
@@ -74,11 +75,11 @@ void Arklist::FillFirstPage() {
     ClearElementInfo();
     if (StoreEmpty()) return;
 
-    const int32_t count = static_cast<int32_t>(p_.zrMBA.count);
-    p_.pointer->SetMousePointer(platform::HOURGLASS);
+    const int32_t count = static_cast<int32_t>(p_.catalog.zrMBA.count);
+    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
     const int32_t n = std::min<int32_t>(linesPerPage_, count);
     for (int32_t i = 0; i < n; ++i) AppendLine(i);
-    p_.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 
     // No line is selected yet: the new range must not run the change handler.
     {
@@ -153,7 +154,7 @@ void Arklist::ListClick() {
 void Arklist::ListDblClick() {
     if (StoreEmpty() || lstZipNames->count() == 0) return;
     if (SelectedLine() < 0) SelectLine(0);
-    CatalogGet(p_, p_.zr, pageTop_ + SelectedLine() + 1);
+    CatalogGet(p_, zr_, pageTop_ + SelectedLine() + 1);
     UnderErrorReport([this] { ShowElementInfo(); });
 }
 
@@ -205,8 +206,9 @@ bool Arklist::ListKeyDown(int key) {
 }
 
 char Arklist::KeyLetter(const SortOrder& order, int32_t element) {
-    CatalogGet(p_, p_.zr, element + 1);
-    const char first = (p_.zr.*order.letterField)[0];
+    ElementRecord e{};
+    CatalogGet(p_, e, element + 1);
+    const char first = (e.*order.letterField)[0];
     return static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
 }
 
@@ -218,7 +220,7 @@ bool Arklist::ListKeyPress(int c) {
         return true;
     }
     if (c <= 31 || c >= 128) return false;
-    const SortOrder* order = SortOrderOf(p_.SortOption);
+    const SortOrder* order = SortOrderOf(p_.settings.SortOption);
     if (order == nullptr || order->letterField == nullptr) return true;
 
     QScrollBar* vs = lstZipNamesvs;
@@ -240,14 +242,14 @@ bool Arklist::ListKeyPress(int c) {
         vs->setValue(max);
         return true;
     }
-    p_.pointer->SetMousePointer(platform::HOURGLASS);
+    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
     for (int32_t k = 0; k <= max; ++k) {
         if (ch <= letter(k)) {
             vs->setValue(k);
             break;
         }
     }
-    p_.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     return true;
 }
 

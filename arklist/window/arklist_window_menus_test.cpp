@@ -72,7 +72,7 @@ TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
     EXPECT_TRUE(boxes_.asked.empty());
 
     QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(p_.CancelRequested);
+    EXPECT_TRUE(p_.catalog.CancelRequested);
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Current process has been canceled by User request");
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONINFORMATION);
@@ -101,9 +101,9 @@ TEST_F(WindowTest, StopDuringASearchKeepsWhatWasFoundAndRestoresTheMenus) {
     };
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(busySeen);
-    EXPECT_TRUE(p_.CancelRequested);
-    EXPECT_LT(p_.zrMBA.count, 5u);
-    EXPECT_TRUE(p_.TempCatalogOpen);
+    EXPECT_TRUE(p_.catalog.CancelRequested);
+    EXPECT_LT(p_.catalog.zrMBA.count, 5u);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
     EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
     EXPECT_TRUE(w.mnuSearchStart->isEnabled());
     EXPECT_FALSE(w.mnuSearchStop->isEnabled());
@@ -120,8 +120,8 @@ TEST_F(WindowTest, ClosingDuringASearchEndsAtOnceWithoutTouchingTheStore) {
     EXPECT_EQ(ending_.calls, 1);
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);
-    EXPECT_FALSE(fs::exists(p_.TempCatalogPath));
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
+    EXPECT_FALSE(fs::exists(p_.catalog.TempCatalogPath));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
     boxes_.answers = {mb::IDNO, mb::IDNO};
     w.mnuOptionsSearchAll->trigger();
     EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_TRUE(p_.SearchAllDrives);
+    EXPECT_TRUE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "True");
     Program other;
     EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
@@ -24,10 +24,10 @@ TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
 
     w.mnuOptionsSearchAll->trigger();
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_FALSE(p_.SearchAllDrives);
+    EXPECT_FALSE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
-    EXPECT_EQ(p_.zrMBA.count, 0u);  // No: no search
+    EXPECT_EQ(p_.catalog.zrMBA.count, 0u);  // No: no search
 }
 
 TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
@@ -38,8 +38,8 @@ TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
     w.mnuOptionsSearchMult->trigger();
     EXPECT_TRUE(w.mnuOptionsSearchMult->isChecked());
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_TRUE(p_.SearchSelectedDrives);
-    EXPECT_FALSE(p_.SearchAllDrives);
+    EXPECT_TRUE(p_.settings.SearchSelectedDrives);
+    EXPECT_FALSE(p_.settings.SearchAllDrives);
     EXPECT_EQ(w.lblStartingDir->text(), "/;/home/");
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_EQ(boxes_.asked.size(), 1u);
@@ -72,18 +72,18 @@ TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
     boxes_.answers = {mb::IDYES};
     w.mnuOptionsStartDir->trigger();
     EXPECT_EQ(seenAtStart, app_.string());  // the dialog starts at StartDir
-    EXPECT_EQ(p_.StartDir, (root_ / "zips").string());
+    EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
     EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_EQ(p_.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
 }
 
 TEST_F(WindowTest, StartingDirectoryFromAStartDirThatIsGoneOpensWhereTheProgramIs) {
     Arklist& w = Start();
     // A catalog read may have set a directory of another machine.
-    p_.StartDir = (root_ / "elsewhere").string();
+    p_.settings.StartDir = (root_ / "elsewhere").string();
     std::string seenAtStart;
     scope_.onDirectory = [&](Program&) { seenAtStart = platform::CurrentDirectory(); };
     w.RunCommand(w.mnuOptionsStartDir);

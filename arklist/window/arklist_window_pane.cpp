@@ -57,7 +57,7 @@ void Arklist::BuildElementPane(QWidget* client) {
 
 void Arklist::ShowElementInfo() {
     ElementInfo info;
-    if (!ReadElementInfo(p_, p_.zr, info)) return;
+    if (!ReadElementInfo(p_, zr_, info)) return;
     for (const PaneRow& row : kPaneRows) {
         QLabel* label = this->*row.label;
         label->setText(QString::fromStdString(info.*row.value));
@@ -82,38 +82,41 @@ void Arklist::DeleteSelectedArchive() {
     ListDblClick();
     const std::string dataFile = CatalogDataPath(p_);
     if (dataFile.empty()) {
-        p_.boxes->MsgBox("Trying to show info but no file", mb::OK, "");
+        p_.services.boxes->MsgBox("Trying to show info but no file", mb::OK, "");
         return;
     }
     // Elements read from a ZIP archive opened as a catalog come before any
     // archive record: there is no archive of theirs to delete.
-    if (p_.zr.archivePos < 1) {
-        p_.boxes->MsgBox(dataFile + " is not a catalog file: it names no Zip file for this " +
-                             "element. Nothing was deleted.",
-                         mb::ICONEXCLAMATION, "");
+    if (zr_.archivePos < 1) {
+        p_.services.boxes->MsgBox(dataFile +
+                                      " is not a catalog file: it names no Zip file for this " +
+                                      "element. Nothing was deleted.",
+                                  mb::ICONEXCLAMATION, "");
         return;
     }
     ArchiveRecord record;
-    if (!ReadArchiveRecord(p_, dataFile, p_.zr.archivePos, record)) return;
+    if (!ReadArchiveRecord(p_, dataFile, zr_.archivePos, record)) return;
     // The file may have been replaced since it was read; then its record at
     // that position names another archive, or none, which must not be
     // offered for deletion.
-    if (!NamesArchive(record, p_.zr.zipName)) {
-        p_.boxes->MsgBox(
+    if (!NamesArchive(record, zr_.zipName)) {
+        p_.services.boxes->MsgBox(
             "The catalog file " + dataFile + " has changed since it was read. Nothing was deleted.",
             mb::ICONEXCLAMATION, "");
         return;
     }
     const std::string archive = record.dir + record.name;
     if (!FileExists(archive)) {
-        p_.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
+        p_.services.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
         return;
     }
     const int16_t flags = mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2;
-    if (p_.boxes->MsgBox("Do you really want to delete: " + archive + "?", flags, "") != mb::IDYES)
+    if (p_.services.boxes->MsgBox("Do you really want to delete: " + archive + "?", flags, "") !=
+        mb::IDYES)
         return;
     if (!DeleteArchive(p_, archive)) return;
-    if (p_.boxes->MsgBox("Do you want to start another Zip Search?", flags, "") == mb::IDYES)
+    if (p_.services.boxes->MsgBox("Do you want to start another Zip Search?", flags, "") ==
+        mb::IDYES)
         StartDiskSearch();
 }
 

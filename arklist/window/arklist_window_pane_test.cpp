@@ -88,7 +88,7 @@ TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
     ASSERT_EQ(boxes_.asked.size(), 2u);
     EXPECT_EQ(boxes_.asked[1].text, "Do you want to start another Zip Search?");
     EXPECT_EQ(boxes_.asked[1].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
-    EXPECT_EQ(p_.zrMBA.count, 3u);  // the new search found GAMES.ZIP only
+    EXPECT_EQ(p_.catalog.zrMBA.count, 3u);  // the new search found GAMES.ZIP only
 }
 
 TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
@@ -109,7 +109,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    const std::string read = ReadFile(p_.TempCatalogPath);
+    const std::string read = ReadFile(p_.catalog.TempCatalogPath);
     const size_t name = read.find("A.ZIP");
     ASSERT_NE(name, std::string::npos);
     const size_t record = read.rfind("PKgh", name);  // the archive record
@@ -137,7 +137,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
         WriteFile(catalog, read);
         catalogs_.openPath = catalog.string();
         w.RunCommand(w.mnuFileOpen);
-        ASSERT_EQ(p_.zrMBA.count, 1u);
+        ASSERT_EQ(p_.catalog.zrMBA.count, 1u);
         WriteFile(catalog, c.replacement);
         boxes_.asked.clear();
         boxes_.answers = {mb::IDYES, mb::IDNO};
@@ -170,7 +170,7 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
     const std::string zip = (root_ / "zips" / "TOOLS.ZIP").string();
     catalogs_.openPath = zip;
     w.RunCommand(w.mnuFileOpen);
-    ASSERT_EQ(p_.zrMBA.count, 2u);
+    ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDYES, mb::IDYES};
     Key(Qt::Key_End);

@@ -19,7 +19,7 @@ platform::Printer& PrinterOf(const WindowServices& services) {
 
 void Arklist::PrintCommand() {
     UnderErrorReport([this] {
-        if (p_.TempCatalogOpen || p_.CatalogFileOpen)
+        if (p_.catalog.TempCatalogOpen || p_.catalog.CatalogFileOpen)
             PrintCatalog(p_, PrinterOf(services_));
         else
             ::ReportNoInformation(p_);

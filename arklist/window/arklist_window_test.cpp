@@ -32,8 +32,8 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     EXPECT_EQ(w.lblElement->text(), "n/a");
     EXPECT_EQ(w.lblComment->text(), "n/a");
     EXPECT_EQ(w.frmZipElement->title(), " Zip Element File Information ");
-    EXPECT_EQ(p_.PrinterFontName, "Arial");
-    EXPECT_EQ(p_.PrinterFontSize, 10);
+    EXPECT_EQ(p_.settings.PrinterFontName, "Arial");
+    EXPECT_EQ(p_.settings.PrinterFontSize, 10);
     EXPECT_FALSE(w.mnuSearchStop->isEnabled());
     EXPECT_TRUE(w.mnuSearchStart->isEnabled());
     EXPECT_TRUE(w.FirstActivationDone());
@@ -57,14 +57,14 @@ TEST_F(WindowTest, SortSettingChecksItsItemAtStart) {
 TEST_F(WindowTest, MissingStartDirFallsBackToTheProgramDirectory) {
     Settings("STARTDIR=" + (root_ / "gone").string() + "\nALLDRIVES=False\nFONTNAME=courier new\n");
     Arklist& w = Start();
-    EXPECT_EQ(p_.StartDir, app_.string());
+    EXPECT_EQ(p_.settings.StartDir, app_.string());
     EXPECT_EQ(platform::CurrentDirectory(), app_.string());
     EXPECT_EQ(w.lblStartingDir->text().toStdString(), app_.string());
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
     // The settings file keeps the bad value until a command writes a new one.
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "gone").string());
     // Case is kept: file names are case-sensitive here.
-    EXPECT_EQ(p_.PrinterFontName, "courier new");
+    EXPECT_EQ(p_.settings.PrinterFontName, "courier new");
 }
 
 TEST_F(WindowTest, ASecondInstanceSaysSoAndEnds) {
@@ -130,7 +130,7 @@ TEST_F(WindowTest, TheFirstActivationKeepsACatalogShownBeforeIt) {
         SCOPED_TRACE(c.name);
         ReadSettings(p_);
         window_ = std::make_unique<Arklist>(p_, services_);
-        p_.frontend = window_.get();
+        p_.services.frontend = window_.get();
         Arklist& w = *window_;
         FillNumbered(c.elements);
         ASSERT_FALSE(w.FirstActivationDone());
@@ -163,12 +163,12 @@ TEST_F(WindowTest, CaptionFollowsTheCatalogState) {
         {true, false, true, "Arklist  (MYZIPS.ARK) dups"},
         {false, true, true, "Arklist  (UnNamed) modified dups"},
     };
-    p_.CatalogFilePath = "/home/me/MYZIPS.ARK";
+    p_.catalog.CatalogFilePath = "/home/me/MYZIPS.ARK";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        p_.CatalogFileOpen = c.fileOpen;
-        p_.TempCatalogOpen = c.tempOpen;
-        p_.DupsShown = c.dups;
+        p_.catalog.CatalogFileOpen = c.fileOpen;
+        p_.catalog.TempCatalogOpen = c.tempOpen;
+        p_.catalog.DupsShown = c.dups;
         w.UpdateCaption();
         EXPECT_EQ(Caption(), c.caption);
     }

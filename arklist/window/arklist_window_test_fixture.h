@@ -83,18 +83,18 @@ class WindowTest : public ::testing::Test {
         fs::create_directories(root_ / "tmp");
         setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
 
-        p_.AppDir = app_.string() + "/";
-        p_.WinDir = (app_ / "windows").string() + "/";
-        p_.IniFile = (app_ / "Arklist.ini").string();
-        p_.DataDir = p_.AppDir;
-        p_.ViewerDir = p_.WinDir;
-        p_.DefaultStartDir = p_.AppDir;
-        p_.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
-        p_.boxes = &boxes_;
-        p_.ending = &ending_;
-        p_.events = &events_;
-        p_.pointer = &pointer_;
-        p_.bvapi = &BoundLibrary();
+        p_.values.AppDir = app_.string() + "/";
+        p_.values.WinDir = (app_ / "windows").string() + "/";
+        p_.values.IniFile = (app_ / "Arklist.ini").string();
+        p_.values.DataDir = p_.values.AppDir;
+        p_.values.ViewerDir = p_.values.WinDir;
+        p_.values.DefaultStartDir = p_.values.AppDir;
+        p_.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+        p_.services = {.boxes = &boxes_,
+                       .ending = &ending_,
+                       .events = &events_,
+                       .pointer = &pointer_,
+                       .bvapi = &BoundLibrary()};
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
@@ -102,8 +102,8 @@ class WindowTest : public ::testing::Test {
 
     void TearDown() override {
         window_.reset();
-        if (p_.zrMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrMBA);
-        if (p_.zrtMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrtMBA);
+        if (p_.catalog.zrMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrMBA);
+        if (p_.catalog.zrtMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrtMBA);
         fs::current_path(savedDir_);
         if (savedTmp_) {
             setenv("TMPDIR", savedTmp_->c_str(), 1);
@@ -126,7 +126,7 @@ class WindowTest : public ::testing::Test {
     Arklist& Start() {
         ReadSettings(p_);
         window_ = std::make_unique<Arklist>(p_, services_);
-        p_.frontend = window_.get();
+        p_.services.frontend = window_.get();
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));

@@ -2,9 +2,10 @@
 //
 // The catalog prints as a list, one line per element in the order of the
 // catalog store, under the same four header lines on every page, in
-// p.PrinterFontName at 10 points. Positions are twips from the printable
-// area's top-left corner. Run-time errors of the printer or the catalog data
-// file go through the program's one error path (FileErrorAction).
+// p.settings.PrinterFontName at 10 points. Positions are twips from the
+// printable area's top-left corner. Run-time errors of the printer or the
+// catalog data file go through the program's one error path
+// (FileErrorAction).
 #pragma once
 
 #include <cstdint>

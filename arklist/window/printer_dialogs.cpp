@@ -31,13 +31,13 @@ struct DevNamesBuffer {
 
 int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
     PRINTDLG pd;
-    p.bvapi->BVSINITPD(&pd);
+    p.services.bvapi->BVSINITPD(&pd);
     pd.lStructSize = sizeof(PRINTDLG);
     pd.hwndOwner = GetActiveWindow();
     pd.Flags = PD_PRINTSETUP;
     unsigned char devMode[BVS_DEVMODE_COPY];
     DevNamesBuffer devNames;
-    const int16_t r = p.bvapi->BVSPRINTDLG(&pd, devMode, &devNames);
+    const int16_t r = p.services.bvapi->BVSPRINTDLG(&pd, devMode, &devNames);
     if (r > 0) platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { printer.EndDoc(); });
     return r;
 }
@@ -45,14 +45,15 @@ int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
 int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& faceName) {
     CHOOSEFONT cf;
     LOGFONT lf;
-    p.bvapi->BVSINITCFLF(&cf, &lf);
+    p.services.bvapi->BVSINITCFLF(&cf, &lf);
     // The screen's device context only for the query, given back at once.
     const HDC screen = GetDC(0);
     const int16_t pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(0, screen);
-    lf.lfHeight = static_cast<int16_t>(-std::lround(p.PrinterFontSize * pixelsPerInch / 72.0));
+    lf.lfHeight =
+        static_cast<int16_t>(-std::lround(p.settings.PrinterFontSize * pixelsPerInch / 72.0));
     lf.lfWeight = kNormalWeight;
-    std::strncpy(lf.lfFaceName, p.PrinterFontName.c_str(), LF_FACESIZE - 1);
+    std::strncpy(lf.lfFaceName, p.settings.PrinterFontName.c_str(), LF_FACESIZE - 1);
     cf.lStructSize = sizeof(CHOOSEFONT);
     cf.hwndOwner = GetActiveWindow();
     if (!platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { cf.hDC = printer.hDC(); }))
@@ -60,7 +61,7 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
     cf.Flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
     cf.nSizeMin = kFontSizeMin;
     cf.nSizeMax = kFontSizeMax;
-    const int16_t r = p.bvapi->BVSCHOOSEFONT(&cf, &lf);
+    const int16_t r = p.services.bvapi->BVSCHOOSEFONT(&cf, &lf);
     if (r != 0) faceName = CutAtNul(std::string_view(lf.lfFaceName, LF_FACESIZE));
     return r;
 }
@@ -68,8 +69,8 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
 bool PrinterFontSetup(Program& p, platform::Printer& printer) {
     std::string face;
     if (ChoosePrinterFont(p, printer, face) == 0) return false;
-    p.PrinterFontName = face;
-    p.frontend->WriteSetting("FONTNAME", p.PrinterFontName);
+    p.settings.PrinterFontName = face;
+    p.services.frontend->WriteSetting("FONTNAME", p.settings.PrinterFontName);
     return true;
 }
 

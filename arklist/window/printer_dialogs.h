@@ -18,14 +18,14 @@ namespace window {
 // object's document is ended, so the next job starts on the new default.
 int16_t PrinterSetupDialog(Program& p, platform::Printer& printer);
 
-// The font dialog through BVSCHOOSEFONT, starting on p.PrinterFontName at
-// p.PrinterFontSize points; non-zero when a font was confirmed, whose face
-// is then in `faceName`.
+// The font dialog through BVSCHOOSEFONT, starting on
+// p.settings.PrinterFontName at p.settings.PrinterFontSize points; non-zero
+// when a font was confirmed, whose face is then in `faceName`.
 int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& faceName);
 
-// Printer Font Setup: after a confirmed font, p.PrinterFontName is its face
-// and the setting FONTNAME is written through p.frontend. Size and style are
-// not kept. True when the face was taken.
+// Printer Font Setup: after a confirmed font, p.settings.PrinterFontName is
+// its face and the setting FONTNAME is written through p.services.frontend.
+// Size and style are not kept. True when the face was taken.
 bool PrinterFontSetup(Program& p, platform::Printer& printer);
 
 }  // namespace window
