@@ -401,10 +401,12 @@ def ratio(a, b, digits=1):
     bound; over a bound only a measured figure gives one (an upper one)."""
     if a is None or b is None:
         return ""
+    value = a.value / b.value
+    text = f"{value:.0f}" if value >= 100 else f"{value:.{digits}f}"
     if b.mark == ">":
-        return f"< {a.value / b.value:.{digits}f}" if a.mark == "" else ""
+        return "< " + text if a.mark == "" else ""
     mark = ">" if a.mark == ">" else "≈" if "≈" in (a.mark, b.mark) else ""
-    return (mark + " " if mark else "") + f"{a.value / b.value:.{digits}f}"
+    return (mark + " " if mark else "") + text
 
 
 def fmt_s(v):
