@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_columns.h"
 #include "arklist/export/stream_sink.h"
 #include "arklist/export/text_encoding.h"
@@ -13,7 +14,7 @@ namespace {
 void QuotedIfNeeded(std::string& out, std::string_view text) {
     const size_t start = out.size();
     AppendCleanText(out, text);
-    if (out.find_first_of(",\"\r\n", start) == std::string::npos) return;
+    if (!ContainsAnyOf<',', '"', '\r', '\n'>(std::string_view(out).substr(start))) return;
     const std::string field = out.substr(start);
     out.resize(start);
     out.push_back('"');
@@ -38,7 +39,10 @@ class CsvLine {
         char buf[24];
         out_.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
     }
-    void Stamp(std::string_view iso) { Raw(iso); }
+    void Stamp(uint16_t dosDate, uint16_t dosTime) {
+        Separate();
+        AppendIsoDateTime(out_, dosDate, dosTime);
+    }
     void OptionalHex(std::string_view bytes) { Hex(bytes); }
     void Flag(bool on) {
         Separate();

@@ -1,7 +1,5 @@
 #include "arklist/export/dos_stamp.h"
 
-#include <cstdio>
-
 namespace {
 
 bool IsLeap(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -15,10 +13,23 @@ bool ValidDate(unsigned year, unsigned month, unsigned day) {
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
 }
 
-std::string Format(unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u", y, mo, d, h, mi, s);
-    return buf;
+// By hand: an export formats a million of these.
+void Format(std::string& to, unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi,
+            unsigned s) {
+    const size_t start = to.size();
+    to.append("0000-00-00T00:00:00");
+    char* out = to.data() + start;
+    const auto two = [&](size_t at, unsigned v) {
+        out[at] = static_cast<char>('0' + v / 10 % 10);
+        out[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    two(5, mo);
+    two(8, d);
+    two(11, h);
+    two(14, mi);
+    two(17, s);
 }
 
 // Reads exactly `width` digits at `pos`; advances `pos` past them.
@@ -43,14 +54,21 @@ bool Expect(std::string_view text, size_t& pos, char c) {
 }  // namespace
 
 std::string IsoDateTime(uint16_t dosDate, uint16_t dosTime) {
+    std::string out;
+    AppendIsoDateTime(out, dosDate, dosTime);
+    return out;
+}
+
+bool AppendIsoDateTime(std::string& out, uint16_t dosDate, uint16_t dosTime) {
     const unsigned year = 1980u + (dosDate >> 9);
     const unsigned month = (dosDate >> 5) & 0x0Fu;
     const unsigned day = dosDate & 0x1Fu;
     const unsigned hour = dosTime >> 11;
     const unsigned minute = (dosTime >> 5) & 0x3Fu;
     const unsigned second = (dosTime & 0x1Fu) * 2;
-    if (!ValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return {};
-    return Format(year, month, day, hour, minute, second);
+    if (!ValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
+    Format(out, year, month, day, hour, minute, second);
+    return true;
 }
 
 std::optional<std::string> NormalizeDateBound(std::string_view text) {
@@ -69,5 +87,7 @@ std::optional<std::string> NormalizeDateBound(std::string_view text) {
         if (pos != text.size()) return std::nullopt;
     }
     if (!ValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    return Format(y, mo, d, h, mi, s);
+    std::string out;
+    Format(out, y, mo, d, h, mi, s);
+    return out;
 }

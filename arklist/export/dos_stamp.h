@@ -13,6 +13,9 @@
 // an all-zero date among them) gives an empty text: the exports write it as
 // empty or null, and keep the raw date and time beside it.
 std::string IsoDateTime(uint16_t dosDate, uint16_t dosTime);
+// The same text appended to `out`; false, and nothing appended, for an
+// invalid stamp.
+bool AppendIsoDateTime(std::string& out, uint16_t dosDate, uint16_t dosTime);
 
 // A search bound typed by a person: "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or
 // "YYYY-MM-DDTHH:MM:SS" (a space in place of the T is taken too), in the

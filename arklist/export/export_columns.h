@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/member_row.h"
 
 inline constexpr std::array<std::string_view, 19> kExportColumns = {
@@ -32,7 +31,7 @@ inline constexpr std::array<std::string_view, 19> kExportColumns = {
 
 // Hands the fields of `r` to `fields` in the order of kExportColumns, each
 // through the call that says what kind of value it is:
-//   Text(text)  Number(n)  Stamp(iso, empty when invalid)  Crc(crc)
+//   Text(text)  Number(n)  Stamp(dosDate, dosTime)  Crc(crc)
 //   Flag(on)  Hex(bytes)  OptionalHex(bytes, empty when there are none)
 template <typename Fields>
 void VisitExportFields(const MemberRow& r, Fields& fields) {
@@ -40,7 +39,7 @@ void VisitExportFields(const MemberRow& r, Fields& fields) {
     fields.Text(r.archivePath);
     fields.Number(r.size);
     fields.Number(r.compressedSize);
-    fields.Stamp(IsoDateTime(r.dosDate, r.dosTime));
+    fields.Stamp(r.dosDate, r.dosTime);
     fields.Crc(r.crc32);
     fields.Number(r.method);
     fields.Text(r.methodName);

@@ -2,12 +2,17 @@
 // rows with every field set.
 #pragma once
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "arklist/export/member_row.h"
+#include "arklist/export/text_encoding.h"
 
 namespace export_test {
 
@@ -115,6 +120,37 @@ inline std::vector<TrickyCase> TrickyRows() {
     add("catalog path with a comma", [](MemberRow& r) { r.catalogPath = "/cat/a,b.ARK"; });
     return cases;
 }
+
+// The row as a database gives it back: its texts as the export cleaned them.
+inline MemberRow Cleaned(MemberRow r) {
+    for (std::string* text :
+         {&r.name, &r.archivePath, &r.methodName, &r.comment, &r.archiveComment, &r.catalogPath})
+        *text = CleanText(*text);
+    return r;
+}
+
+// A directory of its own under $TMPDIR or /tmp, removed with everything in
+// it at the end of the test.
+class TempDir {
+  public:
+    TempDir() {
+        const char* base = getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/arklist-export-XXXXXX";
+        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = templ;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
 
 // Splits CSV text after RFC 4180 into records of fields. Records end in
 // CRLF; a bare CR or LF outside quotes makes the parse fail (nullopt), as do

@@ -1,18 +1,28 @@
 #include "arklist/export/jsonl_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
+#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_columns.h"
 #include "arklist/export/stream_sink.h"
 #include "arklist/export/text_encoding.h"
 
 namespace {
 
+bool NeedsEscape(uint8_t c) { return c < 0x20 || c == '"' || c == '\\' || c == 0xE2; }
+
 // The JSON string of an already clean text.
 void Quoted(std::string& out, std::string_view clean) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
+    if (std::none_of(clean.begin(), clean.end(),
+                     [](char c) { return NeedsEscape(static_cast<uint8_t>(c)); })) {
+        out.append(clean);
+        out.push_back('"');
+        return;
+    }
     for (size_t i = 0; i < clean.size(); ++i) {
         const auto c = static_cast<uint8_t>(clean[i]);
         switch (c) {
@@ -65,14 +75,35 @@ class JsonObject {
         AppendCleanText(scratch_, text);
         Quoted(out_, scratch_);
     }
-    void Stamp(std::string_view iso) { NullOr(iso); }
+    void Stamp(uint16_t dosDate, uint16_t dosTime) {
+        Key();
+        out_.push_back('"');
+        if (AppendIsoDateTime(out_, dosDate, dosTime)) {
+            out_.push_back('"');
+        } else {
+            out_.pop_back();
+            out_.append("null");
+        }
+    }
     void Crc(uint32_t crc) {
         std::string digits;
         AppendCrc32(digits, crc);
         Clean(digits);
     }
-    void Hex(std::string_view bytes) { Clean(HexBytes(bytes)); }
-    void OptionalHex(std::string_view bytes) { NullOr(HexBytes(bytes)); }
+    void Hex(std::string_view bytes) {
+        Key();
+        out_.push_back('"');
+        AppendHex(out_, bytes);
+        out_.push_back('"');
+    }
+    void OptionalHex(std::string_view bytes) {
+        if (bytes.empty()) {
+            Key();
+            out_.append("null");
+        } else {
+            Hex(bytes);
+        }
+    }
     template <typename T>
     void Number(T value) {
         Key();

@@ -17,7 +17,8 @@
 // sink destroyed) leaves the database as it was. The stream sinks write as
 // the rows come and ignore the catalog boundaries beyond keeping the calls
 // in order. A call out of this order raises std::logic_error; a failure to
-// write raises ExportError.
+// write raises ExportError, after which the catalog being written is rolled
+// back and the sink takes no more calls.
 class MemberSink {
   public:
     virtual ~MemberSink() = default;

@@ -15,6 +15,15 @@
 void AppendCleanText(std::string& out, std::string_view text);
 std::string CleanText(std::string_view text);
 
+// True when `text` holds any of the characters C...: a plain loop, much
+// faster than find_first_of for the few characters a writer looks for.
+template <char... C>
+bool ContainsAnyOf(std::string_view text) {
+    for (const char c : text)
+        if (((c == C) || ...)) return true;
+    return false;
+}
+
 // Two lower-case hex digits per byte.
 void AppendHex(std::string& out, std::string_view bytes);
 std::string HexBytes(std::string_view bytes);
