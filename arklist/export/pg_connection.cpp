@@ -81,6 +81,17 @@ PgResult PgConnection::Query(const char* sql,
     return r;
 }
 
+void PgConnection::Send(const char* sql) {
+    if (!PQsendQuery(conn_, sql)) Fail("statement");
+}
+
+void PgConnection::Await(std::string_view what) {
+    PgResult first(PQgetResult(conn_));
+    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    const ExecStatusType status = PQresultStatus(first.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(what, first.get());
+}
+
 void PgConnection::BeginCopy(const char* sql) {
     PgResult r(PQexec(conn_, sql));
     if (PQresultStatus(r.get()) != PGRES_COPY_IN) Fail("COPY", r.get());

@@ -50,6 +50,12 @@ class PgConnection {
     // raises ExportError (Database).
     PgResult Query(const char* sql, std::initializer_list<std::optional<std::string_view>> params);
 
+    // A statement without parameters sent without waiting for it (so that
+    // several connections' servers work at once), then its outcome;
+    // Await raises ExportError (Database) naming `what`.
+    void Send(const char* sql);
+    void Await(std::string_view what);
+
     // COPY ... FROM STDIN: start, hand over data in any pieces, end.
     void BeginCopy(const char* sql);
     void CopyData(std::string_view data);

@@ -102,9 +102,27 @@ TEST_F(PgExportTest, ACatalogNeverEndedLeavesTheDatabaseAsItWas) {
         for (int i = 0; i < 5000; ++i) sink->Add(SampleRow("half-done.txt"));
     }  // destroyed in the middle of its COPY
     EXPECT_EQ(Names({}), std::vector<std::string>{"kept.txt"});
+    // No table of the abandoned export is left: members, the kept catalog's
+    // partition and its four slices.
+    EXPECT_EQ(Value("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'members%'"), "6");
     // The next export goes through as usual.
     Export({SampleRow("next.txt")});
     EXPECT_EQ(Names({}), std::vector<std::string>{"next.txt"});
+}
+
+TEST_F(PgExportTest, OfTwoExportsOfOneCatalogAtOnceTheLaterToFinishWins) {
+    auto first = MakePostgresSink(server_.Url());
+    auto second = MakePostgresSink(server_.Url());
+    first->BeginCatalog("/cat/one.ARK");
+    first->Add(SampleRow("from-first.txt"));
+    second->BeginCatalog("/cat/one.ARK");
+    second->Add(SampleRow("from-second.txt"));
+    second->EndCatalog();
+    EXPECT_EQ(Names({}), std::vector<std::string>{"from-second.txt"});
+    first->EndCatalog();
+    EXPECT_EQ(Names({}), std::vector<std::string>{"from-first.txt"});
+    EXPECT_EQ(Value("SELECT count(*) FROM catalogs"), "1");
+    EXPECT_EQ(Value("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'members%'"), "6");
 }
 
 TEST_F(PgExportTest, AnswersEveryQueryOfTheSearchTable) {
@@ -127,10 +145,15 @@ TEST_F(PgExportTest, NamesHaveATrigramIndexThatSubstringSearchesUse) {
                     "WHERE indexname = 'members_by_name'"),
               "t");
     Export(SearchRows());
-    EXPECT_EQ(Value("SET enable_seqscan = off; "
-                    "EXPLAIN SELECT * FROM members WHERE name ILIKE '%readme%'")
-                      .find("members_by_name") != std::string::npos,
-              true);
+    // Every table that holds members has its part of the index, and a
+    // substring search goes through it.
+    EXPECT_EQ(Value("SELECT count(*) FROM pg_indexes WHERE tablename LIKE 'members\\_%\\_%' "
+                    "AND indexdef LIKE '%gin_trgm_ops%'"),
+              "8");
+    const std::string plan = Value(
+        "SET enable_seqscan = off; EXPLAIN SELECT * FROM members WHERE name ILIKE '%readme%'");
+    EXPECT_NE(plan.find("Bitmap Index Scan"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << plan;
 }
 
 TEST_F(PgExportTest, ABadRegularExpressionIsAQueryError) {

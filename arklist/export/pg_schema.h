@@ -4,6 +4,11 @@
 
 class PgConnection;
 
+// The columns of members and of each table that holds a slice of it, as in
+// CREATE TABLE: the export makes its tables from this text, not LIKE
+// members, which would lock members while they fill.
+extern const char* const kPgMemberColumns;
+
 // The schema version, kept as the comment of the catalogs table.
 inline constexpr int kPgSchemaVersion = 1;
 
