@@ -86,9 +86,10 @@ class JsonObject {
         }
     }
     void Crc(uint32_t crc) {
-        std::string digits;
-        AppendCrc32(digits, crc);
-        Clean(digits);
+        Key();
+        out_.push_back('"');
+        AppendCrc32(out_, crc);
+        out_.push_back('"');
     }
     void Hex(std::string_view bytes) {
         Key();
@@ -117,18 +118,6 @@ class JsonObject {
     void Close() { out_.append("}\n"); }
 
   private:
-    void Clean(std::string_view clean) {
-        Key();
-        Quoted(out_, clean);
-    }
-    void NullOr(std::string_view clean) {
-        if (clean.empty()) {
-            Key();
-            out_.append("null");
-        } else {
-            Clean(clean);
-        }
-    }
     // The next key of kExportColumns; the names need no escaping.
     void Key() {
         if (next_) out_.push_back(',');
