@@ -17,7 +17,7 @@ bool IsPostgresUrl(std::string_view target);
 // by catalog path (byte order) and then as the catalog listed them. The
 // rows come back as they were exported, with texts as the export cleaned
 // them. Names match by the query's pattern kind, each kind ignoring case:
-// for an SQLite file with the patterns of NamePattern (RE2 syntax for a
+// for an SQLite file with the patterns of SearchPattern (RE2 syntax for a
 // regular expression); for PostgreSQL a substring by ILIKE, a glob as
 // GlobToRegex and a regular expression in PostgreSQL's own syntax, each
 // by the database's case folding. Raises ExportError: (Connection) for a

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "arklist/export/member_row.h"
-#include "arklist/export/name_pattern.h"
+#include "arklist/export/search_pattern.h"
 
 struct MemberQuery {
     std::string pattern{};  // an empty Substring pattern matches every name
-    PatternKind kind = PatternKind::Substring;
+    SearchKind kind = SearchKind::Substring;
     bool alsoArchivePath = false;  // a member matches too when its archive's path does
 
     std::optional<uint64_t> minSize{}, maxSize{};  // uncompressed size, both inclusive

@@ -133,7 +133,7 @@ TEST_F(PgExportTest, AnswersEveryQueryOfTheSearchTable) {
     }
     EXPECT_EQ(Value("SELECT count(*) FROM members"), std::to_string(SearchRows().size()));
     // A regular expression in PostgreSQL's own syntax.
-    EXPECT_EQ(Names({.pattern = "^src/[[:alpha:]]+\\.cpp$", .kind = PatternKind::Regex}),
+    EXPECT_EQ(Names({.pattern = "^src/[[:alpha:]]+\\.cpp$", .kind = SearchKind::Regex}),
               std::vector<std::string>{"src/main.cpp"});
 }
 
@@ -159,7 +159,7 @@ TEST_F(PgExportTest, NamesHaveATrigramIndexThatSubstringSearchesUse) {
 TEST_F(PgExportTest, ABadRegularExpressionIsAQueryError) {
     Export({SampleRow("x.txt")});
     try {
-        Names({.pattern = "a(b", .kind = PatternKind::Regex});
+        Names({.pattern = "a(b", .kind = SearchKind::Regex});
         FAIL() << "no error";
     } catch (const ExportError& e) {
         EXPECT_EQ(e.kind(), ExportError::Kind::Query) << e.what();

@@ -83,7 +83,7 @@ MemberRow RowOf(const PgResult& r) {
 // The condition on one column for the query's pattern.
 std::string PatternCondition(const char* column, const MemberQuery& q, const std::string& param) {
     const std::string c = column;
-    if (q.kind == PatternKind::Substring)
+    if (q.kind == SearchKind::Substring)
         return c + " ILIKE " + param + " ESCAPE '" + kLikeEscape + "'";
     return c + " ~* " + param;
 }
@@ -97,17 +97,17 @@ void SearchPostgres(const std::string& url, const MemberQuery& q, const MemberCa
     if (EmptySizeRange(q)) return;
 
     QueryText query(kSelect);
-    if (!(q.kind == PatternKind::Substring && q.pattern.empty())) {
+    if (!(q.kind == SearchKind::Substring && q.pattern.empty())) {
         const std::string clean = CleanText(q.pattern);
         std::string value;
         switch (q.kind) {
-            case PatternKind::Substring:
+            case SearchKind::Substring:
                 value = ContainsLikePattern(clean, kLikeEscape);
                 break;
-            case PatternKind::Glob:
+            case SearchKind::Glob:
                 value = GlobToRegex(clean);
                 break;
-            case PatternKind::Regex:
+            case SearchKind::Regex:
                 value = clean;
                 break;
         }

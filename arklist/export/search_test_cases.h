@@ -72,7 +72,7 @@ inline std::vector<SearchCase> SearchCases() {
                           "COLE/\xC3\xA9t\xC3\xA9.txt",
                       huge = "huge.bin", file = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt",
                       drop = "it's'; DROP TABLE members; --.txt", md = "readme.md";
-    using K = PatternKind;
+    using K = SearchKind;
     return {
         {"no condition", {}, {readme, main, test, done, ecole, huge, file, drop, md}},
         {"substring ignores case", {.pattern = "readme"}, {readme, md}},

@@ -34,7 +34,7 @@ constexpr const char* kModifiedFrom = " AND m.modified >= :from";
 constexpr const char* kModifiedBefore = " AND m.modified < :before";
 
 void Match(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* pattern = static_cast<const NamePattern*>(sqlite3_user_data(ctx));
+    const auto* pattern = static_cast<const SearchPattern*>(sqlite3_user_data(ctx));
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto size = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
     sqlite3_result_int(ctx, text && pattern->Matches(std::string_view(text, size)));
@@ -88,7 +88,7 @@ MemberRow RowOf(const SqliteStatement& s) {
 
 void SearchSqlite(const std::string& path, const MemberQuery& q, const MemberCallback& found) {
     const DateBounds dates = CheckedDateBounds(q);
-    NamePattern pattern(q.kind, q.pattern);
+    SearchPattern pattern(q.kind, q.pattern);
     SqliteDb db(path, SqliteDb::Mode::ReadOnly);
     CheckSqliteSchema(db);
     if (EmptySizeRange(q)) return;
@@ -96,7 +96,7 @@ void SearchSqlite(const std::string& path, const MemberQuery& q, const MemberCal
                                    &pattern, Match, nullptr, nullptr, nullptr) != SQLITE_OK)
         db.Fail("search function");
 
-    const bool everyName = q.kind == PatternKind::Substring && q.pattern.empty();
+    const bool everyName = q.kind == SearchKind::Substring && q.pattern.empty();
     const std::string index = q.alsoArchivePath ? "" : IndexQuery(pattern.requiredLiterals());
     const int64_t lo = StoredInteger(q.minSize.value_or(0));
     const int64_t hi = StoredInteger(q.maxSize.value_or(UINT64_MAX));

@@ -48,7 +48,7 @@ TEST_F(SqliteSearchTest, AnswersEveryQueryOfTheTable) {
 }
 
 TEST_F(SqliteSearchTest, ARegularExpressionInRe2Syntax) {
-    EXPECT_EQ(Names({.pattern = "\\p{Cyrillic}", .kind = PatternKind::Regex}),
+    EXPECT_EQ(Names({.pattern = "\\p{Cyrillic}", .kind = SearchKind::Regex}),
               std::vector<std::string>{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"});
 }
 
@@ -60,7 +60,7 @@ TEST_F(SqliteSearchTest, StopsWhenTheCallbackSaysSo) {
 
 TEST_F(SqliteSearchTest, RefusesPatternsAndBoundsItCannotUse) {
     const MemberQuery bad[] = {
-        {.pattern = "(", .kind = PatternKind::Regex},
+        {.pattern = "(", .kind = SearchKind::Regex},
         {.modifiedFrom = "June"},
         {.modifiedBefore = "2020-13-01"},
     };

@@ -1,4 +1,4 @@
-#include "arklist/export/name_pattern.h"
+#include "arklist/export/search_pattern.h"
 
 #include <re2/re2.h>
 
@@ -139,24 +139,24 @@ std::string ContainsLikePattern(std::string_view text, char escape) {
     return like;
 }
 
-NamePattern::NamePattern(PatternKind kind, std::string_view pattern) {
+SearchPattern::SearchPattern(SearchKind kind, std::string_view pattern) {
     const std::string clean = CleanText(pattern);
     RE2::Options options;
     options.set_case_sensitive(false);
     options.set_log_errors(false);
     std::string re;
     switch (kind) {
-        case PatternKind::Substring:
+        case SearchKind::Substring:
             options.set_literal(true);
             re = clean;
             literals_.push_back(clean);
             break;
-        case PatternKind::Glob:
+        case SearchKind::Glob:
             options.set_dot_nl(true);
             re = GlobToRegex(clean);
             literals_ = GlobLiterals(clean);
             break;
-        case PatternKind::Regex:
+        case SearchKind::Regex:
             re = clean;
             break;
     }
@@ -167,8 +167,8 @@ NamePattern::NamePattern(PatternKind kind, std::string_view pattern) {
                           "The regular expression cannot be used: " + re_->error());
 }
 
-NamePattern::~NamePattern() = default;
+SearchPattern::~SearchPattern() = default;
 
-bool NamePattern::Matches(std::string_view text) const {
+bool SearchPattern::Matches(std::string_view text) const {
     return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *re_);
 }

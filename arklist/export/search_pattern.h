@@ -11,23 +11,23 @@ namespace re2 {
 class RE2;
 }
 
-enum class PatternKind {
+enum class SearchKind {
     Substring,  // the text occurs anywhere in the name
     Glob,       // the whole name: * any run (slashes too), ? one character,
                 // [abc] [a-z] [!x] [^x] one of a set, \ takes the next one literally
     Regex,      // RE2 syntax, found anywhere in the name unless anchored
 };
 
-class NamePattern {
+class SearchPattern {
   public:
     // Raises ExportError (Query) for a regular expression that does not
     // compile. A glob always compiles: a [ without its ] is a literal [.
     // Invalid UTF-8 in the pattern stands for U+FFFD, as it does in the
     // exported texts.
-    NamePattern(PatternKind kind, std::string_view pattern);
-    ~NamePattern();
-    NamePattern(const NamePattern&) = delete;
-    NamePattern& operator=(const NamePattern&) = delete;
+    SearchPattern(SearchKind kind, std::string_view pattern);
+    ~SearchPattern();
+    SearchPattern(const SearchPattern&) = delete;
+    SearchPattern& operator=(const SearchPattern&) = delete;
 
     bool Matches(std::string_view text) const;
 

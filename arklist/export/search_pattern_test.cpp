@@ -1,4 +1,4 @@
-#include "arklist/export/name_pattern.h"
+#include "arklist/export/search_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 namespace {
 
 struct MatchCase {
-    PatternKind kind;
+    SearchKind kind;
     const char* pattern;
     const char* text;
     bool matches;
 };
 
-constexpr PatternKind S = PatternKind::Substring;
-constexpr PatternKind G = PatternKind::Glob;
-constexpr PatternKind R = PatternKind::Regex;
+constexpr SearchKind S = SearchKind::Substring;
+constexpr SearchKind G = SearchKind::Glob;
+constexpr SearchKind R = SearchKind::Regex;
 
 const MatchCase kMatches[] = {
     {S, "readme", "DOCS/README.TXT", true},
@@ -71,17 +71,17 @@ const MatchCase kMatches[] = {
     {R, "\\p{Cyrillic}", "\xD1\x84.txt", true},
 };
 
-TEST(NamePattern, MatchesEachKindAsDocumented) {
+TEST(SearchPattern, MatchesEachKindAsDocumented) {
     for (const MatchCase& c : kMatches) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);
-        const NamePattern p(c.kind, c.pattern);
+        const SearchPattern p(c.kind, c.pattern);
         EXPECT_EQ(p.Matches(c.text), c.matches);
     }
 }
 
-TEST(NamePattern, ABrokenRegularExpressionIsAQueryError) {
+TEST(SearchPattern, ABrokenRegularExpressionIsAQueryError) {
     try {
-        NamePattern p(PatternKind::Regex, "a(b");
+        SearchPattern p(SearchKind::Regex, "a(b");
         FAIL() << "compiled";
     } catch (const ExportError& e) {
         EXPECT_EQ(e.kind(), ExportError::Kind::Query);
@@ -90,7 +90,7 @@ TEST(NamePattern, ABrokenRegularExpressionIsAQueryError) {
 }
 
 struct LiteralCase {
-    PatternKind kind;
+    SearchKind kind;
     const char* pattern;
     std::vector<std::string> literals;
 };
@@ -108,10 +108,10 @@ const LiteralCase kLiterals[] = {
     {R, "readme", {}},
 };
 
-TEST(NamePattern, NamesTheLiteralsEveryMatchContains) {
+TEST(SearchPattern, NamesTheLiteralsEveryMatchContains) {
     for (const LiteralCase& c : kLiterals) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(NamePattern(c.kind, c.pattern).requiredLiterals(), c.literals);
+        EXPECT_EQ(SearchPattern(c.kind, c.pattern).requiredLiterals(), c.literals);
     }
 }
 
