@@ -163,8 +163,10 @@ SearchPattern::SearchPattern(SearchKind kind, std::string_view pattern) {
     std::erase_if(literals_, [](const std::string& s) { return CodePoints(s) < 3; });
     re_ = std::make_unique<RE2>(re, options);
     if (!re_->ok())
-        throw ExportError(ExportError::Kind::Query,
-                          "The regular expression cannot be used: " + re_->error());
+        throw ExportError(
+            ExportError::Kind::Query,
+            std::string(kind == SearchKind::Glob ? "The wildcards" : "The regular expression") +
+                " cannot be used: " + re_->error());
 }
 
 SearchPattern::~SearchPattern() = default;

@@ -21,7 +21,8 @@ enum class SearchKind {
 class SearchPattern {
   public:
     // Raises ExportError (Query) for a regular expression that does not
-    // compile. A glob always compiles: a [ without its ] is a literal [.
+    // compile, and for a glob with a range whose end comes before its start
+    // ([z-a]); a [ without its ] is a literal [.
     // Invalid UTF-8 in the pattern stands for U+FFFD, as it does in the
     // exported texts.
     SearchPattern(SearchKind kind, std::string_view pattern);

@@ -89,6 +89,16 @@ TEST(SearchPattern, ABrokenRegularExpressionIsAQueryError) {
     }
 }
 
+TEST(SearchPattern, AReversedRangeInAGlobIsAQueryError) {
+    try {
+        SearchPattern p(SearchKind::Glob, "[z-a].txt");
+        FAIL() << "compiled";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.kind(), ExportError::Kind::Query);
+        EXPECT_EQ(std::string(e.what()).rfind("The wildcards cannot be used", 0), 0u) << e.what();
+    }
+}
+
 struct LiteralCase {
     SearchKind kind;
     const char* pattern;
