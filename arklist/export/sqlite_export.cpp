@@ -2,7 +2,6 @@
 
 #include "arklist/export/archive_numbers.h"
 #include "arklist/export/database_sink.h"
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/sqlite_db.h"
 #include "arklist/export/sqlite_schema.h"
@@ -29,8 +28,8 @@ constexpr const char* kInsertArchive =
     "VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kInsertMember =
     "INSERT INTO members (id, archive_no, name, stored_name, size, compressed_size, crc32, "
-    "method, method_name, dos_date, dos_time, modified, flags, comment) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+    "method, method_name, dos_date, dos_time, flags, comment) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 constexpr const char* kIndexNames =
     "INSERT INTO member_names (rowid, name) SELECT id, name FROM members "
     "WHERE id BETWEEN ?1 << 32 AND (?1 << 32) | 0xFFFFFFFF";
@@ -97,13 +96,8 @@ class SqliteSink final : public DatabaseSink {
         BindClean(s, 9, methodName_, row.methodName);
         s.Bind(10, row.dosDate);
         s.Bind(11, row.dosTime);
-        modified_.clear();
-        if (AppendIsoDateTime(modified_, row.dosDate, row.dosTime))
-            s.BindText(12, modified_);
-        else
-            s.BindNull(12);
-        s.Bind(13, row.flags);
-        BindClean(s, 14, comment_, row.comment);
+        s.Bind(12, row.flags);
+        BindClean(s, 13, comment_, row.comment);
         s.Run();
     }
 
@@ -158,7 +152,7 @@ class SqliteSink final : public DatabaseSink {
     int64_t catalogId_ = 0;
     int64_t seq_ = 0;
     ArchiveNumbers numbers_;
-    std::string name_, methodName_, modified_, comment_;
+    std::string name_, methodName_, comment_;
 };
 
 }  // namespace

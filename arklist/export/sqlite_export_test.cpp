@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "arklist/export/database_search.h"
+#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/export_test_support.h"
 
@@ -72,6 +73,41 @@ TEST(SqliteExport, EveryTrickyRowComesBackAsItWasExported) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(back[i], Cleaned(rows[i]));
     }
+}
+
+// The file computes modified itself: it must say what IsoDateTime says.
+TEST(SqliteExport, TheComputedStampAgreesWithIsoDateTime) {
+    TempDir dir;
+    const std::string db = dir.File("a.db");
+    std::vector<MemberRow> rows;
+    for (unsigned date : {0x0000u, 0x0021u, 0x1E21u, 0x1E3Fu, 0x289Du, 0x2A5Du, 0x505Du, 0xF39Fu,
+                          0xFF9Fu, 0x0181u, 0x01A0u, 0x009Eu, 0x009Fu, 0xF05Du, 0xF25Du})
+        for (unsigned time : {0x0000u, 0xBF7Du, 0xBF7Eu, 0xC000u, 0x0780u, 0x001Eu, 0xFFFFu}) {
+            rows.push_back(SampleRow("s"));
+            rows.back().dosDate = static_cast<uint16_t>(date);
+            rows.back().dosTime = static_cast<uint16_t>(time);
+        }
+    Export(db, rows);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT dos_date, dos_time, modified FROM members ORDER BY id",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    size_t n = 0, valid = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto date = static_cast<uint16_t>(sqlite3_column_int(s, 0));
+        const auto time = static_cast<uint16_t>(sqlite3_column_int(s, 1));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        SCOPED_TRACE(std::to_string(date) + " " + std::to_string(time));
+        EXPECT_EQ(text ? std::string(text) : std::string(), IsoDateTime(date, time));
+        valid += text != nullptr;
+        ++n;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    EXPECT_EQ(n, rows.size());
+    EXPECT_GT(valid, 10u);  // the table holds valid stamps too
 }
 
 TEST(SqliteExport, KeepsSeveralCatalogsAndReplacesOneExportedAgain) {

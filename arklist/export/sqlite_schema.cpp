@@ -12,8 +12,9 @@ namespace {
 //   catalog (seq): the rows of a catalog lie together in table order, with
 //   no index of their own; catalog_id and seq are computed from it.
 // - Values that follow from others are computed on reading, not stored:
-//   the three flag bits, and name_bytes where they are the name's UTF-8
-//   (stored_name holds them only where they differ).
+//   the three flag bits, modified (the rule of IsoDateTime, in SQL), and
+//   name_bytes where they are the name's UTF-8 (stored_name holds them only
+//   where they differ).
 // - No index beyond the keys and the name index: a size or date range
 //   over a million members is one pass over the table.
 // Sizes are INTEGER, the signed reading of their 64 bits (stored_integer.h);
@@ -53,7 +54,21 @@ CREATE TABLE members (
     method_name     TEXT NOT NULL,
     dos_date        INTEGER NOT NULL,
     dos_time        INTEGER NOT NULL,
-    modified        TEXT,
+    modified        TEXT GENERATED ALWAYS AS (
+        CASE WHEN ((dos_date >> 5) & 15) BETWEEN 1 AND 12
+              AND (dos_date & 31) BETWEEN 1 AND
+                  CASE (dos_date >> 5) & 15
+                      WHEN 2 THEN 28 + (((dos_date >> 9) + 1980) % 4 = 0
+                                        AND (((dos_date >> 9) + 1980) % 100 <> 0
+                                             OR ((dos_date >> 9) + 1980) % 400 = 0))
+                      WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30
+                      ELSE 31 END
+              AND (dos_time >> 11) <= 23 AND ((dos_time >> 5) & 63) <= 59
+              AND (dos_time & 31) <= 29
+        THEN printf('%04d-%02d-%02dT%02d:%02d:%02d', (dos_date >> 9) + 1980,
+                    (dos_date >> 5) & 15, dos_date & 31, dos_time >> 11,
+                    (dos_time >> 5) & 63, (dos_time & 31) * 2)
+        END) VIRTUAL,
     flags           INTEGER NOT NULL,
     encrypted       INTEGER GENERATED ALWAYS AS (flags & 1) VIRTUAL,
     data_descriptor INTEGER GENERATED ALWAYS AS ((flags >> 3) & 1) VIRTUAL,
