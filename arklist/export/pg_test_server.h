@@ -1,11 +1,13 @@
 // A PostgreSQL server of a test's own: initdb into a temporary folder, the
 // server listening only on a Unix socket in that folder, stopped and
-// removed at the end. As root the server runs as the user "nobody" (the
-// server refuses to run as root). Where it cannot start, reason() says why
+// removed at the end, by a watchdog process where the test itself dies
+// first. As root the server runs as the user "nobody" (the server refuses
+// to run as root). Where it cannot start, reason() says why
 // and the tests skip themselves with it; with ARKLIST_REQUIRE_POSTGRES set
 // in the environment they fail instead.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -27,10 +29,10 @@ class PgTestServer {
     PgTestServer() { reason_ = Start(); }
 
     ~PgTestServer() {
-        if (started_) Run({bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
-        if (!dir_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
+        StopAndRemove();
+        if (watchdog_ > 0) {
+            close(watchdogPipe_);
+            waitpid(watchdog_, nullptr, 0);
         }
     }
     PgTestServer(const PgTestServer&) = delete;
@@ -91,7 +93,41 @@ class PgTestServer {
                  "start"}) != 0)
             return "the server did not start: " + Tail(dir_ + "/server.log");
         started_ = true;
+        StartWatchdog();
         return {};
+    }
+
+    void StopAndRemove() const {
+        if (started_) Run({bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+
+    // A child that waits for the end of a pipe whose other end only this
+    // process holds: when the test ends in any way, the child stops the
+    // server and removes the folder (again, if the destructor did).
+    void StartWatchdog() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            close(fds[1]);
+            char byte;
+            while (read(fds[0], &byte, 1) != 0 && errno == EINTR) {
+            }
+            StopAndRemove();
+            _exit(0);
+        }
+        close(fds[0]);
+        watchdog_ = child;
+        watchdogPipe_ = fds[1];
     }
 
     static std::string FindBinDir() {
@@ -165,6 +201,8 @@ class PgTestServer {
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     bool started_ = false;
+    pid_t watchdog_ = -1;
+    int watchdogPipe_ = -1;
 };
 
 }  // namespace export_test
