@@ -50,7 +50,9 @@ class SqliteSink final : public DatabaseSink {
 
   private:
     static bool Prepared(SqliteDb& db) {
-        db.Exec("PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536");
+        // A new file gets 16 KiB pages, fewer for a million rows; a file
+        // that exists keeps its own.
+        db.Exec("PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA page_size = 16384");
         PrepareSqliteSchema(db);
         return true;
     }
