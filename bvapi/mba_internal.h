@@ -9,7 +9,7 @@
 
 namespace mba {
 
-constexpr uint32_t kGrowthStep = 4096;  // initial size and every enlargement
+constexpr uint32_t kGrowthStep = 4096;  // initial size, and the smallest enlargement
 constexpr uint32_t kBlockReserve = 16;  // bytes at the end that never hold a record
 constexpr uint16_t kMaxRecordSize = 512;
 constexpr uint16_t kMaxKeys = 16;
@@ -31,7 +31,13 @@ void TakeBlockSize(MBAControl& c);
 // written by hand beyond the block.
 bool BlockHolds(const MBAControl& c, uint32_t recno);
 
-// One 4096-byte enlargement: the handle after the resize, or 0 (control
+// The bytes one enlargement adds to a block of `blockSize` bytes: an eighth
+// of the size rounded down to whole 4096-byte steps, and at least one step
+// (so a block below 64 KB grows by 4096 bytes at a time). Near 4 GB, where
+// that would pass the 32-bit size, one step; 0 when even that would.
+uint32_t GrowthStep(uint32_t blockSize);
+
+// One enlargement by GrowthStep: the handle after the resize, or 0 (control
 // record unchanged) when it is refused.
 uint16_t Grow(MBAControl& c);
 
