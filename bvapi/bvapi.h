@@ -99,6 +99,21 @@ BVAPI_EXPORT int16_t MEMORYBLOCKFREE(MBAControl* mba);
 // MBA_NODUPS); unsorted: appended. The block may grow, as put grows it, and
 // get a new handle.
 BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
+// Puts records `first`..count in place among records 1..first-1, exactly
+// as taking them out and inserting them again with MEMORYBLOCKINSERT, one
+// at a time in number order, would: records before `first` are taken as
+// they stand, and equal records end in number order behind the equal ones
+// before `first`. With MBA_NODUPS a record that insertion would refuse is
+// dropped instead: count falls by one for each, the slots freed at the end
+// read as zero bytes, and the result is -7. An unsorted array stays as it
+// is. The block never grows and keeps its handle.
+// Checks as insert does (-1, the key check, -4), then -5 when `first` is
+// outside 1..count+1; -2 when the block cannot be locked (nothing moved).
+// Filling a sorted array this way takes n log n where inserting takes n²:
+// clear MBA_SORTED, insert the records (an unsorted insertion appends, and
+// grows and fails as a sorted one would, but for -7 and the key check), set
+// MBA_SORTED again and sort from the first record inserted.
+BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is
 // untouched on failure.
 BVAPI_EXPORT int16_t MEMORYBLOCKGET(MBAControl* mba, void* dest, int32_t recno);
