@@ -60,18 +60,36 @@ void Permute(const MBAControl& c, uint8_t* base, uint32_t* from, uint32_t n) {
 }
 
 // A record to be sorted: 24 bytes of its key string (KeyOrder), enough for
-// the whole keys of the catalog's name orders, and its number.
-constexpr unsigned kEntryBytes = 24;
+// the whole keys of the catalog's name orders, as three numbers that compare
+// as the bytes do, and its number.
+constexpr unsigned kEntryWords = 3;
+constexpr unsigned kEntryBytes = 8 * kEntryWords;
 #pragma pack(push, 1)
 struct Entry {
-    uint8_t key[kEntryBytes];
+    uint64_t word[kEntryWords];
     uint32_t record;
 };
 #pragma pack(pop)
 
+bool SameKeyBytes(const Entry& a, const Entry& b) {
+    return a.word[0] == b.word[0] && a.word[1] == b.word[1] && a.word[2] == b.word[2];
+}
+
 bool ByKeyString(const Entry& a, const Entry& b) {
-    const int r = std::memcmp(a.key, b.key, kEntryBytes);
-    return r != 0 ? r < 0 : a.record < b.record;
+    for (unsigned i = 0; i < kEntryWords; ++i)
+        if (a.word[i] != b.word[i]) return a.word[i] < b.word[i];
+    return a.record < b.record;
+}
+
+// Key bytes `from`..`from`+23 of `record` into `e`.
+void TakeKeyBytes(const KeyOrder& order, const uint8_t* record, unsigned from, Entry& e) {
+    uint8_t bytes[kEntryBytes];
+    order.KeyString(record, from, bytes, kEntryBytes);
+    for (unsigned i = 0; i < kEntryWords; ++i) {
+        uint64_t w = 0;
+        for (unsigned j = 0; j < 8; ++j) w = w << 8 | bytes[8 * i + j];
+        e.word[i] = w;
+    }
 }
 
 // Rounds of key bytes; runs still tied after them are sorted by the key
@@ -91,7 +109,7 @@ void SortEntries(const MBAControl& c, const KeyOrder& order, const uint8_t* base
     for (unsigned from = kEntryBytes; from < order.Length(); from += kEntryBytes) {
         bool tied = false;
         for (uint32_t i = 1; i < n; ++i) {
-            start[i] = start[i] || std::memcmp(e[i].key, e[i - 1].key, kEntryBytes) != 0;
+            start[i] = start[i] || !SameKeyBytes(e[i], e[i - 1]);
             tied = tied || !start[i];
         }
         if (!tied) return;
@@ -100,8 +118,7 @@ void SortEntries(const MBAControl& c, const KeyOrder& order, const uint8_t* base
         for (uint32_t i = 0; i < n && !last; ++i) {
             const bool alone = start[i] && (i + 1 == n || start[i + 1]);
             if (i + kAhead < n) __builtin_prefetch(base + RecordOffset(c, e[i + kAhead].record));
-            if (!alone)
-                order.KeyString(base + RecordOffset(c, e[i].record), from, e[i].key, kEntryBytes);
+            if (!alone) TakeKeyBytes(order, base + RecordOffset(c, e[i].record), from, e[i]);
         }
         const auto byKeys = [&](const Entry& a, const Entry& b) {
             const int16_t r = CompareOnKeys(c, base + RecordOffset(c, a.record), true,
@@ -144,7 +161,7 @@ bool PlaceByMerge(const MBAControl& c, const KeyOrder& order, uint8_t* base, uin
     if (!buffer) return false;
     auto* entries = reinterpret_cast<Entry*>(buffer.get());
     for (uint32_t i = 0; i < added; ++i) {
-        order.KeyString(record(first + i), 0, entries[i].key, kEntryBytes);
+        TakeKeyBytes(order, record(first + i), 0, entries[i]);
         entries[i].record = first + i;
     }
     std::vector<bool> runs;
