@@ -105,12 +105,16 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
     if (IsArchiveName(name)) {
         p.settings.StartDir = dir;
         try {
-            WriteTempCatalog(p, [&] { result = ReadZipDirectory(p, dir, name, ReadAs::Archive); });
+            FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+                WriteTempCatalog(p,
+                                 [&] { result = ReadZipDirectory(p, dir, name, ReadAs::Archive); });
+            });
         } catch (const platform::GaveUp&) {
             return EXIT_REPORTED;
         }
     } else {
-        result = ReadZipDirectory(p, "", list.file, ReadAs::Catalog);
+        FillStore(p, p.catalog.zrMBA, "zrMBA",
+                  [&] { result = ReadZipDirectory(p, "", list.file, ReadAs::Catalog); });
         p.catalog.CatalogFilePath = list.file;
         p.catalog.CatalogFileOpen = true;
     }

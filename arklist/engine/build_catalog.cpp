@@ -88,20 +88,22 @@ void BuildCatalog(Program& p) {
     p.catalog.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    try {
-        if (p.catalog.NewSearch) {
-            WriteTempCatalog(p, [&] { SearchScope(p); });
-        } else if (p.catalog.TempCatalogOpen) {
-            ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
-        } else if (p.catalog.CatalogFileOpen) {
-            ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
-        } else {
-            p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
-                                     p.values.AppTitle);
+    FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+        try {
+            if (p.catalog.NewSearch) {
+                WriteTempCatalog(p, [&] { SearchScope(p); });
+            } else if (p.catalog.TempCatalogOpen) {
+                ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
+            } else if (p.catalog.CatalogFileOpen) {
+                ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
+            } else {
+                p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
+                                         p.values.AppTitle);
+            }
+        } catch (const platform::GaveUp&) {
+            // The load ends here with what it found so far; the files are closed.
         }
-    } catch (const platform::GaveUp&) {
-        // The load ends here with what it found so far; the files are closed.
-    }
+    });
     p.services.frontend->SetProgressVisible(false);
     p.services.frontend->FillFirstPage();
     p.services.frontend->MenusIdle();

@@ -33,6 +33,7 @@ void FindDuplicates(Program& p) {
     ElementRecord current{};
     ElementRecord previous{};
     bool inRun = false;
+    const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
     for (int32_t i = 2; i <= count; ++i) {
         CatalogGet(p, current, i);
@@ -52,7 +53,9 @@ void FindDuplicates(Program& p) {
         p.services.frontend->SetProgressText(
             DuplicatesFoundText(p.catalog.zrtMBA.count, p.catalog.zrMBA.count));
         p.services.frontend->SetProgressVisible(true);
+        // Sorted once the full catalog is gone, as the re-sort does.
         AdoptTempMBA(p);
+        EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill);
         p.catalog.DupsShown = true;
         p.services.frontend->FillFirstPage();
         p.services.frontend->SetRecordCountText(std::to_string(p.catalog.zrMBA.count));

@@ -12,13 +12,17 @@ void ReSort(Program& p) {
     p.services.frontend->SetProgressVisible(true);
 
     CreateTempMBA(p);
+    const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
     ElementRecord element{};
     for (int32_t i = 1; i <= count; ++i) {
         CatalogGet(p, element, i);
         MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", element);
     }
+    // Sorted once the old catalog is gone: the two stores and the sort's
+    // working memory are never held at once.
     AdoptTempMBA(p);
+    EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill);
 
     p.services.frontend->SetProgressVisible(false);
     p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
