@@ -25,8 +25,8 @@ class Frontend {
     // (lstZipNames, lstZipNamesvs, frmZipElement); FillFirstPage shows them again.
     virtual void HideList() {}
 
-    // Unchecks the five sort items of the Options menu and checks item
-    // `sortOption` (0..4).
+    // Unchecks the sort items of the Options menu (one per row of
+    // kSortOrders) and checks item `sortOption`.
     virtual void CheckSortItem(int16_t sortOption) { (void)sortOption; }
 
     // Refills the list from record 1 of the catalog store, and the caption.
