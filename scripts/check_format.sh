@@ -20,7 +20,9 @@ fi
 # A file deleted but not yet committed is listed too; only what is there counts.
 present=()
 for f in "${files[@]}"; do
-  [[ -f "$f" ]] && present+=("$f")
+  if [[ -f "$f" ]]; then
+    present+=("$f")
+  fi
 done
 files=("${present[@]}")
 
