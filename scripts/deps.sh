@@ -9,6 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   zip unzip python3 poppler-utils
   file  # cpack -G DEB finds the binaries' library dependencies with it
+  libsqlite3-dev libpq-dev
+  # The PostgreSQL export's tests start a server of their own.
+  postgresql
 )
 # Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer
 # runtime) and for the install check's validators.
