@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Layer {
+    Export,
     Win16,
     Bvapi,
     Platform,
@@ -47,6 +48,7 @@ const Folder kFolders[] = {
     {"arklist/engine/", Layer::Engine, "engine"},
     {"arklist/window/", Layer::Window, "window"},
     {"arklist/cli/", Layer::Cli, "cli"},
+    {"arklist/export/", Layer::Export, "export"},
     {"arklist/main.cpp", Layer::Program, "the program's main"},
     {"bench/", Layer::Tools, "bench"},
     {"fuzz/", Layer::Tools, "fuzz"},
@@ -62,15 +64,18 @@ struct Rule {
 // The rule: what the code of each layer may include.
 const Rule kRules[] = {
     {Layer::Engine, {Layer::Platform, Layer::Bvapi}},
-    {Layer::Window, {Layer::Engine, Layer::Platform, Layer::PlatformGui, Layer::Bvapi}},
-    {Layer::Cli, {Layer::Engine, Layer::Platform}},
+    {Layer::Window,
+     {Layer::Engine, Layer::Export, Layer::Platform, Layer::PlatformGui, Layer::Bvapi}},
+    {Layer::Cli, {Layer::Engine, Layer::Export, Layer::Platform}},
+    {Layer::Export, {}},
     {Layer::Platform, {Layer::Win16, Layer::Bvapi}},
     {Layer::PlatformGui, {Layer::Platform, Layer::Win16}},
     {Layer::Bvapi, {Layer::Win16}},
     {Layer::Win16, {}},
     {Layer::Program, {Layer::Window, Layer::Engine, Layer::Platform, Layer::PlatformGui}},
     {Layer::Tools,
-     {Layer::Engine, Layer::Window, Layer::Platform, Layer::PlatformGui, Layer::Bvapi}},
+     {Layer::Engine, Layer::Window, Layer::Export, Layer::Platform, Layer::PlatformGui,
+      Layer::Bvapi}},
     {Layer::Desktop, {}},
     {Layer::TreeTests, {}},
 };
@@ -95,8 +100,8 @@ std::string_view FileName(std::string_view path) {
 // x_testing.h.
 bool IsTestSupport(std::string_view path) {
     const std::string_view name = FileName(path);
-    return EndsWith(name, "_testing.h") || EndsWith(name, "_test_support.h") ||
-           name == "testing_support.h";
+    return EndsWith(name, ".h") && (EndsWith(name, "_testing.h") || name == "testing_support.h" ||
+                                    name.find("_test_") != std::string_view::npos);
 }
 
 bool ImplementsTestSupport(std::string_view path, std::string_view header) {
@@ -237,6 +242,10 @@ const RuleCase kRuleCases[] = {
     {"WindowNotWin16",               "arklist/window/catalog_list.cpp", "win16/window.h",                   false},
     {"CliUsesTheEngine",             "arklist/cli/cli.cpp",             "arklist/engine/common.h",          true},
     {"CliNotThePlatformGui",         "arklist/cli/cli.cpp",             "arklist/platform/gui/printer.h",   false},
+    {"CliUsesTheExport",             "arklist/cli/cli.cpp",             "arklist/export/csv_writer.h",      true},
+    {"EngineNotTheExport",           "arklist/engine/common.cpp",       "arklist/export/csv_writer.h",      false},
+    {"ExportStandsAlone",            "arklist/export/csv_writer.cpp",   "arklist/engine/common.h",          false},
+    {"ExportNotThePlatform",         "arklist/export/sqlite_db.cpp",    "arklist/platform/binary_file.h",   false},
     {"CliNotTheWindow",              "arklist/cli/cli.cpp",             "arklist/window/startup.h",         false},
     {"PlatformUsesWin16",            "arklist/platform/drives.cpp",     "win16/drives.h",                   true},
     {"PlatformNotTheEngine",         "arklist/platform/drives.cpp",     "arklist/engine/common.h",          false},
@@ -252,6 +261,7 @@ const RuleCase kRuleCases[] = {
     {"ToolsNotWin16",                "bench/mba_bench.cpp",             "win16/globalmem.h",                false},
     {"TestsUseTheirLayer",           "arklist/engine/common_test.cpp",  "arklist/platform/drives.h",        true},
     {"TestsUseAnyTestSupport",       "arklist/window/print_catalog_test.cpp", "win16/printdlg_testing.h",   true},
+    {"TestCasesAreTestSupport",      "arklist/export/search_test_cases.h", "arklist/export/export_test_support.h", true},
     {"TestSupportUsesTestSupport",   "win16/program_layout_testing.h",  "arklist/platform/testing_support.h", true},
     {"TestsNotWin16",                "arklist/window/tab_stops_test.cpp", "win16/window.h",                 false},
     {"LibraryTestsBindThroughThePlatform", "bvapi/mba_test_support.h",  "arklist/platform/bvapi_binding.h", true},
