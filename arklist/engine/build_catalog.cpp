@@ -83,19 +83,21 @@ void BuildCatalog(Program& p) {
     p.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    try {
-        if (p.NewSearch) {
-            WriteTempCatalog(p, [&] { SearchScope(p); });
-        } else if (p.TempCatalogOpen) {
-            ReadZipDirectory(p, "", p.TempCatalogPath);
-        } else if (p.CatalogFileOpen) {
-            ReadZipDirectory(p, "", p.CatalogFilePath);
-        } else {
-            p.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION, p.AppTitle);
+    FillStore(p, p.zrMBA, "zrMBA", [&] {
+        try {
+            if (p.NewSearch) {
+                WriteTempCatalog(p, [&] { SearchScope(p); });
+            } else if (p.TempCatalogOpen) {
+                ReadZipDirectory(p, "", p.TempCatalogPath);
+            } else if (p.CatalogFileOpen) {
+                ReadZipDirectory(p, "", p.CatalogFilePath);
+            } else {
+                p.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION, p.AppTitle);
+            }
+        } catch (const platform::GaveUp&) {
+            // The load ends here with what it found so far; the files are closed.
         }
-    } catch (const platform::GaveUp&) {
-        // The load ends here with what it found so far; the files are closed.
-    }
+    });
     p.frontend->SetProgressVisible(false);
     p.frontend->FillFirstPage();
     p.frontend->MenusIdle();
