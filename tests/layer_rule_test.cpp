@@ -69,7 +69,7 @@ const Rule kRules[] = {
     {Layer::Cli, {Layer::Engine, Layer::Export, Layer::Platform}},
     {Layer::Export, {}},
     {Layer::Platform, {Layer::Win16, Layer::Bvapi}},
-    {Layer::PlatformGui, {Layer::Platform, Layer::Win16}},
+    {Layer::PlatformGui, {Layer::Platform, Layer::Win16, Layer::Bvapi}},
     {Layer::Bvapi, {Layer::Win16}},
     {Layer::Win16, {}},
     {Layer::Program, {Layer::Window, Layer::Engine, Layer::Platform, Layer::PlatformGui}},
