@@ -15,9 +15,11 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/program_layout.h"
+#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
-#include "win16/program_layout.h"
 
 namespace cli {
 
@@ -189,7 +191,7 @@ bool Cli::Start() {
     p.values.AppDir = ProgramDir();
     // The settings file of the program's layout, only read: the command
     // line creates no settings folder either.
-    p.values.IniFile = win16::CurrentLayout().settingsDir + p.values.AppName + ".ini";
+    p.values.IniFile = platform::CurrentLayout().settingsDir + p.values.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
         std::fprintf(stderr, "%s: %s\n", p.values.AppTitle.c_str(), error.c_str());

@@ -15,7 +15,7 @@
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/system.h"
+#include "arklist/platform/temporary_files.h"
 
 namespace {
 
@@ -39,13 +39,10 @@ class OpenTempCatalog {
 
 // A new, empty file "~ARKxxxx.TMP" from the temporary-name service.
 std::string NewTempCatalogPath(const std::string& prefix) {
-    char buffer[144] = {};
-    errno = 0;
-    if (GetTempFileName(0, prefix.c_str(), 0, buffer) == 0) {
-        const int error = errno != 0 ? errno : ENAMETOOLONG;
-        platform::RaiseErrno(error, "temporary catalog file", platform::Target::Directory);
-    }
-    return buffer;
+    const std::string path = platform::CreateTemporaryFile(prefix);
+    if (path.empty())
+        platform::RaiseErrno(errno, "temporary catalog file", platform::Target::Directory);
+    return path;
 }
 
 void SearchScope(Program& p) {

@@ -31,6 +31,6 @@ void BuildCatalog(Program& p);
 // (p.catalog.TempCatalogPath; p.catalog.TempCatalogOpen once it is open),
 // writes the start-directory record of p.settings.StartDir, runs `walk`
 // (which reads archives with ReadAs::Archive into p.catalog.TempCatalogFile)
-// and ends the file with an end record. A file error goes to FileErrorAction; giving up raises
-// platform::GaveUp with the file closed.
+// and ends the file with an end record. A file error goes to FileErrorAction;
+// giving up raises platform::GaveUp with the file closed.
 void WriteTempCatalog(Program& p, const std::function<void()>& walk);

@@ -31,7 +31,7 @@ struct ProgramValues {
     std::string AppDir;   // ends in "/"
     std::string WinDir;   // ends in "/"
     std::string IniFile;  // AppDir + AppName + ".ini" in a program folder
-    // Where the program's other files lie (see win16/program_layout.h); each
+    // Where the program's other files lie (see arklist/platform/program_layout.h); each
     // ends in "/". In a program folder DataDir and DefaultStartDir are
     // AppDir and ViewerDir is WinDir.
     std::string DataDir;          // the help document and the icon file

@@ -10,8 +10,8 @@
 #include "arklist/engine/program.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
+#include "arklist/platform/profile_strings.h"
 #include "arklist/window/arklist_window.h"
-#include "win16/profile.h"
 
 namespace window {
 
@@ -117,8 +117,7 @@ void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
     // Write errors of the profile service are not reported.
-    WritePrivateProfileString(p_.values.AppName.c_str(), key.c_str(), value.c_str(),
-                              p_.values.IniFile.c_str());
+    platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile);
 }
 
 }  // namespace window

@@ -7,10 +7,9 @@
 #include "arklist/engine/program.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
+#include "arklist/platform/system_information.h"
+#include "arklist/platform/window_handles.h"
 #include "bvapi/bvapi_dialogs.h"
-#include "win16/printdlg.h"
-#include "win16/system.h"
-#include "win16/window.h"
 
 namespace window {
 
@@ -33,7 +32,7 @@ int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
     PRINTDLG pd;
     p.services.bvapi->BVSINITPD(&pd);
     pd.lStructSize = sizeof(PRINTDLG);
-    pd.hwndOwner = GetActiveWindow();
+    pd.hwndOwner = platform::ActiveWindow();
     pd.Flags = PD_PRINTSETUP;
     unsigned char devMode[BVS_DEVMODE_COPY];
     DevNamesBuffer devNames;
@@ -46,16 +45,13 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
     CHOOSEFONT cf;
     LOGFONT lf;
     p.services.bvapi->BVSINITCFLF(&cf, &lf);
-    // The screen's device context only for the query, given back at once.
-    const HDC screen = GetDC(0);
-    const int16_t pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(0, screen);
+    const int16_t pixelsPerInch = platform::ScreenPixelsPerInchY();
     lf.lfHeight =
         static_cast<int16_t>(-std::lround(p.settings.PrinterFontSize * pixelsPerInch / 72.0));
     lf.lfWeight = kNormalWeight;
     std::strncpy(lf.lfFaceName, p.settings.PrinterFontName.c_str(), LF_FACESIZE - 1);
     cf.lStructSize = sizeof(CHOOSEFONT);
-    cf.hwndOwner = GetActiveWindow();
+    cf.hwndOwner = platform::ActiveWindow();
     if (!platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { cf.hDC = printer.hDC(); }))
         return 0;
     cf.Flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;

@@ -3,9 +3,9 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/directory.h"
+#include "arklist/platform/profile_strings.h"
+#include "arklist/platform/program_layout.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/profile.h"
-#include "win16/program_layout.h"
 
 namespace window {
 
@@ -34,10 +34,10 @@ void InitGlobals(Program& p) {
     p.values.AppDir = ProgramDir();
     // The settings file lies beside the program in a program folder, in the
     // user's configuration folder when installed.
-    p.values.IniFile = win16::SettingsDirectory() + p.values.AppName + ".ini";
-    const win16::ProgramLayout layout = win16::CurrentLayout();
-    p.values.DataDir = layout.dataDir;
-    p.values.ViewerDir = layout.moduleDir;
+    p.values.IniFile = platform::SettingsDirectory() + p.values.AppName + ".ini";
+    const platform::ProgramLayout layout = platform::CurrentLayout();
+    p.values.DataDir = layout.documentsDir;
+    p.values.ViewerDir = layout.helpViewerDir;
     p.values.DefaultStartDir = layout.defaultStartDir;
     p.values.CatalogFilter = "Zip Catalogs (*." + p.values.CatalogExt + ")";
     p.values.CatalogFilter += '\0';
@@ -61,8 +61,8 @@ void ReadSettings(Program& p) {
     }
     p.settings.SearchAllDrives = ReadIniFlag(p.values.AppName, "ALLDRIVES", true, p.values.IniFile);
     if (!FileExists(p.values.IniFile)) {
-        WritePrivateProfileString(p.values.AppName.c_str(), "STARTDIR", p.dialogs.DialogDir.c_str(),
-                                  p.values.IniFile.c_str());
+        platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,
+                                    p.values.IniFile);
     }
 }
 

@@ -13,7 +13,7 @@ namespace window {
 // directories, the settings file's path, and the dialogs' filter for
 // p.values.CatalogExt. The names, titles, version and extension are the
 // Program's own from its construction. The directories follow the program's
-// layout (win16/program_layout.h); installed, the settings folder is created
+// layout (platform/program_layout.h); installed, the settings folder is created
 // here.
 void InitGlobals(Program& p);
 
