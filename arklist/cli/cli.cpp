@@ -15,9 +15,7 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/binary_file.h"
 #include "arklist/platform/program_layout.h"
-#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 
