@@ -137,12 +137,11 @@ Walked Walk(const std::string& bytes, const std::string& name) {
     TestProgram t;
     MemorySink sink;
     CatalogWriter writer(sink);
-    t.p.NewSearch = true;
-    t.p.TempCatalogFile = &writer;
+    t.p.catalog.TempCatalogFile = &writer;
     CreateMBA(t.p);
     MemorySource source(bytes);
     Walked w;
-    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name);
+    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name, ReadAs::Archive);
     writer.Flush();
     for (const ElementRecord& e : t.Elements()) {
         ByteCursor c(std::string_view(sink.bytes).substr(e.centralPos - 1));
