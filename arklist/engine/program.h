@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/engine/event_poll.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/platform/bvapi_binding.h"
@@ -67,6 +68,8 @@ struct CatalogState {
     bool NewSearch = false;
     // Set by Stop Current Process; the long operations test it at each yield.
     bool CancelRequested = false;
+    // When the long operations last yielded (PollEvents).
+    YieldClock Yields;
     // The temporary catalog file of the last search; TempCatalogOpen while
     // it holds a search result that is not saved.
     std::string TempCatalogPath;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/event_poll.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/directory.h"
@@ -13,7 +14,7 @@ using platform::ATTR_DIRECTORY;
 
 // Yields once; true when the search is to stop.
 bool StopRequested(Program& p) {
-    p.services.events->DoEvents();
+    PollEvents(p);
     return p.catalog.CancelRequested;
 }
 
