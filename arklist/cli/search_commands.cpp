@@ -71,9 +71,10 @@ class LastProgress : public SilentFrontend {
 
 void PrintListLines(Program& p) {
     ElementRecord element{};
+    ListLineWriter lines;
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
-        Out().Line(ListLine(element));
+        Out().LineFrom([&](std::string& out) { lines.Append(out, element); });
     }
 }
 

@@ -1,6 +1,8 @@
 #include "arklist/engine/element_info.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "arklist/engine/byte_cursor.h"
@@ -20,12 +22,45 @@ std::string_view TrimmedField(const char (&field)[12]) {
     return s;
 }
 
+bool PrintableAscii(std::string_view s) {
+    for (const char c : s) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ListLine(const ElementRecord& e) {
-    return DisplayName(TrimmedField(e.elementName)) + '\t' + DisplayPath(TrimmedField(e.zipName)) +
-           '\t' + FormatDosDate(e.fileDate) + '\t' +
-           std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
+    std::string line;
+    ListLineWriter().Append(line, e);
+    return line;
+}
+
+void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
+    const std::string_view name = TrimmedField(e.elementName);
+    if (PrintableAscii(name)) {
+        out.append(name);
+    } else {
+        out += DisplayName(name);
+    }
+    out += '\t';
+    if (!haveZip_ || std::memcmp(zipName_, e.zipName, sizeof zipName_) != 0) {
+        std::memcpy(zipName_, e.zipName, sizeof zipName_);
+        haveZip_ = true;
+        const std::string_view zip = TrimmedField(e.zipName);
+        shownZip_ = PrintableAscii(zip) ? std::string(zip) : DisplayPath(zip);
+    }
+    out += shownZip_;
+    out += '\t';
+    AppendDosDate(out, e.fileDate);
+    out += '\t';
+    char digits[16];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(e.fileLength) / 1000)
+            .ptr;
+    out.append(digits, end);
+    out += 'k';
 }
 
 std::string RatioText(uint64_t uncompressed, uint64_t compressed) {

@@ -22,6 +22,20 @@ struct ErrorPath;
 // the record's 32 bits read as the format's unsigned value.
 std::string ListLine(const ElementRecord& e);
 
+// Appends ListLine of many elements to one buffer, each line without its
+// line end. A name of printable ASCII alone is shown as its bytes by every
+// decoding, so it is copied; any other is decoded, and the archive name of
+// a run of elements of one archive only once.
+class ListLineWriter {
+  public:
+    void Append(std::string& out, const ElementRecord& e);
+
+  private:
+    char zipName_[12] = {};
+    bool haveZip_ = false;
+    std::string shownZip_;
+};
+
 // The eight values of the information pane.
 struct ElementInfo {
     std::string element;   // lblElement: full stored name through ShortenPath

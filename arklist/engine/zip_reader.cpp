@@ -8,6 +8,7 @@
 
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
+#include "arklist/engine/event_poll.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
@@ -120,7 +121,7 @@ class Walker {
         // Positions here are 0-based; the walk goes on while the 1-based
         // position of the next record is below the file length.
         while (pos_ + 1 < in_->Length()) {
-            p_.services.events->DoEvents();
+            PollEvents(p_);
             if (p_.catalog.CancelRequested) {
                 result_.end = WalkEnd::Cancelled;
                 return;
@@ -193,7 +194,7 @@ class Walker {
         const std::string_view extra = variable.bytes(h.extraLength);
 
         ElementRecord e{};
-        FillText(e.elementName, FileNameOf(storedName));
+        FillText(e.elementName, FileNameViewOf(storedName));
         FillText(e.zipName, currentName_);
         e.fileDate = h.modDate;
         // A ZIP64 size beyond 32 bits keeps the largest value the record holds.
