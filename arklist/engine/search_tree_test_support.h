@@ -184,6 +184,15 @@ class FailingCalls : public platform::SystemCalls {
         if (call_ == kWrite && Watched(fd) && Take()) return -1;
         return SystemCalls::PWrite(fd, buffer, n, offset);
     }
+    // The file system's own copies write too.
+    ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) override {
+        if (call_ == kWrite && Watched(out) && Take()) return -1;
+        return SystemCalls::CopyFileRange(in, inOffset, out, outOffset, n);
+    }
+    int CloneFile(int out, int in) override {
+        if (call_ == kWrite && Watched(out) && Take()) return -1;
+        return SystemCalls::CloneFile(out, in);
+    }
     int FSync(int fd) override {
         if (call_ == kFSync && Watched(fd) && Take()) return -1;
         return SystemCalls::FSync(fd);

@@ -183,6 +183,40 @@ int CreateCopyBeside(const std::string& target, std::string& temp) {
     }
 }
 
+// True for the errors with which a file system says it does not offer a
+// clone or an in-kernel copy between these two files.
+bool NotOffered(int error) {
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL ||
+           error == ENOSYS || error == EBADF;
+}
+
+// Copies all of `in` into the empty file `out`: a clone where the file
+// system shares data between files, else copy_file_range (the kernel moves
+// the bytes, or the file system copies them itself), else through a buffer
+// as any file system allows.
+void CopyData(int in, int out, const std::string& source, const std::string& target) {
+    if (Sys().CloneFile(out, in) == 0) return;
+    if (!NotOffered(errno)) RaiseErrno(errno, target);
+    off_t inOffset = 0, outOffset = 0;
+    for (;;) {
+        const ssize_t n = Sys().CopyFileRange(in, &inOffset, out, &outOffset, size_t{1} << 30);
+        if (n == 0) return;
+        if (n > 0) continue;
+        // Before any byte is copied, a copy the system does not offer goes
+        // through the buffer; later, or for any other error, it has failed.
+        if (outOffset != 0 || !NotOffered(errno)) RaiseErrno(errno, target);
+        break;
+    }
+    std::vector<char> buffer(1 << 20);
+    off_t offset = 0;
+    for (;;) {
+        const size_t n = ReadUpTo(in, buffer.data(), buffer.size(), offset, source);
+        if (n == 0) break;
+        WriteAll(out, buffer.data(), n, offset, target);
+        offset += off_t(n);
+    }
+}
+
 }  // namespace
 
 void CopyFile(const std::string& source, const std::string& requested) {
@@ -208,14 +242,7 @@ void CopyFile(const std::string& source, const std::string& requested) {
         partial.Name(temp);
         // A replaced file keeps its permissions; a new one gets the umask's.
         if (replacing) Sys().FChmod(out, to.st_mode & 07777);
-        std::vector<char> buffer(1 << 20);
-        off_t offset = 0;
-        for (;;) {
-            const size_t n = ReadUpTo(in, buffer.data(), buffer.size(), offset, source);
-            if (n == 0) break;
-            WriteAll(out, buffer.data(), n, offset, target);
-            offset += off_t(n);
-        }
+        CopyData(in, out, source, target);
         if (Sys().FSync(out) != 0) RaiseErrno(errno, target);
         const int closed = Sys().Close(out);
         out = -1;

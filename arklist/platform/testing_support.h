@@ -179,6 +179,14 @@ class FaultyCalls : public platform::SystemCalls {
     ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
         return pwriteErrno ? Fail(pwriteErrno) : SystemCalls::PWrite(fd, b, n, o);
     }
+    // The file system's own copies write too.
+    ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) override {
+        return pwriteErrno ? Fail(pwriteErrno)
+                           : SystemCalls::CopyFileRange(in, inOffset, out, outOffset, n);
+    }
+    int CloneFile(int out, int in) override {
+        return pwriteErrno ? Fail(pwriteErrno) : SystemCalls::CloneFile(out, in);
+    }
     int FSync(int fd) override { return fsyncErrno ? Fail(fsyncErrno) : SystemCalls::FSync(fd); }
     int Close(int fd) override {
         const int r = SystemCalls::Close(fd);
