@@ -13,6 +13,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/program_layout.h"
@@ -139,7 +140,7 @@ int Usage(const std::string& message) {
                  "arklist-cli: %s\n"
                  "usage: arklist-cli list [--sort %s] [--info] FILE\n"
                  "       arklist-cli search [--start DIR | --all-drives | --drives LETTERS]"
-                 " [--sort %s] [-o FILE.ARK]\n"
+                 " [--sort %s] [--readahead N] [-o FILE.ARK]\n"
                  "       arklist-cli dups FILE\n"
                  "       arklist-cli resort --sort N FILE\n",
                  platform::ShownMessage(message).c_str(), sorts.c_str(), sorts.c_str());
@@ -197,6 +198,8 @@ bool Cli::Start() {
     }
     p.settings.SortOption =
         SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
+    p.settings.ReadAheadThreads =
+        ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/duplicates.h"
 #include "arklist/engine/element_info.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/resort.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/drives.h"
@@ -92,8 +93,22 @@ struct SearchArgs {
     bool allDrives = false;
     std::string drives;
     int16_t sort = -1;
+    int16_t readAhead = 0;  // 0: the setting's
     std::string output;
 };
+
+// The value of --readahead: 1 to kMaxReadAhead, as digits alone.
+bool ParseReadAhead(const std::string& text, int16_t& threads) {
+    if (text.empty() || text.size() > 2) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxReadAhead) return false;
+    threads = static_cast<int16_t>(value);
+    return true;
+}
 
 bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std::string& error) {
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -110,10 +125,16 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
             ++out.scopes;
         } else if (a == "--sort" && hasValue) {
             if (!ParseSortOption(args[++i], out.sort)) error = "--sort takes " + SortOptionList();
+        } else if (a == "--readahead" && hasValue) {
+            if (!ParseReadAhead(args[++i], out.readAhead)) {
+                error = "--readahead takes a number of threads from 1 to " +
+                        std::to_string(kMaxReadAhead);
+            }
         } else if (a == "-o" && hasValue && !args[i + 1].empty()) {
             out.output = args[++i];
         } else {
-            error = (a == "--start" || a == "--drives" || a == "--sort" || a == "-o")
+            error = (a == "--start" || a == "--drives" || a == "--sort" || a == "--readahead" ||
+                     a == "-o")
                         ? a + " needs a value"
                         : "unknown argument " + a;
         }
@@ -151,6 +172,7 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     if (!ParseSearchArgs(args, search, error)) return Usage(error);
     Program& p = cli.p;
     if (search.sort >= 0) p.settings.SortOption = search.sort;
+    if (search.readAhead > 0) p.settings.ReadAheadThreads = search.readAhead;
     std::string output;
     if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.settings.StartDir) ||
         (!search.output.empty() && !AbsolutePath(search.output, output))) {

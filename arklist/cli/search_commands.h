@@ -9,7 +9,8 @@
 
 namespace cli {
 
-// search [--start DIR | --all-drives | --drives LETTERS] [--sort 0..4] [-o FILE.ARK]
+// search [--start DIR | --all-drives | --drives LETTERS] [--sort 0..4] [--readahead N]
+//        [-o FILE.ARK]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (the temporary file is deleted
@@ -17,7 +18,9 @@ namespace cli {
 // fails, the temporary file is kept and its path printed. Progress goes to standard error
 // when it is a terminal. Ctrl+C (or SIGTERM, SIGHUP) stops the search at its
 // next yield; what was found is printed and saved. A second one ends at once
-// and leaves no temporary file.
+// and leaves no temporary file. --readahead N reads archives ahead of the
+// walk on N threads (1 to kMaxReadAhead; 1 reads one at a time), in place of
+// the READAHEAD setting; the output is the same whatever N is.
 int SearchCommand(Cli& cli, const std::vector<std::string>& args);
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "arklist/engine/catalog_file.h"
@@ -26,16 +27,12 @@ class SearchTest : public EngineFixture {
         tmp = world.path() + "/tmp";
         fs::create_directories(root);
         fs::create_directories(tmp);
-        if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
-        setenv("TMPDIR", tmp.c_str(), 1);
+        tmpDir = std::make_unique<ScopedTmpDir>(tmp);
         p.settings.StartDir = root;
         p.settings.SortOption = SORT_NONE;
     }
     void TearDown() override {
-        if (oldTmp.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", oldTmp.c_str(), 1);
+        tmpDir.reset();
         EngineFixture::TearDown();
     }
 
@@ -62,7 +59,8 @@ class SearchTest : public EngineFixture {
     std::string TempBytes() { return ReadFile(p.catalog.TempCatalogPath); }
 
     TempFolder world;
-    std::string root, tmp, oldTmp;
+    std::string root, tmp;
+    std::unique_ptr<ScopedTmpDir> tmpDir;
 };
 
 TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {

@@ -21,6 +21,7 @@
 #include "bvapi/bvapi.h"
 
 class CatalogWriter;
+class ReadAhead;
 
 // Fixed once InitGlobals has run: the names, titles, version and extension
 // from the start, the directories and the dialogs' filter from InitGlobals.
@@ -54,6 +55,11 @@ struct Settings {
     // (entry 0 is never used).
     std::vector<std::string> DriveList;
     int16_t DriveCount = 0;
+    // The threads a disk search reads archives ahead with (setting
+    // READAHEAD, read_ahead.h); 1 reads one archive at a time. The program
+    // and the command line start with the setting's default, the number of
+    // processors up to 8.
+    int16_t ReadAheadThreads = 1;
 };
 
 // Where the catalog dialogs start, and the path of the last one.
@@ -77,6 +83,9 @@ struct CatalogState {
     // The temporary catalog file while a search writes it (WriteTempCatalog
     // opens and closes it); the reader appends archives to it.
     CatalogWriter* TempCatalogFile = nullptr;
+    // The archives read ahead while a disk search runs with more than one
+    // reading thread (BuildCatalog sets and clears it); nullptr otherwise.
+    ReadAhead* SearchReadAhead = nullptr;
     // The catalog file opened or saved; CatalogFileOpen once there is one.
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;

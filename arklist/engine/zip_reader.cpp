@@ -11,6 +11,7 @@
 #include "arklist/engine/event_poll.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_scan.h"
@@ -226,5 +227,10 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 }
 
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
+    if (ReadAhead* readAhead = p.catalog.SearchReadAhead) {
+        const std::shared_ptr<const ArchiveScan> scan =
+            readAhead->Take(dir, name, [&] { PollEventsWhileWaiting(p); });
+        if (scan) return CommitArchiveScan(p, *scan, dir, name);
+    }
     return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
 }

@@ -85,7 +85,8 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 // An archive this user may not read is routine on this platform, and the
 // question's only answers (Retry, Cancel) would loop or end the program: such
 // a file gives WalkEnd::Unreadable at once, with no question and no archive
-// record.
+// record. While p.catalog.SearchReadAhead is set, an archive read ahead is
+// committed from its scan (CommitArchiveScan); any other is read here.
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of

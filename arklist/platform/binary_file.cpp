@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -20,9 +21,26 @@ namespace platform {
 namespace {
 
 // Every open BinaryFile, so the ending of the program can close them all.
-std::set<BinaryFile*>& OpenFiles() {
-    static std::set<BinaryFile*> files;
-    return files;
+// Files are opened on the program's thread and on the search's reading
+// threads alike, so the set is only touched under its lock.
+struct OpenFileSet {
+    std::mutex lock;
+    std::set<BinaryFile*> files;
+};
+
+OpenFileSet& OpenFiles() {
+    static OpenFileSet open;
+    return open;
+}
+
+void Register(BinaryFile* f) {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    OpenFiles().files.insert(f);
+}
+
+void Unregister(BinaryFile* f) {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    OpenFiles().files.erase(f);
 }
 
 off_t Offset(uint64_t position, const std::string& path) {
@@ -85,7 +103,7 @@ int OpenChecked(const std::string& path, int flags, mode_t mode) {
 BinaryFile::~BinaryFile() {
     if (fd_ >= 0) {
         Sys().Close(fd_);
-        OpenFiles().erase(this);
+        Unregister(this);
     }
 }
 
@@ -95,7 +113,7 @@ void BinaryFile::Open(const std::string& path, OpenMode mode) {
     fd_ = OpenChecked(path, flags, 0666);
     mode_ = mode;
     path_ = path;
-    OpenFiles().insert(this);
+    Register(this);
 }
 
 size_t BinaryFile::Read(uint64_t position, void* dest, size_t n) {
@@ -129,14 +147,18 @@ void BinaryFile::Close() {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    OpenFiles().erase(this);
+    Unregister(this);
     if (Sys().Close(fd) != 0 && errno != EINTR) RaiseErrno(errno, path_);
 }
 
 void CloseAllFiles() {
     // Close() erases from the set, so walk a copy; errors at this point
     // have nobody left to report to.
-    const std::vector<BinaryFile*> files(OpenFiles().begin(), OpenFiles().end());
+    std::vector<BinaryFile*> files;
+    {
+        std::lock_guard<std::mutex> hold(OpenFiles().lock);
+        files.assign(OpenFiles().files.begin(), OpenFiles().files.end());
+    }
     for (BinaryFile* f : files) {
         try {
             f->Close();
@@ -145,7 +167,10 @@ void CloseAllFiles() {
     }
 }
 
-size_t OpenFileCount() { return OpenFiles().size(); }
+size_t OpenFileCount() {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    return OpenFiles().files.size();
+}
 
 namespace {
 
