@@ -7,6 +7,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/file_source.h"
+#include "arklist/engine/member_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
@@ -42,8 +43,8 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const std::string_view name = c.bytes(h.nameLength);
     const std::string_view extra = c.bytes(h.extraLength);
     const std::string_view comment = c.bytes(h.commentLength);
-    const bool utf8 = (h.flags & GPBF_UTF8) != 0;
-    const MemberSizes sizes = SizesOf(h, extra);
+    const CentralExtra extras = ReadCentralExtra(h, extra);
+    const MemberSizes& sizes = extras.sizes;
 
     ByteCursor a(archive);
     a.skip(SIG_LENGTH);
@@ -52,13 +53,14 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const std::string_view file = a.bytes(ph.nameLength);
 
     ElementInfo info;
-    info.element = ShortenPath(DisplayName(name, utf8, page));
+    info.element = ShortenPath(ShownMemberName(h, name, extras, page));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
     info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
     info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
     info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
-    info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8, page);
+    info.comment =
+        h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
     info.method = MethodName(static_cast<int16_t>(h.method));
     return info;
 }

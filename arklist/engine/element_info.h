@@ -29,14 +29,15 @@ std::string ListLine(const ElementRecord& e, platform::CodePage page = platform:
 
 // The eight values of the information pane, in the pane's order.
 struct ElementInfo {
-    std::string element;   // lblElement: full stored name through ShortenPath
+    std::string element;   // lblElement: full name (ShownMemberName) through ShortenPath
     std::string zipFile;   // lblZipFile: archive directory and file name
     std::string size;      // lblSize: "##,###,##0", exact up to 2^64 - 1 (ZIP64 sizes
                            // from their extra field)
     std::string compSize;  // lblCompSize: the same
     std::string percent;   // lblPercent: "0%" or the saving with two decimals
     std::string modified;  // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
-    std::string comment;   // lblComment: the member comment, "n/a" when its length is 0
+    std::string comment;   // lblComment: the member comment (ShownMemberComment), "n/a"
+                           // when its length is 0
     std::string method;    // lblCompMethod: MethodName
 
     // The values in pane order, paired with kElementInfoCaptions.
