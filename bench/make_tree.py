@@ -8,6 +8,7 @@ arguments give the same tree, byte for byte. A few non-archive files lie
 beside the archives, as on a real disk.
 
     make_tree.py --preset 100k TREE      100 directories, 1,000 archives of 100
+    make_tree.py --preset 300k TREE      300 directories, 3,000 archives of 100
     make_tree.py --preset 1m TREE        1,000 directories, 10,000 archives of 100
     make_tree.py -d 10 -a 50 -m 20 TREE  any other shape
 """
@@ -20,6 +21,7 @@ import zipfile
 
 PRESETS = {
     "100k": (100, 1000, 100),
+    "300k": (300, 3000, 100),
     "1m": (1000, 10000, 100),
 }
 

@@ -42,17 +42,7 @@ print(n)
 EOF
 )
 
-lister="$work/list_zipfile.py"
-cat >"$lister" <<'EOF'
-import os, sys, zipfile
-out = sys.stdout
-for d, _, files in os.walk(sys.argv[1]):
-    for f in files:
-        if f.lower().endswith(".zip"):
-            with zipfile.ZipFile(os.path.join(d, f)) as z:
-                for name in z.namelist():
-                    out.write(name + "\n")
-EOF
+lister="$here/list_zipfile.py"
 
 # zipinfo reads further arguments as member filters, so it gets one quoted
 # wildcard per directory and expands it itself; a directory without

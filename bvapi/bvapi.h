@@ -96,15 +96,33 @@ BVAPI_EXPORT uint16_t MEMORYBLOCKINIT(MBAControl* mba);
 BVAPI_EXPORT int16_t MEMORYBLOCKFREE(MBAControl* mba);
 // Inserts a copy of `record` (recordSize bytes). Sorted: at its key order,
 // after the last record equal to it on every key (-7 instead when
-// MBA_NODUPS); unsorted: appended. The block may grow and get a new handle.
+// MBA_NODUPS); unsorted: appended. The block may grow, as put grows it, and
+// get a new handle.
 BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
+// Puts records `first`..count in place among records 1..first-1, exactly
+// as taking them out and inserting them again with MEMORYBLOCKINSERT, one
+// at a time in number order, would: records before `first` are taken as
+// they stand, and equal records end in number order behind the equal ones
+// before `first`. With MBA_NODUPS a record that insertion would refuse is
+// dropped instead: count falls by one for each, the slots freed at the end
+// read as zero bytes, and the result is -7. An unsorted array stays as it
+// is. The block never grows and keeps its handle.
+// Checks as insert does (-1, the key check, -4), then -5 when `first` is
+// outside 1..count+1; -2 when the block cannot be locked (nothing moved).
+// Filling a sorted array this way takes n log n where inserting takes n²:
+// clear MBA_SORTED, insert the records (an unsorted insertion appends, and
+// grows and fails as a sorted one would, but for -7 and the key check), set
+// MBA_SORTED again and sort from the first record inserted.
+BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is
 // untouched on failure.
 BVAPI_EXPORT int16_t MEMORYBLOCKGET(MBAControl* mba, void* dest, int32_t recno);
-// Writes record `recno` (1 or more) from `src`, growing the block in 4096-byte
-// steps until it fits; count is raised to `recno` when below. Keys are not
-// looked at. On -3 the steps that succeeded stay; on -2 the growth and the
-// raised count stay but the record is not written.
+// Writes record `recno` (1 or more) from `src`, growing the block step by
+// step until it fits (4096 bytes a step below 64 KB, an eighth of the size
+// above, in whole 4096-byte steps; one resize each); count is raised to
+// `recno` when below. Keys are not looked at. On -3 the steps that
+// succeeded stay; on -2 the growth and the raised count stay but the
+// record is not written.
 BVAPI_EXPORT int16_t MEMORYBLOCKPUT(MBAControl* mba, const void* src, int32_t recno);
 // Finds the first record whose key fields match `key` (laid out as one key
 // field, not a whole record; for a sorted array compared on every sort key,

@@ -57,11 +57,11 @@ int16_t CompareOnKeys(const MBAControl& c, const uint8_t* first, bool firstIsRec
     return 0;
 }
 
-Halving HalvingSearch(const MBAControl& c, const uint8_t* base, const uint8_t* first,
-                      bool firstIsRecord) {
+Halving HalvingSearch(const MBAControl& c, const uint8_t* base, uint32_t count,
+                      const uint8_t* first, bool firstIsRecord) {
     Halving h;
     int64_t lo = 1;
-    int64_t hi = c.count;
+    int64_t hi = count;
     while (lo <= hi) {
         h.mid = (lo + hi) / 2;
         h.result = CompareOnKeys(c, first, firstIsRecord,

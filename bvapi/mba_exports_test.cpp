@@ -36,7 +36,8 @@ TEST(BvApiExports, ExactlyTheExportTableIsVisible) {
                                          "MEMORYBLOCKINSERT",
                                          "MEMORYBLOCKGET",
                                          "MEMORYBLOCKPUT",
-                                         "MEMORYBLOCKSEARCH"};
+                                         "MEMORYBLOCKSEARCH",
+                                         "MEMORYBLOCKSORT"};
     for (const std::string& name : array) EXPECT_EQ(names.count(name), 1u) << name;
     // The dialog wrappers are the only other exports, all named BVS...
     for (const std::string& name : names)

@@ -5,6 +5,34 @@
 #include "bvapi/mba_internal.h"
 #include "win16/globalmem.h"
 
+namespace mba {
+
+uint32_t InsertionPlace(const MBAControl& c, const uint8_t* base, uint32_t count,
+                        const uint8_t* record) {
+    if (count == 0) return 1;
+    Halving h = HalvingSearch(c, base, count, record, true);
+    if (h.found && (c.flags & MBA_NODUPS) != 0) return 0;
+    // Past the records equal to the new one, so that equal records keep
+    // the order in which they came.
+    while (h.found && h.result == 0 && h.mid < count) {
+        ++h.mid;
+        h.result = CompareOnKeys(c, record, true, base + RecordOffset(c, h.mid));
+    }
+    return static_cast<uint32_t>(h.result >= 0 ? h.mid + 1 : h.mid);
+}
+
+void PlaceAt(const MBAControl& c, uint8_t* base, uint32_t count, uint32_t place,
+             const uint8_t* record) {
+    // One move of every following record; the same bytes as moving them
+    // one slot up each, from the last.
+    if (place <= count)
+        std::memmove(base + RecordOffset(c, place + 1), base + RecordOffset(c, place),
+                     RecordOffset(c, count + 1) - RecordOffset(c, place));
+    std::memcpy(base + RecordOffset(c, place), record, c.recordSize);
+}
+
+}  // namespace mba
+
 using namespace mba;
 
 extern "C" int16_t MEMORYBLOCKINSERT(MBAControl* c, const void* record) {
@@ -22,29 +50,14 @@ extern "C" int16_t MEMORYBLOCKINSERT(MBAControl* c, const void* record) {
     if (base == nullptr) return MBA_ERR_LOCK;
     const auto* rec = static_cast<const uint8_t*>(record);
     const uint32_t oldCount = c->count;
-    uint32_t place = oldCount + 1;
-
-    if ((c->flags & MBA_SORTED) != 0 && oldCount != 0) {
-        Halving h = HalvingSearch(*c, base, rec, true);
-        if (h.found && (c->flags & MBA_NODUPS) != 0) {
-            GlobalUnlock(c->hBlock);
-            return MBA_ERR_DUPLICATE;
-        }
-        // Past the records equal to the new one, so that equal records keep
-        // the order in which they came.
-        while (h.found && h.result == 0 && h.mid < oldCount) {
-            ++h.mid;
-            h.result = CompareOnKeys(*c, rec, true, base + RecordOffset(*c, h.mid));
-        }
-        place = static_cast<uint32_t>(h.result >= 0 ? h.mid + 1 : h.mid);
-        // One move of every following record; the same bytes as moving them
-        // one slot up each, from the last.
-        if (place <= oldCount)
-            std::memmove(base + RecordOffset(*c, place + 1), base + RecordOffset(*c, place),
-                         RecordOffset(*c, oldCount + 1) - RecordOffset(*c, place));
+    const uint32_t place =
+        (c->flags & MBA_SORTED) != 0 ? InsertionPlace(*c, base, oldCount, rec) : oldCount + 1;
+    if (place == 0) {
+        GlobalUnlock(c->hBlock);
+        return MBA_ERR_DUPLICATE;
     }
+    PlaceAt(*c, base, oldCount, place, rec);
     c->count = oldCount + 1;
-    std::memcpy(base + RecordOffset(*c, place), rec, c->recordSize);
     GlobalUnlock(c->hBlock);
     return MBA_OK;
 }

@@ -9,7 +9,7 @@
 
 namespace mba {
 
-constexpr uint32_t kGrowthStep = 4096;  // initial size and every enlargement
+constexpr uint32_t kGrowthStep = 4096;  // initial size, and the smallest enlargement
 constexpr uint32_t kBlockReserve = 16;  // bytes at the end that never hold a record
 constexpr uint16_t kMaxRecordSize = 512;
 constexpr uint16_t kMaxKeys = 16;
@@ -31,7 +31,13 @@ void TakeBlockSize(MBAControl& c);
 // written by hand beyond the block.
 bool BlockHolds(const MBAControl& c, uint32_t recno);
 
-// One 4096-byte enlargement: the handle after the resize, or 0 (control
+// The bytes one enlargement adds to a block of `blockSize` bytes: an eighth
+// of the size rounded down to whole 4096-byte steps, and at least one step
+// (so a block below 64 KB grows by 4096 bytes at a time). Near 4 GB, where
+// that would pass the 32-bit size, one step; 0 when even that would.
+uint32_t GrowthStep(uint32_t blockSize);
+
+// One enlargement by GrowthStep: the handle after the resize, or 0 (control
 // record unchanged) when it is refused.
 uint16_t Grow(MBAControl& c);
 
@@ -52,7 +58,7 @@ int16_t CompareKey(const uint8_t* first, const uint8_t* second, uint16_t length,
 int16_t CompareOnKeys(const MBAControl& c, const uint8_t* first, bool firstIsRecord,
                       const uint8_t* stored);
 
-// The halving search of insertion and search over records 1..count of the
+// The halving search of insertion and search over records 1..`count` of the
 // locked block at `base`: lo = 1, hi = count, mid the last record compared
 // and `result` the last comparison; `found` when every key compared equal.
 struct Halving {
@@ -60,7 +66,20 @@ struct Halving {
     int16_t result = 0;
     bool found = false;
 };
-Halving HalvingSearch(const MBAControl& c, const uint8_t* base, const uint8_t* first,
-                      bool firstIsRecord);
+Halving HalvingSearch(const MBAControl& c, const uint8_t* base, uint32_t count,
+                      const uint8_t* first, bool firstIsRecord);
+
+// Where sorted insertion puts `record` among records 1..`count` of the
+// locked block: just behind the last record equal to it on every key, or
+// at the usual place between the last smaller and the first greater one
+// (1..count+1). 0 when an equal record exists and MBA_NODUPS is set. With
+// count 0 the place is 1 and nothing is compared.
+uint32_t InsertionPlace(const MBAControl& c, const uint8_t* base, uint32_t count,
+                        const uint8_t* record);
+
+// Writes `record` as record `place` of records 1..`count` of the locked
+// block, moving records place..count up by one slot first.
+void PlaceAt(const MBAControl& c, uint8_t* base, uint32_t count, uint32_t place,
+             const uint8_t* record);
 
 }  // namespace mba

@@ -35,7 +35,7 @@ int32_t Scan(const MBAControl& c, const uint8_t* base, const uint8_t* key) {
 
 int32_t Find(const MBAControl& c, const uint8_t* base, const uint8_t* key) {
     if ((c.flags & MBA_SORTED) == 0) return Scan(c, base, key);
-    Halving h = HalvingSearch(c, base, key, false);
+    Halving h = HalvingSearch(c, base, c.count, key, false);
     if (!h.found) return 0;
     // Back to the first of several matching records.
     while (h.mid > 1 && CompareOnKeys(c, key, false, base + RecordOffset(c, h.mid - 1)) == 0)

@@ -1,4 +1,5 @@
 // Create, free, grow, get and put: the block storage of the array.
+#include <algorithm>
 #include <cstring>
 
 #include "bvapi/bvapi.h"
@@ -17,13 +18,23 @@ bool BlockHolds(const MBAControl& c, uint32_t recno) {
     return end <= GlobalSize(c.hBlock);
 }
 
+uint32_t GrowthStep(uint32_t blockSize) {
+    // Growing by a share of the size keeps the number of resizes (and of
+    // copies, where the system has to move the block) logarithmic in the
+    // final size, while a large block never carries more than an eighth of
+    // itself unused.
+    const uint32_t step = std::max(kGrowthStep, blockSize / 8 / kGrowthStep * kGrowthStep);
+    const uint32_t room = UINT32_MAX - blockSize;
+    // A sum that wrapped would make the resize shrink the block.
+    if (step <= room) return step;
+    return kGrowthStep <= room ? kGrowthStep : 0;
+}
+
 uint16_t Grow(MBAControl& c) {
     if (c.hBlock == 0 || !RecordSizeValid(c)) return 0;
-    // A block this close to 4 GB cannot take another step: the sum would
-    // wrap and the resize would shrink it.
-    if (c.blockSize > UINT32_MAX - kGrowthStep) return 0;
-    const HGLOBAL h =
-        GlobalReAlloc(c.hBlock, c.blockSize + kGrowthStep, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    const uint32_t step = GrowthStep(c.blockSize);
+    if (step == 0) return 0;
+    const HGLOBAL h = GlobalReAlloc(c.hBlock, c.blockSize + step, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (h == 0) return 0;
     c.hBlock = h;
     TakeBlockSize(c);

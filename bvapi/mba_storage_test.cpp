@@ -252,6 +252,42 @@ TEST_F(StorageTest, PutFarBeyondCapacityGrowsOneStepPerResize) {
     EXPECT_TRUE(BlockZero(c, 200 * 100, Val(c.blockSize)));
 }
 
+// Every resize, one record after another: 4096 bytes a step up to 64 KB
+// (the steps the tests above count), then the largest whole number of
+// 4096-byte steps within an eighth of the size.
+TEST_F(StorageTest, LargeBlocksGrowByAnEighthInWholeSteps) {
+    MBAControl& c = Open(Control(512));
+    uint32_t size = c.blockSize;
+    unsigned resizes = 0;
+    for (int32_t n = 1; size < (4u << 20); ++n) {
+        ASSERT_EQ(Put(c, Record(512, "x"), n), MBA_OK);
+        if (Val(c.blockSize) == size) continue;
+        SCOPED_TRACE(size);
+        const uint32_t step = c.blockSize - size;
+        EXPECT_EQ(step % 4096, 0u);
+        if (size < 65536) {
+            EXPECT_EQ(step, 4096u);
+        } else {
+            EXPECT_LE(step, size / 8);
+            EXPECT_GT(step + 4096, size / 8);
+        }
+        EXPECT_EQ(Val(c.capacity), (c.blockSize - 16) / 512);
+        EXPECT_EQ(globalmem_testing::Calls(Op::ReAlloc), ++resizes) << "one resize a step";
+        size = c.blockSize;
+    }
+}
+
+TEST_F(StorageTest, AMillionCatalogRecordsTakeFewResizesAndLittleSpare) {
+    MBAControl& c = Open(Control(38));
+    ASSERT_EQ(Put(c, Record(38, "last"), 1000000), MBA_OK);
+    // 4096 bytes a step would take 9,277 resizes.
+    EXPECT_EQ(globalmem_testing::Calls(Op::ReAlloc), 71u);
+    EXPECT_EQ(Val(c.blockSize), 39989248u);
+    EXPECT_EQ(Val(c.capacity), (39989248u - 16) / 38);
+    EXPECT_LE(Val(c.blockSize), 38000016u + 38000016u / 8);
+    EXPECT_EQ(Get(c, 1000000), Record(38, "last"));
+}
+
 TEST_F(StorageTest, RefusedGrowthKeepsTheStepsThatSucceeded) {
     MBAControl& c = Open(Control(100));
     ASSERT_EQ(Put(c, Record(100, "one"), 1), MBA_OK);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "win16/system_calls.h"
+
 namespace win16 {
 namespace {
 
@@ -17,18 +19,18 @@ namespace {
 // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is cleared once
 // the file is known to be regular. -1 with errno set otherwise.
 int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    const int fd = Sys().Open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) return -1;
     struct stat st {};
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    if (Sys().FStat(fd, &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = errno;
     if (error == 0) return fd;
-    ::close(fd);
+    Sys().Close(fd);
     errno = error;
     return -1;
 }
@@ -39,7 +41,7 @@ bool ReadFrom(int fd, std::string& content) {
     content.clear();
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()));
+        const ssize_t n = Sys().PRead(fd, buffer, sizeof buffer, off_t(content.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) return true;
         if (n < 0 || content.size() + size_t(n) > kMaxProfileBytes) {
@@ -54,7 +56,7 @@ bool ReadFrom(int fd, std::string& content) {
 bool WriteAll(int fd, const std::string& content) {
     size_t done = 0;
     while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        const ssize_t n = Sys().Write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += size_t(n);
@@ -70,7 +72,7 @@ bool ReadProfileFile(const std::string& path, std::string& content) {
     if (fd < 0) return false;
     const bool ok = ReadFrom(fd, content);
     const int error = errno;
-    ::close(fd);
+    Sys().Close(fd);
     errno = error;
     return ok;
 }
@@ -78,7 +80,7 @@ bool ReadProfileFile(const std::string& path, std::string& content) {
 LockedProfile::~LockedProfile() {
     if (fd_ < 0) return;
     if (created_ && !replaced_) RemoveIfStillTheEmptyFile();
-    ::close(fd_);  // releases the lock
+    Sys().Close(fd_);  // releases the lock
 }
 
 bool LockedProfile::Open(const std::string& path) {
@@ -97,23 +99,23 @@ bool LockedProfile::Open(const std::string& path) {
         if (fd < 0) return false;
         // A file system without flock (some network mounts) is written as
         // before, unlocked, rather than not at all.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        while (Sys().Flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat held {
         }, named{};
-        if (::fstat(fd, &held) != 0) {
+        if (Sys().FStat(fd, &held) != 0) {
             const int error = errno;
-            ::close(fd);
+            Sys().Close(fd);
             errno = error;
             return false;
         }
-        if (::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        if (Sys().Stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             fd_ = fd;
             path_ = path;
             return true;
         }
-        ::close(fd);
+        Sys().Close(fd);
     }
 }
 
@@ -122,32 +124,33 @@ bool LockedProfile::Read(std::string& content) const { return ReadFrom(fd_, cont
 void LockedProfile::RemoveIfStillTheEmptyFile() {
     struct stat held {
     }, named{};
-    if (::fstat(fd_, &held) == 0 && held.st_size == 0 && ::stat(path_.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
-        ::unlink(path_.c_str());
+    if (Sys().FStat(fd_, &held) == 0 && held.st_size == 0 &&
+        Sys().Stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+        Sys().Unlink(path_.c_str());
 }
 
 std::string WrittenFile(const std::string& path) {
     char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? resolved : path;
+    return Sys().RealPath(path.c_str(), resolved) ? resolved : path;
 }
 
 bool ReplaceProfileFile(const std::string& target, const std::string& content) {
     std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = Sys().MkStemp(temp.data());
     if (fd < 0) return false;
     struct stat st {};
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (Sys().Stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    const bool ok = Sys().FChmod(fd, mode) == 0 && WriteAll(fd, content) && Sys().FSync(fd) == 0;
+    if (Sys().Close(fd) != 0 || !ok || Sys().Rename(temp.c_str(), target.c_str()) != 0) {
+        Sys().Unlink(temp.c_str());
         return false;
     }
     return true;

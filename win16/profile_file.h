@@ -1,6 +1,7 @@
 // The files behind the profile calls: read only when they are regular files
 // of a settings file's size, changed under an exclusive lock, replaced whole.
-// Paths are bytes; failures are false with errno set.
+// Paths are bytes; failures are false with errno set. Every call reaches
+// the system through the seam of win16/system_calls.h.
 #pragma once
 
 #include <cstddef>

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "arklist/platform/testing_support.h"
+#include "win16/system_calls.h"
 
 namespace {
 
+using platform_testing::FaultyCalls;
 using platform_testing::ReadFile;
 using platform_testing::RunningAsRoot;
 using platform_testing::ScopedEnv;
@@ -166,6 +168,38 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_FALSE(WritePrivateProfileString("Arklist", "SORT", "3", ini.c_str()));
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(ReadFile(ini), before);
+}
+
+// The same refusals through the system-call seam, so that they happen for
+// root as well, at each step of the replacement: the file keeps its text
+// and nothing of the new file stays beside it.
+TEST_F(ProfileTest, AWriteRefusedAtAnyStepLeavesTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        int FaultyCalls::*call;
+        int error;
+    } cases[] = {
+        {"no file may be made beside it", &FaultyCalls::mkstempErrno, EACCES},
+        {"no file may be made beside it, by policy", &FaultyCalls::mkstempErrno, EPERM},
+        {"the new file may not take its mode", &FaultyCalls::fchmodErrno, EPERM},
+        {"the new file may not take its name", &FaultyCalls::renameErrno, EACCES},
+        {"the new file may not take its name, by policy", &FaultyCalls::renameErrno, EPERM},
+    };
+    const std::string before = ReadFile(ini);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyCalls calls;
+        calls.*c.call = c.error;
+        {
+            win16::ScopedSystemCalls seam(calls);
+            EXPECT_FALSE(WritePrivateProfileString("Arklist", "SORT", "3", ini.c_str()));
+        }
+        EXPECT_EQ(ReadFile(ini), before);
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, 1u);
+    }
 }
 
 TEST_F(ProfileTest, AWriteThatCannotReplaceTheFileFailsAndLeavesNothingBehind) {

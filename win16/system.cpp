@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "win16/drives.h"
+#include "win16/system_testing.h"
 #include "win16/window.h"
 
 namespace {

@@ -95,8 +95,3 @@ std::string CreateTempFile(const std::string& prefix);
 // The screen's logical dots per inch (96 when no screen is known).
 int ScreenLogPixelsY();
 }  // namespace win16
-
-namespace win16_testing {
-// Screen device contexts given by GetDC and not yet released.
-unsigned LiveScreenDCs();
-}  // namespace win16_testing

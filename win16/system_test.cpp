@@ -10,6 +10,7 @@
 #include <set>
 
 #include "arklist/platform/testing_support.h"
+#include "win16/system_testing.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 

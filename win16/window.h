@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
+#include "win16/tab_stop_target.h"
 #include "win16/win16.h"
 
 class QWidget;
@@ -47,16 +47,6 @@ namespace win16 {
 // A window's handler of the messages sent to it (LB_SETTABSTOPS excepted,
 // which goes to the TabStopTarget).
 using WindowProc = std::function<LRESULT(HWND hwnd, UINT message, WPARAM wParam, intptr_t lParam)>;
-
-// What makes a widget a list box for LB_SETTABSTOPS: a widget that also
-// derives from this class gets the decoded stops. One horizontal dialog unit
-// is a quarter of the list font's average character width.
-class TabStopTarget {
-  public:
-    virtual ~TabStopTarget() = default;
-    // Stops in dialog units, in the order sent; empty clears them.
-    virtual void SetTabStops(const std::vector<int>& dialogUnits) = 0;
-};
 
 // The handle of `widget`, given on first use; 0 for nullptr. The handle is
 // released when the widget is destroyed.

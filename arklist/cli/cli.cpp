@@ -14,10 +14,10 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/binary_file.h"
+#include "arklist/platform/program_layout.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
-#include "win16/program_layout.h"
 
 namespace cli {
 
@@ -170,7 +170,7 @@ bool Cli::Start() {
     p.AppDir = ProgramDir();
     // The settings file of the program's layout, only read: the command
     // line creates no settings folder either.
-    p.IniFile = win16::CurrentLayout().settingsDir + p.AppName + ".ini";
+    p.IniFile = platform::CurrentLayout().settingsDir + p.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
         std::fprintf(stderr, "%s: %s\n", p.AppTitle.c_str(), error.c_str());

@@ -111,13 +111,15 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
         p.StartDir = dir;
         p.NewSearch = true;
         try {
-            WriteTempCatalog(p, [&] { result = ReadZipDirectory(p, dir, name); });
+            FillStore(p, p.zrMBA, "zrMBA", [&] {
+                WriteTempCatalog(p, [&] { result = ReadZipDirectory(p, dir, name); });
+            });
         } catch (const platform::GaveUp&) {
             return EXIT_REPORTED;
         }
         p.NewSearch = false;
     } else {
-        result = ReadZipDirectory(p, "", list.file);
+        FillStore(p, p.zrMBA, "zrMBA", [&] { result = ReadZipDirectory(p, "", list.file); });
         p.CatalogFilePath = list.file;
         p.CatalogFileOpen = true;
     }

@@ -14,7 +14,7 @@
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/resort.h"
 #include "arklist/engine/store.h"
-#include "win16/drives.h"
+#include "arklist/platform/drives.h"
 
 namespace cli {
 
@@ -152,12 +152,12 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
     p.DriveCount = 0;
     for (const char c : letters) {
         if (c == ',' || c == ':' || c == ' ' || c == ';') continue;
-        const auto drive = win16::DriveByLetter(c);
+        const auto drive = platform::DriveByLetter(c);
         if (!drive) {
             error = std::string("no drive ") + c;
             return false;
         }
-        p.DriveList.push_back(win16::DriveRoot(*drive));
+        p.DriveList.push_back(drive->root);
         ++p.DriveCount;
     }
     if (p.DriveCount == 0) error = "--drives needs at least one letter";

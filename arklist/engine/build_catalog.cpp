@@ -15,7 +15,7 @@
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/system.h"
+#include "arklist/platform/temporary_files.h"
 
 namespace {
 
@@ -39,13 +39,10 @@ class OpenTempCatalog {
 
 // A new, empty file "~ARKxxxx.TMP" from the temporary-name service.
 std::string NewTempCatalogPath(const std::string& prefix) {
-    char buffer[144] = {};
-    errno = 0;
-    if (GetTempFileName(0, prefix.c_str(), 0, buffer) == 0) {
-        const int error = errno != 0 ? errno : ENAMETOOLONG;
-        platform::RaiseErrno(error, "temporary catalog file", platform::Target::Directory);
-    }
-    return buffer;
+    const std::string path = platform::CreateTemporaryFile(prefix);
+    if (path.empty())
+        platform::RaiseErrno(errno, "temporary catalog file", platform::Target::Directory);
+    return path;
 }
 
 void SearchScope(Program& p) {
@@ -86,19 +83,21 @@ void BuildCatalog(Program& p) {
     p.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    try {
-        if (p.NewSearch) {
-            WriteTempCatalog(p, [&] { SearchScope(p); });
-        } else if (p.TempCatalogOpen) {
-            ReadZipDirectory(p, "", p.TempCatalogPath);
-        } else if (p.CatalogFileOpen) {
-            ReadZipDirectory(p, "", p.CatalogFilePath);
-        } else {
-            p.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION, p.AppTitle);
+    FillStore(p, p.zrMBA, "zrMBA", [&] {
+        try {
+            if (p.NewSearch) {
+                WriteTempCatalog(p, [&] { SearchScope(p); });
+            } else if (p.TempCatalogOpen) {
+                ReadZipDirectory(p, "", p.TempCatalogPath);
+            } else if (p.CatalogFileOpen) {
+                ReadZipDirectory(p, "", p.CatalogFilePath);
+            } else {
+                p.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION, p.AppTitle);
+            }
+        } catch (const platform::GaveUp&) {
+            // The load ends here with what it found so far; the files are closed.
         }
-    } catch (const platform::GaveUp&) {
-        // The load ends here with what it found so far; the files are closed.
-    }
+    });
     p.frontend->SetProgressVisible(false);
     p.frontend->FillFirstPage();
     p.frontend->MenusIdle();

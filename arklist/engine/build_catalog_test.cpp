@@ -549,6 +549,25 @@ TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
     EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
 }
 
+// The same through the system-call seam, so that it holds for root as well.
+class RefusedDirectoryTest : public SearchTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedDirectoryTest, ADirectoryOfNoPermissionIsSkipped) {
+    BuildTree(root);
+    FailingCalls calls(FailingCalls::kAccess, GetParam().error, "/nested", 100);
+    platform::ScopedSystemCalls installed(calls);
+    Search();
+    EXPECT_GE(calls.failures, 1);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(Shown("Skip: " + root + "/nested"));
+    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedDirectoryTest, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- file errors of the temporary catalog file ----
 
 TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {

@@ -5,7 +5,8 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
-#include "win16/window.h"
+#include "arklist/platform/window_handles.h"
+#include "bvapi/bvapi_dialogs.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int16_t RunCatalogDialog(Program& p, CatalogDialog kind) {
 
     OPENFILENAME ofn;
     p.bvapi->BVSINITOFN(&ofn);
-    ofn.hwndOwner = GetActiveWindow();
+    ofn.hwndOwner = platform::ActiveWindow();
     ofn.nFilterIndex = 1;
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.nMaxFileTitle = static_cast<DWORD>(title.size());

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "arklist/engine/engine_test_support.h"
-#include "win16/commdlg.h"
+#include "arklist/platform/window_handles.h"
+#include "bvapi/bvapi_dialogs.h"
 #include "win16/commdlg_testing.h"
-#include "win16/window.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +82,7 @@ TEST_F(CatalogDialogsTest, OpenAsksForAnExistingCatalogInTheDialogDirectory) {
     EXPECT_EQ(r.nFilterIndex, 1u);
     EXPECT_EQ(r.nMaxFile, CATALOG_DIALOG_BUFFER);
     EXPECT_EQ(r.nMaxFileTitle, CATALOG_DIALOG_BUFFER);
-    EXPECT_EQ(r.hwndOwner, GetActiveWindow());
+    EXPECT_EQ(r.hwndOwner, platform::ActiveWindow());
     EXPECT_EQ(FakeDialogs::offered, "");  // the open dialog offers no name
     EXPECT_EQ(FakeDialogs::filter, std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27));
     EXPECT_EQ(FakeDialogs::initialDir, "/srv/catalogs");

@@ -183,6 +183,24 @@ TEST_F(CatalogFileTest, SaveIntoADirectoryWithoutWritePermission) {
     ExpectNothingChanged();
 }
 
+// The same through the system-call seam, so that it holds for root as well:
+// the copy beside the target may not be made.
+class RefusedSaveTest : public CatalogFileTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedSaveTest, SaveIntoADirectoryWithoutWritePermission) {
+    FailingCalls calls(FailingCalls::kOpen, GetParam().error, "saved", 100);
+    platform::ScopedSystemCalls installed(calls);
+    boxes.answers = {mb::IDCANCEL};
+    EXPECT_THROW(SaveCatalogFile(p), platform::ProgramEnded);
+    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #70");
+    ExpectNothingChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedSaveTest, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(CatalogFileTest, DiscardDeletesTheTemporaryFile) {
     DiscardTempCatalog(p);
     EXPECT_FALSE(fs::exists(temp));

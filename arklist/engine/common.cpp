@@ -12,10 +12,11 @@
 #include "arklist/engine/store.h"
 #include "arklist/engine/utf8_characters.h"
 #include "arklist/platform/application.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/drives.h"
+#include "arklist/platform/profile_strings.h"
+#include "arklist/platform/program_layout.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/drives.h"
-#include "win16/profile.h"
-#include "win16/system.h"
 
 namespace {
 
@@ -189,22 +190,20 @@ platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t numb
     return passing;
 }
 
-bool FileExists(const std::string& path) {
-    OFSTRUCT record{};
-    return OpenFile(path.c_str(), &record, OF_EXIST) != HFILE_ERROR;
-}
+bool FileExists(const std::string& path) { return platform::FileExists(path); }
 
 std::string FixedDriveList(Program& p) {
     p.DriveCount = 0;
     std::string result;
     for (int n = 0; n <= 25; ++n) {
-        if (GetDriveType(n) != DRIVE_FIXED) continue;
+        const std::optional<platform::Drive> drive =
+            platform::DriveByLetter(static_cast<char>('A' + n));
+        if (!drive || !drive->fixed) continue;
         if (p.DriveCount % 10 == 0) {
             p.DriveList.resize(std::max<size_t>(p.DriveList.size(), p.DriveCount + 10 + 1));
         }
-        const std::optional<win16::Drive> drive = win16::DriveByLetter(static_cast<char>('A' + n));
         ++p.DriveCount;
-        p.DriveList[p.DriveCount] = drive ? win16::DriveRoot(*drive) : std::string();
+        p.DriveList[p.DriveCount] = drive->root;
         if (p.DriveCount > 1) result += ';';
         result += p.DriveList[p.DriveCount];
     }
@@ -217,10 +216,7 @@ namespace {
 // settings routines read it.
 std::string ProfileValue(const std::string& section, const std::string& key, const std::string& def,
                          const std::string& iniFile) {
-    char buffer[128];
-    const int16_t n = GetPrivateProfileString(section.c_str(), key.c_str(), def.c_str(), buffer,
-                                              sizeof buffer, iniFile.c_str());
-    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    return platform::GetProfileValue(section, key, def, iniFile, 128);
 }
 
 }  // namespace
@@ -236,8 +232,7 @@ bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
 
 void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
                   const std::string& iniFile) {
-    WritePrivateProfileString(section.c_str(), key.c_str(), value == 0 ? "False" : "True",
-                              iniFile.c_str());
+    platform::WriteProfileValue(section, key, value == 0 ? "False" : "True", iniFile);
 }
 
 std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,
@@ -249,11 +244,7 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 
 std::string ProgramDir() { return WithBackslash(platform::ProgramDirectory()); }
 
-std::string WindowsDir() {
-    char buffer[145];
-    const UINT n = GetWindowsDirectory(buffer, sizeof buffer);
-    return WithBackslash(n < sizeof buffer ? std::string(buffer, n) : win16::WindowsDirectory());
-}
+std::string WindowsDir() { return WithBackslash(platform::WindowsDirectory()); }
 
 int16_t SortOptionOfSetting(const std::string& text) {
     size_t i = 0;

@@ -8,8 +8,8 @@
 
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/store.h"
+#include "arklist/platform/drives.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/drives.h"
 
 namespace {
 
@@ -363,11 +363,11 @@ class DrivesVariable : public testing::Test {
   protected:
     void Set(const char* value) {
         ::setenv("ARKLIST_DRIVES", value, 1);
-        win16::ReloadDrives();
+        platform::ReloadDrives();
     }
     void TearDown() override {
         ::unsetenv("ARKLIST_DRIVES");
-        win16::ReloadDrives();
+        platform::ReloadDrives();
     }
 };
 

@@ -32,6 +32,7 @@ void FindDuplicates(Program& p) {
     // that the element before the current one is in the result already.
     ElementRecord previous{};
     bool inRun = false;
+    const StoreFill fill = BeginStoreFill(p.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.zrMBA.count);
     for (int32_t i = 2; i <= count; ++i) {
         CatalogGet(p, p.zr, i);
@@ -49,7 +50,9 @@ void FindDuplicates(Program& p) {
     if (p.zrtMBA.count > 0) {
         p.frontend->SetProgressText(DuplicatesFoundText(p.zrtMBA.count, p.zrMBA.count));
         p.frontend->SetProgressVisible(true);
+        // Sorted once the full catalog is gone, as the re-sort does.
         AdoptTempMBA(p);
+        EndStoreFill(p, p.zrMBA, "zrMBA", fill);
         p.DupsShown = true;
         p.frontend->FillFirstPage();
         p.frontend->SetRecordCountText(std::to_string(p.zrMBA.count));

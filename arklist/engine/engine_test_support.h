@@ -84,12 +84,15 @@ struct FakeArray {
         *static_cast<ElementRecord*>(d) = it->second[n - 1];
         return 0;
     }
+    // Insertion keeps the arrival order, so there is nothing to sort.
+    static int16_t Sort(MBAControl* m, int32_t) { return blocks().count(m->hBlock) ? 0 : -1; }
     static BvApi Api() {
         BvApi api;
         api.MEMORYBLOCKINIT = &Init;
         api.MEMORYBLOCKFREE = &Free;
         api.MEMORYBLOCKINSERT = &Insert;
         api.MEMORYBLOCKGET = &Get;
+        api.MEMORYBLOCKSORT = &Sort;
         return api;
     }
 };

@@ -12,12 +12,16 @@ void ReSort(Program& p) {
     p.frontend->SetProgressVisible(true);
 
     CreateTempMBA(p);
+    const StoreFill fill = BeginStoreFill(p.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.zrMBA.count);
     for (int32_t i = 1; i <= count; ++i) {
         CatalogGet(p, p.zr, i);
         MBAInsert(p, p.zrtMBA, "zrtMBA", p.zr);
     }
+    // Sorted once the old catalog is gone: the two stores and the sort's
+    // working memory are never held at once.
     AdoptTempMBA(p);
+    EndStoreFill(p, p.zrMBA, "zrMBA", fill);
 
     p.frontend->SetProgressVisible(false);
     p.pointer->SetMousePointer(0);

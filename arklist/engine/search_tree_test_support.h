@@ -153,11 +153,19 @@ inline ParsedCatalog ParseCatalog(const std::string& bytes) {
     return out;
 }
 
+// The two ways a permission is refused, as rows of a test: for want of a
+// right (EACCES) or by policy, as for an immutable file (EPERM).
+struct Refusal {
+    const char* name;
+    int error;
+};
+inline const Refusal kRefusals[] = {{"EACCES", EACCES}, {"EPERM", EPERM}};
+
 // System calls that fail the chosen call on paths containing `pathPart`
 // with `error`, `times` times (then they work again).
 class FailingCalls : public platform::SystemCalls {
   public:
-    enum Call { kOpenDir, kOpen, kWrite, kRename, kFSync };
+    enum Call { kOpenDir, kOpen, kWrite, kRename, kFSync, kAccess };
 
     FailingCalls(Call call, int error, std::string pathPart = "", int times = 1)
         : call_(call), error_(error), part_(std::move(pathPart)), times_(times) {}
@@ -183,6 +191,10 @@ class FailingCalls : public platform::SystemCalls {
     int Rename(const char* from, const char* to) override {
         if (Fails(kRename, to)) return -1;
         return SystemCalls::Rename(from, to);
+    }
+    int Access(const char* path, int mode) override {
+        if (Fails(kAccess, path)) return -1;
+        return SystemCalls::Access(path, mode);
     }
     int failures = 0;
 

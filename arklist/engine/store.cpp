@@ -1,5 +1,6 @@
 #include "arklist/engine/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -97,6 +98,34 @@ void AdoptTempMBA(Program& p) {
     FreeMBA(p);
     p.zrMBA = p.zrtMBA;
     p.zrtMBA.hBlock = 0;
+}
+
+StoreFill BeginStoreFill(MBAControl& mba) {
+    const StoreFill fill{mba.flags, mba.count + 1};
+    // An unsorted store appends: one insertion costs a copy, not a move of
+    // every record behind it, and grows and fails as a sorted one does.
+    mba.flags = static_cast<uint16_t>(mba.flags & ~MBA_SORTED);
+    return fill;
+}
+
+void EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill) {
+    mba.flags = fill.flags;
+    if (mba.hBlock == 0) return;
+    const auto first = static_cast<int32_t>(std::min(fill.first, mba.count + 1));
+    const int16_t result = p.bvapi->MEMORYBLOCKSORT(&mba, first);
+    if (result != 0) ReportMBAError(p, result, "SORT", storeName, mba);
+}
+
+void FillStore(Program& p, MBAControl& mba, const char* storeName,
+               const std::function<void()>& fill) {
+    const StoreFill started = BeginStoreFill(mba);
+    try {
+        fill();
+    } catch (...) {
+        EndStoreFill(p, mba, storeName, started);
+        throw;
+    }
+    EndStoreFill(p, mba, storeName, started);
 }
 
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "arklist/engine/element_record.h"
@@ -38,10 +39,31 @@ void FreeTempMBA(Program& p);
 // freed, the whole control record copied, and zrtMBA left without a block.
 void AdoptTempMBA(Program& p);
 
+// Filling a store with one sort of the library (MEMORYBLOCKSORT): while a
+// fill runs the store takes insertions in arrival order, and at its end the
+// records it added are put in the store's order. The order, count and
+// failures are exactly those of inserting them one by one, in n log n
+// instead of n². Meanwhile the store must not be read, and its flags show 0
+// in a fatal report.
+//
+// BeginStoreFill starts a fill of `mba`; EndStoreFill ends it on the store
+// that holds the records then (the same control record, or the one it was
+// adopted into), naming that store in the report of a failed sort ("SORT").
+// A released store (hBlock 0) is not sorted.
+struct StoreFill {
+    uint16_t flags;  // the store's flags before the fill
+    uint32_t first;  // the first record the fill adds
+};
+StoreFill BeginStoreFill(MBAControl& mba);
+void EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill);
+// Both around `fill`; the sort follows also when `fill` ends in an
+// exception, which then passes on.
+void FillStore(Program& p, MBAControl& mba, const char* storeName,
+               const std::function<void()>& fill);
+
 // Checked calls; `storeName` names the store `mba` is ("zrMBA" or "zrtMBA").
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec);
-void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& dest,
-            int32_t recno);
+void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& dest, int32_t recno);
 // The same on the catalog store.
 void CatalogInsert(Program& p, const ElementRecord& rec);
 void CatalogGet(Program& p, ElementRecord& dest, int32_t recno);

@@ -154,7 +154,7 @@ namespace {
 std::string ResolvedTarget(const std::string& path) {
     struct stat st {};
     if (Sys().LStat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
+    char* real = Sys().RealPath(path.c_str(), nullptr);
     if (real == nullptr) return path;
     std::string resolved = real;
     ::free(real);
@@ -207,7 +207,7 @@ void CopyFile(const std::string& source, const std::string& requested) {
         out = CreateCopyBeside(target, temp);
         partial.Name(temp);
         // A replaced file keeps its permissions; a new one gets the umask's.
-        if (replacing) ::fchmod(out, to.st_mode & 07777);
+        if (replacing) Sys().FChmod(out, to.st_mode & 07777);
         std::vector<char> buffer(1 << 20);
         off_t offset = 0;
         for (;;) {

@@ -28,6 +28,7 @@ struct BvApi {
     decltype(&::MEMORYBLOCKGET) MEMORYBLOCKGET = nullptr;
     decltype(&::MEMORYBLOCKPUT) MEMORYBLOCKPUT = nullptr;
     decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
+    decltype(&::MEMORYBLOCKSORT) MEMORYBLOCKSORT = nullptr;
     decltype(&::BVSINITOFN) BVSINITOFN = nullptr;
     decltype(&::BVSGETOPENFILENAME) BVSGETOPENFILENAME = nullptr;
     decltype(&::BVSGETSAVEFILENAME) BVSGETSAVEFILENAME = nullptr;

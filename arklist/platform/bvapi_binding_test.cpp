@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 bool AllBound(const BvApi& api) {
     return api.library && api.WEP && api.MEMORYBLOCKINIT && api.MEMORYBLOCKFREE &&
            api.MEMORYBLOCKINSERT && api.MEMORYBLOCKGET && api.MEMORYBLOCKPUT &&
-           api.MEMORYBLOCKSEARCH;
+           api.MEMORYBLOCKSEARCH && api.MEMORYBLOCKSORT;
 }
 
 bool NoneBound(const BvApi& api) {
     return !api.library && !api.WEP && !api.MEMORYBLOCKINIT && !api.MEMORYBLOCKFREE &&
            !api.MEMORYBLOCKINSERT && !api.MEMORYBLOCKGET && !api.MEMORYBLOCKPUT &&
-           !api.MEMORYBLOCKSEARCH;
+           !api.MEMORYBLOCKSEARCH && !api.MEMORYBLOCKSORT;
 }
 
 class BvApiBindingTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/system_calls.h"
 #include "win16/drives.h"
+#include "win16/system.h"
 
 namespace platform {
 namespace {
@@ -142,6 +143,11 @@ int16_t GetAttr(const std::string& path) {
         attr |= ATTR_READONLY;
     }
     return attr;
+}
+
+bool FileExists(const std::string& path) {
+    OFSTRUCT record{};
+    return OpenFile(path.c_str(), &record, OF_EXIST) != HFILE_ERROR;
 }
 
 std::string CurrentDirectory() {

@@ -48,6 +48,11 @@ class DirectoryListing {
 // directory part is missing) when nothing is there.
 int16_t GetAttr(const std::string& path);
 
+// True when `path` is a file that may be opened for reading, as the
+// system's existence test of files tells it (opened and closed again): a
+// directory, a FIFO or a device is no file here, and nothing is raised.
+bool FileExists(const std::string& path);
+
 // The current directory, without a trailing "/" except for the root.
 std::string CurrentDirectory();
 // Makes `path` current and remembers it as its drive's current directory.

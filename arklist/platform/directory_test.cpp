@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -138,6 +139,38 @@ TEST_F(DirectoryTest, PermissionsShowAsReadOnlyAndAsADirectoryToSkip) {
     EXPECT_EQ(GetAttr(dir / "closed"), ATTR_DIRECTORY | ATTR_NOENTER);
     ::mkdir((dir / "readonly").c_str(), 0555);
     EXPECT_EQ(GetAttr(dir / "readonly"), ATTR_DIRECTORY);  // searched like any other
+}
+
+// The same permissions refused through the system-call seam, so that they
+// hold for root as well: a right that is missing (EACCES) or withheld by
+// policy, as for an immutable file (EPERM).
+TEST_F(DirectoryTest, PermissionsRefusedShowAsReadOnlyAndAsADirectoryToSkip) {
+    struct Case {
+        const char* what;
+        const char* name;
+        int refused;  // the access modes refused
+        int error;
+        int16_t attributes;
+    } cases[] = {
+        {"a file that may not be written", "A.ZIP", W_OK, EACCES, ATTR_READONLY},
+        {"an immutable file", "A.ZIP", W_OK, EPERM, ATTR_READONLY},
+        {"a directory that may not be listed", "X.ZIP", R_OK, EACCES,
+         ATTR_DIRECTORY | ATTR_NOENTER},
+        {"a directory that may not be entered", "X.ZIP", X_OK, EACCES,
+         ATTR_DIRECTORY | ATTR_NOENTER},
+        {"a directory closed by policy", "X.ZIP", R_OK | X_OK, EPERM,
+         ATTR_DIRECTORY | ATTR_NOENTER},
+        // searched like any other
+        {"a directory that may not be written", "X.ZIP", W_OK, EACCES, ATTR_DIRECTORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyCalls calls;
+        calls.accessErrno = c.error;
+        calls.accessModes = c.refused;
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(GetAttr(dir / c.name), c.attributes);
+    }
 }
 
 TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "arklist/platform/system_calls.h"
+
 namespace platform {
 namespace {
 
@@ -50,7 +52,7 @@ bool DirectoryPartExists(const std::string& path) {
     if (slash == std::string::npos) return true;  // the current directory
     const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return Sys().Stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

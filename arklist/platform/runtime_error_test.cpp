@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 
+using platform_testing::FaultyCalls;
 using platform_testing::TempDir;
 
 struct ErrnoCase {
@@ -56,6 +57,16 @@ TEST(ErrorNumberForErrno, MissingFileIs53AndMissingDirectoryIs76) {
     EXPECT_EQ(ErrorNumberForErrno(ENOENT, Target::File, "absent.zip"), 53);
     EXPECT_EQ(ErrorNumberForErrno(ENOENT, Target::File, dir / "no-dir/absent.zip"), 76);
     EXPECT_EQ(ErrorNumberForErrno(ENOENT, Target::Directory, dir / "absent"), 76);
+}
+
+// The directory part is looked at through the system-call seam: one that
+// vanished as the file was missed makes the error 76.
+TEST(ErrorNumberForErrno, AsksTheSystemWhetherTheDirectoryIsThere) {
+    TempDir dir;
+    FaultyCalls calls;
+    calls.statErrno = ENOENT;
+    ScopedSystemCalls seam(calls);
+    EXPECT_EQ(ErrorNumberForErrno(ENOENT, Target::File, dir / "absent.zip"), 76);
 }
 
 TEST(ErrorDescription, GivesTheStandardTexts) {

@@ -158,9 +158,13 @@ class ScopedEnv {
 class FaultyCalls : public platform::SystemCalls {
   public:
     int openErrno = 0, preadErrno = 0, pwriteErrno = 0, fsyncErrno = 0, closeErrno = 0,
-        renameErrno = 0, opendirErrno = 0, accessErrno = 0;
+        renameErrno = 0, opendirErrno = 0, accessErrno = 0, mkstempErrno = 0, fchmodErrno = 0,
+        statErrno = 0;
     // Fails only the open of paths containing this text (all when empty).
     std::string openMatch;
+    // Fails only the access calls that ask for one of these bits (R_OK,
+    // W_OK, X_OK); all of them when 0.
+    int accessModes = 0;
     int preads = 0;
 
     int Open(const char* path, int flags, mode_t mode) override {
@@ -184,7 +188,18 @@ class FaultyCalls : public platform::SystemCalls {
         return renameErrno ? Fail(renameErrno) : SystemCalls::Rename(a, b);
     }
     int Access(const char* path, int mode) override {
-        return accessErrno ? Fail(accessErrno) : SystemCalls::Access(path, mode);
+        if (accessErrno && (accessModes == 0 || (mode & accessModes) != 0))
+            return Fail(accessErrno);
+        return SystemCalls::Access(path, mode);
+    }
+    int Stat(const char* path, struct stat* st) override {
+        return statErrno ? Fail(statErrno) : SystemCalls::Stat(path, st);
+    }
+    int MkStemp(char* pattern) override {
+        return mkstempErrno ? Fail(mkstempErrno) : SystemCalls::MkStemp(pattern);
+    }
+    int FChmod(int fd, mode_t mode) override {
+        return fchmodErrno ? Fail(fchmodErrno) : SystemCalls::FChmod(fd, mode);
     }
     DIR* OpenDir(const char* path) override {
         if (opendirErrno) {

@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "arklist/engine/program.h"
+#include "arklist/platform/system_information.h"
 #include "arklist/window/dialog_frame.h"
 #include "arklist/window/program_icon.h"
-#include "win16/system.h"
 
 namespace window {
 
@@ -30,9 +30,9 @@ constexpr int kPictureWidth = 480;
 
 }  // namespace
 
-uint32_t SystemInfo::WinFlags() { return GetWinFlags(); }
+uint32_t SystemInfo::WinFlags() { return platform::WinFlags(); }
 
-uint64_t SystemInfo::FreeMemory() { return GetFreeSpace(0); }
+uint64_t SystemInfo::FreeMemory() { return platform::FreeMemory(); }
 
 About::About(Program& p, SystemInfo* info, QWidget* parent)
     : QDialog(parent), p_(p), info_(info ? info : &realInfo_) {

@@ -16,8 +16,9 @@ struct Program;
 
 namespace window {
 
-// The system values the box shows. The real one asks win16 (GetWinFlags,
-// the free memory as a 64-bit count); tests script them.
+// The system values the box shows. The real one asks the platform
+// (system_information.h: the mode flags, the free memory as a 64-bit
+// count); tests script them.
 class SystemInfo {
   public:
     virtual ~SystemInfo() = default;

@@ -15,11 +15,12 @@
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/platform/gui/widget_handles.h"
+#include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
-#include "win16/window.h"
 
 namespace window {
 
@@ -278,13 +279,12 @@ void Arklist::SetListTabStops() {
     const int second = first + (kNameWidth + kGap) * 4;
     const int third = second + (kDateWidth + kGap) * 4;
     // The focus visits the list while its stops are set and then goes back.
-    const HWND list = win16::HandleOf(lstZipNames);
-    const HWND previous = SetFocus(list);
-    SendMessage(list, LB_SETTABSTOPS, 0, 0);
-    const int16_t stops[3] = {static_cast<int16_t>(first), static_cast<int16_t>(second),
-                              static_cast<int16_t>(third)};
-    SendMessage(list, LB_SETTABSTOPS, 3, reinterpret_cast<intptr_t>(stops));
-    SetFocus(previous);
+    const platform::WindowHandle list = platform::HandleOf(lstZipNames);
+    const platform::WindowHandle previous = platform::SetFocus(list);
+    platform::SendTabStops(list, {});
+    platform::SendTabStops(list, {static_cast<int16_t>(first), static_cast<int16_t>(second),
+                                  static_cast<int16_t>(third)});
+    platform::SetFocus(previous);
 }
 
 }  // namespace window

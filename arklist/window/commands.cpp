@@ -127,13 +127,13 @@ void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
 
 }  // namespace window
 
-#include "win16/profile.h"
+#include "arklist/platform/profile_strings.h"
 
 namespace window {
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
     // Write errors of the profile service are not reported.
-    WritePrivateProfileString(p_.AppName.c_str(), key.c_str(), value.c_str(), p_.IniFile.c_str());
+    platform::WriteProfileValue(p_.AppName, key, value, p_.IniFile);
 }
 
 }  // namespace window

@@ -8,9 +8,9 @@
 #include <cctype>
 
 #include "arklist/platform/directory.h"
+#include "arklist/platform/drives.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/shown_text.h"
-#include "win16/drives.h"
 
 namespace window {
 
@@ -133,10 +133,10 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
 void DriveListBox::Refresh() {
     const QSignalBlocker blocker(this);
     const QString before = currentText();
-    win16::ReloadDrives();
+    platform::ReloadDrives();
     clear();
-    for (const win16::Drive& drive : win16::Drives()) {
-        addItem(Shown(win16::DriveListText(drive)), QChar::fromLatin1(drive.letter));
+    for (const platform::Drive& drive : platform::Drives()) {
+        addItem(Shown(drive.listText), QChar::fromLatin1(drive.letter));
     }
     const int again = findText(before);
     if (again >= 0) setCurrentIndex(again);
@@ -145,12 +145,12 @@ void DriveListBox::Refresh() {
 std::string DriveListBox::Drive() const { return currentText().toStdString(); }
 
 void DriveListBox::SetDrive(const std::string& pathOrDriveText) {
-    std::optional<win16::Drive> drive;
+    std::optional<platform::Drive> drive;
     if (pathOrDriveText.size() >= 2 && pathOrDriveText[1] == ':' &&
         std::isalpha(static_cast<unsigned char>(pathOrDriveText[0]))) {
-        drive = win16::DriveByLetter(pathOrDriveText[0]);
+        drive = platform::DriveByLetter(pathOrDriveText[0]);
     } else {
-        drive = win16::DriveOfPath(pathOrDriveText);
+        drive = platform::DriveOfPath(pathOrDriveText);
     }
     if (!drive) return;
     const QSignalBlocker blocker(this);

@@ -7,7 +7,7 @@
 // case. Hidden directories are not listed. Selecting a line only highlights
 // it; opening one (double-click, or SetPath) lists that directory.
 //
-// DriveListBox: a drop-down list of the drives (win16 drive table), one
+// DriveListBox: a drop-down list of the drives (platform/drives.h), one
 // entry per drive in the form "c: /", "d: /home".
 #pragma once
 

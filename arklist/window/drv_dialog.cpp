@@ -9,9 +9,9 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/platform/drives.h"
 #include "arklist/window/dialog_frame.h"
 #include "arklist/window/dir_list_box.h"
-#include "win16/drives.h"
 
 namespace window {
 
@@ -40,9 +40,9 @@ std::string HighlightedText(const QListWidget* list) {
 
 // The root of the drive an entry names: its mount point ending in "/".
 std::string RootOf(const std::string& entry) {
-    const std::optional<win16::Drive> drive =
-        win16::DriveByLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0]))));
-    if (drive) return win16::DriveRoot(*drive);
+    const std::optional<platform::Drive> drive = platform::DriveByLetter(
+        static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0]))));
+    if (drive) return drive->root;
     // A drive that went away since the list was filled: its entry still
     // names the mount point after the letter, colon and blank.
     return WithBackslash(entry.size() > 3 ? entry.substr(3) : std::string("/"));

@@ -28,7 +28,7 @@
 #include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/printdlg_testing.h"
-#include "win16/system.h"
+#include "win16/system_testing.h"
 
 namespace fs = std::filesystem;
 namespace mb = platform::mb;

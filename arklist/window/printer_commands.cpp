@@ -7,12 +7,11 @@
 #include "arklist/engine/program.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
+#include "arklist/platform/system_information.h"
+#include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/print_catalog.h"
 #include "bvapi/bvapi_dialogs.h"
-#include "win16/printdlg.h"
-#include "win16/system.h"
-#include "win16/window.h"
 
 namespace window {
 
@@ -39,7 +38,7 @@ int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
     PRINTDLG pd;
     p.bvapi->BVSINITPD(&pd);
     pd.lStructSize = sizeof(PRINTDLG);
-    pd.hwndOwner = GetActiveWindow();
+    pd.hwndOwner = platform::ActiveWindow();
     pd.Flags = PD_PRINTSETUP;
     unsigned char devMode[sizeof(DEVMODE)];
     DevNamesBuffer devNames;
@@ -52,15 +51,12 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
     CHOOSEFONT cf;
     LOGFONT lf;
     p.bvapi->BVSINITCFLF(&cf, &lf);
-    // The screen's device context only for the query, given back at once.
-    const HDC screen = GetDC(0);
-    const int16_t pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(0, screen);
+    const int16_t pixelsPerInch = platform::ScreenPixelsPerInchY();
     lf.lfHeight = static_cast<int16_t>(-std::lround(p.PrinterFontSize * pixelsPerInch / 72.0));
     lf.lfWeight = kNormalWeight;
     std::strncpy(lf.lfFaceName, p.PrinterFontName.c_str(), LF_FACESIZE - 1);
     cf.lStructSize = sizeof(CHOOSEFONT);
-    cf.hwndOwner = GetActiveWindow();
+    cf.hwndOwner = platform::ActiveWindow();
     if (!platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { cf.hDC = printer.hDC(); }))
         return 0;
     cf.Flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;

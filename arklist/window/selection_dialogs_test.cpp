@@ -15,11 +15,11 @@
 
 #include "arklist/engine/program.h"
 #include "arklist/platform/directory.h"
+#include "arklist/platform/drives.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/dir_dialog.h"
 #include "arklist/window/dir_list_box.h"
 #include "arklist/window/drv_dialog.h"
-#include "win16/drives.h"
 
 namespace fs = std::filesystem;
 namespace mb = platform::mb;
@@ -48,7 +48,7 @@ class SelectionDialogTest : public ::testing::Test {
         const std::string table = "C=" + C().string() + ";D=" + D().string() +
                                   ";E=" + (root_ / "e").string() + ":removable";
         setenv("ARKLIST_DRIVES", table.c_str(), 1);
-        win16::ReloadDrives();
+        platform::ReloadDrives();
         platform::ForgetDriveDirectories();
         fs::current_path(C());
         p_.boxes = &boxes_;
@@ -58,7 +58,7 @@ class SelectionDialogTest : public ::testing::Test {
     void TearDown() override {
         fs::current_path(cwd_);
         unsetenv("ARKLIST_DRIVES");
-        win16::ReloadDrives();
+        platform::ReloadDrives();
         platform::ForgetDriveDirectories();
         fs::remove_all(root_);
     }
@@ -96,9 +96,7 @@ class SelectionDialogTest : public ::testing::Test {
         }
         EXPECT_TRUE(order.front()->hasFocus());
     }
-    static std::string DriveText(char letter) {
-        return win16::DriveListText(*win16::DriveByLetter(letter));
-    }
+    static std::string DriveText(char letter) { return platform::DriveByLetter(letter)->listText; }
 
     fs::path root_;
     fs::path cwd_;

@@ -3,9 +3,9 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/directory.h"
+#include "arklist/platform/profile_strings.h"
+#include "arklist/platform/program_layout.h"
 #include "arklist/platform/runtime_error.h"
-#include "win16/profile.h"
-#include "win16/program_layout.h"
 
 namespace window {
 
@@ -36,10 +36,10 @@ void InitGlobals(Program& p) {
     p.AppTitle = "ARKLIST";
     // The settings file lies beside the program in a program folder, in the
     // user's configuration folder when installed.
-    p.IniFile = win16::SettingsDirectory() + p.AppName + ".ini";
-    const win16::ProgramLayout layout = win16::CurrentLayout();
-    p.DataDir = layout.dataDir;
-    p.ViewerDir = layout.moduleDir;
+    p.IniFile = platform::SettingsDirectory() + p.AppName + ".ini";
+    const platform::ProgramLayout layout = platform::CurrentLayout();
+    p.DataDir = layout.documentsDir;
+    p.ViewerDir = layout.helpViewerDir;
     p.DefaultStartDir = layout.defaultStartDir;
     p.AppVersion = 1.4;
     p.ProductTitle = "Arklist Zip Catalog";
@@ -63,8 +63,7 @@ void ReadSettings(Program& p) {
     }
     p.SearchAllDrives = ReadIniFlag(p.AppName, "ALLDRIVES", true, p.IniFile);
     if (!FileExists(p.IniFile)) {
-        WritePrivateProfileString(p.AppName.c_str(), "STARTDIR", p.DialogDir.c_str(),
-                                  p.IniFile.c_str());
+        platform::WriteProfileValue(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
     }
 }
 

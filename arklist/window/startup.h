@@ -11,8 +11,8 @@ namespace window {
 
 // The program-wide values: directories, the settings file's path, the
 // catalog extension and the dialogs' filter. The directories follow the
-// program's layout (win16/program_layout.h); installed, the settings folder
-// is created here.
+// program's layout (platform/program_layout.h); installed, the settings
+// folder is created here.
 void InitGlobals(Program& p);
 
 // The settings of p.IniFile (section p.AppName): StartDir, SortOption,

@@ -71,12 +71,12 @@ void TabListBox::SetLineHeight(int pixels) {
 int TabListBox::TabPosition(int tabIndex, int textWidthSoFar) const {
     const int average = fontMetrics().averageCharWidth();
     if (tabIndex < static_cast<int>(stops_.size())) {
-        const int stop = win16::DialogUnitsToPixels(stops_[tabIndex], average);
+        const int stop = platform::DialogUnitsToPixels(stops_[tabIndex], average);
         // A field that runs past its stop pushes the next one a blank further on.
         return stop > textWidthSoFar ? stop : textWidthSoFar + fontMetrics().horizontalAdvance(' ');
     }
     // Past the last stop (or without stops) tabs fall on the default grid.
-    const int step = win16::DialogUnitsToPixels(LB_DEFAULT_TAB_UNITS, average);
+    const int step = platform::DialogUnitsToPixels(platform::DEFAULT_TAB_UNITS, average);
     if (step <= 0) return textWidthSoFar;
     return (textWidthSoFar / step + 1) * step;
 }

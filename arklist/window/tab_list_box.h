@@ -1,17 +1,17 @@
 // A list box whose lines expand TAB characters at tab stops given in dialog
 // units, as the system's list boxes do (the stops arrive through
-// LB_SETTABSTOPS). Without stops, and past the last one, tabs expand every
-// 32 units. Every line has the same height.
+// platform::SendTabStops). Without stops, and past the last one, tabs expand
+// every 32 units. Every line has the same height.
 #pragma once
 
 #include <QListWidget>
 #include <vector>
 
-#include "win16/window.h"
+#include "arklist/platform/gui/tab_stops.h"
 
 namespace window {
 
-class TabListBox : public QListWidget, public win16::TabStopTarget {
+class TabListBox : public QListWidget, public platform::TabStopTarget {
     Q_OBJECT
   public:
     explicit TabListBox(QWidget* parent = nullptr);

@@ -1,11 +1,13 @@
-#include "arklist/platform/system_calls.h"
+#include "win16/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
-namespace platform {
+namespace win16 {
 namespace {
 
 SystemCalls gReal;
@@ -34,17 +36,28 @@ ssize_t SystemCalls::PWrite(int fd, const void* buffer, size_t n, off_t offset) 
     return r;
 }
 
+ssize_t SystemCalls::Write(int fd, const void* buffer, size_t n) {
+    ssize_t r;
+    do r = ::write(fd, buffer, n);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
 int SystemCalls::FSync(int fd) { return ::fsync(fd); }
 // A close interrupted by a signal has still released the descriptor on
 // Linux, so it is never repeated.
 int SystemCalls::Close(int fd) { return ::close(fd); }
 int SystemCalls::FStat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int SystemCalls::FChmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SystemCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 int SystemCalls::LStat(const char* path, struct stat* st) { return ::lstat(path, st); }
 int SystemCalls::Statx(int dirfd, const char* path, int flags, unsigned mask, struct statx* st) {
     return ::statx(dirfd, path, flags, mask, st);
 }
 int SystemCalls::Access(const char* path, int mode) { return ::access(path, mode); }
+char* SystemCalls::RealPath(const char* path, char* resolved) { return ::realpath(path, resolved); }
+int SystemCalls::MkStemp(char* pattern) { return ::mkstemp(pattern); }
 int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
@@ -69,4 +82,4 @@ ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : previous_(gCurrent) {
 
 ScopedSystemCalls::~ScopedSystemCalls() { gCurrent = previous_; }
 
-}  // namespace platform
+}  // namespace win16

@@ -1,0 +1,38 @@
+// What a database search asks for: a name pattern and optional ranges.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "arklist/export/member_row.h"
+#include "arklist/export/search_pattern.h"
+
+struct MemberQuery {
+    std::string pattern{};  // an empty Substring pattern matches every name
+    SearchKind kind = SearchKind::Substring;
+    bool alsoArchivePath = false;  // a member matches too when its archive's path does
+
+    std::optional<uint64_t> minSize{}, maxSize{};  // uncompressed size, both inclusive
+
+    // Last-modified stamps compared as local time, as stored: on or after
+    // `modifiedFrom`, before `modifiedBefore`. Each in a form that
+    // NormalizeDateBound takes; a member whose stamp is invalid is outside
+    // every date range.
+    std::optional<std::string> modifiedFrom{}, modifiedBefore{};
+};
+
+// Receives the matching members one at a time, in the search's order;
+// returning false ends the search.
+using MemberCallback = std::function<bool(const MemberRow&)>;
+
+// The date bounds of `q` in their full form; raises ExportError (Query)
+// for a bound NormalizeDateBound refuses.
+struct DateBounds {
+    std::optional<std::string> from, before;
+};
+DateBounds CheckedDateBounds(const MemberQuery& q);
+
+// True when the size range of `q` holds no size at all (min above max).
+bool EmptySizeRange(const MemberQuery& q);

@@ -1,0 +1,16 @@
+// The SQLite export: catalogs, archives and members in one database file,
+// any number of catalogs side by side (docs/export-database.md).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "arklist/export/member_sink.h"
+
+// Opens the database at `path`, creating the file and the tables where
+// needed (PrepareSqliteSchema). Each catalog is written in one transaction:
+// BeginCatalog starts it and removes every row the database held of a
+// catalog of that path, EndCatalog adds the name index entries and
+// commits. Raises ExportError (Connection) when the file cannot be opened,
+// (Database) when it is not an export database or refuses a statement.
+std::unique_ptr<MemberSink> MakeSqliteSink(const std::string& path);

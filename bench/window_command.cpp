@@ -1,0 +1,248 @@
+// Runs one command of the main window as a user would and ends the process,
+// so that a whole-command timing (hyperfine) measures what the window does
+// per record: the real window, its event processing and its painting, on
+// the offscreen platform unless QT_QPA_PLATFORM names another.
+//
+//   window_command open CATALOG.ARK [--sort N]
+//       File > Open Catalog, the file dialog confirmed with CATALOG.ARK.
+//   window_command search DIR [--sort N] [-o FILE.ARK]
+//       Search > Start Disk Search with DIR as the start directory (no
+//       search of all drives); with -o, then File > Save Catalog As, the
+//       dialog confirmed with FILE.ARK.
+//
+// Then File > Exit, which ends the process as the program does. The sort
+// option (default 1, the program's) and the start directory come from a
+// settings file in a temporary program folder made for the run, so that no
+// settings file of the build is read or written. Message boxes are answered
+// as the platform's scripted boxes answer an empty script (Cancel or OK
+// where the box has it, else its first button: Yes to a question, Abort to
+// an error, which ends the run), and each is printed on standard error as
+// "TITLE: text". Standard output gets "elements N", "count TEXT" (the
+// element count label) and "caption TEXT". The exit status is 0, or 3 when a
+// box was shown before Exit.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/program.h"
+#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/gui/message_boxes.h"
+#include "arklist/platform/real_services.h"
+#include "arklist/platform/scripted_services.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/startup.h"
+#include "arklist/window/window_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: window_command open CATALOG.ARK [--sort N]\n"
+                 "       window_command search DIR [--sort N] [-o FILE.ARK]\n");
+    return 2;
+}
+
+// The platform's scripted boxes with an empty script, printing each box.
+class PrintedBoxes : public platform::ScriptedMessageBoxes {
+  public:
+    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
+        std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), text.c_str());
+        return ScriptedMessageBoxes::MsgBox(text, flags, title);
+    }
+};
+
+// The catalog dialogs confirmed with the given paths: the path becomes
+// p.DialogFileName and its folder the current directory, as with the real
+// dialogs.
+class ScriptedCatalogDialogs : public window::CatalogDialogs {
+  public:
+    int16_t ChooseCatalogToOpen(Program& p) override { return Confirm(p, openPath); }
+    int16_t ChooseCatalogToSave(Program& p) override { return Confirm(p, savePath); }
+    std::string openPath, savePath;
+
+  private:
+    static int16_t Confirm(Program& p, const std::string& path) {
+        if (path.empty()) return 0;
+        p.DialogFileName = path;
+        fs::current_path(fs::path(path).parent_path());
+        return 1;
+    }
+};
+
+// No command of a run opens these.
+class NoScopeDialogs : public window::ScopeDialogs {
+  public:
+    bool ChooseStartDirectory(Program&, QWidget*) override { return false; }
+    bool ChooseDrives(Program&, QWidget*, std::string&) override { return false; }
+    void ShowAbout(Program&, QWidget*) override {}
+};
+
+class NoStarter : public window::ProgramStarter {
+  public:
+    void Start(const std::vector<std::string>&) override {}
+};
+
+// The program's own ending, after the temporary program folder is removed;
+// an ending with status 0 reports the boxes shown before Exit.
+class RunEnding : public platform::Ending {
+  public:
+    [[noreturn]] void End(int exitCode) override {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+        real_.End(exitCode == 0 ? status : exitCode);
+    }
+    fs::path folder;
+    int status = 0;
+
+  private:
+    platform::ProcessEnding real_;
+};
+
+// The seams of the program, but for the scripted boxes and the ending of
+// the run.
+struct Seams {
+    explicit Seams(Program& p) {
+        p.boxes = &boxes;
+        p.ending = &ending;
+        p.events = &events;
+        p.pointer = &pointer;
+    }
+    PrintedBoxes boxes;
+    RunEnding ending;
+    platform::QtEventPump events;
+    platform::WaitCursorPointer pointer;
+};
+
+struct Run {
+    std::string command;  // "open" or "search"
+    std::string path;
+    std::string output;
+    int sort = 1;
+};
+
+bool ParseArgs(int argc, char** argv, Run& run) {
+    if (argc < 3) return false;
+    run.command = argv[1];
+    if (run.command != "open" && run.command != "search") return false;
+    std::error_code ec;
+    run.path = fs::absolute(argv[2], ec).lexically_normal().string();
+    if (ec) return false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--sort" && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
+            argv[i + 1][0] >= '0' && argv[i + 1][0] <= '4') {
+            run.sort = argv[++i][0] - '0';
+        } else if (a == "-o" && run.command == "search" && i + 1 < argc) {
+            run.output = fs::absolute(argv[++i], ec).lexically_normal().string();
+            if (ec) return false;
+        } else {
+            return false;
+        }
+    }
+    if (run.command == "search") {
+        while (run.path.size() > 1 && run.path.back() == '/') run.path.pop_back();
+    }
+    return true;
+}
+
+// Lets the window show and become active, as it is before a user can
+// choose a menu item.
+void WaitUntilActive(QWidget& w) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        const QWindow* handle = w.windowHandle();
+        if (handle != nullptr && handle->isExposed() && w.isActiveWindow()) return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    if (!ParseArgs(argc, argv, run)) return Usage();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Arklist");
+
+    static Program p;
+    static Seams seams(p);
+    PrintedBoxes& boxes = seams.boxes;
+    RunEnding& ending = seams.ending;
+
+    static BvApi api;
+    std::string error;
+    if (!LoadBvApi(ARKLIST_BIN_DIR, api, error)) {
+        std::fprintf(stderr, "window_command: %s\n", error.c_str());
+        return 1;
+    }
+    p.bvapi = &api;
+
+    // The program's values, then a program folder of the run's own.
+    window::InitGlobals(p);
+    std::string folder = (fs::temp_directory_path() / "arklist-window-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::perror("window_command: temporary program folder");
+        return 1;
+    }
+    ending.folder = folder;
+    p.AppDir = folder + "/";
+    p.IniFile = p.AppDir + p.AppName + ".ini";
+    const std::string startDir =
+        run.command == "search" ? run.path : fs::path(run.path).parent_path().string();
+    std::ofstream(p.IniFile) << "[" << p.AppName << "]\nSTARTDIR=" << startDir
+                             << "\nALLDRIVES=False\nSORT=" << run.sort << "\n";
+    window::ReadSettings(p);
+
+    static ScriptedCatalogDialogs catalogs;
+    static NoScopeDialogs scope;
+    static NoStarter starter;
+    catalogs.openPath = run.command == "open" ? run.path : "";
+    catalogs.savePath = run.output;
+    window::WindowServices services;
+    services.scope = &scope;
+    services.catalogs = &catalogs;
+    services.starter = &starter;
+
+    window::Arklist w(p, services);
+    p.frontend = &w;
+    w.show();
+    w.activateWindow();
+
+    // The menu items are chosen from the event loop, as a user chooses them.
+    QTimer::singleShot(0, &w, [&] {
+        WaitUntilActive(w);
+        if (run.command == "open") {
+            w.mnuFileOpen->trigger();
+        } else {
+            w.mnuSearchStart->trigger();
+            if (!run.output.empty()) w.mnuFileSaveAs->trigger();
+        }
+        QApplication::processEvents();
+        std::printf("elements %ld\ncount %s\ncaption %s\n", static_cast<long>(p.zrMBA.count),
+                    w.lblRecCnt->text().toStdString().c_str(),
+                    w.windowTitle().toStdString().c_str());
+        std::fflush(stdout);
+        if (!boxes.asked.empty()) ending.status = 3;
+        w.mnuFileExit->trigger();
+        // Exit returned: the quit question was declined, which no script does.
+        ending.End(4);
+    });
+    QApplication::exec();
+    ending.End(0);
+}

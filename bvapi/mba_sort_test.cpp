@@ -1,0 +1,476 @@
+// Putting appended records in place, always against the record-by-record
+// insertion it must equal: random and adversarial records under every key
+// type and the catalog's five orders, records before `first` in and out of
+// order, refused growth and refused locks.
+#include <random>
+
+#include "bvapi/mba_test_support.h"
+#include "win16/globalmem.h"
+
+namespace mbatest {
+namespace {
+
+// Records of the catalog's shape: name at 0 and archive at 12 (12 bytes
+// each), a 2-byte date at 24, a 4-byte length at 26; bytes 30..37 carry the
+// record's number, outside every key, so that equal records are told apart.
+constexpr uint16_t kRec = 38;
+constexpr uint16_t kNoCase = MBA_KEY_TEXT | MBA_KEY_NOCASE;
+
+using Rec = std::vector<uint8_t>;
+
+struct KeySet {
+    const char* name;
+    uint16_t flags;
+    std::vector<KeySpec> keys;
+};
+
+void PrintTo(const KeySet& k, std::ostream* os) { *os << k.name; }
+
+MBAControl ControlFor(const KeySet& k) {
+    MBAControl c = Control(kRec, k.flags);
+    c.keyCount = static_cast<uint16_t>(k.keys.size());
+    for (std::size_t i = 0; i < k.keys.size(); ++i)
+        c.keys[i] = MBAKey{k.keys[i].type, k.keys[i].offset, k.keys[i].length};
+    return c;
+}
+
+const KeySpec kName{kNoCase, 0, 12};
+const KeySpec kZip{kNoCase, 12, 12};
+
+// The catalog's five orders first, then the other key types and flags.
+const KeySet kKeySets[] = {
+    {"None", 0, {}},
+    {"Name", MBA_SORTED, {kName, kZip}},
+    {"Zip", MBA_SORTED, {kZip, kName}},
+    {"Date", MBA_SORTED, {{MBA_KEY_INT16, 24, 2}, kName, kZip}},
+    {"Length", MBA_SORTED, {{MBA_KEY_INT32, 26, 4}, kName, kZip}},
+    {"CaseCounts", MBA_SORTED, {{MBA_KEY_TEXT, 0, 12}}},
+    {"AltTypes", MBA_SORTED, {{MBA_KEY_INT16_ALT, 24, 2}, {MBA_KEY_INT32_ALT, 26, 4}}},
+    {"OverlappingKeys", MBA_SORTED, {{MBA_KEY_TEXT, 4, 8}, {kNoCase, 0, 6}}},
+    // A four-byte key across the eighth key byte.
+    {"SplitNumber", MBA_SORTED, {{kNoCase, 0, 6}, {MBA_KEY_INT32, 26, 4}, {MBA_KEY_INT16, 24, 2}}},
+    // 52 key bytes: more than the merge sorts by chunks of eight.
+    {"LongKeys", MBA_SORTED, {{kNoCase, 0, 24}, {MBA_KEY_TEXT, 0, 24}, {MBA_KEY_INT32, 26, 4}}},
+    {"NameNoDups", MBA_SORTED | MBA_NODUPS, {kName, kZip}},
+    {"DateNoDups", MBA_SORTED | MBA_NODUPS, {{MBA_KEY_INT16, 24, 2}}},
+};
+
+const KeySet& Keys(const std::string& name) {
+    for (const KeySet& k : kKeySets)
+        if (name == k.name) return k;
+    ADD_FAILURE() << "no key set " << name;
+    return kKeySets[0];
+}
+
+// What the records are made of.
+enum class Kind {
+    Plain,            // consistent keys (the merge applies), many equal
+    FewNames,         // a handful of names in several cases: long runs of equal keys
+    HighBytes,        // bytes 0x80..0xFF, ordered differently with and without case
+    ZeroBytes,        // names that end early in a zero byte
+    WrappingDates,    // dates across the whole 16-bit circle
+    UnsignedDates,    // dates on both sides of 0x8000, less than 32768 apart
+    AroundZero,       // dates and lengths on both sides of 0, less than half the circle apart
+    WrappingLengths,  // lengths across the whole 32-bit circle
+    HalfCircle        // dates and lengths exactly half the circle apart
+};
+
+struct KindCase {
+    const char* name;
+    Kind kind;
+};
+
+void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
+
+const KindCase kKinds[] = {{"Plain", Kind::Plain},
+                           {"FewNames", Kind::FewNames},
+                           {"HighBytes", Kind::HighBytes},
+                           {"ZeroBytes", Kind::ZeroBytes},
+                           {"WrappingDates", Kind::WrappingDates},
+                           {"UnsignedDates", Kind::UnsignedDates},
+                           {"AroundZero", Kind::AroundZero},
+                           {"WrappingLengths", Kind::WrappingLengths},
+                           {"HalfCircle", Kind::HalfCircle}};
+
+void PutText(Rec& r, std::size_t at, std::string text) {
+    text.resize(12, ' ');
+    std::memcpy(r.data() + at, text.data(), 12);
+}
+
+template <class T>
+void PutNumber(Rec& r, std::size_t at, T v) {
+    std::memcpy(r.data() + at, &v, sizeof v);
+}
+
+class Records {
+  public:
+    Records(Kind kind, unsigned seed) : kind_(kind), rng_(seed) {}
+
+    Rec Next() {
+        Rec r(kRec, 0);
+        PutText(r, 0, Name());
+        PutText(r, 12, Pick({"A.ZIP", "a.zip", "B.ZIP", "ARC00001.ZIP", "z.zip"}));
+        PutNumber<uint16_t>(r, 24, Date());
+        PutNumber<int32_t>(r, 26, Length());
+        PutNumber<uint64_t>(r, 30, ++serial_);
+        return r;
+    }
+
+  private:
+    std::string Pick(std::initializer_list<const char*> from) {
+        std::uniform_int_distribution<std::size_t> d(0, from.size() - 1);
+        return *(from.begin() + d(rng_));
+    }
+    unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
+
+    std::string Name() {
+        switch (kind_) {
+            case Kind::FewNames:
+                return Pick({"README.TXT", "readme.txt", "Readme.Txt", "A", "a", "B"});
+            case Kind::HighBytes: {
+                std::string s;
+                for (int i = 0; i < 3; ++i)
+                    s += Pick({"\x80", "\xFE", "\xFF", "a", "A", "[", "_", "z", "\x01"});
+                return s;
+            }
+            case Kind::ZeroBytes: {
+                std::string s = Pick({"SETUP.EXE", "setup.ex", "SET", "README", "S"});
+                if (Below(3) == 0) s.insert(std::min<std::size_t>(Below(5), s.size()), 1, '\0');
+                return s;
+            }
+            default: {
+                std::string s = Pick({"setup", "SETUP", "main", "data", "x"});
+                return s + std::to_string(Below(40)) + Pick({".TXT", ".exe", ""});
+            }
+        }
+    }
+    uint16_t Date() {
+        switch (kind_) {
+            case Kind::WrappingDates:
+                return static_cast<uint16_t>(Below(2) == 0 ? Below(65536) : 0x7FFF + Below(3));
+            case Kind::UnsignedDates:
+                return static_cast<uint16_t>(0x7000 + Below(0x2000));
+            case Kind::HalfCircle:
+                return static_cast<uint16_t>(Below(3) * 0x4000);
+            case Kind::AroundZero:
+                return static_cast<uint16_t>(static_cast<int>(Below(32000)) - 16000);
+            default:
+                // Many equal, the rest spread over the whole consistent range.
+                return static_cast<uint16_t>(Below(2) == 0 ? 0x1E21 + Below(6) : Below(0x8000));
+        }
+    }
+    int32_t Length() {
+        if (kind_ == Kind::AroundZero)
+            return static_cast<int32_t>(static_cast<int64_t>(rng_() % 0x80000000u) - 0x40000000);
+        if (kind_ == Kind::HalfCircle) return static_cast<int32_t>(Below(3) * 0x40000000u);
+        if (kind_ != Kind::WrappingLengths)
+            return static_cast<int32_t>(Below(2) == 0 ? Below(5) * 1000 : rng_() & 0x7FFFFFFF);
+        static const int64_t kExtremes[] = {INT32_MIN, INT32_MIN + 1, -1,       0,
+                                            1,         INT32_MAX - 1, INT32_MAX};
+        if (Below(2) == 0) return static_cast<int32_t>(kExtremes[Below(7)]);
+        return static_cast<int32_t>(static_cast<uint32_t>(rng_()));
+    }
+
+    Kind kind_;
+    std::mt19937 rng_;
+    uint64_t serial_ = 0;
+};
+
+// `n` records of `kind` from `seed`.
+std::vector<Rec> Made(Kind kind, unsigned seed, std::size_t n) {
+    Records source(kind, seed);
+    std::vector<Rec> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(source.Next());
+    return out;
+}
+
+// How the records before `first` got there.
+enum class Before { None, Inserted, PutUnordered };
+
+class SortTest : public MbaTest {
+  protected:
+    int16_t Sort(MBAControl& c, int32_t first) {
+        const int16_t r = Api().MEMORYBLOCKSORT(&c, first);
+        ExpectUnlocked(c);
+        return r;
+    }
+
+    void Fill(MBAControl& c, Before how, const std::vector<Rec>& records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (how == Before::Inserted) {
+                Insert(c, records[i]);  // refused duplicates are part of the case
+            } else {
+                ASSERT_EQ(Put(c, records[i], int32_t(c.count + 1)), MBA_OK);
+            }
+        }
+    }
+
+    // Inserts records one at a time while MBA_SORTED is clear; the codes of
+    // the calls in order.
+    std::vector<int16_t> Append(MBAControl& c, const std::vector<Rec>& records) {
+        const uint16_t flags = c.flags;
+        c.flags &= ~MBA_SORTED;
+        std::vector<int16_t> codes;
+        for (const Rec& r : records) codes.push_back(Insert(c, r));
+        c.flags = flags;
+        return codes;
+    }
+    std::vector<int16_t> InsertEach(MBAControl& c, const std::vector<Rec>& records) {
+        std::vector<int16_t> codes;
+        for (const Rec& r : records) codes.push_back(Insert(c, r));
+        return codes;
+    }
+
+    // The numbers the records were made with, in store order: a readable
+    // first view of an order that differs.
+    std::vector<uint64_t> Serials(MBAControl& c) {
+        std::vector<uint64_t> out;
+        for (const Rec& r : All(c)) {
+            uint64_t n = 0;
+            if (r.size() == kRec) std::memcpy(&n, r.data() + 30, sizeof n);
+            out.push_back(n);
+        }
+        return out;
+    }
+    std::vector<Rec> All(MBAControl& c) {
+        std::vector<Rec> out;
+        for (uint32_t n = 1; n <= c.count; ++n) out.push_back(Get(c, int32_t(n)));
+        return out;
+    }
+    // Every byte from record count + 1 to the end of the block is zero.
+    bool ZeroBeyondCount(const MBAControl& c) {
+        auto* p = static_cast<const uint8_t*>(GlobalLock(c.hBlock));
+        bool zero = p != nullptr;
+        for (std::size_t i = std::size_t{c.count} * c.recordSize; zero && i < c.blockSize; ++i)
+            zero = p[i] == 0;
+        GlobalUnlock(c.hBlock);
+        return zero;
+    }
+
+    // The same records after the same start, once inserted one by one and
+    // once appended and sorted: the same records in the same order, the
+    // same count and, where insertion refused nothing, the same block.
+    void ExpectSortEqualsInsertion(const KeySet& keys, Before how, const std::vector<Rec>& before,
+                                   const std::vector<Rec>& added) {
+        MBAControl& reference = Open(ControlFor(keys));
+        MBAControl& sorted = Open(ControlFor(keys));
+        Fill(reference, how, before);
+        Fill(sorted, how, before);
+        ASSERT_EQ(All(reference), All(sorted));
+
+        const std::vector<int16_t> inserted = InsertEach(reference, added);
+        const auto first = static_cast<int32_t>(sorted.count + 1);
+        const std::vector<int16_t> appended = Append(sorted, added);
+        const bool refused = std::count(inserted.begin(), inserted.end(), MBA_ERR_DUPLICATE) > 0;
+        for (std::size_t i = 0; i < added.size(); ++i)
+            ASSERT_EQ(appended[i], inserted[i] == MBA_ERR_DUPLICATE ? MBA_OK : inserted[i]) << i;
+        ASSERT_EQ(Sort(sorted, first), refused ? MBA_ERR_DUPLICATE : MBA_OK);
+
+        EXPECT_EQ(Val(sorted.count), Val(reference.count));
+        ASSERT_EQ(Serials(sorted), Serials(reference));
+        EXPECT_TRUE(All(sorted) == All(reference));
+        if (!refused) {
+            EXPECT_EQ(Val(sorted.blockSize), Val(reference.blockSize));
+            EXPECT_EQ(Val(sorted.capacity), Val(reference.capacity));
+        }
+        EXPECT_TRUE(ZeroBeyondCount(sorted));
+    }
+};
+
+class SortDifferentialTest : public SortTest,
+                             public ::testing::WithParamInterface<std::tuple<KeySet, KindCase>> {};
+
+TEST_P(SortDifferentialTest, EqualsInsertingOneByOne) {
+    const auto& [keys, kind] = GetParam();
+    struct Shape {
+        Before how;
+        std::size_t before, added;
+    };
+    // Up to 8 added records are placed one by one, more by the merge.
+    const Shape shapes[] = {
+        {Before::None, 0, 0},        {Before::None, 0, 1},        {Before::None, 0, 8},
+        {Before::None, 0, 9},        {Before::None, 0, 700},      {Before::Inserted, 5, 3},
+        {Before::Inserted, 300, 40}, {Before::Inserted, 40, 300}, {Before::PutUnordered, 30, 60}};
+    unsigned seed = 1;
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(testing::Message()
+                     << "before " << s.before << " (" << int(s.how) << "), added " << s.added);
+        Records source(kind.kind, seed++);
+        std::vector<Rec> before, added;
+        for (std::size_t i = 0; i < s.before; ++i) before.push_back(source.Next());
+        for (std::size_t i = 0; i < s.added; ++i) added.push_back(source.Next());
+        ExpectSortEqualsInsertion(keys, s.how, before, added);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysAndRecords, SortDifferentialTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeySets),
+                                            ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Enough records that the block passes 64 KB and grows by eighths.
+TEST_F(SortTest, ManyRecordsOfEveryCatalogOrderEqualInsertingOneByOne) {
+    for (std::size_t option = 0; option < 5; ++option) {
+        SCOPED_TRACE(kKeySets[option].name);
+        const std::vector<Rec> added = Made(Kind::Plain, 99, 5000);
+        ExpectSortEqualsInsertion(kKeySets[option], Before::None, {}, added);
+    }
+}
+
+TEST_F(SortTest, RecordsAlreadyInOrderOrReversedEqualInsertingOneByOne) {
+    const std::vector<Rec> records = Made(Kind::FewNames, 5, 500);
+    MBAControl& byName = Open(ControlFor(Keys("Name")));
+    InsertEach(byName, records);
+    std::vector<Rec> ascending = All(byName);
+    ExpectSortEqualsInsertion(Keys("Name"), Before::None, {}, ascending);
+    std::reverse(ascending.begin(), ascending.end());
+    ExpectSortEqualsInsertion(Keys("Name"), Before::None, {}, ascending);
+}
+
+TEST_F(SortTest, FollowsHandlesThatChangeOnEveryResize) {
+    globalmem_testing::NewHandleOnResize(true);
+    const std::vector<Rec> added = Made(Kind::Plain, 3, 3000);
+    ExpectSortEqualsInsertion(Keys("Name"), Before::None, {}, added);
+}
+
+// The nth resize or lock is refused: the appends fail at the same record,
+// with the same code, after the same growth, and add nothing there, as the
+// insertions do; the sort then grows nothing and equals the insertion.
+struct FaultCase {
+    const char* name;
+    Op op;
+    unsigned nth;  // 600 records of 38 bytes take 5 resizes and 600 locks
+    int16_t code;
+};
+
+class SortFaultTest : public SortTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SortFaultTest, AppendsFailAsInsertionsDoAndTheSortEqualsThem) {
+    const FaultCase& k = GetParam();
+    const std::vector<Rec> added = Made(Kind::FewNames, 8, 600);
+    globalmem_testing::Reset();
+    MBAControl& reference = Open(ControlFor(Keys("Date")));
+    globalmem_testing::FailNth(k.op, k.nth);
+    const std::vector<int16_t> inserted = InsertEach(reference, added);
+
+    globalmem_testing::Reset();
+    MBAControl& sorted = Open(ControlFor(Keys("Date")));
+    globalmem_testing::FailNth(k.op, k.nth);
+    const std::vector<int16_t> appended = Append(sorted, added);
+    EXPECT_EQ(appended, inserted);
+    EXPECT_EQ(std::count(inserted.begin(), inserted.end(), k.code), 1);
+    const unsigned resizes = globalmem_testing::Calls(Op::ReAlloc);
+    EXPECT_EQ(Sort(sorted, 1), MBA_OK);
+    EXPECT_EQ(globalmem_testing::Calls(Op::ReAlloc), resizes) << "the sort grew the block";
+    EXPECT_EQ(Val(sorted.count), Val(reference.count));
+    EXPECT_EQ(Serials(sorted), Serials(reference));
+    EXPECT_EQ(Val(sorted.blockSize), Val(reference.blockSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortFaultTest,
+                         ::testing::Values(FaultCase{"FirstResize", Op::ReAlloc, 1, MBA_ERR_RESIZE},
+                                           FaultCase{"SecondResize", Op::ReAlloc, 2,
+                                                     MBA_ERR_RESIZE},
+                                           FaultCase{"LastResize", Op::ReAlloc, 5, MBA_ERR_RESIZE},
+                                           FaultCase{"FirstLock", Op::Lock, 1, MBA_ERR_LOCK},
+                                           FaultCase{"SecondLock", Op::Lock, 2, MBA_ERR_LOCK},
+                                           FaultCase{"MiddleLock", Op::Lock, 300, MBA_ERR_LOCK},
+                                           FaultCase{"LastLock", Op::Lock, 600, MBA_ERR_LOCK}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SortTest, RefusedLockMovesNothingAndASecondSortPlacesTheRecords) {
+    const std::vector<Rec> added = Made(Kind::Plain, 10, 100);
+    MBAControl& reference = Open(ControlFor(Keys("Zip")));
+    InsertEach(reference, added);
+    MBAControl& sorted = Open(ControlFor(Keys("Zip")));
+    Append(sorted, added);
+    const MBAControl before = sorted;
+    globalmem_testing::FailNext(Op::Lock);
+    EXPECT_EQ(Sort(sorted, 1), MBA_ERR_LOCK);
+    EXPECT_EQ(std::memcmp(&before, &sorted, sizeof before), 0);
+    EXPECT_EQ(All(sorted), added);
+    EXPECT_EQ(Sort(sorted, 1), MBA_OK);
+    EXPECT_EQ(All(sorted), All(reference));
+}
+
+TEST_F(SortTest, NoDupsDropsWhatInsertionRefusesAndClearsTheSlots) {
+    MBAControl& c = Open(ControlFor(Keys("NameNoDups")));
+    const Rec a = Record(kRec, "A"), b = Record(kRec, "B");
+    Rec a2 = Record(kRec, "a"), b2 = Record(kRec, "b");
+    a2[37] = b2[37] = 1;  // outside the keys
+    for (const Rec& r : {b, a, b2, a2, a}) ASSERT_EQ(Put(c, r, int32_t(c.count + 1)), MBA_OK);
+    ASSERT_EQ(Sort(c, 2), MBA_ERR_DUPLICATE);
+    EXPECT_EQ(Val(c.count), 2u);
+    EXPECT_EQ(All(c), (std::vector<Rec>{a, b}));
+    EXPECT_TRUE(ZeroBeyondCount(c));
+}
+
+struct EarlyCase {
+    const char* name;
+    int32_t first;
+    int16_t expected;
+};
+
+class SortFirstTest : public SortTest, public ::testing::WithParamInterface<EarlyCase> {};
+
+TEST_P(SortFirstTest, OutsideOneToCountPlusOneIsRefused) {
+    MBAControl& c = Open(ControlFor(Keys("Name")));
+    for (const char* name : {"C", "B", "A"})
+        ASSERT_EQ(Put(c, Record(kRec, name), int32_t(c.count + 1)), 0);
+    const unsigned locks = globalmem_testing::Calls(Op::Lock);
+    EXPECT_EQ(Sort(c, GetParam().first), GetParam().expected);
+    EXPECT_EQ(globalmem_testing::Calls(Op::Lock), locks) << "nothing to do needs no lock";
+    EXPECT_EQ(Texts(c, 0, 1), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortFirstTest,
+                         ::testing::Values(EarlyCase{"Zero", 0, MBA_ERR_RECORD_NUMBER},
+                                           EarlyCase{"Negative", -1, MBA_ERR_RECORD_NUMBER},
+                                           EarlyCase{"Min", INT32_MIN, MBA_ERR_RECORD_NUMBER},
+                                           EarlyCase{"CountPlusTwo", 5, MBA_ERR_RECORD_NUMBER},
+                                           EarlyCase{"CountPlusOne", 4, MBA_OK}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SortTest, UnsortedArrayStaysAsItIs) {
+    MBAControl& c = Open(ControlFor(Keys("None")));
+    for (const char* name : {"C", "B", "A"}) ASSERT_EQ(Insert(c, Record(kRec, name)), MBA_OK);
+    const unsigned locks = globalmem_testing::Calls(Op::Lock);
+    EXPECT_EQ(Sort(c, 1), MBA_OK);
+    EXPECT_EQ(globalmem_testing::Calls(Op::Lock), locks);
+    EXPECT_EQ(Texts(c, 0, 1), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(SortTest, NoHandleKeyCheckAndRecordSizeComeFirstInInsertionsOrder) {
+    MBAControl closed = ControlFor(Keys("Name"));
+    EXPECT_EQ(Sort(closed, 1), MBA_ERR_NO_HANDLE);
+
+    MBAControl& c = Open(ControlFor(Keys("Date")));
+    ASSERT_EQ(Put(c, Record(kRec, "B"), 1), MBA_OK);
+    c.keys[0].length = 0;  // rewritten by the check, as insertion does
+    c.keys[1].type = 0x0200;
+    EXPECT_EQ(Sort(c, 1), MBA_ERR_KEY_TYPE);
+    EXPECT_EQ(Val(c.keys[0].length), 2);
+    c.keys[1].type = kNoCase;
+    c.keyCount = 17;
+    EXPECT_EQ(Sort(c, 1), MBA_ERR_KEY_COUNT);
+    c.keyCount = 3;
+    c.recordSize = 513;
+    EXPECT_EQ(Sort(c, 1), MBA_ERR_RECORD_SIZE);
+    c.recordSize = kRec;
+    EXPECT_EQ(Sort(c, 1), MBA_OK);
+}
+
+TEST_F(SortTest, CountWrittenBeyondTheBlockIsRefusedNotRead) {
+    MBAControl& c = Open(ControlFor(Keys("Name")));
+    c.count = 1000;
+    EXPECT_EQ(Sort(c, 1), MBA_ERR_RECORD_NUMBER);
+    EXPECT_EQ(Val(c.count), 1000u);
+    c.count = 0;
+}
+
+}  // namespace
+}  // namespace mbatest
