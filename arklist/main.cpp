@@ -20,23 +20,20 @@ int main(int argc, char** argv) {
     static platform::ProcessEnding ending;
     static platform::QtEventPump events;
     static platform::WaitCursorPointer pointer;
+    static BvApi api;  // bound below, once no other instance runs
     static Program p;
-    p.boxes = &boxes;
-    p.ending = &ending;
-    p.events = &events;
-    p.pointer = &pointer;
+    p.services = {
+        .boxes = &boxes, .ending = &ending, .events = &events, .pointer = &pointer, .bvapi = &api};
 
     // The test for a running instance comes first, so that a second start
     // disturbs nothing of the first.
     const bool anotherInstance = platform::PreviousInstance();
 
-    static BvApi api;
     std::string error;
     if (!anotherInstance && !LoadProgramBvApi(api, error)) {
         boxes.MsgBox(error, platform::mb::ICONSTOP, "");
         ending.End(1);
     }
-    p.bvapi = &api;
 
     static window::QtScopeDialogs scope;
     static window::LibraryCatalogDialogs catalogs;

@@ -66,8 +66,8 @@ class PrintedBoxes : public platform::ScriptedMessageBoxes {
 };
 
 // The catalog dialogs confirmed with the given paths: the path becomes
-// p.DialogFileName and its folder the current directory, as with the real
-// dialogs.
+// p.dialogs.DialogFileName and its folder the current directory, as with the
+// real dialogs.
 class ScriptedCatalogDialogs : public window::CatalogDialogs {
   public:
     int16_t ChooseCatalogToOpen(Program& p) override { return Confirm(p, openPath); }
@@ -77,7 +77,7 @@ class ScriptedCatalogDialogs : public window::CatalogDialogs {
   private:
     static int16_t Confirm(Program& p, const std::string& path) {
         if (path.empty()) return 0;
-        p.DialogFileName = path;
+        p.dialogs.DialogFileName = path;
         fs::current_path(fs::path(path).parent_path());
         return 1;
     }
@@ -116,10 +116,7 @@ class RunEnding : public platform::Ending {
 // the run.
 struct Seams {
     explicit Seams(Program& p) {
-        p.boxes = &boxes;
-        p.ending = &ending;
-        p.events = &events;
-        p.pointer = &pointer;
+        p.services = {.boxes = &boxes, .ending = &ending, .events = &events, .pointer = &pointer};
     }
     PrintedBoxes boxes;
     RunEnding ending;
@@ -191,7 +188,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_command: %s\n", error.c_str());
         return 1;
     }
-    p.bvapi = &api;
+    p.services.bvapi = &api;
 
     // The program's values, then a program folder of the run's own.
     window::InitGlobals(p);
@@ -201,12 +198,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     ending.folder = folder;
-    p.AppDir = folder + "/";
-    p.IniFile = p.AppDir + p.AppName + ".ini";
+    p.values.AppDir = folder + "/";
+    p.values.IniFile = p.values.AppDir + p.values.AppName + ".ini";
     const std::string startDir =
         run.command == "search" ? run.path : fs::path(run.path).parent_path().string();
-    std::ofstream(p.IniFile) << "[" << p.AppName << "]\nSTARTDIR=" << startDir
-                             << "\nALLDRIVES=False\nSORT=" << run.sort << "\n";
+    std::ofstream(p.values.IniFile) << "[" << p.values.AppName << "]\nSTARTDIR=" << startDir
+                                    << "\nALLDRIVES=False\nSORT=" << run.sort << "\n";
     window::ReadSettings(p);
 
     static ScriptedCatalogDialogs catalogs;
@@ -220,7 +217,7 @@ int main(int argc, char** argv) {
     services.starter = &starter;
 
     window::Arklist w(p, services);
-    p.frontend = &w;
+    p.services.frontend = &w;
     w.show();
     w.activateWindow();
 
@@ -234,9 +231,9 @@ int main(int argc, char** argv) {
             if (!run.output.empty()) w.mnuFileSaveAs->trigger();
         }
         QApplication::processEvents();
-        std::printf("elements %ld\ncount %s\ncaption %s\n", static_cast<long>(p.zrMBA.count),
-                    w.lblRecCnt->text().toStdString().c_str(),
-                    w.windowTitle().toStdString().c_str());
+        std::printf(
+            "elements %ld\ncount %s\ncaption %s\n", static_cast<long>(p.catalog.zrMBA.count),
+            w.lblRecCnt->text().toStdString().c_str(), w.windowTitle().toStdString().c_str());
         std::fflush(stdout);
         if (!boxes.asked.empty()) ending.status = 3;
         w.mnuFileExit->trigger();

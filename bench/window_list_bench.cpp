@@ -41,15 +41,15 @@ struct World {
         api.MEMORYBLOCKGET = &MEMORYBLOCKGET;
         api.MEMORYBLOCKPUT = &MEMORYBLOCKPUT;
         api.MEMORYBLOCKSEARCH = &MEMORYBLOCKSEARCH;
-        p.bvapi = &api;
-        p.boxes = &boxes;
-        p.ending = &ending;
-        p.events = &events;
-        p.pointer = &pointer;
-        p.SortOption = 1;
-        p.StartDir = "/";
+        p.services = {.boxes = &boxes,
+                      .ending = &ending,
+                      .events = &events,
+                      .pointer = &pointer,
+                      .bvapi = &api};
+        p.settings.SortOption = SORT_NAME;
+        p.settings.StartDir = "/";
         window = std::make_unique<window::Arklist>(p, window::WindowServices{});
-        p.frontend = window.get();
+        p.services.frontend = window.get();
 
         // Names from A to Z in element-name order, as a sorted catalog has them.
         CreateMBA(p);

@@ -8,11 +8,17 @@
 // result BVSCOMMDLGEXTENDEDERROR tells a cancel (0) from a failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bvapi/bvapi.h"
 #include "win16/commdlg.h"
 #include "win16/printdlg.h"
+
+// What BVSPRINTDLG copies into the caller's buffers, at most: the fixed
+// part of the DEVMODE, and the first bytes of the DEVNAMES block.
+constexpr size_t BVS_DEVMODE_COPY = 68;
+constexpr size_t BVS_DEVNAMES_COPY = 96;
 
 extern "C" {
 // Clears the whole record and sets lStructSize to sizeof(OPENFILENAME).
@@ -40,16 +46,14 @@ BVAPI_EXPORT int16_t BVSINITCFLF(CHOOSEFONT* cf, LOGFONT* lf);
 BVAPI_EXPORT int16_t BVSCHOOSEFONT(CHOOSEFONT* cf, LOGFONT* lf);
 // Clears the whole record and sets lStructSize to sizeof(PRINTDLG). Returns 1.
 BVAPI_EXPORT int16_t BVSINITPD(PRINTDLG* pd);
-// Runs the print dialog and applies the chosen printer: the first 68 bytes
-// of its DEVMODE go to `devMode`, the first bytes of its DEVNAMES (at most
-// 96) to `devNames`; the driver takes the settings as its defaults; unless
-// the printer already was the default, the system profile names it as the
-// default printer and every top-level window hears WM_WININICHANGE.
-// Returns 1 when all that was done, 0 when the dialog was cancelled or
-// failed, -1 when the driver could not be loaded (also for a driver or
-// printer name too long for its buffer: nothing is then written), -2 when
-// it has no EXTDEVICEMODE, -3 when that refused the settings, -4 when a
-// returned block could not be reached. Whatever the result, hDevMode,
-// hDevNames and hDC are released and 0 afterwards.
+// Runs the print dialog and applies the chosen printer: the first
+// BVS_DEVMODE_COPY bytes of its DEVMODE go to `devMode`, the first bytes of
+// its DEVNAMES (at most BVS_DEVNAMES_COPY) to `devNames`; the driver takes the settings as its
+// defaults; unless the printer already was the default, the system profile names it as the default
+// printer and every top-level window hears WM_WININICHANGE. Returns 1 when all that was done, 0
+// when the dialog was cancelled or failed, -1 when the driver could not be loaded (also for a
+// driver or printer name too long for its buffer: nothing is then written), -2 when it has no
+// EXTDEVICEMODE, -3 when that refused the settings, -4 when a returned block could not be reached.
+// Whatever the result, hDevMode, hDevNames and hDC are released and 0 afterwards.
 BVAPI_EXPORT int16_t BVSPRINTDLG(PRINTDLG* pd, void* devMode, void* devNames);
 }

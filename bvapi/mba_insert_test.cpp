@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Int32Bytes(-2000000000), -1},
         CompareCase{"Int32AltLowWord", MBA_KEY_INT32_ALT, 4, Int32Bytes(0x10000),
                     Int32Bytes(0xFFFF), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Records of the catalog's shape: 12-byte name at 0, 12-byte archive at 12,
 // a 4-byte length at 24 (tag bytes after it).
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InsertLockRefusedTest,
                                            LockCase{"SortedFull", MBA_SORTED, 7},
                                            LockCase{"UnsortedWithRecords", 0, 3},
                                            LockCase{"UnsortedFull", 0, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(InsertTest, DuplicateRefusalKeepsTheGrowth) {
     MBAControl& c = Open(Control(512, MBA_SORTED | MBA_NODUPS, {{kNoCase, 0, 12}}));

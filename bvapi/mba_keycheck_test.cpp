@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{MBA_KEY_INT32, 0, 0}, {MBA_KEY_TEXT, 10, 11}, {0x0200, 0, 0}},
                      MBA_ERR_KEY,
                      {4, 11, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MbaTest, SeventeenKeysAreRefused) {
     MBAControl& c = Open(Control(20, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}}));

@@ -307,9 +307,9 @@ TEST_P(SortDifferentialTest, EqualsInsertingOneByOne) {
 INSTANTIATE_TEST_SUITE_P(KeysAndRecords, SortDifferentialTest,
                          ::testing::Combine(::testing::ValuesIn(kKeySets),
                                             ::testing::ValuesIn(kKinds)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const auto& tested) {
+                             return std::string(std::get<0>(tested.param).name) + "_" +
+                                    std::get<1>(tested.param).name;
                          });
 
 // Enough records that the block passes 64 KB and grows by eighths.
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortFaultTest,
                                            FaultCase{"SecondLock", Op::Lock, 2, MBA_ERR_LOCK},
                                            FaultCase{"MiddleLock", Op::Lock, 300, MBA_ERR_LOCK},
                                            FaultCase{"LastLock", Op::Lock, 600, MBA_ERR_LOCK}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SortTest, RefusedLockMovesNothingAndASecondSortPlacesTheRecords) {
     const std::vector<Rec> added = Made(Kind::Plain, 10, 100);
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortFirstTest,
                                            EarlyCase{"Min", INT32_MIN, MBA_ERR_RECORD_NUMBER},
                                            EarlyCase{"CountPlusTwo", 5, MBA_ERR_RECORD_NUMBER},
                                            EarlyCase{"CountPlusOne", 4, MBA_OK}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SortTest, UnsortedArrayStaysAsItIs) {
     MBAControl& c = Open(ControlFor(Keys("None")));

@@ -70,8 +70,8 @@ int16_t MEMORYBLOCKFREE(MBAControl* c) {
         c->count = 0;
         c->capacity = 0;
     }
-    // The refused handle goes back as a 16-bit value: a handle above 0x7FFF
-    // reads as negative, as the export's signed result always did.
+    // The refused handle goes back in the export's signed 16-bit result, so
+    // a handle above 0x7FFF reads as negative.
     return static_cast<int16_t>(c->hBlock);
 }
 

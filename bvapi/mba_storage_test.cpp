@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCreate{"BadSizeBeforeKeys", Control(0, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}})},
         RefusedCreate{"OpenBeforeKeys",
                       WithHandle(Control(10, MBA_SORTED, {{MBA_KEY_INT32, 0, 0}}), 77)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(StorageTest, RefusedKeysKeepTheLengthsAlreadyRewritten) {
     MBAControl c = Control(10, MBA_SORTED, {{MBA_KEY_INT16, 0, 0}, {MBA_KEY_TEXT, 2, 0}});
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EarlyCase{"Record0", 1, 10, 0, MBA_ERR_RECORD_NUMBER},
                       EarlyCase{"RecordNegative", 1, 10, -1, MBA_ERR_RECORD_NUMBER},
                       EarlyCase{"RecordMin", 1, 10, INT32_MIN, MBA_ERR_RECORD_NUMBER}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(StorageTest, RecordSizesOneAnd512AreAccepted) {
     for (uint16_t size : {uint16_t(1), uint16_t(512)}) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr size_t kDevModeCopy = 68;   // the caller's device-mode buffer
-constexpr size_t kDevNamesCopy = 96;  // the caller's device-names buffer
+constexpr size_t kDevModeCopy = BVS_DEVMODE_COPY;    // the caller's device-mode buffer
+constexpr size_t kDevNamesCopy = BVS_DEVNAMES_COPY;  // the caller's device-names buffer
 // The two buffers the library builds its names in; a longer name does not
 // fit and is refused rather than cut.
 constexpr size_t kDefaultPrinterBuffer = 128;

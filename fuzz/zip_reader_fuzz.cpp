@@ -61,7 +61,7 @@ platform::CodePage PageOf(const std::string& bytes) {
 // Reads every element's list line and pane values from `catalog`.
 void ReadDetails(Program& p, ByteSource& catalog, platform::CodePage page) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
         ElementRecord e{};
         CatalogGet(p, e, i);
         const std::string line = ListLine(e, page);
@@ -76,7 +76,7 @@ void ReadDetails(Program& p, ByteSource& catalog, platform::CodePage page) {
 
 // In a search every element points at a whole copied central record.
 void CheckCopies(Program& p, const std::string& catalog) {
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
         ElementRecord e{};
         CatalogGet(p, e, i);
         const size_t at = static_cast<size_t>(e.centralPos) - 1;
@@ -109,26 +109,26 @@ void Walk(const std::string& bytes, Run run) {
     MemorySink sink;
     CatalogWriter writer(sink);
     Program p;
-    p.boxes = &boxes;
-    p.ending = &ending;
-    p.events = &events;
-    p.pointer = &pointer;
-    p.frontend = &front;
-    p.bvapi = &api;
-    p.NewSearch = run != Run::Catalog;
-    p.TempCatalogFile = &writer;
-    p.SortOption = p.NewSearch ? SORT_NAME : SORT_NONE;
+    p.services = {.frontend = &front,
+                  .boxes = &boxes,
+                  .ending = &ending,
+                  .events = &events,
+                  .pointer = &pointer,
+                  .bvapi = &api};
+    const ReadAs as = run == Run::Catalog ? ReadAs::Catalog : ReadAs::Archive;
+    p.catalog.TempCatalogFile = &writer;
+    p.settings.SortOption = as == ReadAs::Archive ? SORT_NAME : SORT_NONE;
     CreateMBA(p);
 
     const Cut cut = CutOf(bytes);
     MemorySource whole(bytes);
     ShrinkingSource shrinking(bytes, cut.keep, cut.afterRead);
     ByteSource& source = run == Run::ShrinkingSearch ? static_cast<ByteSource&>(shrinking) : whole;
-    const ZipReadResult r = ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP");
+    const ZipReadResult r = ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as);
     writer.Flush();
-    if (r.elements != p.zrMBA.count) std::abort();
+    if (r.elements != p.catalog.zrMBA.count) std::abort();
 
-    if (p.NewSearch) {
+    if (as == ReadAs::Archive) {
         CheckCopies(p, sink.bytes);
         MemorySource catalog(sink.bytes);
         ReadDetails(p, catalog, PageOf(bytes));

@@ -17,7 +17,7 @@ PACKAGES=(
 # Extra packages for the sanitizer and fuzzing runs (clang's libFuzzer
 # runtime) and for the install check's validators.
 if [[ "${1:-}" == "--ci" ]]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev
+  PACKAGES+=(clang-14 libclang-rt-14-dev clang-format-14
     desktop-file-utils appstream libxml2-utils shared-mime-info groff-base bash-completion)
 fi
 

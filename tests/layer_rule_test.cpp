@@ -275,8 +275,8 @@ const RuleCase kRuleCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rule, LayerRuleCaseTest, ::testing::ValuesIn(kRuleCases),
-                         [](const ::testing::TestParamInfo<RuleCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<RuleCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(LayerRuleTest, IncludesAreReadWithTheirLinesAndBesideTheirFile) {

@@ -222,6 +222,6 @@ INSTANTIATE_TEST_SUITE_P(Ops, GlobalMemFaultTest,
                                            FaultCase{"ReAlloc", Op::ReAlloc},
                                            FaultCase{"Lock", Op::Lock},
                                            FaultCase{"Free", Op::Free}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

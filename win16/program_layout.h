@@ -15,7 +15,7 @@
 // data folder. Nothing is ever written into the installed folders.
 //
 // $WINDIR, when set, is the Windows directory of both: it holds WIN.INI,
-// and in a program folder also the drivers and the viewer, as it always has.
+// and in a program folder also the drivers and the viewer.
 #pragma once
 
 #include <optional>

@@ -83,7 +83,7 @@ TEST_P(WhereFilesLie, TheSystemServicesReadAndWriteThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WhereFilesLie, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 win16::LayoutEnvironment EnvironmentOf(const std::string& programDir) {
     win16::LayoutEnvironment env;

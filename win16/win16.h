@@ -15,7 +15,7 @@ using WPARAM = uint16_t;
 using LPARAM = int32_t;
 using LRESULT = int32_t;
 
-using HANDLE = uint16_t;   // never 0 for a live object
+using HANDLE = uint16_t;  // never 0 for a live object
 using HGLOBAL = uint16_t;
 using HWND = uint16_t;
 using HDC = uint16_t;

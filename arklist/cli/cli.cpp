@@ -9,13 +9,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/binary_file.h"
 #include "arklist/platform/program_layout.h"
-#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 
@@ -68,12 +68,12 @@ int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std:
     // Names in a message are bytes from the file system or an archive: shown
     // as a box shows them, no byte of a name reaches the terminal as a
     // control sequence. A file error names the file it is about first.
-    std::string shown;
-    if (program != nullptr && !program->FileErrorDetail.empty()) {
-        shown = platform::ShownMessage(program->FileErrorDetail) + ": ";
+    std::string line;
+    if (program != nullptr && !program->catalog.FileErrorDetail.empty()) {
+        line = platform::ShownMessage(program->catalog.FileErrorDetail) + ": ";
     }
-    shown += platform::ShownMessage(text);
-    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), shown.c_str());
+    line += platform::ShownMessage(text);
+    std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), line.c_str());
     return GivingUpAnswer(flags);
 }
 
@@ -85,44 +85,40 @@ void ReportNotSaved(const std::string& target, const std::string& temp) {
 void ExitingEnding::End(int) {
     Out().Flush();
     std::fflush(stderr);
-    if (program != nullptr && program->TempCatalogOpen && !savingTo.empty()) {
-        ReportNotSaved(savingTo, program->TempCatalogPath);
+    if (program != nullptr && program->catalog.TempCatalogOpen && !savingTo.empty()) {
+        ReportNotSaved(savingTo, program->catalog.TempCatalogPath);
         std::fflush(stderr);
     } else if (program != nullptr &&
-               (program->TempCatalogOpen || program->TempCatalogFile != nullptr)) {
-        try {
-            platform::DeleteFile(program->TempCatalogPath);
-        } catch (const platform::RuntimeError&) {
-            // Gone already: nothing is left behind.
-        }
+               (program->catalog.TempCatalogOpen || program->catalog.TempCatalogFile != nullptr)) {
+        DeleteTempCatalogFile(*program);
     }
     std::_Exit(EXIT_REPORTED);
 }
 
-InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.events) {
+InterruptPump::InterruptPump(Program& p) : p_(p), previous_(p.services.events) {
     gInterrupts = 0;
-    p_.events = this;
+    p_.services.events = this;
     platform::SetTerminationHandler(OnInterrupt);
 }
 
 InterruptPump::~InterruptPump() {
     platform::ResetTerminationHandlers();
     tempCatalog_.Clear();
-    p_.events = previous_;
+    p_.services.events = previous_;
 }
 
 void InterruptPump::RememberTempCatalog() {
-    const bool writing = p_.TempCatalogOpen || p_.TempCatalogFile != nullptr;
-    tempCatalog_.Name(writing ? p_.TempCatalogPath : std::string());
+    const bool writing = p_.catalog.TempCatalogOpen || p_.catalog.TempCatalogFile != nullptr;
+    tempCatalog_.Name(writing ? p_.catalog.TempCatalogPath : std::string());
 }
 
 void InterruptPump::DoEvents() {
     RememberTempCatalog();
     if (gInterrupts == 0 || stopped_) return;
     stopped_ = true;
-    p_.CancelRequested = true;
-    p_.boxes->MsgBox("Current process has been canceled by User request",
-                     platform::mb::ICONINFORMATION, p_.AppTitle);
+    p_.catalog.CancelRequested = true;
+    p_.services.boxes->MsgBox("Current process has been canceled by User request",
+                              platform::mb::ICONINFORMATION, p_.values.AppTitle);
 }
 
 void Output::Flush() {
@@ -138,45 +134,69 @@ Output& Out() {
 }
 
 int Usage(const std::string& message) {
+    const std::string sorts = SortOptionRange();
     std::fprintf(stderr,
                  "arklist-cli: %s\n"
-                 "usage: arklist-cli list [--sort 0..4] [--info] FILE\n"
+                 "usage: arklist-cli list [--sort %s] [--info] FILE\n"
                  "       arklist-cli search [--start DIR | --all-drives | --drives LETTERS]"
-                 " [--sort 0..4] [-o FILE.ARK]\n"
+                 " [--sort %s] [-o FILE.ARK]\n"
                  "       arklist-cli dups FILE\n"
                  "       arklist-cli resort --sort N FILE\n",
-                 platform::ShownMessage(message).c_str());
+                 platform::ShownMessage(message).c_str(), sorts.c_str(), sorts.c_str());
     return EXIT_USAGE;
 }
 
+bool ParseSortOption(const std::string& text, int16_t& sort) {
+    for (const SortOrder& order : kSortOrders) {
+        if (text != std::to_string(order.option)) continue;
+        sort = order.option;
+        return true;
+    }
+    return false;
+}
+
+std::string SortOptionList() {
+    std::string list;
+    for (const SortOrder& order : kSortOrders) {
+        if (!list.empty()) list += order.option + 1 == SORT_ORDER_COUNT ? " or " : ", ";
+        list += std::to_string(order.option);
+    }
+    return list;
+}
+
+std::string SortOptionRange() {
+    return std::to_string(kSortOrders.front().option) + ".." +
+           std::to_string(kSortOrders.back().option);
+}
+
 Cli::Cli() {
-    p.frontend = &frontend;
-    p.boxes = &boxes;
-    p.ending = &ending;
+    p.services = {.frontend = &frontend,
+                  .boxes = &boxes,
+                  .ending = &ending,
+                  .events = &events,
+                  .pointer = &pointer,
+                  .bvapi = &api};
     ending.program = &p;
     boxes.program = &p;
-    p.events = &events;
-    p.pointer = &pointer;
-    p.bvapi = &api;
 }
 
 Cli::~Cli() {
-    FreeMBA(p);
-    FreeTempMBA(p);
+    FreeStores(p);
     UnloadBvApi(api);
 }
 
 bool Cli::Start() {
-    p.AppDir = ProgramDir();
+    p.values.AppDir = ProgramDir();
     // The settings file of the program's layout, only read: the command
     // line creates no settings folder either.
-    p.IniFile = platform::CurrentLayout().settingsDir + p.AppName + ".ini";
+    p.values.IniFile = platform::CurrentLayout().settingsDir + p.values.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
-        std::fprintf(stderr, "%s: %s\n", p.AppTitle.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", p.values.AppTitle.c_str(), error.c_str());
         return false;
     }
-    p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
+    p.settings.SortOption =
+        SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
     return true;
 }
 

@@ -128,6 +128,15 @@ bool AbsolutePath(const std::string& path, std::string& out);
 // Prints `message` and the usage on standard error; returns EXIT_USAGE.
 int Usage(const std::string& message);
 
+// The value of --sort: `text` is the number of a sort order (a row of
+// kSortOrders) written as the digits of that number, nothing more. False,
+// leaving `sort` alone, for any other text.
+bool ParseSortOption(const std::string& text, int16_t& sort);
+// The sort options as the messages list them: "0, 1, 2, 3 or 4".
+std::string SortOptionList();
+// The sort options as the usage gives them: "0..4".
+std::string SortOptionRange();
+
 // A command: its arguments after the command name; returns the exit status.
 using CommandFn = int (*)(Cli& cli, const std::vector<std::string>& args);
 

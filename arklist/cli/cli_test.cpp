@@ -363,8 +363,8 @@ class EndingTest : public CliTest {
   protected:
     // A Program whose search is writing the temporary catalog `temp`.
     void Writing(Program& p, const fs::path& temp) {
-        p.TempCatalogPath = temp.string();
-        p.TempCatalogOpen = true;
+        p.catalog.TempCatalogPath = temp.string();
+        p.catalog.TempCatalogOpen = true;
     }
 };
 
@@ -388,7 +388,7 @@ TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
         {
             Program p;
             Writing(p, temp);
-            p.TempCatalogOpen = false;  // saved and discarded: the name may be anyone's now
+            p.catalog.TempCatalogOpen = false;  // saved and discarded: the name may be anyone's now
             cli::ExitingEnding ending;
             ending.program = &p;
             ending.End(1);
@@ -409,12 +409,13 @@ TEST_F(EndingTest, FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds) {
                 cli::Cli c;
                 Writing(c.p, temp);
                 cli::InterruptPump pump(c.p);
-                c.p.events->DoEvents();
-                if (c.p.CancelRequested) std::_Exit(3);
+                c.p.services.events->DoEvents();
+                if (c.p.catalog.CancelRequested) std::_Exit(3);
                 std::raise(signal);
-                c.p.events->DoEvents();
-                c.p.events->DoEvents();
-                if (!c.p.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp)) std::_Exit(4);
+                c.p.services.events->DoEvents();
+                c.p.services.events->DoEvents();
+                if (!c.p.catalog.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp))
+                    std::_Exit(4);
                 std::raise(signal);
                 std::_Exit(5);
             },
@@ -432,8 +433,8 @@ TEST_F(EndingTest, ASecondSignalAfterTheSaveDeletesNothing) {
             cli::Cli c;
             Writing(c.p, temp);
             cli::InterruptPump pump(c.p);
-            c.p.events->DoEvents();
-            c.p.TempCatalogOpen = false;
+            c.p.services.events->DoEvents();
+            c.p.catalog.TempCatalogOpen = false;
             pump.RememberTempCatalog();
             std::raise(SIGTERM);
             std::raise(SIGTERM);
@@ -451,6 +452,25 @@ TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {
     EXPECT_EQ(cli::GivingUpAnswer(mb::ICONEXCLAMATION + mb::YESNO), mb::IDNO);
     EXPECT_EQ(cli::GivingUpAnswer(mb::YESNOCANCEL), mb::IDCANCEL);
     EXPECT_EQ(cli::GivingUpAnswer(mb::OK), mb::IDOK);
+}
+
+TEST(ParseSortOption, TakesTheNumberOfASortOrderAndNothingElse) {
+    const struct {
+        const char* text;
+        int16_t sort;  // -1: refused
+    } cases[] = {{"0", 0},   {"1", 1},   {"4", 4}, {"5", -1}, {"-1", -1}, {"04", -1},
+                 {" 1", -1}, {"1 ", -1}, {"", -1}, {"x", -1}, {"1.0", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int16_t sort = -1;
+        EXPECT_EQ(cli::ParseSortOption(c.text, sort), c.sort >= 0);
+        EXPECT_EQ(sort, c.sort);
+    }
+}
+
+TEST(ParseSortOption, TheMessagesListTheOptions) {
+    EXPECT_EQ(cli::SortOptionList(), "0, 1, 2, 3 or 4");
+    EXPECT_EQ(cli::SortOptionRange(), "0..4");
 }
 
 }  // namespace

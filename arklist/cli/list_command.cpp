@@ -11,12 +11,12 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/engine/build_catalog.h"
+#include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
-#include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
 
 namespace cli {
@@ -35,12 +35,11 @@ bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::str
         if (a == "--info") {
             out.info = true;
         } else if (a == "--sort") {
-            if (i + 1 == args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '0' ||
-                args[i + 1][0] > '4') {
-                error = "--sort takes 0, 1, 2, 3 or 4";
+            if (i + 1 == args.size() || !ParseSortOption(args[i + 1], out.sort)) {
+                error = "--sort takes " + SortOptionList();
                 return false;
             }
-            out.sort = static_cast<int16_t>(args[++i][0] - '0');
+            ++i;
         } else if (a.size() > 1 && a[0] == '-' && out.file.empty()) {
             error = "unknown option " + a;
             return false;
@@ -57,15 +56,15 @@ bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::str
 
 void PrintElements(Cli& cli, bool info) {
     Program& p = cli.p;
+    ElementRecord element{};
     ElementInfo details;
     ElementInfoReader reader(p);
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
-        CatalogGet(p, p.zr, i);
-        Out().Line(ListLine(p.zr));
-        if (!info || !reader.Read(p.zr, details)) continue;
-        const auto values = details.Values();
-        for (size_t k = 0; k < values.size(); ++k) {
-            Out().Line(std::string(kElementInfoCaptions[k]) + " " + *values[k]);
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
+        CatalogGet(p, element, i);
+        Out().Line(ListLine(element));
+        if (!info || !reader.Read(element, details)) continue;
+        for (const ElementInfoField& field : kElementInfoFields) {
+            Out().Line(std::string(field.caption) + " " + details.*field.value);
         }
     }
 }
@@ -76,13 +75,9 @@ class TempCatalogRemover {
   public:
     explicit TempCatalogRemover(Program& p) : p_(p) {}
     ~TempCatalogRemover() {
-        if (p_.TempCatalogPath.empty()) return;
-        try {
-            platform::DeleteFile(p_.TempCatalogPath);
-        } catch (const platform::RuntimeError&) {
-            // Never made, or already gone: nothing to undo.
-        }
-        p_.TempCatalogOpen = false;
+        if (p_.catalog.TempCatalogPath.empty()) return;
+        DeleteTempCatalogFile(p_);
+        p_.catalog.TempCatalogOpen = false;
     }
     TempCatalogRemover(const TempCatalogRemover&) = delete;
     TempCatalogRemover& operator=(const TempCatalogRemover&) = delete;
@@ -100,7 +95,7 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
 
     Program& p = cli.p;
     InterruptPump pump(p);
-    if (list.sort >= 0) p.SortOption = list.sort;
+    if (list.sort >= 0) p.settings.SortOption = list.sort;
     CreateMBA(p);
     const std::string name = FileNameOf(list.file);
     const std::string dir = list.file.substr(0, list.file.size() - name.size());
@@ -108,20 +103,20 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
     ZipReadResult result;
     TempCatalogRemover remover(p);
     if (IsArchiveName(name)) {
-        p.StartDir = dir;
-        p.NewSearch = true;
+        p.settings.StartDir = dir;
         try {
-            FillStore(p, p.zrMBA, "zrMBA", [&] {
-                WriteTempCatalog(p, [&] { result = ReadZipDirectory(p, dir, name); });
+            FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+                WriteTempCatalog(p,
+                                 [&] { result = ReadZipDirectory(p, dir, name, ReadAs::Archive); });
             });
         } catch (const platform::GaveUp&) {
             return EXIT_REPORTED;
         }
-        p.NewSearch = false;
     } else {
-        FillStore(p, p.zrMBA, "zrMBA", [&] { result = ReadZipDirectory(p, "", list.file); });
-        p.CatalogFilePath = list.file;
-        p.CatalogFileOpen = true;
+        FillStore(p, p.catalog.zrMBA, "zrMBA",
+                  [&] { result = ReadZipDirectory(p, "", list.file, ReadAs::Catalog); });
+        p.catalog.CatalogFilePath = list.file;
+        p.catalog.CatalogFileOpen = true;
     }
     PrintElements(cli, list.info);
     // A walk stopped by a signal was not read to its end.

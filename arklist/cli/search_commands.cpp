@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/duplicates.h"
@@ -69,34 +69,12 @@ class LastProgress : public SilentFrontend {
     std::string last;
 };
 
-// Answers the duplicate finder's re-sort question Yes; every other box as
-// the command line always does.
-class YesToReSort : public platform::MessageBoxes {
-  public:
-    explicit YesToReSort(platform::MessageBoxes& others) : others_(others) {}
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        if (flags == platform::mb::YESNO + platform::mb::ICONQUESTION &&
-            text.rfind("Information is not sorted by Element Name.", 0) == 0) {
-            return platform::mb::IDYES;
-        }
-        return others_.MsgBox(text, flags, title);
-    }
-
-  private:
-    platform::MessageBoxes& others_;
-};
-
 void PrintListLines(Program& p) {
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count) && !Out().Failed(); ++i) {
-        CatalogGet(p, p.zr, i);
-        Out().Line(ListLine(p.zr));
+    ElementRecord element{};
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
+        CatalogGet(p, element, i);
+        Out().Line(ListLine(element));
     }
-}
-
-bool ParseSort(const std::string& text, int16_t& sort) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '4') return false;
-    sort = static_cast<int16_t>(text[0] - '0');
-    return true;
 }
 
 // A path as the directory dialog would give it: absolute, no trailing "/"
@@ -130,7 +108,7 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
             out.drives = args[++i];
             ++out.scopes;
         } else if (a == "--sort" && hasValue) {
-            if (!ParseSort(args[++i], out.sort)) error = "--sort takes 0, 1, 2, 3 or 4";
+            if (!ParseSortOption(args[++i], out.sort)) error = "--sort takes " + SortOptionList();
         } else if (a == "-o" && hasValue && !args[i + 1].empty()) {
             out.output = args[++i];
         } else {
@@ -148,8 +126,8 @@ bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std:
 // Fills the drive list from letters ("CD", "c,d", "C: D:"); false naming
 // the first letter without a drive.
 bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
-    p.DriveList.assign(1, "");
-    p.DriveCount = 0;
+    p.settings.DriveList.assign(1, "");
+    p.settings.DriveCount = 0;
     for (const char c : letters) {
         if (c == ',' || c == ':' || c == ' ' || c == ';') continue;
         const auto drive = platform::DriveByLetter(c);
@@ -157,19 +135,11 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
             error = std::string("no drive ") + c;
             return false;
         }
-        p.DriveList.push_back(drive->root);
-        ++p.DriveCount;
+        p.settings.DriveList.push_back(drive->root);
+        ++p.settings.DriveCount;
     }
-    if (p.DriveCount == 0) error = "--drives needs at least one letter";
-    return p.DriveCount > 0;
-}
-
-// Reads the catalog file `path` as Open Catalog does.
-void ReadCatalogFile(Program& p, const std::string& path) {
-    p.CatalogFilePath = path;
-    p.CatalogFileOpen = true;
-    p.NewSearch = false;
-    BuildCatalog(p);
+    if (p.settings.DriveCount == 0) error = "--drives needs at least one letter";
+    return p.settings.DriveCount > 0;
 }
 
 }  // namespace
@@ -179,49 +149,45 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     std::string error;
     if (!ParseSearchArgs(args, search, error)) return Usage(error);
     Program& p = cli.p;
-    if (search.sort >= 0) p.SortOption = search.sort;
+    if (search.sort >= 0) p.settings.SortOption = search.sort;
     std::string output;
-    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.StartDir) ||
+    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.settings.StartDir) ||
         (!search.output.empty() && !AbsolutePath(search.output, output))) {
         std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
         return EXIT_REPORTED;
     }
     if (search.allDrives) {
-        p.SearchAllDrives = true;
+        p.settings.SearchAllDrives = true;
         FixedDriveList(p);
     } else if (!search.drives.empty()) {
-        p.SearchSelectedDrives = true;
+        p.settings.SearchSelectedDrives = true;
         if (!ChosenDrives(p, search.drives, error)) return Usage(error);
     }
 
     TerminalProgress progress;
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    if (terminal) p.frontend = &progress;
+    if (terminal) p.services.frontend = &progress;
     InterruptPump pump(p);
 
-    p.NewSearch = true;
-    BuildCatalog(p);
-    p.NewSearch = false;
+    SearchDisks(p);
 
     progress.Clear();
-    p.frontend = &cli.frontend;
+    p.services.frontend = &cli.frontend;
 
     PrintListLines(p);
     Out().Flush();
-    if (!p.TempCatalogOpen) return EXIT_REPORTED;
+    if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
     if (search.output.empty()) {
         DiscardTempCatalog(p);
     } else {
-        p.CatalogFilePath = output;
-        p.CatalogFileOpen = true;
         // Every way the save can fail keeps the search's temporary catalog
         // and says where it is: giving up returns here, the answers that
         // end the program end in ExitingEnding.
         cli.ending.savingTo = output;
-        const bool saved = SaveCatalogFile(p);
+        const bool saved = SaveCatalogFileAs(p, output);
         cli.ending.savingTo.clear();
         if (!saved) {
-            ReportNotSaved(output, p.TempCatalogPath);
+            ReportNotSaved(output, p.catalog.TempCatalogPath);
             return EXIT_REPORTED;
         }
     }
@@ -234,16 +200,17 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
         return Usage("dups takes one FILE");
     }
     Program& p = cli.p;
-    ReadCatalogFile(p, args[0]);
+    OpenCatalogFile(p, args[0]);
     const int status = cli.Status();
-    YesToReSort boxes(cli.boxes);
     LastProgress progress;
-    p.boxes = &boxes;
-    p.frontend = &progress;
+    p.services.frontend = &progress;
+    // What answering Yes to the finder's question "not sorted by Element
+    // Name" does, done first: then the finder has nothing to ask. Fewer than
+    // two elements have no order to change.
+    ChooseSortOption(p, SORT_NAME);
     FindDuplicates(p);
-    p.boxes = &cli.boxes;
-    p.frontend = &cli.frontend;
-    if (p.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
+    p.services.frontend = &cli.frontend;
+    if (p.catalog.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
     PrintListLines(p);
     return status;
 }
@@ -251,19 +218,20 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
 int ResortCommand(Cli& cli, const std::vector<std::string>& args) {
     int16_t sort = -1;
     std::string file;
+    const std::string usage = "resort takes --sort " + SortOptionRange() + " and one FILE";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--sort" && i + 1 < args.size() && ParseSort(args[i + 1], sort)) {
+        if (args[i] == "--sort" && i + 1 < args.size() && ParseSortOption(args[i + 1], sort)) {
             ++i;
         } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
             file = args[i];
         } else {
-            return Usage("resort takes --sort 0..4 and one FILE");
+            return Usage(usage);
         }
     }
-    if (sort < 0 || file.empty()) return Usage("resort takes --sort 0..4 and one FILE");
+    if (sort < 0 || file.empty()) return Usage(usage);
     Program& p = cli.p;
-    p.SortOption = SORT_NONE;
-    ReadCatalogFile(p, file);
+    p.settings.SortOption = SORT_NONE;
+    OpenCatalogFile(p, file);
     ChooseSortOption(p, sort);
     PrintListLines(p);
     return cli.Status();

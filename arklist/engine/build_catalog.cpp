@@ -21,13 +21,13 @@ namespace {
 
 // The temporary catalog file while a search writes it. Going out of scope
 // closes it, on every path out of the search (a stop, giving up, an error
-// raised again), and leaves p.TempCatalogFile unset.
+// raised again), and leaves p.catalog.TempCatalogFile unset.
 class OpenTempCatalog {
   public:
     OpenTempCatalog(Program& p, const std::string& path) : p_(p), sink_(path), writer_(sink_) {
-        p_.TempCatalogFile = &writer_;
+        p_.catalog.TempCatalogFile = &writer_;
     }
-    ~OpenTempCatalog() { p_.TempCatalogFile = nullptr; }
+    ~OpenTempCatalog() { p_.catalog.TempCatalogFile = nullptr; }
     OpenTempCatalog(const OpenTempCatalog&) = delete;
     OpenTempCatalog& operator=(const OpenTempCatalog&) = delete;
 
@@ -46,11 +46,13 @@ std::string NewTempCatalogPath(const std::string& prefix) {
 }
 
 void SearchScope(Program& p) {
-    if (p.SearchAllDrives || p.SearchSelectedDrives) {
-        assert(p.DriveCount < 1 || static_cast<size_t>(p.DriveCount) < p.DriveList.size());
-        for (int16_t i = 1; i <= p.DriveCount; ++i) SearchDirectory(p, p.DriveList[i]);
+    if (p.settings.SearchAllDrives || p.settings.SearchSelectedDrives) {
+        assert(p.settings.DriveCount < 1 ||
+               static_cast<size_t>(p.settings.DriveCount) < p.settings.DriveList.size());
+        for (int16_t i = 1; i <= p.settings.DriveCount; ++i)
+            SearchDirectory(p, p.settings.DriveList[i]);
     } else {
-        SearchDirectory(p, WithBackslash(p.StartDir));
+        SearchDirectory(p, WithBackslash(p.settings.StartDir));
     }
 }
 
@@ -59,46 +61,47 @@ void SearchScope(Program& p) {
 void WriteTempCatalog(Program& p, const std::function<void()>& walk) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     DiscardTempCatalog(p);
-    p.TempCatalogPath =
-        platform::RunUnderErrorPath(errors, [&] { return NewTempCatalogPath(p.CatalogExt); });
+    p.catalog.TempCatalogPath = platform::RunUnderErrorPath(
+        errors, [&] { return NewTempCatalogPath(p.values.CatalogExt); });
     std::unique_ptr<OpenTempCatalog> file = platform::RunUnderErrorPath(
-        errors, [&] { return std::make_unique<OpenTempCatalog>(p, p.TempCatalogPath); });
-    p.TempCatalogOpen = true;
+        errors, [&] { return std::make_unique<OpenTempCatalog>(p, p.catalog.TempCatalogPath); });
+    p.catalog.TempCatalogOpen = true;
 
     std::string record;
-    AppendPathRecord(record, SIG_STARTDIR, p.StartDir, "");
-    platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Append(record); });
+    AppendPathRecord(record, SIG_STARTDIR, p.settings.StartDir, "");
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
     walk();
     record.clear();
     AppendEndRecord(record);
-    platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Append(record); });
-    platform::RunUnderErrorPath(errors, [&] { p.TempCatalogFile->Flush(); });
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Flush(); });
 }
 
 void BuildCatalog(Program& p) {
-    p.frontend->MenusBusy();
-    p.CancelRequested = false;
-    p.frontend->SetProgressVisible(true);
-    p.frontend->HideList();
-    p.DupsShown = false;
+    p.services.frontend->MenusBusy();
+    p.catalog.CancelRequested = false;
+    p.services.frontend->SetProgressVisible(true);
+    p.services.frontend->HideList();
+    p.catalog.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    FillStore(p, p.zrMBA, "zrMBA", [&] {
+    FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
-            if (p.NewSearch) {
+            if (p.catalog.NewSearch) {
                 WriteTempCatalog(p, [&] { SearchScope(p); });
-            } else if (p.TempCatalogOpen) {
-                ReadZipDirectory(p, "", p.TempCatalogPath);
-            } else if (p.CatalogFileOpen) {
-                ReadZipDirectory(p, "", p.CatalogFilePath);
+            } else if (p.catalog.TempCatalogOpen) {
+                ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
+            } else if (p.catalog.CatalogFileOpen) {
+                ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
             } else {
-                p.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION, p.AppTitle);
+                p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
+                                         p.values.AppTitle);
             }
         } catch (const platform::GaveUp&) {
             // The load ends here with what it found so far; the files are closed.
         }
     });
-    p.frontend->SetProgressVisible(false);
-    p.frontend->FillFirstPage();
-    p.frontend->MenusIdle();
+    p.services.frontend->SetProgressVisible(false);
+    p.services.frontend->FillFirstPage();
+    p.services.frontend->MenusIdle();
 }

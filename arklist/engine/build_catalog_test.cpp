@@ -6,6 +6,7 @@
 #include <set>
 
 #include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/search_directory.h"
 #include "arklist/engine/search_test_support.h"
@@ -27,8 +28,8 @@ class SearchTest : public EngineFixture {
         fs::create_directories(tmp);
         if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
         setenv("TMPDIR", tmp.c_str(), 1);
-        p.StartDir = root;
-        p.SortOption = SORT_NONE;
+        p.settings.StartDir = root;
+        p.settings.SortOption = SORT_NONE;
     }
     void TearDown() override {
         if (oldTmp.empty())
@@ -38,11 +39,7 @@ class SearchTest : public EngineFixture {
         EngineFixture::TearDown();
     }
 
-    void Search() {
-        p.NewSearch = true;
-        BuildCatalog(p);
-        p.NewSearch = false;
-    }
+    void Search() { SearchDisks(p); }
     void Reload() { BuildCatalog(p); }
 
     bool Shown(const std::string& text) const {
@@ -62,7 +59,7 @@ class SearchTest : public EngineFixture {
         }
         return out;
     }
-    std::string TempBytes() { return ReadFile(p.TempCatalogPath); }
+    std::string TempBytes() { return ReadFile(p.catalog.TempCatalogPath); }
 
     TempFolder world;
     std::string root, tmp, oldTmp;
@@ -71,7 +68,7 @@ class SearchTest : public EngineFixture {
 TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {
     BuildTree(root);
     Search();
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_EQ(frontend.recordCount, std::to_string(TreeMembers()));
     std::multiset<std::string> zips;
     for (const ElementRecord& e : Elements()) zips.insert(Trimmed(e.zipName));
@@ -84,8 +81,8 @@ TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {
                          "ber.zip"),
               6u);
     EXPECT_EQ(zips.count("EMPTY.ZIP"), 0u);
-    EXPECT_TRUE(p.TempCatalogOpen);
-    EXPECT_FALSE(p.DupsShown);
+    EXPECT_TRUE(p.catalog.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.DupsShown);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -145,7 +142,7 @@ TEST_F(SearchTest, ReadsEveryNameEndingInDotZip) {
         EXPECT_EQ(Shown("Skip: " + root + "/" + c.name), !c.read);
         read += c.read ? 1 : 0;
     }
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(4 * read));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(4 * read));
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -157,7 +154,7 @@ TEST_F(SearchTest, ALinkToADirectoryIsPassedWhateverItsName) {
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/LINK.ZIP"));
     EXPECT_FALSE(Shown("File: " + root + "/LINK.ZIP"));
-    EXPECT_EQ(Copy(p.zrMBA.count), 4u);  // through real/ only, not twice
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 4u);  // through real/ only, not twice
 }
 
 // A tree that holds a bind mount of itself: the mount is passed by like any
@@ -170,7 +167,7 @@ TEST_F(SearchTest, ABindMountOfTheTreeInsideItIsNotSearchedAgain) {
     const platform_testing::ScopedMount mount(root, root + "/nested/again");
     ASSERT_EQ(mount.error(), "");
     Search();
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_TRUE(Shown("Skip: " + root + "/nested/again"));
     EXPECT_FALSE(Shown("Path: " + root + "/nested/again"));
     EXPECT_TRUE(boxes.asked.empty());
@@ -178,8 +175,8 @@ TEST_F(SearchTest, ABindMountOfTheTreeInsideItIsNotSearchedAgain) {
 
 TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     BuildTree(root);
-    p.CancelRequested = true;  // a stop from an earlier process is forgotten
-    p.DupsShown = true;
+    p.catalog.CancelRequested = true;  // a stop from an earlier process is forgotten
+    p.catalog.DupsShown = true;
     frontend.listShown = true;
     Search();
     EXPECT_EQ(frontend.busyCalls, 1);
@@ -189,9 +186,9 @@ TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     EXPECT_EQ(frontend.fillCalls, 1);
     EXPECT_TRUE(frontend.listShown);
     EXPECT_FALSE(frontend.progressVisible);
-    EXPECT_FALSE(p.CancelRequested);
-    EXPECT_FALSE(p.DupsShown);
-    EXPECT_EQ(p.TempCatalogFile, nullptr);
+    EXPECT_FALSE(p.catalog.CancelRequested);
+    EXPECT_FALSE(p.catalog.DupsShown);
+    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
 }
 
 TEST_F(SearchTest, WritesTheCatalogFileByTheFormat) {
@@ -255,20 +252,20 @@ TEST_F(SearchTest, ReadingTheCatalogBackGivesTheSameElements) {
             EXPECT_EQ(std::memcmp(&read[i], &searched[i], sizeof(ElementRecord)), 0) << i;
         }
     };
-    p.StartDir = "/elsewhere";
+    p.settings.StartDir = "/elsewhere";
     Reload();  // the temporary file of the search
     same("re-read");
-    EXPECT_EQ(p.StartDir, root);
+    EXPECT_EQ(p.settings.StartDir, root);
     EXPECT_EQ(frontend.startingDir, root);
     EXPECT_EQ(frontend.settings.back(), "STARTDIR=" + root);
     EXPECT_EQ(TempBytes(), bytes);  // reading does not write
 
-    p.CatalogFilePath = world.path() + "/saved.ARK";
-    p.CatalogFileOpen = true;
+    p.catalog.CatalogFilePath = world.path() + "/saved.ARK";
+    p.catalog.CatalogFileOpen = true;
     ASSERT_TRUE(SaveCatalogFile(p));
     Reload();  // the saved file
     same("saved");
-    EXPECT_EQ(ReadFile(p.CatalogFilePath), bytes);
+    EXPECT_EQ(ReadFile(p.catalog.CatalogFilePath), bytes);
     Reload();
     same("read again");
 }
@@ -279,7 +276,7 @@ TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
     for (const std::string& start : {root, root + "/"}) {
         SCOPED_TRACE(start);
         frontend.progress.clear();
-        p.StartDir = start;
+        p.settings.StartDir = start;
         Search();
         EXPECT_TRUE(Shown("Path: " + root + "/sub"));
         EXPECT_TRUE(Shown("File: " + root + "/sub/one.zip"));
@@ -290,7 +287,7 @@ TEST_F(SearchTest, StartDirectoryGetsOneSeparator) {
 TEST_F(SearchTest, NoArchiveGivesStartAndEndRecordsOnly) {
     WriteFile(root + "/README", "x");
     Search();
-    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
 }
@@ -304,22 +301,22 @@ TEST_F(SearchTest, ANewSearchReplacesTheTemporaryFile) {
     // One temporary file is left, and it holds the second search only.
     std::vector<std::string> temps;
     for (const auto& e : fs::directory_iterator(tmp)) temps.push_back(e.path().string());
-    EXPECT_EQ(temps, std::vector<std::string>{p.TempCatalogPath});
-    EXPECT_EQ(FileNameOf(p.TempCatalogPath).substr(0, 4), "~ARK");
+    EXPECT_EQ(temps, std::vector<std::string>{p.catalog.TempCatalogPath});
+    EXPECT_EQ(FileNameOf(p.catalog.TempCatalogPath).substr(0, 4), "~ARK");
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
-    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
 }
 
 TEST_F(SearchTest, ANewSearchLeavesTheSavedCatalogAlone) {
     BuildTree(root);
     const std::string saved = world.path() + "/old.ARK";
     WriteFile(saved, "the old catalog");
-    p.CatalogFilePath = saved;
-    p.CatalogFileOpen = true;
+    p.catalog.CatalogFilePath = saved;
+    p.catalog.CatalogFileOpen = true;
     Search();
     EXPECT_EQ(ReadFile(saved), "the old catalog");
-    EXPECT_TRUE(p.CatalogFileOpen);
-    EXPECT_TRUE(p.TempCatalogOpen);
+    EXPECT_TRUE(p.catalog.CatalogFileOpen);
+    EXPECT_TRUE(p.catalog.TempCatalogOpen);
 }
 
 TEST_F(SearchTest, DriveScopesSearchTheDriveListInOrder) {
@@ -341,10 +338,10 @@ TEST_F(SearchTest, DriveScopesSearchTheDriveListInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p.SearchAllDrives = c.all;
-        p.SearchSelectedDrives = c.selected;
-        p.DriveList = {"", world.path() + "/d/", world.path() + "/c/"};
-        p.DriveCount = c.drives;
+        p.settings.SearchAllDrives = c.all;
+        p.settings.SearchSelectedDrives = c.selected;
+        p.settings.DriveList = {"", world.path() + "/d/", world.path() + "/c/"};
+        p.settings.DriveCount = c.drives;
         Search();
         const ParsedCatalog cat = ParseCatalog(TempBytes());
         ASSERT_TRUE(cat.ok);
@@ -360,10 +357,10 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
     for (uint32_t n : {1u, 5u, 7u}) {
         SCOPED_TRACE(n);
         pump.onEvents = [&] {
-            if (p.zrMBA.count >= n) p.CancelRequested = true;
+            if (p.catalog.zrMBA.count >= n) p.catalog.CancelRequested = true;
         };
         Search();
-        EXPECT_EQ(Copy(p.zrMBA.count), n);
+        EXPECT_EQ(Copy(p.catalog.zrMBA.count), n);
         const ParsedCatalog c = ParseCatalog(TempBytes());
         ASSERT_TRUE(c.ok);
         size_t members = 0;
@@ -372,16 +369,16 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
         pump.onEvents = nullptr;
         const std::vector<ElementRecord> found = Elements();
         Reload();
-        ASSERT_EQ(Copy(p.zrMBA.count), n);
+        ASSERT_EQ(Copy(p.catalog.zrMBA.count), n);
         EXPECT_EQ(std::memcmp(Elements().data(), found.data(), n * sizeof(ElementRecord)), 0);
     }
 }
 
 TEST_F(SearchTest, StopBeforeTheFirstArchive) {
     BuildTree(root);
-    pump.onEvents = [&] { p.CancelRequested = true; };
+    pump.onEvents = [&] { p.catalog.CancelRequested = true; };
     Search();
-    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
     EXPECT_EQ(frontend.idleCalls, 1);
 }
@@ -398,7 +395,7 @@ TEST_F(SearchTest, WithoutACatalogNothingIsRead) {
 // ---- file errors during the search ----
 
 TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
-    p.StartDir = root + "/gone";
+    p.settings.StartDir = root + "/gone";
     struct Case {
         const char* name;
         int16_t answer;
@@ -424,8 +421,8 @@ TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
         ASSERT_EQ(boxes.asked.size(), 1u);
         EXPECT_EQ(boxes.asked[0].text, "Path doesn't exist.");
         EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
-        EXPECT_EQ(Copy(p.zrMBA.hBlock) != 0, !c.ends && !c.raises);
-        EXPECT_EQ(p.TempCatalogFile, nullptr);
+        EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock) != 0, !c.ends && !c.raises);
+        EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
         if (!c.ends && !c.raises) {
             EXPECT_EQ(frontend.idleCalls, 1);
             EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
@@ -436,7 +433,7 @@ TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
 
 TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
     const std::string start = root + "/later";
-    p.StartDir = start;
+    p.settings.StartDir = start;
     boxes.answers = {mb::IDRETRY};
     boxes.onAsk = [&](const AskedBox&) {
         fs::create_directories(start);
@@ -444,7 +441,7 @@ TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
     };
     Search();
     EXPECT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(Copy(p.zrMBA.count), 4u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 4u);
 }
 
 TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
@@ -456,7 +453,7 @@ TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #64");
     EXPECT_FALSE(Shown("Path: " + root + "/many/d0"));
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
     EXPECT_TRUE(Shown("File: " + root + "/nested/deeper/deep.zip"));
 }
 
@@ -468,7 +465,7 @@ TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION + mb::RETRYCANCEL);
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
@@ -477,7 +474,7 @@ TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
     EXPECT_TRUE(Shown("Skip: " + root + "/nested") || Shown("Skip: " + root + "/nested/"));
 }
 
@@ -488,7 +485,7 @@ TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
     Search();
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/"));
-    EXPECT_EQ(Copy(p.zrMBA.count), 0u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
 }
 
@@ -498,7 +495,7 @@ TEST_F(SearchTest, AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion) {
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
     const size_t file = IndexOf("File: " + root + "/b.zip");
     ASSERT_LT(file + 1, frontend.progress.size());
     EXPECT_EQ(frontend.progress[file + 1], "Skip: " + root + "/b.zip");
@@ -517,17 +514,17 @@ TEST_F(SearchTest, OtherOpenErrorsOfAnArchiveStillAsk) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "Internal disk error.");
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
     BuildTree(root);
     Search();
     const std::string saved = world.path() + "/saved.ARK";
-    fs::copy_file(p.TempCatalogPath, saved);
+    fs::copy_file(p.catalog.TempCatalogPath, saved);
     DiscardTempCatalog(p);
-    p.CatalogFilePath = saved;
-    p.CatalogFileOpen = true;
+    p.catalog.CatalogFilePath = saved;
+    p.catalog.CatalogFileOpen = true;
     boxes.asked.clear();
     FailingCalls calls(FailingCalls::kOpen, EACCES, "/saved.ARK");
     platform::ScopedSystemCalls installed(calls);
@@ -535,7 +532,7 @@ TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
     Reload();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "Permission to access file denied.");
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
@@ -546,7 +543,7 @@ TEST_F(SearchTest, ADirectoryOfNoPermissionIsSkipped) {
     fs::permissions(root + "/nested", fs::perms::owner_all);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/nested"));
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
 }
 
 // The same through the system-call seam, so that it holds for root as well.
@@ -560,12 +557,12 @@ TEST_P(RefusedDirectoryTest, ADirectoryOfNoPermissionIsSkipped) {
     EXPECT_GE(calls.failures, 1);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_TRUE(Shown("Skip: " + root + "/nested"));
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, RefusedDirectoryTest, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<Refusal>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Refusal>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // ---- file errors of the temporary catalog file ----
@@ -580,7 +577,7 @@ TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
     EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
     EXPECT_EQ(calls.failures, 1);
     EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
 }
 
 TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
@@ -590,8 +587,8 @@ TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(Search(), platform::ProgramEnded);
     EXPECT_EQ(ending.calls, 1);
-    EXPECT_EQ(Copy(p.zrMBA.hBlock), 0);
-    EXPECT_EQ(p.TempCatalogFile, nullptr);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);
+    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
 }
 
 TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
@@ -602,9 +599,9 @@ TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #75");
-    EXPECT_EQ(Copy(p.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
-    EXPECT_TRUE(p.TempCatalogOpen);
-    EXPECT_EQ(p.TempCatalogFile, nullptr);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_TRUE(p.catalog.TempCatalogOpen);
+    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
     EXPECT_FALSE(frontend.progressVisible);
     EXPECT_EQ(frontend.fillCalls, 1);
     EXPECT_EQ(frontend.idleCalls, 1);
@@ -616,9 +613,78 @@ TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
     Search();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_EQ(frontend.idleCalls, 1);
     EXPECT_EQ(frontend.fillCalls, 1);
+}
+
+// --- the catalog operations of the commands -------------------------------
+
+TEST_F(SearchTest, SearchDisksSetsNewSearchForTheSearchAlone) {
+    BuildTree(root);
+    bool newSearchWhileSearching = false;
+    pump.onEvents = [&] { newSearchWhileSearching |= p.catalog.NewSearch; };
+    SearchDisks(p);
+    EXPECT_TRUE(newSearchWhileSearching);
+    EXPECT_FALSE(p.catalog.NewSearch);
+    EXPECT_TRUE(p.catalog.TempCatalogOpen);
+    EXPECT_TRUE(fs::exists(p.catalog.TempCatalogPath));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(frontend.captionCalls, 1);
+}
+
+TEST_F(SearchTest, SaveAsNamesTheCatalogFileAndSavesTheSearch) {
+    BuildTree(root);
+    SearchDisks(p);
+    const std::string saved = world.path() + "/SAVED.ARK";
+    const std::string bytes = ReadFile(p.catalog.TempCatalogPath);
+    const int captions = frontend.captionCalls;
+    EXPECT_TRUE(SaveCatalogFileAs(p, saved));
+    EXPECT_EQ(p.catalog.CatalogFilePath, saved);
+    EXPECT_TRUE(p.catalog.CatalogFileOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
+    EXPECT_EQ(ReadFile(saved), bytes);
+    EXPECT_GE(frontend.captionCalls, captions + 1);
+}
+
+TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
+    BuildTree(root);
+    SearchDisks(p);
+    const std::string saved = world.path() + "/SAVED.ARK";
+    WriteFile(saved, ReadFile(p.catalog.TempCatalogPath));
+    const std::string unsaved = p.catalog.TempCatalogPath;
+    p.catalog.DupsShown = true;
+    frontend.recordCount = "5";
+    OpenCatalogFile(p, saved);
+    EXPECT_FALSE(fs::exists(unsaved));
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.DupsShown);
+    EXPECT_EQ(p.catalog.CatalogFilePath, saved);
+    EXPECT_TRUE(p.catalog.CatalogFileOpen);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
+    EXPECT_EQ(frontend.recordCount, std::to_string(TreeMembers()));
+}
+
+TEST_F(SearchTest, CloseDeletesTheUnsavedSearchAndFreesBothStores) {
+    BuildTree(root);
+    SearchDisks(p);
+    CreateTempMBA(p);
+    const std::string unsaved = p.catalog.TempCatalogPath;
+    CloseCatalog(p);
+    EXPECT_FALSE(fs::exists(unsaved));
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);
+    EXPECT_EQ(Copy(p.catalog.zrtMBA.hBlock), 0);
+}
+
+TEST_F(SearchTest, CloseKeepsASavedCatalog) {
+    BuildTree(root);
+    SearchDisks(p);
+    const std::string saved = world.path() + "/SAVED.ARK";
+    ASSERT_TRUE(SaveCatalogFileAs(p, saved));
+    CloseCatalog(p);
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);
 }
 
 }  // namespace

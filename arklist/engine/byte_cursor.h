@@ -15,7 +15,7 @@
 #include <string_view>
 
 class ByteCursor {
-public:
+  public:
     ByteCursor() = default;
     ByteCursor(const void* data, size_t size)
         : data_(static_cast<const uint8_t*>(data)), size_(size) {}
@@ -52,7 +52,7 @@ public:
     size_t offset() const { return pos_; }
     size_t remaining() const { return size_ - pos_; }
 
-private:
+  private:
     bool take(size_t n) {
         if (!ok_ || n > size_ - pos_) {
             ok_ = false;
@@ -70,7 +70,7 @@ private:
 
 // Appends little-endian fields to a byte string it does not own.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::string& out) : out_(out) {}
 
     void u8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -84,6 +84,6 @@ public:
     }
     void bytes(std::string_view b) { out_.append(b); }
 
-private:
+  private:
     std::string& out_;
 };

@@ -1,7 +1,8 @@
 // The catalog open and save dialogs, run through the bound library's file
-// dialog wrappers. The dialogs offer the one file type p.CatalogFilter,
-// start in p.DialogDir, add p.CatalogExt to a name typed without an
-// extension, and are owned by the active window.
+// dialog wrappers. The dialogs offer the one file type
+// p.values.CatalogFilter, start in p.dialogs.DialogDir, add
+// p.values.CatalogExt to a name typed without an extension, and are owned by
+// the active window.
 #pragma once
 
 #include <cstddef>
@@ -9,17 +10,17 @@
 
 struct Program;
 
-// Bytes of the file name and file title buffers handed to the dialogs.
-// Paths here are far longer than the 128 bytes of the old system; a buffer
-// of the platform's path limit never turns a chosen file into a silent
-// failure.
+// Bytes of the file name and file title buffers handed to the dialogs: the
+// platform's path limit, so that no path the dialog can give is cut and a
+// chosen file never turns into a silent failure.
 constexpr size_t CATALOG_DIALOG_BUFFER = 4096;
 
 // The Open dialog (the file and its directory must exist). Returns the
-// dialog's result, non-zero when a file was chosen; p.DialogFileName is set
-// from the file buffer either way (the chosen path, or what the buffer held).
+// dialog's result, non-zero when a file was chosen; p.dialogs.DialogFileName
+// is set from the file buffer either way (the chosen path, or what the buffer
+// held).
 int16_t ChooseCatalogToOpen(Program& p);
-// The Save As dialog, offering p.DialogFileName as the name; the directory
-// must exist, and the dialog asks before an existing file is replaced.
-// Result and p.DialogFileName as above.
+// The Save As dialog, offering p.dialogs.DialogFileName as the name; the
+// directory must exist, and the dialog asks before an existing file is
+// replaced. Result and p.dialogs.DialogFileName as above.
 int16_t ChooseCatalogToSave(Program& p);

@@ -63,8 +63,8 @@ class CatalogDialogsTest : public ::testing::Test {
         t_.api.BVSINITOFN = &FakeDialogs::Init;
         t_.api.BVSGETOPENFILENAME = &FakeDialogs::Open;
         t_.api.BVSGETSAVEFILENAME = &FakeDialogs::Save;
-        t_.p.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
-        t_.p.DialogDir = "/srv/catalogs";
+        t_.p.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+        t_.p.dialogs.DialogDir = "/srv/catalogs";
         FakeDialogs::answer = "/srv/catalogs/MYZIPS.ARK";
         FakeDialogs::result = 1;
     }
@@ -72,7 +72,7 @@ class CatalogDialogsTest : public ::testing::Test {
 };
 
 TEST_F(CatalogDialogsTest, OpenAsksForAnExistingCatalogInTheDialogDirectory) {
-    t_.p.DialogFileName = "ignored.ARK";
+    t_.p.dialogs.DialogFileName = "ignored.ARK";
     EXPECT_EQ(ChooseCatalogToOpen(t_.p), 1);
     EXPECT_EQ(FakeDialogs::which, "open");
     const OPENFILENAME& r = FakeDialogs::record;
@@ -87,11 +87,11 @@ TEST_F(CatalogDialogsTest, OpenAsksForAnExistingCatalogInTheDialogDirectory) {
     EXPECT_EQ(FakeDialogs::filter, std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27));
     EXPECT_EQ(FakeDialogs::initialDir, "/srv/catalogs");
     EXPECT_EQ(FakeDialogs::defExt, "ARK");
-    EXPECT_EQ(t_.p.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
+    EXPECT_EQ(t_.p.dialogs.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
 }
 
 TEST_F(CatalogDialogsTest, SaveOffersTheNameAndAsksBeforeReplacing) {
-    t_.p.DialogFileName = "OLD.ARK";
+    t_.p.dialogs.DialogFileName = "OLD.ARK";
     EXPECT_EQ(ChooseCatalogToSave(t_.p), 1);
     EXPECT_EQ(FakeDialogs::which, "save");
     EXPECT_EQ(FakeDialogs::offered, "OLD.ARK");
@@ -100,22 +100,22 @@ TEST_F(CatalogDialogsTest, SaveOffersTheNameAndAsksBeforeReplacing) {
     EXPECT_EQ(FakeDialogs::record.Flags, 0x0004u + 0x0002u + 0x0800u);
     EXPECT_EQ(FakeDialogs::record.nMaxFile, CATALOG_DIALOG_BUFFER);
     EXPECT_EQ(FakeDialogs::defExt, "ARK");
-    EXPECT_EQ(t_.p.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
+    EXPECT_EQ(t_.p.dialogs.DialogFileName, "/srv/catalogs/MYZIPS.ARK");
 }
 
 TEST_F(CatalogDialogsTest, ACancelReturnsZeroWithTheBufferAsTheName) {
-    t_.p.DialogFileName = "OLD.ARK";
+    t_.p.dialogs.DialogFileName = "OLD.ARK";
     FakeDialogs::result = 0;
     FakeDialogs::answer = "OLD.ARK";  // a cancelled dialog leaves the buffer as it was
     EXPECT_EQ(ChooseCatalogToSave(t_.p), 0);
-    EXPECT_EQ(t_.p.DialogFileName, "OLD.ARK");
+    EXPECT_EQ(t_.p.dialogs.DialogFileName, "OLD.ARK");
     FakeDialogs::answer = "";
     EXPECT_EQ(ChooseCatalogToOpen(t_.p), 0);
-    EXPECT_EQ(t_.p.DialogFileName, "");
+    EXPECT_EQ(t_.p.dialogs.DialogFileName, "");
 }
 
 TEST_F(CatalogDialogsTest, AnOfferedNameLongerThanTheBufferIsCutNotOverrun) {
-    t_.p.DialogFileName = std::string(CATALOG_DIALOG_BUFFER + 50, 'N');
+    t_.p.dialogs.DialogFileName = std::string(CATALOG_DIALOG_BUFFER + 50, 'N');
     FakeDialogs::result = 0;
     FakeDialogs::answer = "";
     ChooseCatalogToSave(t_.p);
@@ -137,9 +137,9 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     if (ec) cwd = fs::temp_directory_path();
 
     enginetest::TestProgram t;
-    t.p.bvapi = &api;
-    t.p.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
-    t.p.DialogDir = dir.string();
+    t.p.services.bvapi = &api;
+    t.p.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
+    t.p.dialogs.DialogDir = dir.string();
     win16_testing::ScriptedFileDialogs dialogs;
     win16::SetFileDialogs(&dialogs);
 
@@ -148,16 +148,16 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     EXPECT_NE(ChooseCatalogToOpen(t.p), 0);
     ASSERT_EQ(dialogs.warnings.size(), 1u);
     EXPECT_NE(dialogs.warnings[0].find("File not found."), std::string::npos);
-    EXPECT_EQ(t.p.DialogFileName, (dir / "saved.ark").string());
+    EXPECT_EQ(t.p.dialogs.DialogFileName, (dir / "saved.ark").string());
     EXPECT_EQ(dialogs.requests.at(0).directory, dir.string());
     EXPECT_EQ(dialogs.requests.at(0).filters.at(0).description, "Zip Catalogs (*.ARK)");
     EXPECT_EQ(fs::current_path(), dir);
 
     dialogs.entries = {(dir / "NEW").string()};
-    t.p.DialogFileName = "NEW";
+    t.p.dialogs.DialogFileName = "NEW";
     EXPECT_NE(ChooseCatalogToSave(t.p), 0);
     EXPECT_EQ(dialogs.requests.back().fileName, "NEW");
-    EXPECT_EQ(t.p.DialogFileName, (dir / "NEW.ARK").string());
+    EXPECT_EQ(t.p.dialogs.DialogFileName, (dir / "NEW.ARK").string());
 
     win16::SetFileDialogs(nullptr);
     fs::current_path(cwd);

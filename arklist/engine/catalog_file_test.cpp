@@ -21,10 +21,10 @@ class CatalogFileTest : public EngineFixture {
         fs::create_directories(world.path() + "/saved");
         WriteFile(temp, newCatalog);
         WriteFile(target, oldCatalog);
-        p.TempCatalogPath = temp;
-        p.TempCatalogOpen = true;
-        p.CatalogFilePath = target;
-        p.CatalogFileOpen = true;
+        p.catalog.TempCatalogPath = temp;
+        p.catalog.TempCatalogOpen = true;
+        p.catalog.CatalogFilePath = target;
+        p.catalog.CatalogFileOpen = true;
         LoadCatalog(SORT_NONE, {MakeElement("A", "B.ZIP")});
     }
 
@@ -33,7 +33,7 @@ class CatalogFileTest : public EngineFixture {
     void ExpectNothingChanged() {
         EXPECT_EQ(ReadFile(target), oldCatalog);
         EXPECT_EQ(ReadFile(temp), newCatalog);
-        EXPECT_TRUE(p.TempCatalogOpen);
+        EXPECT_TRUE(p.catalog.TempCatalogOpen);
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(world.path() + "/saved")) {
             (void)e;
@@ -53,11 +53,12 @@ TEST_F(CatalogFileTest, SaveReplacesTheCatalogAndDropsTheTemporaryFile) {
     EXPECT_TRUE(SaveCatalogFile(p));
     EXPECT_EQ(ReadFile(target), newCatalog);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(p.TempCatalogOpen);
-    EXPECT_TRUE(p.CatalogFileOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
+    EXPECT_TRUE(p.catalog.CatalogFileOpen);
     EXPECT_EQ(frontend.captionCalls, 1);
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(Copy(p.zrMBA.count), 1u);  // the elements stay: their positions hold in the copy
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count),
+              1u);  // the elements stay: their positions hold in the copy
 }
 
 TEST_F(CatalogFileTest, SavingOverTheTemporaryFileItselfKeepsIt) {
@@ -65,11 +66,11 @@ TEST_F(CatalogFileTest, SavingOverTheTemporaryFileItselfKeepsIt) {
     fs::create_symlink(temp, symlink);
     for (const std::string& name : {temp, symlink}) {
         SCOPED_TRACE(name);
-        p.TempCatalogOpen = true;
-        p.CatalogFilePath = name;
+        p.catalog.TempCatalogOpen = true;
+        p.catalog.CatalogFilePath = name;
         EXPECT_TRUE(SaveCatalogFile(p));
         EXPECT_EQ(ReadFile(name), newCatalog);
-        EXPECT_FALSE(p.TempCatalogOpen);
+        EXPECT_FALSE(p.catalog.TempCatalogOpen);
         EXPECT_TRUE(boxes.asked.empty());
     }
 }
@@ -77,30 +78,30 @@ TEST_F(CatalogFileTest, SavingOverTheTemporaryFileItselfKeepsIt) {
 TEST_F(CatalogFileTest, SavingToAHardLinkOfTheTemporaryFileDropsOnlyTheTemporaryName) {
     const std::string hardLink = world.path() + "/saved/HARD.ARK";
     fs::create_hard_link(temp, hardLink);
-    p.CatalogFilePath = hardLink;
+    p.catalog.CatalogFilePath = hardLink;
     EXPECT_TRUE(SaveCatalogFile(p));
     EXPECT_EQ(ReadFile(hardLink), newCatalog);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
 }
 
 TEST_F(CatalogFileTest, SaveToANewFile) {
-    p.CatalogFilePath = world.path() + "/saved/NEW.ARK";
+    p.catalog.CatalogFilePath = world.path() + "/saved/NEW.ARK";
     EXPECT_TRUE(SaveCatalogFile(p));
-    EXPECT_EQ(ReadFile(p.CatalogFilePath), newCatalog);
+    EXPECT_EQ(ReadFile(p.catalog.CatalogFilePath), newCatalog);
     EXPECT_EQ(ReadFile(target), oldCatalog);
 }
 
 TEST_F(CatalogFileTest, SaveToANameOf250Characters) {
-    p.CatalogFilePath = world.path() + "/saved/" + std::string(246, 'n') + ".ARK";
+    p.catalog.CatalogFilePath = world.path() + "/saved/" + std::string(246, 'n') + ".ARK";
     EXPECT_TRUE(SaveCatalogFile(p));
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(ReadFile(p.CatalogFilePath), newCatalog);
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_EQ(ReadFile(p.catalog.CatalogFilePath), newCatalog);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
 }
 
 TEST_F(CatalogFileTest, SaveWithoutASearchResultReportsNoInformation) {
-    p.TempCatalogOpen = false;
+    p.catalog.TempCatalogOpen = false;
     EXPECT_FALSE(SaveCatalogFile(p));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "No information to process, command canceled");
@@ -117,7 +118,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredYesSavesOnTheSecondTry) {
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
     EXPECT_EQ(ReadFile(target), newCatalog);
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
 }
 
 TEST_F(CatalogFileTest, FullDiskAnsweredNoKeepsTheOldCatalog) {
@@ -125,7 +126,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredNoKeepsTheOldCatalog) {
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(SaveCatalogFile(p), platform::ProgramEnded);
-    EXPECT_EQ(Copy(p.zrMBA.hBlock), 0);  // released before the end
+    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);  // released before the end
     ExpectNothingChanged();
 }
 
@@ -171,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveFailure{"FlushIoError", FailingCalls::kFSync, EIO, 57},
                     SaveFailure{"RenameDenied", FailingCalls::kRename, EACCES, 70},
                     SaveFailure{"RenameBusy", FailingCalls::kRename, EBUSY, 75}),
-    [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SaveFailure>& tested) {
+        return std::string(tested.param.name);
+    });
 
 TEST_F(CatalogFileTest, SaveIntoADirectoryWithoutWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
@@ -197,27 +200,27 @@ TEST_P(RefusedSaveTest, SaveIntoADirectoryWithoutWritePermission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, RefusedSaveTest, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<Refusal>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Refusal>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(CatalogFileTest, DiscardDeletesTheTemporaryFile) {
     DiscardTempCatalog(p);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_EQ(frontend.captionCalls, 1);
 }
 
 TEST_F(CatalogFileTest, DiscardOfAVanishedFileSaysNothing) {
     fs::remove(temp);
     DiscardTempCatalog(p);
-    EXPECT_FALSE(p.TempCatalogOpen);
+    EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(frontend.captionCalls, 1);
 }
 
 TEST_F(CatalogFileTest, DiscardWithoutASearchResultDoesNothing) {
-    p.TempCatalogOpen = false;
+    p.catalog.TempCatalogOpen = false;
     DiscardTempCatalog(p);
     EXPECT_TRUE(fs::exists(temp));
     EXPECT_EQ(frontend.captionCalls, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/utf8_characters.h"
 #include "arklist/platform/application.h"
@@ -161,8 +162,8 @@ int16_t FileErrorActionFor(int16_t answer) {
 
 int16_t FileErrorAction(Program& p, int16_t errorNumber) {
     const FileErrorQuestion q = FileErrorQuestionFor(errorNumber);
-    const std::string title = p.AppName + " Error #" + std::to_string(errorNumber);
-    return FileErrorActionFor(p.boxes->MsgBox(q.text, q.flags, title));
+    const std::string title = p.values.AppName + " Error #" + std::to_string(errorNumber);
+    return FileErrorActionFor(p.services.boxes->MsgBox(q.text, q.flags, title));
 }
 
 platform::ErrorPath ProgramErrorPath(Program& p) {
@@ -170,13 +171,13 @@ platform::ErrorPath ProgramErrorPath(Program& p) {
     path.ask = [&p](const platform::RuntimeError& error) {
         // What the error is about, for a front end that can show more than
         // the question's own text; only while the question is asked.
-        p.FileErrorDetail = error.detail();
+        p.catalog.FileErrorDetail = error.detail();
         const int16_t action = FileErrorAction(p, error.number());
-        p.FileErrorDetail.clear();
+        p.catalog.FileErrorDetail.clear();
         return action;
     };
     path.release = [&p] { FreeMBA(p); };
-    path.ending = p.ending;
+    path.ending = p.services.ending;
     return path;
 }
 
@@ -193,19 +194,20 @@ platform::ErrorPath PassingError(const platform::ErrorPath& errors, int16_t numb
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
 
 std::string FixedDriveList(Program& p) {
-    p.DriveCount = 0;
+    p.settings.DriveCount = 0;
     std::string result;
     for (int n = 0; n <= 25; ++n) {
         const std::optional<platform::Drive> drive =
             platform::DriveByLetter(static_cast<char>('A' + n));
         if (!drive || !drive->fixed) continue;
-        if (p.DriveCount % 10 == 0) {
-            p.DriveList.resize(std::max<size_t>(p.DriveList.size(), p.DriveCount + 10 + 1));
+        if (p.settings.DriveCount % 10 == 0) {
+            p.settings.DriveList.resize(
+                std::max<size_t>(p.settings.DriveList.size(), p.settings.DriveCount + 10 + 1));
         }
-        ++p.DriveCount;
-        p.DriveList[p.DriveCount] = drive->root;
-        if (p.DriveCount > 1) result += ';';
-        result += p.DriveList[p.DriveCount];
+        ++p.settings.DriveCount;
+        p.settings.DriveList[p.settings.DriveCount] = drive->root;
+        if (p.settings.DriveCount > 1) result += ';';
+        result += p.settings.DriveList[p.settings.DriveCount];
     }
     return result;
 }
@@ -263,5 +265,5 @@ int16_t SortOptionOfSetting(const std::string& text) {
     // Only the characters of the number are converted: strtod alone would
     // also read "0x1A", "inf" or "nan".
     const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
-    return r >= 0 && r <= 4 ? static_cast<int16_t>(r) : SORT_NAME;
+    return r >= 0 && r < SORT_ORDER_COUNT ? static_cast<int16_t>(r) : SORT_NAME;
 }

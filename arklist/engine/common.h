@@ -3,9 +3,9 @@
 // the cleaning of fixed-buffer texts, the one file-error question, and the
 // shortening of long paths for display.
 //
-// Texts are bytes. Positions in them are 0-based here (the routines keep
-// the results of their 1-based originals). Paths accept both "/" and "\"
-// as separators where they look for one, and append "/" where they add one.
+// Texts are bytes, and positions in them are 0-based. Paths accept both "/"
+// and "\" as separators where they look for one, and append "/" where they
+// add one.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +41,8 @@ std::string FileExtension(std::string_view name);
 // in ".zip" in any case and is longer than that ("photos.2024.zip",
 // "A.ZIP"), whatever dots come before.
 bool IsArchiveName(std::string_view name);
-// Fills p.DriveList (1-based, grown by 10) and p.DriveCount with the roots of
-// the fixed drives and returns them joined by ";".
+// Fills p.settings.DriveList (1-based, grown by 10) and p.settings.DriveCount
+// with the roots of the fixed drives and returns them joined by ";".
 std::string FixedDriveList(Program& p);
 
 // "True" (any case) reads as true; a missing key or file gives `def`.
@@ -57,11 +57,13 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 
 // The sort option a "SORT" setting stands for: its leading number (blanks,
 // a sign, digits, a decimal point) rounded half to even; text that is not a
-// number gives 0, a number outside 0..4 gives 1.
+// number gives 0 (SORT_NONE), a number that names no sort order gives 1
+// (SORT_NAME).
 int16_t SortOptionOfSetting(const std::string& text);
 
-// Asks the user about run-time error `errorNumber` through p.boxes (title
-// p.AppName + " Error #" + number) and returns one of the ACTION_ codes.
+// Asks the user about run-time error `errorNumber` through p.services.boxes
+// (title p.values.AppName + " Error #" + number) and returns one of the
+// ACTION_ codes.
 int16_t FileErrorAction(Program& p, int16_t errorNumber);
 // The question FileErrorAction shows for `errorNumber`: text and box flags.
 struct FileErrorQuestion {
@@ -72,8 +74,8 @@ FileErrorQuestion FileErrorQuestionFor(int16_t errorNumber);
 // The action code for a message box answer.
 int16_t FileErrorActionFor(int16_t answer);
 // The program's one error path for file work: FileErrorAction asks (with
-// p.FileErrorDetail set to the error's detail meanwhile), the catalog store
-// is released before codes 2 and 3, p.ending ends. Run a
+// p.catalog.FileErrorDetail set to the error's detail meanwhile), the catalog
+// store is released before codes 2 and 3, p.services.ending ends. Run a
 // statement under it with platform::RunUnderErrorPath / TryUnderErrorPath.
 platform::ErrorPath ProgramErrorPath(Program& p);
 // `errors` except that run-time error `number` asks nothing: it gives up the

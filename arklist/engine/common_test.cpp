@@ -204,8 +204,8 @@ TEST(WithBackslash, AppendsTheSeparatorOnce) {
 }
 
 TEST(FileErrorAction, AsksTheTabledQuestion) {
-    const int16_t ari = 48 + 2 + 256;
-    const int16_t rc = 48 + 5;
+    const int16_t ari = mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2;
+    const int16_t rc = mb::ICONEXCLAMATION + mb::RETRYCANCEL;
     struct Case {
         int16_t error;
         const char* text;
@@ -215,7 +215,7 @@ TEST(FileErrorAction, AsksTheTabledQuestion) {
         {54, "Can't open file for that type of access.", ari},
         {55, "File is already open.", ari},
         {57, "Internal disk error.", rc},
-        {61, "Disk is full. Continue?", 48 + 4},
+        {61, "Disk is full. Continue?", mb::ICONEXCLAMATION + mb::YESNO},
         {62,
          "File has a nonstandard end-of-file marker. or an attempt was made to read beyond the "
          "end-of-file marker.",
@@ -260,7 +260,8 @@ TEST(FileErrorAction, OtherNumbersShowTheStandardDescription) {
         ASSERT_EQ(t.boxes.asked.size(), 1u);
         EXPECT_EQ(t.boxes.asked[0].text, c.text);
         EXPECT_EQ(t.boxes.asked[0].text, platform::ErrorDescription(c.error));
-        EXPECT_EQ(t.boxes.asked[0].flags, 48 + 2 + 256);
+        EXPECT_EQ(t.boxes.asked[0].flags,
+                  mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2);
         EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #" + std::to_string(c.error));
     }
 }
@@ -375,10 +376,10 @@ TEST_F(DrivesVariable, FixedDriveListTakesTheFixedDrivesInLetterOrder) {
     Set("C=/;D=/mnt/usb:removable;E=/srv/data;F=/net:remote;G=/home:fixed");
     TestProgram t;
     EXPECT_EQ(FixedDriveList(t.p), "/;/srv/data/;/home/");
-    EXPECT_EQ(t.p.DriveCount, 3);
-    ASSERT_GE(t.p.DriveList.size(), 4u);
-    EXPECT_EQ(t.p.DriveList[1], "/");
-    EXPECT_EQ(t.p.DriveList[3], "/home/");
+    EXPECT_EQ(t.p.settings.DriveCount, 3);
+    ASSERT_GE(t.p.settings.DriveList.size(), 4u);
+    EXPECT_EQ(t.p.settings.DriveList[1], "/");
+    EXPECT_EQ(t.p.settings.DriveList[3], "/home/");
 }
 
 TEST_F(DrivesVariable, FixedDriveListGrowsByTenAndKeepsItsEntries) {
@@ -389,18 +390,18 @@ TEST_F(DrivesVariable, FixedDriveListGrowsByTenAndKeepsItsEntries) {
     Set(drives.c_str());
     TestProgram t;
     FixedDriveList(t.p);
-    EXPECT_EQ(t.p.DriveCount, 24);
-    EXPECT_EQ(t.p.DriveList.size(), 31u);  // highest index 30 = 20 + 10
-    EXPECT_EQ(t.p.DriveList[11], "/dM/");
-    EXPECT_EQ(t.p.DriveList[24], "/dZ/");
+    EXPECT_EQ(t.p.settings.DriveCount, 24);
+    EXPECT_EQ(t.p.settings.DriveList.size(), 31u);  // highest index 30 = 20 + 10
+    EXPECT_EQ(t.p.settings.DriveList[11], "/dM/");
+    EXPECT_EQ(t.p.settings.DriveList[24], "/dZ/");
 }
 
 TEST_F(DrivesVariable, NoFixedDriveGivesAnEmptyList) {
     Set("C=/media/cd:cdrom");
     TestProgram t;
-    t.p.DriveCount = 4;
+    t.p.settings.DriveCount = 4;
     EXPECT_EQ(FixedDriveList(t.p), "");
-    EXPECT_EQ(t.p.DriveCount, 0);
+    EXPECT_EQ(t.p.settings.DriveCount, 0);
 }
 
 TEST(WindowsDir, EndsInASeparator) {
@@ -417,7 +418,7 @@ TEST(ProgramErrorPath, ReleasesTheStoreBeforeEnding) {
     const platform::ErrorPath path = ProgramErrorPath(t.p);
     EXPECT_THROW(platform::RunUnderErrorPath(path, [] { throw platform::RuntimeError(53); }),
                  platform::ProgramEnded);
-    EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+    EXPECT_EQ(t.p.catalog.zrMBA.hBlock, 0);
     EXPECT_EQ(t.boxes.asked[0].title, "Arklist Error #53");
 }
 
@@ -431,17 +432,17 @@ TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
         Program* p;
         std::string* seen;
         int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
-            *seen = p->FileErrorDetail;
+            *seen = p->catalog.FileErrorDetail;
             return mb::IDIGNORE;
         }
     } boxes;
     boxes.p = &t.p;
     boxes.seen = &seen;
-    t.p.boxes = &boxes;
+    t.p.services.boxes = &boxes;
     EXPECT_FALSE(platform::TryUnderErrorPath(
         ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
     EXPECT_EQ(seen, "/home/anna/x.zip");
-    EXPECT_EQ(t.p.FileErrorDetail, "");
+    EXPECT_EQ(t.p.catalog.FileErrorDetail, "");
 }
 
 }  // namespace

@@ -141,17 +141,17 @@ Walked Walk(const std::string& bytes, const std::string& name) {
     SearchRun run(t);
     MemorySource source(bytes);
     Walked w;
-    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name);
+    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name, ReadAs::Archive);
     run.writer.Flush();
     for (const ElementRecord& e : t.Elements()) {
         ByteCursor c(std::string_view(run.sink.bytes).substr(e.centralPos - 1));
         c.skip(SIG_LENGTH);
         const CentralHeader h = ReadCentralHeader(c);
-        const std::string_view name = c.bytes(h.nameLength);
+        const std::string_view stored = c.bytes(h.nameLength);
         const CentralExtra extra = ReadCentralExtra(h, c.bytes(h.extraLength));
-        w.names.emplace_back(name);
-        w.unicodePath.push_back(UnicodeTextFor(extra.unicodePath, name).has_value());
-        w.shown.push_back(ShownMemberName(h, name, extra, platform::CodePage()));
+        w.names.emplace_back(stored);
+        w.unicodePath.push_back(UnicodeTextFor(extra.unicodePath, stored).has_value());
+        w.shown.push_back(ShownMemberName(h, stored, extra, platform::CodePage()));
     }
     EXPECT_EQ(w.result.elements, w.names.size());
     return w;

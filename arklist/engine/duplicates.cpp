@@ -13,53 +13,56 @@ std::string DuplicatesFoundText(uint32_t duplicates, uint32_t elements) {
 
 void FindDuplicates(Program& p) {
     namespace mb = platform::mb;
-    if (!p.TempCatalogOpen && !p.CatalogFileOpen) {
-        p.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION, p.AppTitle);
+    if (!p.catalog.TempCatalogOpen && !p.catalog.CatalogFileOpen) {
+        p.services.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION, p.values.AppTitle);
         return;
     }
-    if (p.zrMBA.count < 2) return;
-    if (p.SortOption != SORT_NAME) {
-        const int16_t answer = p.boxes->MsgBox(
+    if (p.catalog.zrMBA.count < 2) return;
+    if (p.settings.SortOption != SORT_NAME) {
+        const int16_t answer = p.services.boxes->MsgBox(
             "Information is not sorted by Element Name.\nShould I Re-Sort and continue?",
-            mb::YESNO + mb::ICONQUESTION, p.AppTitle);
+            mb::YESNO + mb::ICONQUESTION, p.values.AppTitle);
         if (answer == mb::IDNO) return;
         ChooseSortOption(p, SORT_NAME);
     }
 
     CreateTempMBA(p);
-    p.pointer->SetMousePointer(11);
+    p.services.pointer->SetMousePointer(platform::HOURGLASS);
     // The store is in name order, so equal names are neighbours; inRun says
     // that the element before the current one is in the result already.
+    ElementRecord current{};
     ElementRecord previous{};
     bool inRun = false;
-    const StoreFill fill = BeginStoreFill(p.zrtMBA);
-    const int32_t count = static_cast<int32_t>(p.zrMBA.count);
+    const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
+    const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
     for (int32_t i = 2; i <= count; ++i) {
-        CatalogGet(p, p.zr, i);
+        CatalogGet(p, current, i);
         CatalogGet(p, previous, i - 1);
-        if (std::memcmp(p.zr.elementName, previous.elementName, sizeof p.zr.elementName) == 0) {
-            if (!inRun) MBAInsert(p, p.zrtMBA, "zrtMBA", previous);
-            MBAInsert(p, p.zrtMBA, "zrtMBA", p.zr);
+        if (std::memcmp(current.elementName, previous.elementName, sizeof current.elementName) ==
+            0) {
+            if (!inRun) MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", previous);
+            MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", current);
             inRun = true;
         } else {
             inRun = false;
         }
     }
-    p.pointer->SetMousePointer(0);
+    p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 
-    if (p.zrtMBA.count > 0) {
-        p.frontend->SetProgressText(DuplicatesFoundText(p.zrtMBA.count, p.zrMBA.count));
-        p.frontend->SetProgressVisible(true);
+    if (p.catalog.zrtMBA.count > 0) {
+        p.services.frontend->SetProgressText(
+            DuplicatesFoundText(p.catalog.zrtMBA.count, p.catalog.zrMBA.count));
+        p.services.frontend->SetProgressVisible(true);
         // Sorted once the full catalog is gone, as the re-sort does.
         AdoptTempMBA(p);
-        EndStoreFill(p, p.zrMBA, "zrMBA", fill);
-        p.DupsShown = true;
-        p.frontend->FillFirstPage();
-        p.frontend->SetRecordCountText(std::to_string(p.zrMBA.count));
+        EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill);
+        p.catalog.DupsShown = true;
+        p.services.frontend->FillFirstPage();
+        p.services.frontend->SetRecordCountText(std::to_string(p.catalog.zrMBA.count));
     } else {
         FreeTempMBA(p);
-        p.boxes->MsgBox("No duplicates found", mb::ICONEXCLAMATION, p.AppTitle);
-        p.DupsShown = false;
+        p.services.boxes->MsgBox("No duplicates found", mb::ICONEXCLAMATION, p.values.AppTitle);
+        p.catalog.DupsShown = false;
     }
-    p.frontend->UpdateCaption();
+    p.services.frontend->UpdateCaption();
 }

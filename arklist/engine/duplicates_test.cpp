@@ -26,12 +26,13 @@ TEST_F(FindDuplicatesTest, RunsOfEqualNamesAreKeptWhole) {
     EXPECT_EQ(frontend.progress.back(), "5 duplicates found in 6 elements");
     EXPECT_TRUE(frontend.progressVisible);
     EXPECT_EQ(frontend.recordCount, "5");
-    EXPECT_TRUE(p.DupsShown);
+    EXPECT_TRUE(p.catalog.DupsShown);
     EXPECT_EQ(frontend.fillCalls, 1);
     EXPECT_EQ(frontend.captionCalls, 1);
-    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
+    EXPECT_EQ(Copy(p.catalog.zrtMBA.hBlock), 0);
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(FindDuplicatesTest, RunKeepsCatalogOrderWithinAName) {
@@ -48,15 +49,15 @@ TEST_F(FindDuplicatesTest, RunKeepsCatalogOrderWithinAName) {
 
 TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
     LoadCatalog(SORT_NAME, Named({"A", "B", "C"}));
-    p.DupsShown = true;
+    p.catalog.DupsShown = true;
     FindDuplicates(p);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
     EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
     EXPECT_EQ(boxes.asked[0].title, "ARKLIST");
-    EXPECT_FALSE(p.DupsShown);
-    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
+    EXPECT_FALSE(p.catalog.DupsShown);
+    EXPECT_EQ(Copy(p.catalog.zrtMBA.hBlock), 0);
     EXPECT_EQ(frontend.fillCalls, 0);
     EXPECT_EQ(frontend.captionCalls, 1);
 }
@@ -64,7 +65,7 @@ TEST_F(FindDuplicatesTest, NoDuplicatesLeavesTheCatalog) {
 TEST_F(FindDuplicatesTest, CaseVariantsAreNotDuplicates) {
     LoadCatalog(SORT_NAME, Named({"README.TXT", "readme.txt"}));
     FindDuplicates(p);
-    EXPECT_EQ(Copy(p.zrMBA.count), 2u);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 2u);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
 }
@@ -75,8 +76,8 @@ TEST_F(FindDuplicatesTest, CaseVariantBetweenEqualNamesSeparatesThem) {
     LoadCatalog(SORT_NAME,
                 {MakeElement("X", "C.ZIP"), MakeElement("x", "B.ZIP"), MakeElement("X", "A.ZIP")});
     FindDuplicates(p);
-    EXPECT_EQ(Copy(p.zrMBA.count), 3u);
-    EXPECT_FALSE(p.DupsShown);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 3u);
+    EXPECT_FALSE(p.catalog.DupsShown);
 }
 
 TEST_F(FindDuplicatesTest, NamesEqualInTheirFirst12BytesAreDuplicates) {
@@ -92,14 +93,14 @@ TEST_F(FindDuplicatesTest, ADuplicateListFindsItselfAgain) {
     FindDuplicates(p);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A", "B", "B", "B"}));
     EXPECT_EQ(frontend.progress.back(), "5 duplicates found in 5 elements");
-    EXPECT_TRUE(p.DupsShown);
+    EXPECT_TRUE(p.catalog.DupsShown);
 }
 
 TEST_F(FindDuplicatesTest, OneElementReturnsAtOnce) {
     LoadCatalog(SORT_DATE, Named({"A"}));
     FindDuplicates(p);
     EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(p.SortOption, SORT_DATE);
+    EXPECT_EQ(p.settings.SortOption, SORT_DATE);
     EXPECT_EQ(frontend.captionCalls, 0);
     EXPECT_TRUE(pointer.shapes.empty());
 }
@@ -112,19 +113,19 @@ TEST_F(FindDuplicatesTest, WithoutACatalogSaysSo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "temp " << c.temp << " file " << c.file);
         LoadCatalog(SORT_NAME, Named({"A", "A"}));
-        p.TempCatalogOpen = c.temp;
-        p.CatalogFileOpen = c.file;
-        p.DupsShown = false;
+        p.catalog.TempCatalogOpen = c.temp;
+        p.catalog.CatalogFileOpen = c.file;
+        p.catalog.DupsShown = false;
         boxes.asked.clear();
         FindDuplicates(p);
         if (c.asks) {
             ASSERT_EQ(boxes.asked.size(), 1u);
             EXPECT_EQ(boxes.asked[0].text, "No Catalog file is open");
             EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION);
-            EXPECT_FALSE(p.DupsShown);
+            EXPECT_FALSE(p.catalog.DupsShown);
         } else {
             EXPECT_TRUE(boxes.asked.empty());
-            EXPECT_TRUE(p.DupsShown);
+            EXPECT_TRUE(p.catalog.DupsShown);
         }
     }
 }
@@ -138,10 +139,10 @@ TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredNoChangesNothing) {
     EXPECT_EQ(boxes.asked[0].text,
               "Information is not sorted by Element Name.\nShould I Re-Sort and continue?");
     EXPECT_EQ(boxes.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
-    EXPECT_EQ(p.SortOption, SORT_ZIP);
+    EXPECT_EQ(p.settings.SortOption, SORT_ZIP);
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "B"}));
     EXPECT_TRUE(frontend.settings.empty());
-    EXPECT_FALSE(p.DupsShown);
+    EXPECT_FALSE(p.catalog.DupsShown);
 }
 
 TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
@@ -149,19 +150,19 @@ TEST_F(FindDuplicatesTest, UnsortedCatalogAnsweredYesIsSortedByNameFirst) {
     LoadCatalog(SORT_LENGTH, {MakeElement("B", "A.ZIP", 0, 3), MakeElement("A", "A.ZIP", 0, 2),
                               MakeElement("B", "A.ZIP", 0, 1)});
     FindDuplicates(p);
-    EXPECT_EQ(p.SortOption, SORT_NAME);
+    EXPECT_EQ(p.settings.SortOption, SORT_NAME);
     EXPECT_EQ(frontend.checkedSortItem, SORT_NAME);
     EXPECT_EQ(frontend.settings, (std::vector<std::string>{"SORT=1"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "B"}));
-    EXPECT_EQ(Copy(p.zrMBA.keys[0].offset), 0);  // the result keeps the name keys
-    EXPECT_TRUE(p.DupsShown);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.keys[0].offset), 0);  // the result keeps the name keys
+    EXPECT_TRUE(p.catalog.DupsShown);
 }
 
 TEST_F(FindDuplicatesTest, AnsweredYesKeepsTheNameOrderWithoutDuplicates) {
     boxes.answers = {mb::IDYES};
     LoadCatalog(SORT_NONE, Named({"C", "B", "A"}));
     FindDuplicates(p);
-    EXPECT_EQ(p.SortOption, SORT_NAME);
+    EXPECT_EQ(p.settings.SortOption, SORT_NAME);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[1].text, "No duplicates found");
@@ -178,7 +179,7 @@ TEST_P(FindDuplicatesFrom, EverySortOptionEndsInTheNameOrderedResult) {
                          MakeElement("A", "Z1.ZIP", 4, 40), MakeElement("B", "Z2.ZIP", 6, 60)});
     FindDuplicates(p);
     EXPECT_EQ(boxes.asked.size(), option == SORT_NAME ? 0u : 1u);
-    EXPECT_EQ(p.SortOption, SORT_NAME);
+    EXPECT_EQ(p.settings.SortOption, SORT_NAME);
     std::vector<std::string> got;
     for (const ElementRecord& e : Elements())
         got.push_back(Trimmed(e.elementName) + Trimmed(e.zipName));

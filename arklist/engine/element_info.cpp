@@ -65,9 +65,16 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     return info;
 }
 
+const char* ElementInfoCaption(std::string ElementInfo::*value) {
+    for (const ElementInfoField& field : kElementInfoFields) {
+        if (field.value == value) return field.caption;
+    }
+    return "";
+}
+
 std::string CatalogDataPath(const Program& p) {
-    if (p.TempCatalogOpen) return p.TempCatalogPath;
-    if (p.CatalogFileOpen) return p.CatalogFilePath;
+    if (p.catalog.TempCatalogOpen) return p.catalog.TempCatalogPath;
+    if (p.catalog.CatalogFileOpen) return p.catalog.CatalogFilePath;
     return {};
 }
 
@@ -124,7 +131,8 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out, platform:
         if (!file_) {
             const std::string path = CatalogDataPath(p_);
             if (path.empty()) {
-                p_.boxes->MsgBox("Trying to show info but no file", platform::mb::OK, p_.AppTitle);
+                p_.services.boxes->MsgBox("Trying to show info but no file", platform::mb::OK,
+                                          p_.values.AppTitle);
                 return false;
             }
             file_ = platform::RunUnderErrorPath(errors,

@@ -27,7 +27,7 @@ struct ErrorPath;
 // bits read as the format's unsigned value.
 std::string ListLine(const ElementRecord& e, platform::CodePage page = platform::CodePage());
 
-// The eight values of the information pane, in the pane's order.
+// The eight values of the information pane.
 struct ElementInfo {
     std::string element;   // lblElement: full name (ShownMemberName) through ShortenPath
     std::string zipFile;   // lblZipFile: archive directory and file name
@@ -39,16 +39,28 @@ struct ElementInfo {
     std::string comment;   // lblComment: the member comment (ShownMemberComment), "n/a"
                            // when its length is 0
     std::string method;    // lblCompMethod: MethodName
-
-    // The values in pane order, paired with kElementInfoCaptions.
-    std::array<const std::string*, 8> Values() const {
-        return {&element, &zipFile, &size, &compSize, &percent, &modified, &comment, &method};
-    }
 };
 
-// The pane's captions, in the same order.
-inline constexpr const char* kElementInfoCaptions[8] = {
-    "Element:", "Zip File:", "Size:", "Compresed:", "Ratio:", "Modified:", "Comment:", "Method:"};
+// One row of the information pane: its caption and the value shown beside it.
+struct ElementInfoField {
+    const char* caption;
+    std::string ElementInfo::*value;
+};
+
+// The pane's rows in the pane's order (the order the command line lists them).
+inline constexpr std::array<ElementInfoField, 8> kElementInfoFields{{
+    {"Element:", &ElementInfo::element},
+    {"Zip File:", &ElementInfo::zipFile},
+    {"Size:", &ElementInfo::size},
+    {"Compresed:", &ElementInfo::compSize},
+    {"Ratio:", &ElementInfo::percent},
+    {"Modified:", &ElementInfo::modified},
+    {"Comment:", &ElementInfo::comment},
+    {"Method:", &ElementInfo::method},
+}};
+
+// The caption of the row that shows `value`.
+const char* ElementInfoCaption(std::string ElementInfo::*value);
 
 // The pane's values from the bytes of a catalog file: `central` from the
 // element's centralPos (signature, 42-byte header, name, extra field,

@@ -155,10 +155,10 @@ TEST(DecodeElementInfo, FillsThePaneInItsOrder) {
                                "01-01-1995  13:45:30",
                                "read me first",
                                "Deflated"};
-    const auto values = info.Values();
+    ASSERT_EQ(kElementInfoFields.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        SCOPED_TRACE(kElementInfoCaptions[i]);
-        EXPECT_EQ(*values[i], expected[i]);
+        SCOPED_TRACE(kElementInfoFields[i].caption);
+        EXPECT_EQ(info.*kElementInfoFields[i].value, expected[i]);
     }
 }
 
@@ -320,8 +320,8 @@ class ReadElementInfoTest : public testing::Test {
 
 TEST_F(ReadElementInfoTest, ReadsTheRecordsAtTheElementsPositions) {
     enginetest::TestProgram t;
-    t.p.CatalogFilePath = path_;
-    t.p.CatalogFileOpen = true;
+    t.p.catalog.CatalogFilePath = path_;
+    t.p.catalog.CatalogFileOpen = true;
     ElementRecord e = Element("README.TXT", "UTIL.ZIP", 0x1E21, 1000);
     e.centralPos = centralPos_;
     e.archivePos = archivePos_;
@@ -336,14 +336,14 @@ TEST_F(ReadElementInfoTest, ReadsTheRecordsAtTheElementsPositions) {
 
 TEST_F(ReadElementInfoTest, TheTemporaryFileComesFirst) {
     enginetest::TestProgram t;
-    t.p.TempCatalogPath = path_;
-    t.p.TempCatalogOpen = true;
-    t.p.CatalogFilePath = path_ + ".missing";
-    t.p.CatalogFileOpen = true;
+    t.p.catalog.TempCatalogPath = path_;
+    t.p.catalog.TempCatalogOpen = true;
+    t.p.catalog.CatalogFilePath = path_ + ".missing";
+    t.p.catalog.CatalogFileOpen = true;
     EXPECT_EQ(CatalogDataPath(t.p), path_);
-    t.p.TempCatalogOpen = false;
+    t.p.catalog.TempCatalogOpen = false;
     EXPECT_EQ(CatalogDataPath(t.p), path_ + ".missing");
-    t.p.CatalogFileOpen = false;
+    t.p.catalog.CatalogFileOpen = false;
     EXPECT_EQ(CatalogDataPath(t.p), "");
 }
 
@@ -359,8 +359,8 @@ TEST_F(ReadElementInfoTest, WithoutAFileSaysSo) {
 
 TEST_F(ReadElementInfoTest, MissingFileAnsweredIgnoreGivesUp) {
     enginetest::TestProgram t;
-    t.p.CatalogFilePath = path_ + ".missing";
-    t.p.CatalogFileOpen = true;
+    t.p.catalog.CatalogFilePath = path_ + ".missing";
+    t.p.catalog.CatalogFileOpen = true;
     t.boxes.answers = {platform::mb::IDIGNORE};
     ElementInfo info;
     EXPECT_FALSE(ReadElementInfo(t.p, Element("A", "B", 0, 0), info));

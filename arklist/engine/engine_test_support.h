@@ -100,24 +100,24 @@ struct FakeArray {
 // A Program wired to the stand-ins above.
 struct TestProgram {
     TestProgram() {
-        p.frontend = &frontend;
-        p.boxes = &boxes;
-        p.ending = &ending;
-        p.events = &events;
-        p.pointer = &pointer;
-        p.bvapi = &api;
+        p.services = {.frontend = &frontend,
+                      .boxes = &boxes,
+                      .ending = &ending,
+                      .events = &events,
+                      .pointer = &pointer,
+                      .bvapi = &api};
     }
     ~TestProgram() {
-        FakeArray::blocks().erase(p.zrMBA.hBlock);
-        FakeArray::blocks().erase(p.zrtMBA.hBlock);
+        FakeArray::blocks().erase(p.catalog.zrMBA.hBlock);
+        FakeArray::blocks().erase(p.catalog.zrtMBA.hBlock);
     }
     TestProgram(const TestProgram&) = delete;
     TestProgram& operator=(const TestProgram&) = delete;
     std::vector<ElementRecord> Elements() {
         std::vector<ElementRecord> out;
-        for (int32_t i = 1; i <= static_cast<int32_t>(p.zrMBA.count); ++i) {
+        for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
             ElementRecord e{};
-            EXPECT_EQ(api.MEMORYBLOCKGET(&p.zrMBA, &e, i), 0);
+            EXPECT_EQ(api.MEMORYBLOCKGET(&p.catalog.zrMBA, &e, i), 0);
             out.push_back(e);
         }
         return out;
@@ -135,8 +135,7 @@ struct TestProgram {
 // A search reading one archive into a catalog held in memory.
 struct SearchRun {
     explicit SearchRun(TestProgram& t) : writer(sink) {
-        t.p.NewSearch = true;
-        t.p.TempCatalogFile = &writer;
+        t.p.catalog.TempCatalogFile = &writer;
         CreateMBA(t.p);
     }
     MemorySink sink;

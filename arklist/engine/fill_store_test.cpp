@@ -62,31 +62,29 @@ class FillStoreTest : public EngineFixture {
     };
     Loaded Load(int16_t sortOption, const std::vector<Archive>& archives, bool fill) {
         const auto load = [&](const std::function<void()>& walk) {
-            p.SortOption = sortOption;
+            p.settings.SortOption = sortOption;
             CreateMBA(p);
             if (fill)
-                FillStore(p, p.zrMBA, "zrMBA", walk);
+                FillStore(p, p.catalog.zrMBA, "zrMBA", walk);
             else
                 walk();
             return Elements();
         };
         MemorySink sink;
         CatalogWriter writer(sink);
-        p.TempCatalogFile = &writer;
-        p.NewSearch = true;
+        p.catalog.TempCatalogFile = &writer;
         Loaded out;
         out.searched = load([&] {
             for (const Archive& a : archives) {
                 MemorySource source(a.bytes);
-                ReadZipDirectoryFrom(p, source, "/found/", a.name);
+                ReadZipDirectoryFrom(p, source, "/found/", a.name, ReadAs::Archive);
             }
         });
         writer.Flush();
-        p.TempCatalogFile = nullptr;
-        p.NewSearch = false;
+        p.catalog.TempCatalogFile = nullptr;
         out.read = load([&] {
             MemorySource catalog(sink.bytes);
-            ReadZipDirectoryFrom(p, catalog, "", "/found/X.ARK");
+            ReadZipDirectoryFrom(p, catalog, "", "/found/X.ARK", ReadAs::Catalog);
         });
         FreeMBA(p);
         return out;
@@ -142,54 +140,55 @@ TEST_F(FillStoreTest, PeerCorpusEqualsInsertionFileByFileAndAsOneSearch) {
 }
 
 TEST_F(FillStoreTest, TheStoreTakesRecordsUnsortedAndGetsItsFlagsBack) {
-    p.SortOption = SORT_NAME;
+    p.settings.SortOption = SORT_NAME;
     CreateMBA(p);
     uint16_t during = 0xFFFF;
-    FillStore(p, p.zrMBA, "zrMBA", [&] {
-        during = p.zrMBA.flags;
+    FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+        during = p.catalog.zrMBA.flags;
         for (const char* name : {"C", "B", "A"}) CatalogInsert(p, MakeElement(name, "Z.ZIP"));
     });
     EXPECT_EQ(during, 0);
-    EXPECT_EQ(Copy(p.zrMBA.flags), MBA_SORTED);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.flags), MBA_SORTED);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(FillStoreTest, AnExceptionStillLeavesTheStoreSortedAndPassesOn) {
-    p.SortOption = SORT_NAME;
+    p.settings.SortOption = SORT_NAME;
     CreateMBA(p);
-    EXPECT_THROW(FillStore(p, p.zrMBA, "zrMBA",
+    EXPECT_THROW(FillStore(p, p.catalog.zrMBA, "zrMBA",
                            [&] {
                                CatalogInsert(p, MakeElement("B", "Z.ZIP"));
                                CatalogInsert(p, MakeElement("A", "Z.ZIP"));
                                throw platform::GaveUp{};
                            }),
                  platform::GaveUp);
-    EXPECT_EQ(Copy(p.zrMBA.flags), MBA_SORTED);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.flags), MBA_SORTED);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(FillStoreTest, AStoreReleasedWhileFillingIsNotSorted) {
-    p.SortOption = SORT_NAME;
+    p.settings.SortOption = SORT_NAME;
     CreateMBA(p);
     api.MEMORYBLOCKSORT = [](MBAControl*, int32_t) -> int16_t {
         ADD_FAILURE() << "sorted a released store";
         return MBA_OK;
     };
-    FillStore(p, p.zrMBA, "zrMBA", [&] {
+    FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         CatalogInsert(p, MakeElement("B", "Z.ZIP"));
         FreeMBA(p);
     });
-    EXPECT_EQ(Copy(p.zrMBA.hBlock), 0);
-    EXPECT_EQ(Copy(p.zrMBA.flags), MBA_SORTED);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.flags), MBA_SORTED);
 }
 
 TEST_F(FillStoreTest, AFailedSortIsFatalAndNamesTheStore) {
-    p.SortOption = SORT_DATE;
+    p.settings.SortOption = SORT_DATE;
     CreateTempMBA(p);
     api.MEMORYBLOCKSORT = [](MBAControl*, int32_t) -> int16_t { return MBA_ERR_LOCK; };
-    EXPECT_THROW(FillStore(p, p.zrtMBA, "zrtMBA",
-                           [&] { MBAInsert(p, p.zrtMBA, "zrtMBA", MakeElement("A", "Z.ZIP")); }),
-                 platform::ProgramEnded);
+    EXPECT_THROW(
+        FillStore(p, p.catalog.zrtMBA, "zrtMBA",
+                  [&] { MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", MakeElement("A", "Z.ZIP")); }),
+        platform::ProgramEnded);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text.rfind("MBA error: -2 in SORT of zrtMBA  (GlobalLock)\n", 0), 0u)
         << boxes.asked[0].text;
@@ -223,7 +222,7 @@ TEST_F(FillStoreTest, TheReSortAndTheDuplicatesSortAfterTheOldCatalogIsReleased)
             FindDuplicates(p);
             EXPECT_EQ(Names(), (std::vector<std::string>{"B", "B"}));
         } else {
-            p.SortOption = SORT_NAME;
+            p.settings.SortOption = SORT_NAME;
             ReSort(p);
             EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "B"}));
         }

@@ -113,7 +113,7 @@ TEST(FilterRunTest, TheCatalogHasMatchesAndMissesForTheCases) {
 
 // Answers true from its `after`-th question on, and counts the questions.
 struct CancelAfter {
-    explicit CancelAfter(int after) : after(after) {}
+    explicit CancelAfter(int questions) : after(questions) {}
     std::function<bool()> Function() {
         return [this] { return asked.fetch_add(1) + 1 >= after; };
     }

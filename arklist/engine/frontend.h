@@ -7,13 +7,13 @@
 #include <string>
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     // The three labels the engine writes. Texts are bytes as the engine has
     // them (file names included); the front end decodes them for display.
-    virtual void SetProgressText(const std::string& text) = 0;  // lblProgress.Caption
-    virtual void SetProgressVisible(bool visible) = 0;          // lblProgress.Visible
+    virtual void SetProgressText(const std::string& text) = 0;     // lblProgress.Caption
+    virtual void SetProgressVisible(bool visible) = 0;             // lblProgress.Visible
     virtual void SetRecordCountText(const std::string& text) = 0;  // lblRecCnt.Caption
     virtual void SetStartingDirText(const std::string& text) = 0;  // lblStartingDir.Caption
 
@@ -25,8 +25,8 @@ public:
     // (lstZipNames, lstZipNamesvs, frmZipElement); FillFirstPage shows them again.
     virtual void HideList() {}
 
-    // Unchecks the five sort items of the Options menu and checks item
-    // `sortOption` (0..4).
+    // Unchecks the sort items of the Options menu (one per row of
+    // kSortOrders) and checks item `sortOption`.
     virtual void CheckSortItem(int16_t sortOption) { (void)sortOption; }
 
     // Refills the list from record 1 of the catalog store, and the caption.

@@ -1,23 +1,29 @@
-// The program-wide values, settings, catalog state and stores that the
-// engine and the window share, with the seams every side effect goes
-// through. One Program lives for the whole run (the main window owns it);
+// The program's state, in its parts: the program-wide values, the settings,
+// the catalog dialogs' folder and choice, the catalog's state with both
+// stores, and the services every side effect goes through. One Program
+// lives for the whole run (main.cpp makes it, the main window works on it);
 // tests make their own.
+//
+// The catalog's state changes through the named operations of
+// catalog_operations.h, build_catalog.h and catalog_file.h, which the
+// window and the command line both call.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
 class CatalogWriter;
 
-struct Program {
-    // Program-wide values, set at start-up (InitGlobals).
+// Fixed once InitGlobals has run: the names, titles, version and extension
+// from the start, the directories and the dialogs' filter from InitGlobals.
+struct ProgramValues {
     std::string AppName = "Arklist";
     std::string AppTitle = "ARKLIST";
     std::string ProductTitle = "Arklist Zip Catalog";
@@ -25,7 +31,7 @@ struct Program {
     std::string AppDir;   // ends in "/"
     std::string WinDir;   // ends in "/"
     std::string IniFile;  // AppDir + AppName + ".ini" in a program folder
-    // Where the program's other files lie (see win16/program_layout.h); each
+    // Where the program's other files lie (see arklist/platform/program_layout.h); each
     // ends in "/". In a program folder DataDir and DefaultStartDir are
     // AppDir and ViewerDir is WinDir.
     std::string DataDir;          // the help document and the icon file
@@ -33,44 +39,62 @@ struct Program {
     std::string DefaultStartDir;  // StartDir of a first start, the first DialogDir
     std::string CatalogExt = "ARK";
     std::string CatalogFilter;  // "Zip Catalogs (*.ARK)\0*.ARK\0"
-    std::string DialogDir;
-    std::string DialogFileName;  // path chosen in the last confirmed catalog dialog
+};
 
-    // Settings held in memory.
+// The settings held in memory, and the search scope they choose.
+struct Settings {
     std::string StartDir;
-    int16_t SortOption = 0;
+    int16_t SortOption = SORT_NONE;  // a row of kSortOrders
     std::string PrinterFontName;
     int16_t PrinterFontSize = 10;
     bool SearchAllDrives = false;
     bool SearchSelectedDrives = false;
-
-    // Catalog state shared by the engine and the window.
-    bool NewSearch = false;
-    bool CancelRequested = false;
-    std::string TempCatalogPath;
-    // The temporary catalog file while a search writes it (BuildCatalog
-    // opens and closes it); ReadZipDirectory appends to it when NewSearch.
-    CatalogWriter* TempCatalogFile = nullptr;
-    bool TempCatalogOpen = false;
-    std::string CatalogFilePath;
-    bool CatalogFileOpen = false;
-    bool DupsShown = false;
-    // While the program's error path asks about a run-time error: what the
-    // failing call was working on (RuntimeError::detail, mostly a path);
-    // empty otherwise. The window's boxes show the system's own texts; the
-    // command line names the file with it.
-    std::string FileErrorDetail;
-
-    // DriveList is 1-based: entry 0 is never used.
+    // The roots a search of several drives walks: entries 1..DriveCount
+    // (entry 0 is never used).
     std::vector<std::string> DriveList;
     int16_t DriveCount = 0;
+};
 
-    // The two stores and the window-level transfer record.
+// Where the catalog dialogs start, and the path of the last one.
+struct DialogState {
+    std::string DialogDir;       // the current directory after each confirmed dialog
+    std::string DialogFileName;  // path chosen in the last confirmed catalog dialog
+};
+
+// The catalog: which files hold it, the flags of a load, and the two stores.
+struct CatalogState {
+    // Set for the one BuildCatalog of a new disk search (SearchDisks).
+    bool NewSearch = false;
+    // Set by Stop Current Process; the long operations test it at each yield.
+    bool CancelRequested = false;
+    // The temporary catalog file of the last search; TempCatalogOpen while
+    // it holds a search result that is not saved.
+    std::string TempCatalogPath;
+    bool TempCatalogOpen = false;
+    // The temporary catalog file while a search writes it (WriteTempCatalog
+    // opens and closes it); the reader appends archives to it.
+    CatalogWriter* TempCatalogFile = nullptr;
+    // The catalog file opened or saved; CatalogFileOpen once there is one.
+    std::string CatalogFilePath;
+    bool CatalogFileOpen = false;
+    // The store holds the duplicate finder's result.
+    bool DupsShown = false;
+    // The catalog store and the temporary store of the duplicate finder and
+    // the re-sort (store.h).
     MBAControl zrMBA{};
     MBAControl zrtMBA{};
-    ElementRecord zr{};
+    // While the program's error path asks about a run-time error: what the
+    // failing call was working on (RuntimeError::detail, mostly a path);
+    // empty otherwise. The window's boxes show their question only; the
+    // command line names the file with it.
+    std::string FileErrorDetail;
+};
 
-    // Seams; all must be set before the engine runs.
+// The seams; all must be set before the engine runs. A front end (main.cpp,
+// the command line, a test) wires them in one statement:
+//   p.services = {.frontend = ..., .boxes = ..., .ending = ..., .events = ...,
+//                 .pointer = ..., .bvapi = ...};
+struct ProgramServices {
     Frontend* frontend = nullptr;
     platform::MessageBoxes* boxes = nullptr;
     platform::Ending* ending = nullptr;
@@ -78,4 +102,12 @@ struct Program {
     platform::Pointer* pointer = nullptr;
     // The bound library; every array call of the engine goes through it.
     const BvApi* bvapi = nullptr;
+};
+
+struct Program {
+    ProgramValues values;
+    Settings settings;
+    DialogState dialogs;
+    CatalogState catalog;
+    ProgramServices services;
 };

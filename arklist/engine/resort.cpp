@@ -6,39 +6,40 @@
 #include "arklist/engine/store.h"
 
 void ReSort(Program& p) {
-    if (p.zrMBA.count < 2) return;
-    p.pointer->SetMousePointer(11);
-    p.frontend->SetProgressText(RESORT_TEXT);
-    p.frontend->SetProgressVisible(true);
+    if (p.catalog.zrMBA.count < 2) return;
+    p.services.pointer->SetMousePointer(platform::HOURGLASS);
+    p.services.frontend->SetProgressText(RESORT_TEXT);
+    p.services.frontend->SetProgressVisible(true);
 
     CreateTempMBA(p);
-    const StoreFill fill = BeginStoreFill(p.zrtMBA);
-    const int32_t count = static_cast<int32_t>(p.zrMBA.count);
+    const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
+    const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
+    ElementRecord element{};
     for (int32_t i = 1; i <= count; ++i) {
-        CatalogGet(p, p.zr, i);
-        MBAInsert(p, p.zrtMBA, "zrtMBA", p.zr);
+        CatalogGet(p, element, i);
+        MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", element);
     }
     // Sorted once the old catalog is gone: the two stores and the sort's
     // working memory are never held at once.
     AdoptTempMBA(p);
-    EndStoreFill(p, p.zrMBA, "zrMBA", fill);
+    EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill);
 
-    p.frontend->SetProgressVisible(false);
-    p.pointer->SetMousePointer(0);
+    p.services.frontend->SetProgressVisible(false);
+    p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 }
 
 void ChooseSortOption(Program& p, int16_t sortOption) {
     // The check marks always follow SortOption, so "the item is checked
     // already" is this test.
-    if (sortOption == p.SortOption) return;
-    p.SortOption = sortOption;
-    p.frontend->CheckSortItem(sortOption);
-    p.frontend->WriteSetting("SORT", std::to_string(sortOption));
+    if (sortOption == p.settings.SortOption) return;
+    p.settings.SortOption = sortOption;
+    p.services.frontend->CheckSortItem(sortOption);
+    p.services.frontend->WriteSetting("SORT", std::to_string(sortOption));
     if (sortOption == SORT_NONE) return;
 
-    p.frontend->MenusBusy();
+    p.services.frontend->MenusBusy();
     ReSort(p);
-    p.frontend->FillFirstPage();
-    p.frontend->MenusIdle();
-    p.frontend->UpdateCaption();
+    p.services.frontend->FillFirstPage();
+    p.services.frontend->MenusIdle();
+    p.services.frontend->UpdateCaption();
 }

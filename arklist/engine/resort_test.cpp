@@ -39,11 +39,11 @@ class ReSortOrder : public ReSortTest, public testing::WithParamInterface<SortCa
 
 TEST_P(ReSortOrder, OrdersByTheOptionsKeysAndKeepsEqualsInOrder) {
     LoadCatalog(SORT_NONE, Six());
-    p.SortOption = GetParam().option;
+    p.settings.SortOption = GetParam().option;
     ReSort(p);
     EXPECT_EQ(Order(), GetParam().order);
-    EXPECT_EQ(Copy(p.zrMBA.count), 6u);
-    EXPECT_EQ(Copy(p.zrtMBA.hBlock), 0);
+    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 6u);
+    EXPECT_EQ(Copy(p.catalog.zrtMBA.hBlock), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ReSortOrder,
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Options, ReSortOrder,
                                          SortCase{"Zip", SORT_ZIP, {6, 2, 5, 3, 4, 1}},
                                          SortCase{"Date", SORT_DATE, {6, 2, 5, 4, 3, 1}},
                                          SortCase{"Length", SORT_LENGTH, {6, 3, 1, 4, 2, 5}}),
-                         [](const testing::TestParamInfo<SortCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SortCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(ReSortTest, EqualElementsKeepThePreviousOrder) {
@@ -62,21 +62,22 @@ TEST_F(ReSortTest, EqualElementsKeepThePreviousOrder) {
     // first, and the re-sort by date keeps it there.
     LoadCatalog(SORT_NONE, {MakeElement("X", "A.ZIP", 7, 9, 1), MakeElement("X", "A.ZIP", 7, 1, 2),
                             MakeElement("W", "A.ZIP", 8, 5, 3)});
-    p.SortOption = SORT_LENGTH;
+    p.settings.SortOption = SORT_LENGTH;
     ReSort(p);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
-    p.SortOption = SORT_DATE;
+    p.settings.SortOption = SORT_DATE;
     ReSort(p);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 1, 3}));
 }
 
 TEST_F(ReSortTest, ShowsItsTextAndTheHourglassWhileRunning) {
     LoadCatalog(SORT_NONE, Six());
-    p.SortOption = SORT_NAME;
+    p.settings.SortOption = SORT_NAME;
     ReSort(p);
     EXPECT_EQ(frontend.progress, (std::vector<std::string>{"reSort in Process. Please Wait!"}));
     EXPECT_FALSE(frontend.progressVisible);
-    EXPECT_EQ(pointer.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
     EXPECT_EQ(pump.calls, 0);
 }
 
@@ -86,11 +87,11 @@ TEST_F(ReSortTest, FewerThanTwoElementsAreLeftAlone) {
         std::vector<ElementRecord> one = Six();
         one.resize(n);
         LoadCatalog(SORT_NONE, one);
-        const uint16_t block = p.zrMBA.hBlock;
-        p.SortOption = SORT_NAME;
+        const uint16_t block = p.catalog.zrMBA.hBlock;
+        p.settings.SortOption = SORT_NAME;
         ReSort(p);
-        EXPECT_EQ(Copy(p.zrMBA.hBlock), block);
-        EXPECT_EQ(Copy(p.zrMBA.keyCount), 0);
+        EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), block);
+        EXPECT_EQ(Copy(p.catalog.zrMBA.keyCount), 0);
         EXPECT_TRUE(frontend.progress.empty());
         EXPECT_TRUE(pointer.shapes.empty());
     }
@@ -108,7 +109,7 @@ TEST_F(ReSortTest, ChoosingTheOptionInForceDoesNothing) {
 TEST_F(ReSortTest, ChoosingNoSortingKeepsThePresentOrder) {
     LoadCatalog(SORT_LENGTH, Six());
     ChooseSortOption(p, SORT_NONE);
-    EXPECT_EQ(p.SortOption, SORT_NONE);
+    EXPECT_EQ(p.settings.SortOption, SORT_NONE);
     EXPECT_EQ(frontend.checkedSortItem, SORT_NONE);
     EXPECT_EQ(frontend.settings, (std::vector<std::string>{"SORT=0"}));
     EXPECT_EQ(Order(), (std::vector<int32_t>{6, 3, 1, 4, 2, 5}));
@@ -123,7 +124,7 @@ TEST_F(ReSortTest, ChoosingAnOptionReSortsWithTheMenusBusy) {
     EXPECT_EQ(frontend.progressWhileBusy, (std::vector<bool>{true}));
     EXPECT_EQ(frontend.busyCalls, 1);
     EXPECT_FALSE(frontend.busy);
-    EXPECT_EQ(p.SortOption, SORT_DATE);
+    EXPECT_EQ(p.settings.SortOption, SORT_DATE);
     EXPECT_EQ(frontend.checkedSortItem, SORT_DATE);
     EXPECT_EQ(frontend.settings, (std::vector<std::string>{"SORT=3"}));
     EXPECT_EQ(Order(), (std::vector<int32_t>{6, 2, 5, 4, 3, 1}));

@@ -13,8 +13,8 @@ using platform::ATTR_DIRECTORY;
 
 // Yields once; true when the search is to stop.
 bool StopRequested(Program& p) {
-    p.events->DoEvents();
-    return p.CancelRequested;
+    p.services.events->DoEvents();
+    return p.catalog.CancelRequested;
 }
 
 // The first entry of `path`'s listing. A directory this user may not list
@@ -32,7 +32,7 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
         return true;
     } catch (const platform::GaveUp&) {
         if (!mayNotList) throw;
-        p.frontend->SetProgressText("Skip: " + path);
+        p.services.frontend->SetProgressText("Skip: " + path);
         return false;
     }
 }
@@ -56,22 +56,22 @@ void SearchDirectory(Program& p, const std::string& path) {
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
-                    p.frontend->SetProgressText("File: " + full);
+                    p.services.frontend->SetProgressText("File: " + full);
                     if (ReadSearchedArchive(p, path, entry).end == WalkEnd::Unreadable) {
-                        p.frontend->SetProgressText("Skip: " + full);
+                        p.services.frontend->SetProgressText("Skip: " + full);
                     }
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as
                     // an archive, whatever its name.
-                    p.frontend->SetProgressText("Skip: " + full);
+                    p.services.frontend->SetProgressText("Skip: " + full);
                 }
             }
             entry = listing.Next();
         }
         for (const std::string& sub : subdirectories) {
             if (StopRequested(p)) return;
-            p.frontend->SetProgressText("Path: " + path + sub);
+            p.services.frontend->SetProgressText("Path: " + path + sub);
             SearchDirectory(p, path + sub + "/");
         }
     } catch (const platform::GaveUp&) {

@@ -7,18 +7,18 @@ struct Program;
 
 // Searches `path` (a directory ending in "/") and, depth first, its
 // subdirectories for archives: every file whose name ends in ".zip" in any
-// case (IsArchiveName) is read by ReadZipDirectory (progress "File: " and the path), every other
-// entry but a searchable directory is passed ("Skip: "), and each
-// subdirectory is searched ("Path: ") after all entries of `path` are done,
-// in the order of the listing. A directory is entered only when its
+// case (IsArchiveName) is read by ReadZipDirectory (progress "File: " and the
+// path), every other entry but a searchable directory is passed ("Skip: "),
+// and each subdirectory is searched ("Path: ") after all entries of `path`
+// are done, in the order of the listing. A directory is entered only when its
 // attributes are exactly the directory attribute: symbolic links, mount
-// points and directories this user may not list are passed with "Skip: ",
-// so a search stays on its filesystem and asks no question for them. An
-// archive this user may not read is passed the same way (ReadSearchedArchive).
+// points and directories this user may not list are passed with "Skip: ", so
+// a search stays on its filesystem and asks no question for them. An archive
+// this user may not read is passed the same way (ReadSearchedArchive).
 //
-// Yields before the directory, at every entry and before every
-// subdirectory, and returns at once when p.CancelRequested is set then.
-// File errors go to FileErrorAction: retry repeats the failed step, give-up
-// abandons this directory (its remaining entries and subdirectories), and
-// the other codes end the program or raise the error again.
+// Yields before the directory, at every entry and before every subdirectory,
+// and returns at once when p.catalog.CancelRequested is set then. File errors
+// go to FileErrorAction: retry repeats the failed step, give-up abandons this
+// directory (its remaining entries and subdirectories), and the other codes
+// end the program or raise the error again.
 void SearchDirectory(Program& p, const std::string& path);

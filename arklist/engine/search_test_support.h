@@ -150,17 +150,17 @@ class EngineFixture : public ::testing::Test {
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(LoadBvApi(ARKLIST_BIN_DIR, api, error)) << error;
-        p.bvapi = &api;
-        p.frontend = &frontend;
-        p.boxes = &boxes;
-        p.ending = &ending;
-        p.events = &pump;
-        p.pointer = &pointer;
+        p.services = {.frontend = &frontend,
+                      .boxes = &boxes,
+                      .ending = &ending,
+                      .events = &pump,
+                      .pointer = &pointer,
+                      .bvapi = &api};
     }
     void TearDown() override {
         if (api.library) {
-            if (p.zrMBA.hBlock) api.MEMORYBLOCKFREE(&p.zrMBA);
-            if (p.zrtMBA.hBlock) api.MEMORYBLOCKFREE(&p.zrtMBA);
+            if (p.catalog.zrMBA.hBlock) api.MEMORYBLOCKFREE(&p.catalog.zrMBA);
+            if (p.catalog.zrtMBA.hBlock) api.MEMORYBLOCKFREE(&p.catalog.zrtMBA);
             UnloadBvApi(api);
         }
     }
@@ -168,10 +168,10 @@ class EngineFixture : public ::testing::Test {
     // Makes a catalog of `elements` (inserted in this order) under
     // `sortOption`, as a search would leave it.
     void LoadCatalog(int16_t sortOption, const std::vector<ElementRecord>& elements) {
-        p.SortOption = sortOption;
+        p.settings.SortOption = sortOption;
         CreateMBA(p);
         for (const ElementRecord& e : elements) CatalogInsert(p, e);
-        p.TempCatalogOpen = true;
+        p.catalog.TempCatalogOpen = true;
     }
 
     // The element names of the catalog store, in store order.
@@ -184,9 +184,9 @@ class EngineFixture : public ::testing::Test {
     // The catalog store's elements, in store order.
     std::vector<ElementRecord> Elements() {
         std::vector<ElementRecord> out;
-        for (uint32_t i = 1; i <= p.zrMBA.count; ++i) {
+        for (uint32_t i = 1; i <= p.catalog.zrMBA.count; ++i) {
             ElementRecord r{};
-            EXPECT_EQ(api.MEMORYBLOCKGET(&p.zrMBA, &r, static_cast<int32_t>(i)), 0);
+            EXPECT_EQ(api.MEMORYBLOCKGET(&p.catalog.zrMBA, &r, static_cast<int32_t>(i)), 0);
             out.push_back(r);
         }
         return out;

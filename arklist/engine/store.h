@@ -1,10 +1,11 @@
-// The two element stores of a Program, p.zrMBA (the catalog, named "zrMBA")
-// and p.zrtMBA (the temporary store of the duplicate finder and the re-sort,
-// named "zrtMBA"), kept in the library's memory block array.
+// The two element stores of a Program, p.catalog.zrMBA (the catalog, named
+// "zrMBA") and p.catalog.zrtMBA (the temporary store of the duplicate finder
+// and the re-sort, named "zrtMBA"), kept in the library's memory block array.
 //
 // Every library call goes through the checked calls below: a failed call
 // shows the fatal report (ReportMBAError) and ends the program through
-// p.ending, so none of them returns on failure. Record numbers are 1-based.
+// p.services.ending, so none of them returns on failure. Record numbers are
+// 1-based.
 #pragma once
 
 #include <cstdint>
@@ -12,29 +13,27 @@
 #include <string>
 
 #include "arklist/engine/element_record.h"
+#include "arklist/engine/sort_orders.h"
 #include "bvapi/bvapi.h"
 
 struct Program;
 
-// The orders of the catalog (the values of Program::SortOption).
-constexpr int16_t SORT_NONE = 0;    // insertion order
-constexpr int16_t SORT_NAME = 1;    // element name, then archive name
-constexpr int16_t SORT_ZIP = 2;     // archive name, then element name
-constexpr int16_t SORT_DATE = 3;    // date, then element name, then archive name
-constexpr int16_t SORT_LENGTH = 4;  // length, then element name, then archive name
-
-// Sets flags, keyCount and keys of `mba` for `sortOption` (0..4); returns
-// false, leaving them unchanged, for any other value.
+// Sets flags, keyCount and keys of `mba` for `sortOption`, as its row of
+// kSortOrders gives them; returns false, leaving them unchanged, for a value
+// that names no order.
 bool SetSortKeys(MBAControl& mba, int16_t sortOption);
 
-// Frees the store, then creates it empty with the keys of p.SortOption.
-// An invalid SortOption shows "Invalid SortOption in CreateMBA" (or
-// "... in CreateTempMBA") and ends the program.
+// Frees the store, then creates it empty with the keys of
+// p.settings.SortOption. An invalid SortOption shows
+// "Invalid SortOption in CreateMBA" (or "... in CreateTempMBA") and ends the
+// program.
 void CreateMBA(Program& p);
 void CreateTempMBA(Program& p);
 // Releases the store's block when it has one; no library call otherwise.
 void FreeMBA(Program& p);
 void FreeTempMBA(Program& p);
+// Both: FreeMBA, then FreeTempMBA.
+void FreeStores(Program& p);
 // The temporary store becomes the catalog store: the old catalog block is
 // freed, the whole control record copied, and zrtMBA left without a block.
 void AdoptTempMBA(Program& p);

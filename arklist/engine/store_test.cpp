@@ -53,7 +53,7 @@ TEST(ReportMBAError, ShowsTheReportWithStopIconAndEnds) {
 
 TEST(CreateMBA, FailedInitReportsCodeZeroAsUnknown) {
     TestProgram t;
-    t.p.SortOption = SORT_DATE;
+    t.p.settings.SortOption = SORT_DATE;
     FakeArray::failInit = 1;
     EXPECT_THROW(CreateMBA(t.p), platform::ProgramEnded);
     FakeArray::failInit = 0;
@@ -82,19 +82,19 @@ TEST(CreateMBA, SetsTheKeysOfEachSortOption) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sort);
         TestProgram t;
-        t.p.SortOption = c.sort;
+        t.p.settings.SortOption = c.sort;
         CreateMBA(t.p);
-        EXPECT_NE(t.p.zrMBA.hBlock, 0);
-        EXPECT_EQ(t.p.zrMBA.recordSize, 38);
-        EXPECT_EQ(t.p.zrMBA.flags, c.flags);
-        ASSERT_EQ(t.p.zrMBA.keyCount, c.keyCount);
+        EXPECT_NE(t.p.catalog.zrMBA.hBlock, 0);
+        EXPECT_EQ(t.p.catalog.zrMBA.recordSize, 38);
+        EXPECT_EQ(t.p.catalog.zrMBA.flags, c.flags);
+        ASSERT_EQ(t.p.catalog.zrMBA.keyCount, c.keyCount);
         for (int i = 0; i < c.keyCount; ++i) {
-            EXPECT_EQ(t.p.zrMBA.keys[i].type, c.keys[i].type);
-            EXPECT_EQ(t.p.zrMBA.keys[i].offset, c.keys[i].offset);
-            EXPECT_EQ(t.p.zrMBA.keys[i].length, c.keys[i].length);
+            EXPECT_EQ(t.p.catalog.zrMBA.keys[i].type, c.keys[i].type);
+            EXPECT_EQ(t.p.catalog.zrMBA.keys[i].offset, c.keys[i].offset);
+            EXPECT_EQ(t.p.catalog.zrMBA.keys[i].length, c.keys[i].length);
         }
         FreeMBA(t.p);
-        EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+        EXPECT_EQ(t.p.catalog.zrMBA.hBlock, 0);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(CreateMBA, InvalidSortOptionNamesTheCreatorAndEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TestProgram t;
-        t.p.SortOption = 5;
+        t.p.settings.SortOption = 5;
         EXPECT_THROW(c.create(t.p), platform::ProgramEnded);
         ASSERT_EQ(t.boxes.asked.size(), 1u);
         EXPECT_EQ(t.boxes.asked[0].text, c.text);
@@ -119,7 +119,7 @@ TEST(CreateMBA, InvalidSortOptionNamesTheCreatorAndEnds) {
 TEST(CreateMBA, FreesThePreviousBlockFirst) {
     TestProgram t;
     CreateMBA(t.p);
-    const uint16_t first = t.p.zrMBA.hBlock;
+    const uint16_t first = t.p.catalog.zrMBA.hBlock;
     CreateMBA(t.p);
     EXPECT_EQ(FakeArray::blocks().count(first), 0u);
     FreeMBA(t.p);
@@ -138,7 +138,7 @@ TEST(FreeMBA, WithoutBlockMakesNoLibraryCall) {
 
 TEST(FreeMBA, RefusedFreeIsFatal) {
     TestProgram t;
-    t.p.zrtMBA.hBlock = 0xFFFF;  // a handle the array does not know
+    t.p.catalog.zrtMBA.hBlock = 0xFFFF;  // a handle the array does not know
     EXPECT_THROW(FreeTempMBA(t.p), platform::ProgramEnded);
     ASSERT_EQ(t.boxes.asked.size(), 1u);
     EXPECT_EQ(t.boxes.asked[0].text.rfind("MBA error: -1 in FREE of zrtMBA  (No Handle)\n", 0), 0u);
@@ -147,19 +147,19 @@ TEST(FreeMBA, RefusedFreeIsFatal) {
 TEST(AdoptTempMBA, MovesTheBlockToTheCatalogStore) {
     TestProgram t;
     CreateMBA(t.p);
-    const uint16_t old = t.p.zrMBA.hBlock;
-    t.p.SortOption = SORT_ZIP;
+    const uint16_t old = t.p.catalog.zrMBA.hBlock;
+    t.p.settings.SortOption = SORT_ZIP;
     CreateTempMBA(t.p);
     ElementRecord e{};
     e.fileLength = 42;
-    MBAInsert(t.p, t.p.zrtMBA, "zrtMBA", e);
-    const uint16_t temp = t.p.zrtMBA.hBlock;
+    MBAInsert(t.p, t.p.catalog.zrtMBA, "zrtMBA", e);
+    const uint16_t temp = t.p.catalog.zrtMBA.hBlock;
     AdoptTempMBA(t.p);
     EXPECT_EQ(FakeArray::blocks().count(old), 0u);
-    EXPECT_EQ(t.p.zrMBA.hBlock, temp);
-    EXPECT_EQ(t.p.zrMBA.count, 1u);
-    EXPECT_EQ(t.p.zrMBA.keys[0].offset, 12);
-    EXPECT_EQ(t.p.zrtMBA.hBlock, 0);
+    EXPECT_EQ(t.p.catalog.zrMBA.hBlock, temp);
+    EXPECT_EQ(t.p.catalog.zrMBA.count, 1u);
+    EXPECT_EQ(t.p.catalog.zrMBA.keys[0].offset, 12);
+    EXPECT_EQ(t.p.catalog.zrtMBA.hBlock, 0);
     ElementRecord back{};
     CatalogGet(t.p, back, 1);
     EXPECT_EQ(+back.fileLength, 42);

@@ -83,13 +83,14 @@ uint32_t Le32(std::string_view b) {
 
 class Walker {
   public:
-    Walker(Program& p, ByteSource& source, const std::string& dir, const std::string& name)
+    Walker(Program& p, ByteSource& source, const std::string& dir, const std::string& name,
+           ReadAs as)
         : p_(p),
           errors_(ProgramErrorPath(p)),
           source_(source),
           fileDir_(dir),
           fileName_(name),
-          search_(p.NewSearch) {}
+          search_(as == ReadAs::Archive) {}
 
     ZipReadResult Run() {
         try {
@@ -110,8 +111,8 @@ class Walker {
         currentName_ = fileName_;
         std::string record;
         AppendPathRecord(record, SIG_ARCHIVE, currentDir_, currentName_);
-        archivePos_ = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
-        platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(record); });
+        archivePos_ = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
+        platform::RunUnderErrorPath(errors_, [&] { p_.catalog.TempCatalogFile->Append(record); });
     }
 
     void Walk() {
@@ -119,8 +120,8 @@ class Walker {
         // Positions here are 0-based; the walk goes on while the 1-based
         // position of the next record is below the file length.
         while (pos_ + 1 < in_->Length()) {
-            p_.events->DoEvents();
-            if (p_.CancelRequested) {
+            p_.services.events->DoEvents();
+            if (p_.catalog.CancelRequested) {
                 result_.end = WalkEnd::Cancelled;
                 return;
             }
@@ -191,7 +192,7 @@ class Walker {
         const std::string_view storedName = variable.bytes(h.nameLength);
         const std::string_view extra = variable.bytes(h.extraLength);
 
-        ElementRecord& e = p_.zr;
+        ElementRecord e{};
         FillText(e.elementName, FileNameOf(storedName));
         FillText(e.zipName, currentName_);
         e.fileDate = h.modDate;
@@ -201,14 +202,15 @@ class Walker {
         e.centralPos = static_cast<int32_t>(pos_ + 1);
         e.archivePos = archivePos_;
         if (search_) {
-            e.centralPos = static_cast<int32_t>(p_.TempCatalogFile->NextPosition());
+            e.centralPos = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
             // The view may not outlive a refill, and Append does none.
-            platform::RunUnderErrorPath(errors_, [&] { p_.TempCatalogFile->Append(*record); });
+            platform::RunUnderErrorPath(errors_,
+                                        [&] { p_.catalog.TempCatalogFile->Append(*record); });
         }
         CatalogInsert(p_, e);
         ++result_.elements;
         centralSeen_ = true;
-        p_.frontend->SetRecordCountText(std::to_string(p_.zrMBA.count));
+        p_.services.frontend->SetRecordCountText(std::to_string(p_.catalog.zrMBA.count));
         pos_ += total;
         return true;
     }
@@ -225,11 +227,11 @@ class Walker {
         currentDir_ = std::string(texts->substr(0, h.dirLength));
         currentName_ = std::string(texts->substr(h.dirLength));
         if (sig == SIG_ARCHIVE) {
-            p_.frontend->SetProgressText("File: " + currentDir_ + currentName_);
+            p_.services.frontend->SetProgressText("File: " + currentDir_ + currentName_);
         } else {
-            p_.StartDir = currentDir_;
-            p_.frontend->SetStartingDirText(currentDir_);
-            p_.frontend->WriteSetting("STARTDIR", currentDir_);
+            p_.settings.StartDir = currentDir_;
+            p_.services.frontend->SetStartingDirText(currentDir_);
+            p_.services.frontend->WriteSetting("STARTDIR", currentDir_);
         }
         archivePos_ = static_cast<int32_t>(pos_ + 1);
         pos_ += total;
@@ -249,15 +251,15 @@ class Walker {
                 return true;
             }
         }
-        p_.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_,
-                         platform::mb::ICONEXCLAMATION, p_.AppTitle);
+        p_.services.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_,
+                                  platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
         std::string numbers;
         for (size_t i = 0; i < SIG_LENGTH; ++i) {
             const unsigned byte = i < sigLength_ ? static_cast<uint8_t>(sig_[i]) : 0;
             numbers += " " + std::to_string(byte);
         }
         numbers += " " + std::to_string(pos_ + 1);
-        p_.boxes->MsgBox(numbers, platform::mb::OK, "");
+        p_.services.boxes->MsgBox(numbers, platform::mb::OK, "");
         result_.end = WalkEnd::BadRecord;
         return false;
     }
@@ -346,13 +348,13 @@ class Walker {
 }  // namespace
 
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
-                                   const std::string& name) {
-    return Walker(p, source, dir, name).Run();
+                                   const std::string& name, ReadAs as) {
+    return Walker(p, source, dir, name, as).Run();
 }
 
 namespace {
 
-ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name,
+ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
                           bool passUnreadable) {
     bool unreadable = false;
     const platform::ErrorPath errors =
@@ -368,15 +370,16 @@ ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string&
         r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
-    return ReadZipDirectoryFrom(p, *file, dir, name);
+    return ReadZipDirectoryFrom(p, *file, dir, name, as);
 }
 
 }  // namespace
 
-ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name) {
-    return OpenAndWalk(p, dir, name, false);
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
+                               ReadAs as) {
+    return OpenAndWalk(p, dir, name, as, false);
 }
 
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
-    return OpenAndWalk(p, dir, name, true);
+    return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
 }

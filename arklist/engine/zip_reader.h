@@ -12,15 +12,21 @@ struct Program;
 enum class WalkEnd {
     EndOfFile,   // the file ran out at a record boundary (an empty file included)
     EndRecord,   // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,   // p.CancelRequested was seen at a record boundary
+    Cancelled,   // p.catalog.CancelRequested was seen at a record boundary
     BadRecord,   // an unknown signature or a record past the end; both messages shown
     GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
     Unreadable,  // ReadSearchedArchive only: this user may not read the file
 };
 
+// What the walked file is, and so how it is read.
+enum class ReadAs {
+    Archive,  // a ZIP archive met by a search, copied into the temporary catalog
+    Catalog,  // a catalog file (or a ZIP archive opened as one), read in place
+};
+
 struct ZipReadResult {
     WalkEnd end = WalkEnd::EndOfFile;
-    uint32_t elements = 0;              // elements inserted into p.zrMBA by this call
+    uint32_t elements = 0;              // elements inserted into p.catalog.zrMBA by this call
     bool fromCentralDirectory = false;  // the local headers could not be walked
 };
 
@@ -39,45 +45,48 @@ class ByteSource {
 
 // Reads the file `dir` + `name` from its first byte (dir ends in "/" or is
 // empty). Every central directory record becomes an element inserted into
-// p.zrMBA (zipName = the current archive name, FileNameOf the stored name as
-// elementName, fileLength the uncompressed size, taken from the ZIP64 extra
-// field when the header marks it so and 0xFFFFFFFF when it needs more than
-// 32 bits), and p.frontend's record count shows the store's count.
+// p.catalog.zrMBA (zipName = the current archive name, FileNameOf the stored
+// name as elementName, fileLength the uncompressed size, taken from the ZIP64
+// extra field when the header marks it so and 0xFFFFFFFF when it needs more
+// than 32 bits), and p.services.frontend's record count shows the store's
+// count.
 //
-// With p.NewSearch set the file is an archive met by a search: an archive
-// record naming dir and name is appended to p.TempCatalogFile first, then a
-// byte-exact copy of every central record, and the elements' positions are
-// those in the catalog file. When the local headers cannot be walked (data
-// descriptors, ZIP64 sizes, a stub before the first record) and no central
-// record was read yet, the walk goes on from the central directory that the
-// end record names.
+// ReadAs::Archive: the file is an archive met by a search. An archive record
+// naming dir and name is appended to p.catalog.TempCatalogFile (which must be
+// open) first, then a byte-exact copy of every central record, and the
+// elements' positions are those in the catalog file. When the local headers
+// cannot be walked (data descriptors, ZIP64 sizes, a stub before the first
+// record) and no central record was read yet, the walk goes on from the
+// central directory that the end record names.
 //
-// Without p.NewSearch the file is a catalog file: its start-directory and
+// ReadAs::Catalog: the file is a catalog file. Its start-directory and
 // archive records set the current directory and archive name (the start
-// directory also p.StartDir, lblStartingDir and the STARTDIR setting) and
-// positions are those in the file read. No fallback applies.
+// directory also p.settings.StartDir, lblStartingDir and the STARTDIR
+// setting) and positions are those in the file read. No fallback applies.
 //
-// An unknown signature or a record that reaches past the end of the file
-// ends the walk with the two "Invalid Record format for: " messages; no
-// element is made of such a record. A file that shrinks while it is walked
-// ends where a read first comes back short, as a file of that length would.
-// Lengths are the format's unsigned values and every step moves forward, so
-// the walk always ends. Names are taken by their length fields as bytes
-// (zero bytes included). File errors go to FileErrorAction: retry, give up
-// the file (WalkEnd::GaveUp), or release the store and end or raise. The
-// file is closed before the call returns.
-ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name);
+// An unknown signature or a record that reaches past the end of the file ends
+// the walk with the two "Invalid Record format for: " messages; no element is
+// made of such a record. A file that shrinks while it is walked ends where a
+// read first comes back short, as a file of that length would. Lengths are
+// the format's unsigned values and every step moves forward, so the walk
+// always ends. Names are taken by their length fields as bytes (zero bytes
+// included). File errors go to FileErrorAction: retry, give up the file
+// (WalkEnd::GaveUp), or release the store and end or raise. The file is
+// closed before the call returns.
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
+                               ReadAs as);
 
-// ReadZipDirectory for an archive met by the disk search. An archive this
-// user may not read is routine on this platform, and the question's only
-// answers (Retry, Cancel) would loop or end the program: such a file gives
-// WalkEnd::Unreadable at once, with no question and no archive record.
+// ReadZipDirectory of an archive met by the disk search (ReadAs::Archive).
+// An archive this user may not read is routine on this platform, and the
+// question's only answers (Retry, Cancel) would loop or end the program: such
+// a file gives WalkEnd::Unreadable at once, with no question and no archive
+// record.
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
 // the archive record and of the messages.
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
-                                   const std::string& name);
+                                   const std::string& name, ReadAs as);
 
 // "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
 std::string MethodName(int16_t method);

@@ -83,16 +83,15 @@ std::vector<std::string> ElementNames(TestProgram& t) {
 ZipReadResult Search(TestProgram& t, SearchRun& run, const std::string& bytes,
                      const std::string& name = "A.ZIP") {
     MemorySource source(bytes);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", name);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", name, ReadAs::Archive);
     run.writer.Flush();
     return r;
 }
 
 ZipReadResult ReadCatalog(TestProgram& t, const std::string& bytes) {
-    t.p.NewSearch = false;
     CreateMBA(t.p);
     MemorySource source(bytes);
-    return ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK");
+    return ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK", ReadAs::Catalog);
 }
 
 struct FixtureCase {
@@ -143,7 +142,7 @@ TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
         EXPECT_EQ(run.sink.bytes.substr(read[i].centralPos - 1, 4), "PK\x01\x02");
         EXPECT_EQ(run.sink.bytes.substr(read[i].archivePos - 1, 4), "PKgh");
     }
-    EXPECT_EQ(back.p.StartDir, "/data/");
+    EXPECT_EQ(back.p.settings.StartDir, "/data/");
     EXPECT_EQ(back.frontend.startingDir, "/data/");
     EXPECT_EQ(back.frontend.settings["STARTDIR"], "/data/");
     ASSERT_EQ(back.frontend.progress.size(), 1u);
@@ -168,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest,
                                          FixtureCase{"infozip-pipe.zip", kTreeNames, true},
                                          FixtureCase{"streamed.zip", {"-"}, true},
                                          FixtureCase{"zip64.zip", {"z64.txt"}, true}),
-                         [](const testing::TestParamInfo<FixtureCase>& info) {
-                             std::string n = info.param.file;
+                         [](const testing::TestParamInfo<FixtureCase>& tested) {
+                             std::string n = tested.param.file;
                              for (char& ch : n) {
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }
@@ -222,7 +221,6 @@ TEST(ReadZipDirectory, EmptyFileGivesNoElementAndNoMessage) {
 
 TEST(ReadZipDirectory, UnknownSignatureShowsBothMessages) {
     TestProgram t;
-    t.p.NewSearch = false;
     CreateMBA(t.p);
     std::string bytes = std::string(1233, 'x') + "PK\x07\x08" + std::string(20, 'y');
     // A catalog that starts well and then meets an unknown record at 1234.
@@ -230,7 +228,7 @@ TEST(ReadZipDirectory, UnknownSignatureShowsBothMessages) {
     AppendPathRecord(catalog, SIG_ARCHIVE, "/d/", std::string(1233 - 8 - 3, 'n'));
     catalog += bytes.substr(1233);
     MemorySource source(catalog);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK");
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/X.ARK", ReadAs::Catalog);
     EXPECT_EQ(r.end, WalkEnd::BadRecord);
     ASSERT_EQ(t.boxes.asked.size(), 2u);
     EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /cat/X.ARK");
@@ -340,8 +338,8 @@ TEST_P(DamageTest, CatalogWalkHasNoFallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DamageTest, testing::ValuesIn(kDamages),
-                         [](const testing::TestParamInfo<Damage>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Damage>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // A photo or a download renamed to .zip: no known record at the start and
@@ -414,10 +412,10 @@ TEST_P(ShrinkTest, EndsAsTheShorterFileWould) {
     auto walk = [&](TestProgram& t, ByteSource& source) {
         MemorySink sink;
         CatalogWriter writer(sink);
-        t.p.NewSearch = s.search;
-        t.p.TempCatalogFile = &writer;
+        t.p.catalog.TempCatalogFile = &writer;
         CreateMBA(t.p);
-        const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", "CUT.ZIP");
+        const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", "CUT.ZIP",
+                                                     s.search ? ReadAs::Archive : ReadAs::Catalog);
         writer.Flush();
         return r;
     };
@@ -440,8 +438,8 @@ TEST_P(ShrinkTest, EndsAsTheShorterFileWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
-                         [](const testing::TestParamInfo<Shrink>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Shrink>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
@@ -516,7 +514,7 @@ TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
     TestProgram t;
     SearchRun run(t);
     // Three local headers, one central record, then the stop.
-    t.events.onYield = [&](size_t n) { t.p.CancelRequested = n == 5; };
+    t.events.onYield = [&](size_t n) { t.p.catalog.CancelRequested = n == 5; };
     const ZipReadResult r = Search(t, run, Good());
     EXPECT_EQ(r.end, WalkEnd::Cancelled);
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
@@ -529,7 +527,7 @@ TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
     TestProgram t;
     SearchRun run(t);
     MemorySource source(MakeZip(members));
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "M.ZIP");
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "M.ZIP", ReadAs::Catalog);
     EXPECT_EQ(r.elements, 2000u);
     // About 170 KB of headers: a handful of 64 KiB windows, not one read per header.
     EXPECT_LE(source.reads, 8);
@@ -595,7 +593,7 @@ TEST(ReadZipDirectoryErrors, RetryRunsTheFailedReadAgain) {
     SearchRun run(t);
     t.boxes.answers = {platform::mb::IDRETRY};
     FailingSource source(Good(), 1, platform::err::DEVICE_IO);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP");
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP", ReadAs::Catalog);
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     EXPECT_EQ(r.elements, 3u);
     ASSERT_EQ(t.boxes.asked.size(), 1u);
@@ -608,7 +606,7 @@ TEST(ReadZipDirectoryErrors, IgnoreGivesUpTheFileAndKeepsItsElements) {
     SearchRun run(t);
     t.boxes.answers = {platform::mb::IDIGNORE};
     MemorySource probe(ManyMembers(3000));
-    ReadZipDirectoryFrom(t.p, probe, "/d/", "A.ZIP");
+    ReadZipDirectoryFrom(t.p, probe, "/d/", "A.ZIP", ReadAs::Catalog);
     const int reads = probe.reads;
     ASSERT_GE(reads, 4);
 
@@ -616,11 +614,11 @@ TEST(ReadZipDirectoryErrors, IgnoreGivesUpTheFileAndKeepsItsElements) {
     SearchRun again(u);
     u.boxes.answers = {platform::mb::IDIGNORE};
     FailingSource source(ManyMembers(3000), reads, platform::err::FILE_NOT_FOUND);
-    const ZipReadResult r = ReadZipDirectoryFrom(u.p, source, "/d/", "A.ZIP");
+    const ZipReadResult r = ReadZipDirectoryFrom(u.p, source, "/d/", "A.ZIP", ReadAs::Catalog);
     EXPECT_EQ(r.end, WalkEnd::GaveUp);
     EXPECT_GT(r.elements, 0u);
     EXPECT_LT(r.elements, 3000u);
-    EXPECT_EQ(u.p.zrMBA.count, r.elements);
+    EXPECT_EQ(u.p.catalog.zrMBA.count, r.elements);
 }
 
 TEST(ReadZipDirectoryErrors, AbortReleasesTheStoreAndEnds) {
@@ -628,8 +626,9 @@ TEST(ReadZipDirectoryErrors, AbortReleasesTheStoreAndEnds) {
     SearchRun run(t);
     t.boxes.answers = {platform::mb::IDABORT};
     FailingSource source(Good(), 1, platform::err::FILE_NOT_FOUND);
-    EXPECT_THROW(ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP"), platform::ProgramEnded);
-    EXPECT_EQ(t.p.zrMBA.hBlock, 0);
+    EXPECT_THROW(ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP", ReadAs::Catalog),
+                 platform::ProgramEnded);
+    EXPECT_EQ(t.p.catalog.zrMBA.hBlock, 0);
     EXPECT_EQ(t.ending.calls, 1);
 }
 
@@ -637,14 +636,13 @@ TEST(ReadZipDirectoryErrors, FullDiskAnsweredYesWritesTheCatalogOnce) {
     TestProgram t;
     FullOnceSink sink;
     CatalogWriter writer(sink);
-    t.p.NewSearch = true;
-    t.p.TempCatalogFile = &writer;
+    t.p.catalog.TempCatalogFile = &writer;
     CreateMBA(t.p);
     // Enough members that the writer's buffer must be written during the walk.
     const std::string zip = ManyMembers(6000);
     t.boxes.answers = {platform::mb::IDYES};
     MemorySource source(zip);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP");
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP", ReadAs::Archive);
     writer.Flush();
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     ASSERT_EQ(t.boxes.asked.size(), 1u);

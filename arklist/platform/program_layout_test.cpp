@@ -35,8 +35,8 @@ TEST_P(ProgramLayoutTest, NamesTheFoldersOfTheLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramLayoutTest, ::testing::ValuesIn(kLayoutCases),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<LayoutCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // However long its path, the Windows directory is given whole.

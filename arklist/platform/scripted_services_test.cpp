@@ -10,11 +10,14 @@ namespace {
 
 TEST(ScriptedMessageBoxes, AnswersFromTheScriptAndRecordsEveryBox) {
     ScriptedMessageBoxes boxes({mb::IDRETRY, mb::IDNO});
-    EXPECT_EQ(boxes.MsgBox("File not found.", 48 + 2 + 256, "Arklist Error #53"), mb::IDRETRY);
-    EXPECT_EQ(boxes.MsgBox("Save?\nNow", 4, ""), mb::IDNO);
+    EXPECT_EQ(
+        boxes.MsgBox("File not found.", mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2,
+                     "Arklist Error #53"),
+        mb::IDRETRY);
+    EXPECT_EQ(boxes.MsgBox("Save?\nNow", mb::YESNO, ""), mb::IDNO);
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].text, "File not found.");
-    EXPECT_EQ(boxes.asked[0].flags, 306);
+    EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2);
     EXPECT_EQ(boxes.asked[0].title, "Arklist Error #53");
     EXPECT_EQ(boxes.asked[1].text, "Save?\nNow");
     EXPECT_EQ(boxes.asked[1].title, "");
@@ -27,7 +30,7 @@ TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
         {mb::ABORTRETRYIGNORE, mb::IDABORT},
         {mb::YESNOCANCEL, mb::IDCANCEL},
         {mb::YESNO, mb::IDNO},
-        {mb::RETRYCANCEL + 48, mb::IDCANCEL},
+        {mb::RETRYCANCEL + mb::ICONEXCLAMATION, mb::IDCANCEL},
     };
     for (const auto& [flags, answer] : cases) {
         SCOPED_TRACE(flags);
@@ -87,10 +90,10 @@ TEST(ScriptedEventPump, LetsATestActAtTheNthYield) {
 
 TEST(NullPointer, RemembersThePointer) {
     NullPointer pointer;
-    pointer.SetMousePointer(11);
-    EXPECT_EQ(pointer.current, 11);
-    pointer.SetMousePointer(0);
-    EXPECT_EQ(pointer.current, 0);
+    pointer.SetMousePointer(HOURGLASS);
+    EXPECT_EQ(pointer.current, HOURGLASS);
+    pointer.SetMousePointer(DEFAULT_POINTER);
+    EXPECT_EQ(pointer.current, DEFAULT_POINTER);
 }
 
 }  // namespace

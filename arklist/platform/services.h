@@ -20,7 +20,7 @@ constexpr int16_t IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5
 }  // namespace mb
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows `text` (a line feed starts a new line) with `flags`; an empty
     // title shows the application title. Returns the answer (mb::IDOK ...).
@@ -28,7 +28,7 @@ public:
 };
 
 class Ending {
-public:
+  public:
     virtual ~Ending() = default;
     // Closes every open file and ends the program at once. Never returns:
     // the real one exits the process; the test one records the call and
@@ -42,16 +42,20 @@ struct ProgramEnded {
 };
 
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     // Runs pending events once (the form layer's DoEvents).
     virtual void DoEvents() = 0;
 };
 
+// The mouse pointers the program sets.
+constexpr int16_t DEFAULT_POINTER = 0;
+constexpr int16_t HOURGLASS = 11;
+
 class Pointer {
-public:
+  public:
     virtual ~Pointer() = default;
-    // 11 hourglass, 0 default.
+    // HOURGLASS or DEFAULT_POINTER.
     virtual void SetMousePointer(int16_t pointer) = 0;
 };
 

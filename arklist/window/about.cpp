@@ -38,14 +38,14 @@ About::About(Program& p, SystemInfo* info, QWidget* parent)
     : QDialog(parent), p_(p), info_(info ? info : &realInfo_) {
     setObjectName("About");
     const double dpi = PrepareDialog(this, 3885, 2970);
-    setWindowTitle(QString::fromStdString(p.AppTitle));
+    setWindowTitle(QString::fromStdString(p.values.AppTitle));
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
     Picture1->setAutoFillBackground(true);
     PlaceTwips(Picture1, dpi, 240, 240, kPictureWidth, 480);
     Picture1->setAlignment(Qt::AlignCenter);
-    QPixmap icon(QString::fromStdString(p.DataDir + p.AppName + ".ico"));
+    QPixmap icon(QString::fromStdString(p.values.DataDir + p.values.AppName + ".ico"));
     // A missing or unreadable icon file leaves the built-in image.
     if (icon.isNull()) icon = QPixmap::fromImage(ProgramIconImage());
     Picture1->setPixmap(
@@ -105,8 +105,8 @@ std::vector<AboutText> About::Layout(int& lineY) const {
     };
 
     char version[32];
-    std::snprintf(version, sizeof version, "%.2f", p_.AppVersion);
-    print(p_.AppName + "  " + version, kTitleIndent + kPictureWidth + kGap, true);
+    std::snprintf(version, sizeof version, "%.2f", p_.values.AppVersion);
+    print(p_.values.AppName + "  " + version, kTitleIndent + kPictureWidth + kGap, true);
     bold = false;
     pointSize = 8;
     print(ABOUT_NOTICE, kTitleIndent + kPictureWidth + kGap, true);
@@ -118,7 +118,7 @@ std::vector<AboutText> About::Layout(int& lineY) const {
     const int labelWidth =
         static_cast<int>(ToTwips(metrics.horizontalAdvance("Math Co-Processor:"), this) + 0.5);
     const int valueX = kInfoIndent + labelWidth + kGap;
-    print(p_.ProductTitle, kInfoIndent, true);
+    print(p_.values.ProductTitle, kInfoIndent, true);
     y += lineHeight();
     print(modeText, kInfoIndent, true);
     print("Free Memory:", kInfoIndent, false);
@@ -137,7 +137,7 @@ std::string About::SettingsLine() const {
     const QString label = QString::fromUtf8(ABOUT_SETTINGS_LABEL);
     const double room = ToPixels(ToTwips(width(), this) - 2 * kTitleIndent, this) -
                         metrics.horizontalAdvance(label);
-    return (label + metrics.elidedText(HomeAsTilde(QString::fromStdString(p_.IniFile)),
+    return (label + metrics.elidedText(HomeAsTilde(QString::fromStdString(p_.values.IniFile)),
                                        Qt::ElideMiddle, std::max(room, 0.0)))
         .toStdString();
 }
@@ -152,7 +152,7 @@ bool About::event(QEvent* event) {
                       metrics.horizontalAdvance(QString::fromStdString(settings.text)),
                       metrics.height());
     if (line.contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), QString::fromStdString(p_.IniFile), this);
+        QToolTip::showText(help->globalPos(), QString::fromStdString(p_.values.IniFile), this);
     } else {
         QToolTip::hideText();
         event->ignore();

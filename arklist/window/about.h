@@ -30,7 +30,8 @@ class SystemInfo {
 
 // The rights notice line under the program name.
 extern const char* const ABOUT_NOTICE;
-// The start of the last line, which names the settings file (p.IniFile).
+// The start of the last line, which names the settings file
+// (p.values.IniFile).
 extern const char* const ABOUT_SETTINGS_LABEL;
 
 // One text the repaint draws: where (twips from the inner top-left), in
@@ -46,15 +47,15 @@ struct AboutText {
 class About : public QDialog {
     Q_OBJECT
   public:
-    // The load step: centred on the screen, caption p.AppTitle, the icon
-    // from p.DataDir + p.AppName + ".ico" or the built-in one. `info`
-    // nullptr: the real system values. Both must outlive the box.
+    // The load step: centred on the screen, caption p.values.AppTitle, the
+    // icon from p.values.DataDir + p.values.AppName + ".ico" or the built-in
+    // one. `info` nullptr: the real system values. Both must outlive the box.
     About(Program& p, SystemInfo* info = nullptr, QWidget* parent = nullptr);
 
     // What a repaint draws, in drawing order: the texts, and the y of the
-    // separator line (twips), which runs from x 250 to inner width - 250.
-    // The last text is the settings line, from x 250: ABOUT_SETTINGS_LABEL
-    // and p.IniFile, the home folder shown as "~" and the path cut in the
+    // separator line (twips), which runs from x 250 to inner width - 250. The
+    // last text is the settings line, from x 250: ABOUT_SETTINGS_LABEL and
+    // p.values.IniFile, the home folder shown as "~" and the path cut in the
     // middle with "…" where the box is too narrow for it; its tooltip shows
     // the whole path.
     std::vector<AboutText> Layout(int& lineY) const;

@@ -45,8 +45,8 @@ QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_A
 class AboutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        p_.DataDir = "/nonexistent/";
-        p_.IniFile = "/cfg/Arklist.ini";
+        p_.values.DataDir = "/nonexistent/";
+        p_.values.IniFile = "/cfg/Arklist.ini";
     }
     Program p_;
     ScriptedSystemInfo info_;
@@ -102,7 +102,7 @@ TEST_F(AboutTest, TheSettingsFileInTheHomeFolderIsShownFromATilde) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iniFile);
-        p_.IniFile = c.iniFile;
+        p_.values.IniFile = c.iniFile;
         About box(p_, &info_);
         int lineY = 0;
         EXPECT_EQ(box.Layout(lineY).back().text, c.shown);
@@ -110,7 +110,7 @@ TEST_F(AboutTest, TheSettingsFileInTheHomeFolderIsShownFromATilde) {
 }
 
 TEST_F(AboutTest, ALongSettingsPathIsCutInTheMiddleAndShownWholeAsTheTooltip) {
-    p_.IniFile = "/home/" + std::string(120, 'u') + "/.config/arklist/Arklist.ini";
+    p_.values.IniFile = "/home/" + std::string(120, 'u') + "/.config/arklist/Arklist.ini";
     About box(p_, &info_);
     box.show();
     int lineY = 0;
@@ -129,7 +129,7 @@ TEST_F(AboutTest, ALongSettingsPathIsCutInTheMiddleAndShownWholeAsTheTooltip) {
                         int(line.y * box.logicalDpiY() / 1440.0) + 4);
     QHelpEvent over(QEvent::ToolTip, onLine, box.mapToGlobal(onLine));
     QApplication::sendEvent(&box, &over);
-    EXPECT_EQ(QToolTip::text(), QString::fromStdString(p_.IniFile));
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(p_.values.IniFile));
     QToolTip::hideText();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     // Anywhere else the box has no tooltip.
@@ -195,7 +195,7 @@ TEST_F(AboutTest, TheIconFileBesideTheProgramIsShownWhenItLoads) {
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString((dir / "Arklist.ico").string()), "ICO"));
-    p_.DataDir = dir.string() + "/";
+    p_.values.DataDir = dir.string() + "/";
     About withFile(p_, &info_);
     EXPECT_EQ(Argb(withFile.Picture1->pixmap().toImage()).pixelColor(16, 16), QColor(Qt::red));
 

@@ -1,5 +1,6 @@
-// Construction of the main window: controls at their design positions,
-// menus, the load step, the caption and the close request.
+// Construction of the main window: controls at their design positions, the
+// load step, the labels the engine writes, the caption and the close
+// request.
 #include "arklist/window/arklist_window.h"
 
 #include <QAction>
@@ -26,14 +27,6 @@ namespace {
 // Outer size of the window at start, in twips.
 constexpr int kWindowWidth = 6720;
 constexpr int kWindowHeight = 5130;
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, double dpi) {
-    auto* label = new QLabel(text, parent);
-    label->move(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi));
-    label->setTextFormat(Qt::PlainText);
-    label->adjustSize();
-    return label;
-}
 
 }  // namespace
 
@@ -87,11 +80,11 @@ void Arklist::BuildControls() {
     client->setPalette(workspace);
     client->setAutoFillBackground(true);
 
-    Label1 = MakeLabel(client, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = MakeLabel(client, "", 2040, 120, dpi_);
-    Label9 = MakeLabel(client, "Elements:", 240, 360, dpi_);
-    lblRecCnt = MakeLabel(client, "None", 1320, 360, dpi_);
-    lblProgress = MakeLabel(client, "", 2040, 360, dpi_);
+    Label1 = TwipsLabel(client, "Starting Directory:", 240, 120, dpi_);
+    lblStartingDir = TwipsLabel(client, "", 2040, 120, dpi_);
+    Label9 = TwipsLabel(client, "Elements:", 240, 360, dpi_);
+    lblRecCnt = TwipsLabel(client, "None", 1320, 360, dpi_);
+    lblProgress = TwipsLabel(client, "", 2040, 360, dpi_);
 
     lstZipNames = new TabListBox(client);
     lstZipNames->setObjectName("lstZipNames");
@@ -109,28 +102,7 @@ void Arklist::BuildControls() {
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
-    frmZipElement = new QGroupBox(" Zip Element File Information ", client);
-    frmZipElement->setObjectName("frmZipElement");
-    frmZipElement->setGeometry(TwipsRect(240, 3120, 6252, 1812, dpi_));
-    frmZipElement->setFocusPolicy(Qt::NoFocus);
-
-    QWidget* f = frmZipElement;
-    Label2 = MakeLabel(f, "Element:", 120, 360, dpi_);
-    lblElement = MakeLabel(f, "n/a", 1080, 360, dpi_);
-    Label5 = MakeLabel(f, "Zip File:", 120, 600, dpi_);
-    lblZipFile = MakeLabel(f, "n/a", 1080, 600, dpi_);
-    Label3 = MakeLabel(f, "Size:", 120, 840, dpi_);
-    lblSize = MakeLabel(f, "n/a", 1320, 840, dpi_);
-    Label6 = MakeLabel(f, "Compresed:", 120, 1080, dpi_);
-    lblCompSize = MakeLabel(f, "n/a", 1320, 1080, dpi_);
-    Label4 = MakeLabel(f, "Modified:", 2880, 1080, dpi_);
-    lblModified = MakeLabel(f, "n/a", 3840, 1080, dpi_);
-    Label10 = MakeLabel(f, "Ratio:", 120, 1320, dpi_);
-    lblPercent = MakeLabel(f, "n/a", 1320, 1320, dpi_);
-    Label8 = MakeLabel(f, "Method:", 2880, 1320, dpi_);
-    lblCompMethod = MakeLabel(f, "n/a", 3840, 1320, dpi_);
-    Label7 = MakeLabel(f, "Comment:", 120, 1560, dpi_);
-    lblComment = MakeLabel(f, "n/a", 1080, 1560, dpi_);
+    BuildElementPane(client);
 
     // The list box is the first control that takes the focus.
     setTabOrder(lstZipNames, lstZipNamesvs);
@@ -152,98 +124,6 @@ void Arklist::BuildControls() {
     resize(width, height);
 }
 
-void Arklist::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                             const QKeySequence& shortcut = QKeySequence()) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(name);
-        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    const auto separator = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addSeparator();
-        action->setObjectName(name);
-        return action;
-    };
-
-    mnuFile = bar->addMenu("&File");
-    mnuFile->setObjectName("mnuFile");
-    mnuFileOpen = item(mnuFile, "mnuFileOpen", "&Open Catalog", QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSave = item(mnuFile, "mnuFileSave", "&Save Catalog", QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSaveAs =
-        item(mnuFile, "mnuFileSaveAs", "Save Catalog &As", QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFileSeparator1 = separator(mnuFile, "mnuFileSeparator1");
-    mnuFilePrint = item(mnuFile, "mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFilePrinterSetup = item(mnuFile, "mnuFilePrinterSetup", "P&rinter Setup");
-    mnuFilePrinterFont = item(mnuFile, "mnuFilePrinterFont", "Printer &Font Setup");
-    mnuFileSeparator2 = separator(mnuFile, "mnuFileSeparator2");
-    mnuFileExit = item(mnuFile, "mnuFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X));
-
-    mnuOptions = bar->addMenu("&Options");
-    mnuOptions->setObjectName("mnuOptions");
-    mnuOptionsStartDir = item(mnuOptions, "mnuOptionsStartDir", "&Starting Directory");
-    mnuOptionsSearchAll = item(mnuOptions, "mnuOptionsSearchAll", "Search &All Fixed Disk Drives");
-    mnuOptionsSearchMult = item(mnuOptions, "mnuOptionsSearchMult", "Search &Multiple Disk Drives");
-    mnuOptionsSeparator1 = separator(mnuOptions, "mnuOptionsSeparator1");
-    const char* sortCaptions[5] = {"N&o Sorting", "Sort by &Element Name", "Sort by &Zip Filename",
-                                   "Sort by &Date", "Sort by &Uncompressed Size"};
-    for (int k = 0; k < 5; ++k) {
-        mnuOptionsSortOption[k] = item(mnuOptions, "mnuOptionsSortOption", sortCaptions[k]);
-        mnuOptionsSortOption[k]->setProperty("index", k);
-    }
-    mnuOptionsSearchAll->setCheckable(true);
-    mnuOptionsSearchMult->setCheckable(true);
-    for (QAction* a : mnuOptionsSortOption) a->setCheckable(true);
-
-    mnuSearch = bar->addMenu("&Search");
-    mnuSearch->setObjectName("mnuSearch");
-    mnuSearchStart =
-        item(mnuSearch, "mnuSearchStart", "&Start Disk Search", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuSearchDuplicates = item(mnuSearch, "mnuSearchDuplicates", "&Duplicate Element Names",
-                               QKeySequence(Qt::CTRL | Qt::Key_D));
-    mnuSearchStop = item(mnuSearch, "mnuSearchStop", "&Stop Current Process",
-                         QKeySequence(Qt::CTRL | Qt::Key_K));
-    mnuSearchLoad = item(mnuSearch, "mnuSearchLoad", "re&Load Catalog File",
-                         QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuSearchStop->setEnabled(false);
-
-    mnuHelp = bar->addMenu("&Help");
-    mnuHelp->setObjectName("mnuHelp");
-    HelpContents = item(mnuHelp, "HelpContents", "&Contents", QKeySequence(Qt::Key_F1));
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", "&About");
-
-    // A checkable action toggles itself before its handler runs; the
-    // handlers set the check marks themselves, so that toggle is undone first.
-    const auto command = [this](QAction* action, std::function<void()> handler) {
-        commands_[action] = std::move(handler);
-        connect(action, &QAction::triggered, this, [this, action] {
-            if (action->isCheckable()) action->setChecked(!action->isChecked());
-            RunCommand(action);
-        });
-    };
-    command(mnuFileOpen, [this] { OpenCatalog(); });
-    command(mnuFileSave, [this] { SaveCatalog(); });
-    command(mnuFileSaveAs, [this] { SaveCatalogAs(); });
-    command(mnuFilePrint, [this] { PrintCommand(); });
-    command(mnuFilePrinterSetup, [this] { PrinterSetupCommand(); });
-    command(mnuFilePrinterFont, [this] { PrinterFontCommand(); });
-    command(mnuFileExit, [this] { ExitCommand(); });
-    command(mnuOptionsStartDir, [this] { StartDirCommand(); });
-    command(mnuOptionsSearchAll, [this] { SearchAllCommand(); });
-    command(mnuOptionsSearchMult, [this] { SearchMultCommand(); });
-    command(mnuSearchStart, [this] { StartDiskSearch(); });
-    command(mnuSearchDuplicates, [this] { DuplicateElementNames(); });
-    command(mnuSearchStop, [this] { StopCurrentProcess(); });
-    command(mnuSearchLoad, [this] { ReloadCatalogFile(); });
-    command(HelpContents, [this] { HelpContentsCommand(); });
-    command(mnuHelpAbout, [this] { AboutCommand(); });
-    for (int16_t k = 0; k < 5; ++k)
-        command(mnuOptionsSortOption[k], [this, k] { SortOptionCommand(k); });
-}
-
 void Arklist::Load() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -253,35 +133,36 @@ void Arklist::Load() {
     SetProgressText("");
     SetRecordCountText("None");
 
-    p_.CatalogFileOpen = false;
-    p_.CatalogFilePath.clear();
-    p_.TempCatalogOpen = false;
-    p_.NewSearch = false;
-    p_.TempCatalogPath.clear();
-    p_.DupsShown = false;
+    p_.catalog.CatalogFileOpen = false;
+    p_.catalog.CatalogFilePath.clear();
+    p_.catalog.TempCatalogOpen = false;
+    p_.catalog.NewSearch = false;
+    p_.catalog.TempCatalogPath.clear();
+    p_.catalog.DupsShown = false;
 
     UpdateCaption();
     firstActivationDone_ = false;
 
     PrepareCatalogList();
 
-    CheckSortItem(p_.SortOption);
-    ShowAllDrivesScope(p_.SearchAllDrives);
+    CheckSortItem(p_.settings.SortOption);
+    ShowAllDrivesScope(p_.settings.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
-    p_.SearchSelectedDrives = false;
+    p_.settings.SearchSelectedDrives = false;
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
     mnuOptionsSearchAll->setChecked(allDrives);
-    SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.StartDir);
+    SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.settings.StartDir);
 }
 
 void Arklist::UpdateCaption() {
-    std::string part = p_.CatalogFileOpen ? FileNameOf(p_.CatalogFilePath) : "UnNamed";
+    std::string part =
+        p_.catalog.CatalogFileOpen ? FileNameOf(p_.catalog.CatalogFilePath) : "UnNamed";
     part = "  (" + part + ")";
-    if (p_.TempCatalogOpen) part += " modified";
-    if (p_.DupsShown) part += " dups";
-    setWindowTitle(Shown(p_.AppName + part));
+    if (p_.catalog.TempCatalogOpen) part += " modified";
+    if (p_.catalog.DupsShown) part += " dups";
+    setWindowTitle(Shown(p_.values.AppName + part));
 }
 
 void Arklist::SetProgressText(const std::string& text) {
@@ -299,11 +180,6 @@ void Arklist::SetRecordCountText(const std::string& text) {
 void Arklist::SetStartingDirText(const std::string& text) {
     lblStartingDir->setText(Shown(text));
     lblStartingDir->adjustSize();
-}
-
-void Arklist::CheckSortItem(int16_t sortOption) {
-    for (QAction* a : mnuOptionsSortOption) a->setChecked(false);
-    if (sortOption >= 0 && sortOption < 5) mnuOptionsSortOption[sortOption]->setChecked(true);
 }
 
 void Arklist::changeEvent(QEvent* event) {
@@ -343,7 +219,7 @@ void Arklist::closeEvent(QCloseEvent* event) {
 
 void Arklist::SessionEnding(bool interactionAllowed) {
     if (interactionAllowed) CloseRequest(2);
-    p_.ending->End(0);
+    p_.services.ending->End(0);
 }
 
 }  // namespace window

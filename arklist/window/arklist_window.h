@@ -10,6 +10,7 @@
 // connected by the window.
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include <map>
 #include <string>
 
+#include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
@@ -154,7 +157,8 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSearchAll = nullptr;
     QAction* mnuOptionsSearchMult = nullptr;
     QAction* mnuOptionsSeparator1 = nullptr;
-    std::array<QAction*, 5> mnuOptionsSortOption{};
+    // One item per row of kSortOrders, in its order.
+    std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -172,38 +176,61 @@ class Arklist : public QMainWindow, public Frontend {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Construction (arklist_window.cpp).
     void ChooseWindowFont();
     void BuildControls();
-    void BuildMenus();
     void Load();
-    void PrepareCatalogList();
+    // Checks or unchecks Search All and shows the scope that goes with it.
+    void ShowAllDrivesScope(bool allDrives);
+
+    // The menus (arklist_window_menus.cpp): one builder per menu.
+    void BuildMenus();
+    void BuildFileMenu();
+    void BuildOptionsMenu();
+    void BuildSearchMenu();
+    void BuildHelpMenu();
+    QMenu* AddMenu(const char* name, const QString& title);
+    // An item of `menu` named `name` whose choice runs `handler` through
+    // RunCommand; a window shortcut when `shortcut` is not empty.
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption,
+                        std::function<void()> handler,
+                        const QKeySequence& shortcut = QKeySequence());
     void SetMenuEnabled(QMenu* menu, bool enabled);
-    // Runs `command`; a run-time error that leaves it ends the program with
-    // the platform's report.
+
+    // Commands (arklist_window_commands.cpp). Runs `command`; a run-time
+    // error that leaves it ends the program with the platform's report.
     void UnderErrorReport(const std::function<void()>& command);
 
-    // Catalog list events.
+    // The catalog list (arklist_window_list.cpp).
+    void PrepareCatalogList();
     void ScrollChange(int value);
     void ListClick();
     bool ListKeyDown(int key);
     bool ListKeyPress(int c);
-    void ClearElementInfo();
-    // The Delete flow's steps, without the report of DeleteFlow.
-    void DeleteSelectedArchive();
     void AppendLine(int32_t element);
     QString LineText(int32_t element);
-    char KeyLetter(int32_t element);
+    // The upper-cased first letter of `order.letterField` (which must be
+    // set) of the 0-based `element`.
+    char KeyLetter(const SortOrder& order, int32_t element);
     bool StoreEmpty() const;
     int SelectedLine() const;
     void SelectLine(int line);
-    bool ChooseCatalogDataFile(std::string& path);
 
+    // The information pane (arklist_window_pane.cpp): the frame and its
+    // labels on `client`, then the clearing of the values.
+    void BuildElementPane(QWidget* client);
+    void ClearElementInfo();
+    // The Delete flow's steps, without the report of DeleteFlow.
+    void DeleteSelectedArchive();
+
+    // Options (arklist_window_options.cpp).
     void AskNewSearch();
-    // Checks or unchecks Search All and shows the scope that goes with it.
-    void ShowAllDrivesScope(bool allDrives);
 
     Program& p_;
     WindowServices services_;
+    // The window-level transfer record (zr): the element the double-click
+    // step read, which the information pane and the Delete flow work on.
+    ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
     double dpi_ = 96.0;

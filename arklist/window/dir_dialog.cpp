@@ -100,7 +100,7 @@ bool DirectoryInfo::UnderFileErrors(const std::function<void()>& step) {
             // Here even "end" only gives up the change: the dialog stays open.
             if (action == ACTION_GIVE_UP || action == ACTION_END) return false;
             FreeMBA(p_);
-            platform::ReportUnhandledError(*p_.boxes, *p_.ending, e);
+            platform::ReportUnhandledError(*p_.services.boxes, *p_.services.ending, e);
         }
     }
 }

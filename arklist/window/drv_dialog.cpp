@@ -138,13 +138,14 @@ void DriveSel::OK() {
         reject();
         return;
     }
-    p_.DriveCount = static_cast<int16_t>(lstSel->count());
-    p_.DriveList.resize(std::max<size_t>(p_.DriveList.size(), p_.DriveCount + 10 + 1));
+    p_.settings.DriveCount = static_cast<int16_t>(lstSel->count());
+    p_.settings.DriveList.resize(
+        std::max<size_t>(p_.settings.DriveList.size(), p_.settings.DriveCount + 10 + 1));
     selectedDrivesText_.clear();
-    for (int i = 1; i <= p_.DriveCount; ++i) {
-        p_.DriveList[i] = RootOf(lstSel->item(i - 1)->text().toStdString());
+    for (int i = 1; i <= p_.settings.DriveCount; ++i) {
+        p_.settings.DriveList[i] = RootOf(lstSel->item(i - 1)->text().toStdString());
         if (i > 1) selectedDrivesText_ += ';';
-        selectedDrivesText_ += p_.DriveList[i];
+        selectedDrivesText_ += p_.settings.DriveList[i];
     }
     drivesCancelled_ = false;
     accept();

@@ -1,8 +1,8 @@
-// `DriveSel`, the "Drive Selection" dialog: the user picks the drives of
-// the next search. Left with OK and at least one drive, it fills
-// p.DriveList (1-based) and p.DriveCount with the chosen drives' roots in
-// letter order and SelectedDrivesText with them joined by ";". Cancel, or OK
-// with nothing chosen, changes none of them.
+// `DriveSel`, the "Drive Selection" dialog: the user picks the drives of the
+// next search. Left with OK and at least one drive, it fills
+// p.settings.DriveList (1-based) and p.settings.DriveCount with the chosen
+// drives' roots in letter order and SelectedDrivesText with them joined by
+// ";". Cancel, or OK with nothing chosen, changes none of them.
 //
 // Usage: DriveSel dialog(p, owner); bool ok = dialog.Run();
 #pragma once

@@ -2,9 +2,8 @@
 
 #include <QApplication>
 
-#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
 #include "arklist/platform/termination_signals.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/startup.h"
@@ -13,27 +12,25 @@ namespace window {
 
 void Main(Program& p, WindowServices services, bool anotherInstance) {
     if (anotherInstance) {
-        p.boxes->MsgBox("Program already running, please use other instance",
-                        platform::mb::ICONSTOP, "");
-        p.ending->End(0);
+        p.services.boxes->MsgBox("Program already running, please use other instance",
+                                 platform::mb::ICONSTOP, "");
+        p.services.ending->End(0);
     }
     InitGlobals(p);
     ReadSettings(p);
     Arklist window(p, services);
-    p.frontend = &window;
+    p.services.frontend = &window;
     const platform::TerminationSignals caught(
         [&p](int signal) { EndAtTerminationSignal(p, signal); });
     window.show();
     QApplication::exec();
-    p.frontend = nullptr;
-    p.ending->End(0);
+    p.services.frontend = nullptr;
+    p.services.ending->End(0);
 }
 
 void EndAtTerminationSignal(Program& p, int signal) {
-    DiscardTempCatalog(p);
-    FreeMBA(p);
-    FreeTempMBA(p);
-    p.ending->End(128 + signal);
+    CloseCatalog(p);
+    p.services.ending->End(128 + signal);
 }
 
 }  // namespace window

@@ -21,9 +21,6 @@ namespace window {
 
 namespace {
 
-constexpr int16_t HOURGLASS = 11;
-constexpr int16_t DEFAULT_POINTER = 0;
-
 std::string_view Field(const char (&field)[12]) { return std::string_view(field, sizeof field); }
 
 // Runs each statement under the error path on its own, so that a retry
@@ -113,34 +110,35 @@ void PrintCatalog(Program& p, platform::Printer& printer) {
     int32_t lastPrintY = 0;
     platform::BinaryFile file;  // closed by its destructor on every way out
     try {
-        run([&] { printer.SetFont(p.PrinterFontName, PRINT_FONT_SIZE, false, false); });
+        run([&] { printer.SetFont(p.settings.PrinterFontName, PRINT_FONT_SIZE, false, false); });
         const std::string dataFile = CatalogDataPath(p);
         if (dataFile.empty()) {
-            p.boxes->MsgBox("Trying to print info but no file", platform::mb::OK, "");
+            p.services.boxes->MsgBox("Trying to print info but no file", platform::mb::OK, "");
             return;
         }
         run([&] { file.Open(dataFile, platform::OpenMode::Read); });
         if (!PrintPageHeader(p, printer, lastPrintY)) return;
-        p.pointer->SetMousePointer(HOURGLASS);
-        for (int32_t r = 1; r <= static_cast<int32_t>(p.zrMBA.count); ++r) {
-            CatalogGet(p, p.zr, r);
+        p.services.pointer->SetMousePointer(platform::HOURGLASS);
+        ElementRecord element{};
+        for (int32_t r = 1; r <= static_cast<int32_t>(p.catalog.zrMBA.count); ++r) {
+            CatalogGet(p, element, r);
             const int32_t height = run([&] { return printer.ScaleHeight(); });
             if (lastPrintY > height - PRINT_MARGIN) PrintPageHeader(p, printer, lastPrintY);
-            PrintElementLine(run, printer, file, p.zr);
+            PrintElementLine(run, printer, file, element);
             lastPrintY = printer.CurrentY();
         }
         lastPrintY = 0;
         run([&] { printer.NewPage(); });
         run([&] { printer.EndDoc(); });
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
         run([&] { file.Close(); });
     } catch (const platform::GaveUp&) {
         // The job stops where it stands; its page and document stay open.
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     } catch (const platform::PrintCancelled&) {
         // The user cancelled the choice of the PDF file before the first
         // output: nothing was printed, and nothing is to be reported.
-        p.pointer->SetMousePointer(DEFAULT_POINTER);
+        p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     }
 }
 

@@ -1,10 +1,11 @@
-// The printed catalog and the two printer commands of the File menu.
+// The printed catalog.
 //
 // The catalog prints as a list, one line per element in the order of the
 // catalog store, under the same four header lines on every page, in
-// p.PrinterFontName at 10 points. Positions are twips from the printable
-// area's top-left corner. Run-time errors of the printer or the catalog data
-// file go through the program's one error path (FileErrorAction).
+// p.settings.PrinterFontName at 10 points. Positions are twips from the
+// printable area's top-left corner. Run-time errors of the printer or the
+// catalog data file go through the program's one error path
+// (FileErrorAction).
 #pragma once
 
 #include <cstdint>
@@ -39,20 +40,5 @@ void PrintCatalog(Program& p, platform::Printer& printer);
 // user gave up after a printer error; platform::PrintCancelled passes
 // through.
 bool PrintPageHeader(Program& p, platform::Printer& printer, int32_t& lastPrintY);
-
-// Printer Setup: the print-setup dialog through BVSPRINTDLG; the result of
-// that call. When the chosen printer was applied (above 0) the printer
-// object's document is ended, so the next job starts on the new default.
-int16_t PrinterSetupDialog(Program& p, platform::Printer& printer);
-
-// The font dialog through BVSCHOOSEFONT, starting on p.PrinterFontName at
-// p.PrinterFontSize points; non-zero when a font was confirmed, whose face
-// is then in `faceName`.
-int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& faceName);
-
-// Printer Font Setup: after a confirmed font, p.PrinterFontName is its face
-// and the setting FONTNAME is written through p.frontend. Size and style are
-// not kept. True when the face was taken.
-bool PrinterFontSetup(Program& p, platform::Printer& printer);
 
 }  // namespace window

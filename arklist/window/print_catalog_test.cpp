@@ -25,6 +25,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/printer_dialogs.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/printdlg_testing.h"
@@ -159,19 +160,19 @@ class CatalogPrintTest : public ::testing::Test {
         root_ = mkdtemp(pattern);
         pdf_ = root_ / "catalog.pdf";
         windows_.WriteWinIni("[windows]\ndevice=PDF Printer,PDF," + pdf_.string() + "\n");
-        p_.AppDir = root_.string() + "/";
-        p_.DefaultStartDir = p_.AppDir;
-        p_.IniFile = (root_ / "Arklist.ini").string();
-        p_.PrinterFontName = "DejaVu Sans";
-        p_.boxes = &boxes_;
-        p_.ending = &ending_;
-        p_.pointer = &pointer_;
-        p_.frontend = &frontend_;
-        p_.bvapi = &window::testing::BoundLibrary();
+        p_.values.AppDir = root_.string() + "/";
+        p_.values.DefaultStartDir = p_.values.AppDir;
+        p_.values.IniFile = (root_ / "Arklist.ini").string();
+        p_.settings.PrinterFontName = "DejaVu Sans";
+        p_.services = {.frontend = &frontend_,
+                       .boxes = &boxes_,
+                       .ending = &ending_,
+                       .pointer = &pointer_,
+                       .bvapi = &window::testing::BoundLibrary()};
         CreateMBA(p_);
     }
     void TearDown() override {
-        if (p_.zrMBA.hBlock != 0) p_.bvapi->MEMORYBLOCKFREE(&p_.zrMBA);
+        if (p_.catalog.zrMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrMBA);
         fs::remove_all(root_);
     }
 
@@ -188,8 +189,8 @@ class CatalogPrintTest : public ::testing::Test {
         AppendEndRecord(file);
         const fs::path path = root_ / "~ARK0001.TMP";
         window::testing::WriteFile(path, file);
-        p_.TempCatalogPath = path.string();
-        p_.TempCatalogOpen = true;
+        p_.catalog.TempCatalogPath = path.string();
+        p_.catalog.TempCatalogOpen = true;
         for (int i = 0; i < count; ++i) {
             char name[24];
             std::snprintf(name, sizeof name, "FILE%04d.TXT", i);
@@ -205,11 +206,11 @@ class CatalogPrintTest : public ::testing::Test {
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
         services_.printer = &printer;
-        const std::string font = p_.PrinterFontName;
+        const std::string font = p_.settings.PrinterFontName;
         window::ReadSettings(p_);
-        p_.PrinterFontName = font;
+        p_.settings.PrinterFontName = font;
         auto w = std::make_unique<window::Arklist>(p_, services_);
-        p_.frontend = w.get();
+        p_.services.frontend = w.get();
         return w;
     }
 
@@ -267,7 +268,7 @@ TEST_F(CatalogPrintTest, AnEmptyCatalogPrintsOnePageWithTheHeaderOnly) {
     EXPECT_EQ(pdf.pages, 1);
     const auto lines = Lines(pdf);
     ASSERT_EQ(lines.size(), 2u);
-    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    printer_.SetFont(p_.settings.PrinterFontName, 10, false, false);
     ExpectHeader(lines, 0, 1, printer_.ScaleWidth(), printer_.TextWidth(platform::CurrentDate()),
                  printer_.TextHeight("X"));
     EXPECT_TRUE(boxes_.asked.empty());
@@ -294,7 +295,7 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
         {"BIG.DAT", "1234567", "/data/zips/dir0/ARCH0.ZIP"},
         {"HUGE.ISO", "3221225472", "/data/zips/dir0/ARCH0.ZIP"},
     };
-    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    printer_.SetFont(p_.settings.PrinterFontName, 10, false, false);
     const double lineHeight = printer_.TextHeight("X");
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);
@@ -339,8 +340,8 @@ TEST_F(CatalogPrintTest, Zip64LengthsPrintInFullUpToTheLargest) {
     AppendEndRecord(file);
     const fs::path path = root_ / "~ARK0001.TMP";
     window::testing::WriteFile(path, file);
-    p_.TempCatalogPath = path.string();
-    p_.TempCatalogOpen = true;
+    p_.catalog.TempCatalogPath = path.string();
+    p_.catalog.TempCatalogOpen = true;
     for (const ElementRecord& e : elements) CatalogInsert(p_, e);
 
     window::PrintCatalog(p_, printer_);
@@ -366,7 +367,7 @@ TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMar
     MakeCatalog(count);
     window::PrintCatalog(p_, printer_);
     const PdfText pdf = Printed();
-    printer_.SetFont(p_.PrinterFontName, 10, false, false);
+    printer_.SetFont(p_.settings.PrinterFontName, 10, false, false);
     const double width = printer_.ScaleWidth();
     const double height = printer_.ScaleHeight();
     const int32_t lineHeight = printer_.TextHeight("X");
@@ -411,8 +412,8 @@ TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive
     b.name = "B.TXT";
     b.data = "b";
     window::testing::WriteFile(zip, window::testing::BuildZip({a, b}));
-    p_.CatalogFilePath = zip.string();
-    p_.CatalogFileOpen = true;
+    p_.catalog.CatalogFilePath = zip.string();
+    p_.catalog.CatalogFileOpen = true;
     CatalogInsert(p_, Element("A.TXT", 1, 0x1E21, 0));
     CatalogInsert(p_, Element("B.TXT", 1, 0x1E21, 0));
     window::PrintCatalog(p_, printer_);
@@ -425,7 +426,7 @@ TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive
 
 TEST_F(CatalogPrintTest, WithoutACatalogFileNothingIsPrinted) {
     MakeCatalog(2);
-    p_.TempCatalogOpen = false;
+    p_.catalog.TempCatalogOpen = false;
     window::PrintCatalog(p_, printer_);
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Trying to print info but no file");
@@ -448,7 +449,8 @@ TEST_F(CatalogPrintTest, RetryRepeatsTheStatementThatFailed) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2].words.at(0).text, "FILE0000.TXT");
     EXPECT_EQ(lines[3].words.at(0).text, "FILE0001.TXT");
-    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer_.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(CatalogPrintTest, IgnoreAtTheFirstHeaderStopsBeforeAnythingIsPrinted) {
@@ -468,7 +470,8 @@ TEST_F(CatalogPrintTest, IgnoreInTheElementLoopStopsWithoutEndingTheDocument) {
     boxes_.answers = {mb::IDIGNORE};
     window::PrintCatalog(p_, failing);
     EXPECT_EQ(failing.endDocs, 0);
-    EXPECT_EQ(pointer_.shapes, (std::vector<int16_t>{11, 0}));
+    EXPECT_EQ(pointer_.shapes,
+              (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
 }
 
 TEST_F(CatalogPrintTest, AbortReleasesTheStoreAndEndsTheProgram) {
@@ -477,7 +480,7 @@ TEST_F(CatalogPrintTest, AbortReleasesTheStoreAndEndsTheProgram) {
     failing.failAt = {1};
     boxes_.answers = {mb::IDABORT};
     EXPECT_THROW(window::PrintCatalog(p_, failing), platform::ProgramEnded);
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
 }
 
 // --- Printer Setup and Printer Font Setup --------------------------------
@@ -525,7 +528,7 @@ TEST_F(CatalogPrintTest, PrinterFontSetupKeepsOnlyTheFaceAndPrintingUsesItAt10Po
         f.bold = true;
         f.italic = true;
     };
-    p_.PrinterFontName = "Arial";
+    p_.settings.PrinterFontName = "Arial";
     ASSERT_TRUE(window::PrinterFontSetup(p_, printer_));
     // The dialog opened on the current face at 10 points, within 6..72.
     EXPECT_EQ(forms.shownFont.face, "Arial");
@@ -534,7 +537,7 @@ TEST_F(CatalogPrintTest, PrinterFontSetupKeepsOnlyTheFaceAndPrintingUsesItAt10Po
     EXPECT_EQ(forms.shownFont.maxSize, 72);
     EXPECT_TRUE(forms.shownFont.onlyExisting);
     EXPECT_EQ(win16_testing::LiveScreenDCs(), 0u) << "the screen's device context was kept";
-    EXPECT_EQ(p_.PrinterFontName, "DejaVu Serif");
+    EXPECT_EQ(p_.settings.PrinterFontName, "DejaVu Serif");
     EXPECT_EQ(frontend_.settings["FONTNAME"], "DejaVu Serif");
 
     MakeCatalog(1);
@@ -557,7 +560,7 @@ TEST_F(CatalogPrintTest, ACancelledFontSetupKeepsTheFace) {
     printdlg_testing::ScriptedForms forms;
     forms.confirm = false;
     EXPECT_FALSE(window::PrinterFontSetup(p_, printer_));
-    EXPECT_EQ(p_.PrinterFontName, "DejaVu Sans");
+    EXPECT_EQ(p_.settings.PrinterFontName, "DejaVu Sans");
     EXPECT_TRUE(frontend_.settings.empty());
 }
 
@@ -567,7 +570,7 @@ TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
     const std::unique_ptr<window::Arklist> window = WindowPrintingTo(printer_);
     window::Arklist& w = *window;
 
-    p_.TempCatalogOpen = false;
+    p_.catalog.TempCatalogOpen = false;
     w.mnuFilePrint->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "No information to process, command canceled");
@@ -581,8 +584,8 @@ TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
     forms.onFont = [](win16::FontChoice& f) { f.face = "DejaVu Serif"; };
     w.mnuFilePrinterFont->trigger();
     EXPECT_EQ(forms.fontRuns, 1);
-    EXPECT_EQ(p_.PrinterFontName, "DejaVu Serif");
-    EXPECT_EQ(GetIniString("Arklist", "FONTNAME", "", p_.IniFile), "DejaVu Serif");
+    EXPECT_EQ(p_.settings.PrinterFontName, "DejaVu Serif");
+    EXPECT_EQ(GetIniString("Arklist", "FONTNAME", "", p_.values.IniFile), "DejaVu Serif");
 
     const fs::path chosen = root_ / "via-menu.pdf";
     forms.onSetup = printdlg_testing::Choose(win16::PDF_DEVICE, chosen.string());
@@ -606,9 +609,10 @@ TEST_F(CatalogPrintTest, CancelInThePrintToFileDialogEndsThePrintQuietly) {
     EXPECT_EQ(chooser.calls, 1);
     EXPECT_TRUE(boxes_.asked.empty()) << boxes_.asked[0].text;
     EXPECT_EQ(ending_.calls, 0);
-    EXPECT_NE(p_.zrMBA.hBlock, 0);
-    EXPECT_TRUE(p_.TempCatalogOpen);
-    for (int16_t shape : pointer_.shapes) EXPECT_EQ(shape, 0);  // no hourglass left
+    EXPECT_NE(p_.catalog.zrMBA.hBlock, 0);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
+    for (int16_t shape : pointer_.shapes)
+        EXPECT_EQ(shape, platform::DEFAULT_POINTER);  // no hourglass left
 
     // The next Print asks again and prints the whole catalog.
     pdf_ = root_ / "chosen.pdf";
@@ -632,7 +636,7 @@ TEST_F(CatalogPrintTest, AnErrorRaisedAgainEndsWithThePlatformsReport) {
     ASSERT_EQ(boxes_.asked.size(), 2u);
     EXPECT_EQ(boxes_.asked[0].text, "Printer Error.");
     EXPECT_NE(boxes_.asked[1].text.find("482"), std::string::npos) << boxes_.asked[1].text;
-    EXPECT_EQ(p_.zrMBA.hBlock, 0);
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
 }
 
 }  // namespace

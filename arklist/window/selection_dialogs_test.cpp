@@ -51,9 +51,8 @@ class SelectionDialogTest : public ::testing::Test {
         platform::ReloadDrives();
         platform::ForgetDriveDirectories();
         fs::current_path(C());
-        p_.boxes = &boxes_;
-        p_.ending = &ending_;
-        p_.AppName = "Arklist";
+        p_.services = {.boxes = &boxes_, .ending = &ending_};
+        p_.values.AppName = "Arklist";
     }
     void TearDown() override {
         fs::current_path(cwd_);
@@ -302,7 +301,7 @@ TEST_F(SelectionDialogTest, AddingADriveTwiceLeavesOneEntry) {
 }
 
 TEST_F(SelectionDialogTest, OkGivesTheChosenRootsInLetterOrder) {
-    p_.DriveList = {"", "kept"};
+    p_.settings.DriveList = {"", "kept"};
     DriveSel dialog(p_);
     dialog.Activate();
     Highlight(dialog.lstList, QString::fromStdString(DriveText('E')));
@@ -312,12 +311,12 @@ TEST_F(SelectionDialogTest, OkGivesTheChosenRootsInLetterOrder) {
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
 
     EXPECT_FALSE(dialog.DrivesCancelled());
-    ASSERT_EQ(p_.DriveCount, 2);
-    ASSERT_GE(p_.DriveList.size(), 2u + 10u + 1u);
+    ASSERT_EQ(p_.settings.DriveCount, 2);
+    ASSERT_GE(p_.settings.DriveList.size(), 2u + 10u + 1u);
     const std::string rootC = C().string() + "/";
     const std::string rootE = (root_ / "e").string() + "/";
-    EXPECT_EQ(p_.DriveList[1], rootC);
-    EXPECT_EQ(p_.DriveList[2], rootE);
+    EXPECT_EQ(p_.settings.DriveList[1], rootC);
+    EXPECT_EQ(p_.settings.DriveList[2], rootE);
     EXPECT_EQ(dialog.SelectedDrivesText(), rootC + ";" + rootE);
 }
 
@@ -356,8 +355,8 @@ TEST_F(SelectionDialogTest, WithoutAHighlightedEntryAddAndRemoveDoNothing) {
 TEST_F(SelectionDialogTest, CancelOrOkWithNothingChosenChangesNothing) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK with no drive" : "Cancel");
-        p_.DriveList = {"", "/kept/"};
-        p_.DriveCount = 1;
+        p_.settings.DriveList = {"", "/kept/"};
+        p_.settings.DriveCount = 1;
         DriveSel dialog(p_);
         dialog.Activate();
         if (ok) {
@@ -367,8 +366,8 @@ TEST_F(SelectionDialogTest, CancelOrOkWithNothingChosenChangesNothing) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         }
         EXPECT_TRUE(dialog.DrivesCancelled());
-        EXPECT_EQ(p_.DriveCount, 1);
-        EXPECT_EQ(p_.DriveList, (std::vector<std::string>{"", "/kept/"}));
+        EXPECT_EQ(p_.settings.DriveCount, 1);
+        EXPECT_EQ(p_.settings.DriveList, (std::vector<std::string>{"", "/kept/"}));
     }
 }
 

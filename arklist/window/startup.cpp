@@ -30,40 +30,39 @@ bool TryChangeDirectory(const std::string& path) {
 }  // namespace
 
 void InitGlobals(Program& p) {
-    p.WinDir = WindowsDir();
-    p.AppDir = ProgramDir();
-    p.AppName = "Arklist";
-    p.AppTitle = "ARKLIST";
+    p.values.WinDir = WindowsDir();
+    p.values.AppDir = ProgramDir();
     // The settings file lies beside the program in a program folder, in the
     // user's configuration folder when installed.
-    p.IniFile = platform::SettingsDirectory() + p.AppName + ".ini";
+    p.values.IniFile = platform::SettingsDirectory() + p.values.AppName + ".ini";
     const platform::ProgramLayout layout = platform::CurrentLayout();
-    p.DataDir = layout.documentsDir;
-    p.ViewerDir = layout.helpViewerDir;
-    p.DefaultStartDir = layout.defaultStartDir;
-    p.AppVersion = 1.4;
-    p.ProductTitle = "Arklist Zip Catalog";
-    p.CatalogExt = "ARK";
-    p.CatalogFilter = "Zip Catalogs (*." + p.CatalogExt + ")";
-    p.CatalogFilter += '\0';
-    p.CatalogFilter += "*." + p.CatalogExt;
-    p.CatalogFilter += '\0';
+    p.values.DataDir = layout.documentsDir;
+    p.values.ViewerDir = layout.helpViewerDir;
+    p.values.DefaultStartDir = layout.defaultStartDir;
+    p.values.CatalogFilter = "Zip Catalogs (*." + p.values.CatalogExt + ")";
+    p.values.CatalogFilter += '\0';
+    p.values.CatalogFilter += "*." + p.values.CatalogExt;
+    p.values.CatalogFilter += '\0';
 }
 
 void ReadSettings(Program& p) {
-    p.DialogDir = PlainDir(p.DefaultStartDir);
-    p.StartDir = GetIniString(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
-    p.SortOption = SortOptionOfSetting(GetIniString(p.AppName, "SORT", "1", p.IniFile));
-    p.PrinterFontName = GetIniString(p.AppName, "FONTNAME", "Arial", p.IniFile);
-    p.PrinterFontSize = 10;
-    if (!TryChangeDirectory(p.StartDir)) {
-        p.StartDir = p.DialogDir;
+    p.dialogs.DialogDir = PlainDir(p.values.DefaultStartDir);
+    p.settings.StartDir =
+        GetIniString(p.values.AppName, "STARTDIR", p.dialogs.DialogDir, p.values.IniFile);
+    p.settings.SortOption =
+        SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
+    p.settings.PrinterFontName =
+        GetIniString(p.values.AppName, "FONTNAME", "Arial", p.values.IniFile);
+    p.settings.PrinterFontSize = 10;
+    if (!TryChangeDirectory(p.settings.StartDir)) {
+        p.settings.StartDir = p.dialogs.DialogDir;
         // Even the program directory may be gone; the run goes on wherever it is.
-        TryChangeDirectory(p.StartDir);
+        TryChangeDirectory(p.settings.StartDir);
     }
-    p.SearchAllDrives = ReadIniFlag(p.AppName, "ALLDRIVES", true, p.IniFile);
-    if (!FileExists(p.IniFile)) {
-        platform::WriteProfileValue(p.AppName, "STARTDIR", p.DialogDir, p.IniFile);
+    p.settings.SearchAllDrives = ReadIniFlag(p.values.AppName, "ALLDRIVES", true, p.values.IniFile);
+    if (!FileExists(p.values.IniFile)) {
+        platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,
+                                    p.values.IniFile);
     }
 }
 

@@ -9,17 +9,19 @@ struct Program;
 
 namespace window {
 
-// The program-wide values: directories, the settings file's path, the
-// catalog extension and the dialogs' filter. The directories follow the
-// program's layout (platform/program_layout.h); installed, the settings
-// folder is created here.
+// The program-wide values that depend on where the program runs: its
+// directories, the settings file's path, and the dialogs' filter for
+// p.values.CatalogExt. The names, titles, version and extension are the
+// Program's own from its construction. The directories follow the program's
+// layout (platform/program_layout.h); installed, the settings folder is created
+// here.
 void InitGlobals(Program& p);
 
-// The settings of p.IniFile (section p.AppName): StartDir, SortOption,
-// PrinterFontName, SearchAllDrives; PrinterFontSize is 10. DialogDir is
-// p.DefaultStartDir. Makes StartDir the current directory, falling back to
-// DialogDir (and, when even that fails, to the present current directory).
-// A first start writes "STARTDIR" = DialogDir.
+// The settings of p.values.IniFile (section p.values.AppName): StartDir,
+// SortOption, PrinterFontName, SearchAllDrives; PrinterFontSize is 10.
+// DialogDir is p.values.DefaultStartDir. Makes StartDir the current
+// directory, falling back to DialogDir (and, when even that fails, to the
+// present current directory). A first start writes "STARTDIR" = DialogDir.
 void ReadSettings(Program& p);
 
 }  // namespace window

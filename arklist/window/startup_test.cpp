@@ -26,11 +26,11 @@ using platform_testing::ReadFile;
 class ProgramFilesTest : public ::testing::TestWithParam<LayoutCase> {
   protected:
     void SetUp() override {
-        p_.boxes = &boxes_;
-        p_.ending = &ending_;
-        p_.events = &events_;
-        p_.pointer = &pointer_;
-        p_.bvapi = &testing::BoundLibrary();
+        p_.services = {.boxes = &boxes_,
+                       .ending = &ending_,
+                       .events = &events_,
+                       .pointer = &pointer_,
+                       .bvapi = &testing::BoundLibrary()};
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
@@ -57,23 +57,24 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
     const auto installed = world.PrefixSnapshot();
 
     InitGlobals(p_);
-    EXPECT_EQ(p_.AppDir, world.ProgramDir());
-    EXPECT_EQ(p_.IniFile, world.At(c.settingsFile));
-    EXPECT_EQ(p_.WinDir + "WIN.INI", world.At(c.winIni));
-    EXPECT_EQ(p_.ViewerDir + "write.exe", world.At(c.viewer));
-    EXPECT_EQ(p_.DataDir + "Arklist.wri", world.At(c.helpDocument));
-    EXPECT_EQ(p_.DataDir + "Arklist.ico", world.At(c.icon));
+    EXPECT_EQ(p_.values.AppDir, world.ProgramDir());
+    EXPECT_EQ(p_.values.IniFile, world.At(c.settingsFile));
+    EXPECT_EQ(p_.values.WinDir + "WIN.INI", world.At(c.winIni));
+    EXPECT_EQ(p_.values.ViewerDir + "write.exe", world.At(c.viewer));
+    EXPECT_EQ(p_.values.DataDir + "Arklist.wri", world.At(c.helpDocument));
+    EXPECT_EQ(p_.values.DataDir + "Arklist.ico", world.At(c.icon));
 
     // A first start writes its starting directory into the settings file:
     // the program's folder, or installed the user's home.
     const std::string first = world.At({c.installed ? Root::Home : Root::Program, ""});
     ReadSettings(p_);
-    EXPECT_EQ(WithBackslash(p_.StartDir), first);
-    EXPECT_EQ(WithBackslash(p_.DialogDir), first);
-    EXPECT_EQ(GetIniString("Arklist", "STARTDIR", "", world.At(c.settingsFile)), p_.StartDir);
+    EXPECT_EQ(WithBackslash(p_.settings.StartDir), first);
+    EXPECT_EQ(WithBackslash(p_.dialogs.DialogDir), first);
+    EXPECT_EQ(GetIniString("Arklist", "STARTDIR", "", world.At(c.settingsFile)),
+              p_.settings.StartDir);
 
     Arklist w(p_, services_);
-    p_.frontend = &w;
+    p_.services.frontend = &w;
     w.WriteSetting("SORT", "3");
     EXPECT_EQ(GetIniString("Arklist", "SORT", "", world.At(c.settingsFile)), "3");
 
@@ -88,7 +89,7 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
     int lineY = 0;
     const std::string settingsLine = box.Layout(lineY).back().text;
     EXPECT_NE(settingsLine.find("Arklist.ini"), std::string::npos) << settingsLine;
-    p_.frontend = nullptr;
+    p_.services.frontend = nullptr;
 
     if (c.installed) {
         EXPECT_EQ(world.PrefixSnapshot(), installed);
@@ -98,7 +99,7 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFilesTest, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace window

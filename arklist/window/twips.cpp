@@ -1,5 +1,6 @@
 #include "arklist/window/twips.h"
 
+#include <QLabel>
 #include <cmath>
 
 namespace window {
@@ -11,6 +12,14 @@ int TwipsToPixels(int twips, double dpi) {
 QRect TwipsRect(int left, int top, int width, int height, double dpi) {
     return QRect(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
                  TwipsToPixels(height, dpi));
+}
+
+QLabel* TwipsLabel(QWidget* parent, const QString& text, int left, int top, double dpi) {
+    auto* label = new QLabel(text, parent);
+    label->move(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    return label;
 }
 
 }  // namespace window

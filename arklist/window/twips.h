@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
 
 namespace window {
 
@@ -11,5 +15,8 @@ int TwipsToPixels(int twips, double dpi);
 
 // A rectangle given as left, top, width, height in twips.
 QRect TwipsRect(int left, int top, int width, int height, double dpi);
+
+// A label of plain `text` at left, top twips of `parent`, sized to its text.
+QLabel* TwipsLabel(QWidget* parent, const QString& text, int left, int top, double dpi);
 
 }  // namespace window

@@ -43,7 +43,7 @@ namespace window::testing {
 namespace {
 
 int16_t Confirm(Program& p, const std::string& path) {
-    p.DialogFileName = path;
+    p.dialogs.DialogFileName = path;
     if (path.empty()) return 0;
     std::filesystem::current_path(std::filesystem::path(path).parent_path());
     return 1;
@@ -82,7 +82,7 @@ int16_t ScriptedCatalogDialogs::ChooseCatalogToOpen(Program& p) {
 
 int16_t ScriptedCatalogDialogs::ChooseCatalogToSave(Program& p) {
     ++saveCalls;
-    offeredNames.push_back(p.DialogFileName);
+    offeredNames.push_back(p.dialogs.DialogFileName);
     return Confirm(p, savePath);
 }
 

@@ -25,8 +25,9 @@ class ScopeDialogs {
     // has restored the current directory.
     virtual bool ChooseStartDirectory(Program& p, QWidget* owner) = 0;
     // The drive selection dialog, modal over `owner`. True when left with OK
-    // and at least one drive chosen: p.DriveList and p.DriveCount then hold
-    // the chosen roots and `selectedText` their ";"-joined list.
+    // and at least one drive chosen: p.settings.DriveList and
+    // p.settings.DriveCount then hold the chosen roots and `selectedText`
+    // their ";"-joined list.
     virtual bool ChooseDrives(Program& p, QWidget* owner, std::string& selectedText) = 0;
     // The About box, modal over `owner`.
     virtual void ShowAbout(Program& p, QWidget* owner) = 0;
@@ -36,9 +37,10 @@ class CatalogDialogs {
   public:
     virtual ~CatalogDialogs() = default;
     // The catalog open and save dialogs: non-zero when the user confirmed a
-    // file, whose path is then p.DialogFileName, and the current directory
-    // is the directory where the dialog was confirmed. The save dialog
-    // offers p.DialogFileName as the name and asks before a file is replaced.
+    // file, whose path is then p.dialogs.DialogFileName, and the current
+    // directory is the directory where the dialog was confirmed. The save
+    // dialog offers p.dialogs.DialogFileName as the name and asks before a
+    // file is replaced.
     virtual int16_t ChooseCatalogToOpen(Program& p) = 0;
     virtual int16_t ChooseCatalogToSave(Program& p) = 0;
 };

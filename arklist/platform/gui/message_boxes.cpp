@@ -131,7 +131,7 @@ WaitCursorPointer::~WaitCursorPointer() {
 }
 
 void WaitCursorPointer::SetMousePointer(int16_t pointer) {
-    const bool wait = pointer == 11;
+    const bool wait = pointer == HOURGLASS;
     if (wait == waiting_ || !qApp) return;
     if (wait)
         QApplication::setOverrideCursor(Qt::WaitCursor);

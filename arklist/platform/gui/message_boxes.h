@@ -18,7 +18,6 @@ class QtMessageBoxes : public MessageBoxes {
     // `parent` (may be nullptr) is the window the boxes are modal over.
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
-    void SetParent(QWidget* parent) { parent_ = parent; }
 
   private:
     QWidget* parent_;
@@ -31,8 +30,8 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
 // none.
 int16_t AnswerOf(const QMessageBox& box);
 
-// 11 shows Qt's wait cursor, 0 restores the normal one; repeated settings do
-// not pile up.
+// HOURGLASS shows Qt's wait cursor, DEFAULT_POINTER restores the normal one;
+// repeated settings do not pile up.
 class WaitCursorPointer : public Pointer {
   public:
     ~WaitCursorPointer() override;

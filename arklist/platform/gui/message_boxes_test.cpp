@@ -51,24 +51,39 @@ TEST(BuildMessageBox, GivesEachFlagItsButtonsDefaultEscapeAndIcon) {
     EnsureApp();
     using Q = QMessageBox;
     const BoxCase cases[] = {
-        {"OK", 0, {Q::Ok}, Q::Ok, Q::Ok, Q::NoIcon},
-        {"OK/Cancel", 1, {Q::Ok, Q::Cancel}, Q::Ok, Q::Cancel, Q::NoIcon},
+        {"OK", mb::OK, {Q::Ok}, Q::Ok, Q::Ok, Q::NoIcon},
+        {"OK/Cancel", mb::OKCANCEL, {Q::Ok, Q::Cancel}, Q::Ok, Q::Cancel, Q::NoIcon},
         {"Abort/Retry/Ignore, Retry default, exclamation",
-         48 + 2 + 256,
+         mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2,
          {Q::Abort, Q::Retry, Q::Ignore},
          Q::Retry,
          Q::NoButton,
          Q::Warning},
         {"Yes/No/Cancel, third default",
-         3 + 512,
+         mb::YESNOCANCEL + mb::DEFBUTTON3,
          {Q::Yes, Q::No, Q::Cancel},
          Q::Cancel,
          Q::Cancel,
          Q::NoIcon},
-        {"Yes/No, question", 4 + 32, {Q::Yes, Q::No}, Q::Yes, Q::No, Q::Question},
-        {"Yes/No, No default", 4 + 256, {Q::Yes, Q::No}, Q::No, Q::No, Q::NoIcon},
-        {"Retry/Cancel, stop", 5 + 16, {Q::Retry, Q::Cancel}, Q::Retry, Q::Cancel, Q::Critical},
-        {"OK, information", 64, {Q::Ok}, Q::Ok, Q::Ok, Q::Information},
+        {"Yes/No, question",
+         mb::YESNO + mb::ICONQUESTION,
+         {Q::Yes, Q::No},
+         Q::Yes,
+         Q::No,
+         Q::Question},
+        {"Yes/No, No default",
+         mb::YESNO + mb::DEFBUTTON2,
+         {Q::Yes, Q::No},
+         Q::No,
+         Q::No,
+         Q::NoIcon},
+        {"Retry/Cancel, stop",
+         mb::RETRYCANCEL + mb::ICONSTOP,
+         {Q::Retry, Q::Cancel},
+         Q::Retry,
+         Q::Cancel,
+         Q::Critical},
+        {"OK, information", mb::ICONINFORMATION, {Q::Ok}, Q::Ok, Q::Ok, Q::Information},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,22 +225,26 @@ TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {
     EnsureApp();
     QtMessageBoxes boxes;
     BoxScript script({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
-    EXPECT_EQ(boxes.MsgBox("File not found.", 48 + 2 + 256, "Arklist Error #53"), mb::IDRETRY);
+    EXPECT_EQ(
+        boxes.MsgBox("File not found.", mb::ICONEXCLAMATION + mb::ABORTRETRYIGNORE + mb::DEFBUTTON2,
+                     "Arklist Error #53"),
+        mb::IDRETRY);
     BoxScript second({[](QMessageBox& b) { Press(b, Qt::Key_Return); }});
-    EXPECT_EQ(boxes.MsgBox("Disk is full. Continue?", 48 + 4, ""), mb::IDYES);
+    EXPECT_EQ(boxes.MsgBox("Disk is full. Continue?", mb::ICONEXCLAMATION + mb::YESNO, ""),
+              mb::IDYES);
 }
 
 TEST(WaitCursorPointer, ShowsTheWaitCursorOnceAndRestoresIt) {
     EnsureApp();
     {
         WaitCursorPointer pointer;
-        pointer.SetMousePointer(11);
-        pointer.SetMousePointer(11);
+        pointer.SetMousePointer(HOURGLASS);
+        pointer.SetMousePointer(HOURGLASS);
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        pointer.SetMousePointer(0);
+        pointer.SetMousePointer(DEFAULT_POINTER);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        pointer.SetMousePointer(11);
+        pointer.SetMousePointer(HOURGLASS);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the destructor restores it
 }

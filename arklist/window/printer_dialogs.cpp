@@ -1,16 +1,14 @@
-// The three printing commands of the File menu, and the two printer dialogs.
+#include "arklist/window/printer_dialogs.h"
+
 #include <cmath>
 #include <cstring>
 
-#include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/platform/system_information.h"
 #include "arklist/platform/window_handles.h"
-#include "arklist/window/arklist_window.h"
-#include "arklist/window/print_catalog.h"
 #include "bvapi/bvapi_dialogs.h"
 
 namespace window {
@@ -21,28 +19,24 @@ constexpr int16_t kFontSizeMin = 6;
 constexpr int16_t kFontSizeMax = 72;
 constexpr int16_t kNormalWeight = 400;
 
-// The caller's device-names buffer: four 16-bit offsets, then the names.
+// The caller's device-names buffer: four 16-bit offsets, then room for the
+// names, as many bytes as the library copies at most.
 struct DevNamesBuffer {
     WORD offsets[4];
-    char names[96];
+    char names[BVS_DEVNAMES_COPY];
 };
-
-platform::Printer& PrinterOf(const WindowServices& services) {
-    static platform::SystemPrinter systemPrinter;
-    return services.printer != nullptr ? *services.printer : systemPrinter;
-}
 
 }  // namespace
 
 int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
     PRINTDLG pd;
-    p.bvapi->BVSINITPD(&pd);
+    p.services.bvapi->BVSINITPD(&pd);
     pd.lStructSize = sizeof(PRINTDLG);
     pd.hwndOwner = platform::ActiveWindow();
     pd.Flags = PD_PRINTSETUP;
-    unsigned char devMode[sizeof(DEVMODE)];
+    unsigned char devMode[BVS_DEVMODE_COPY];
     DevNamesBuffer devNames;
-    const int16_t r = p.bvapi->BVSPRINTDLG(&pd, devMode, &devNames);
+    const int16_t r = p.services.bvapi->BVSPRINTDLG(&pd, devMode, &devNames);
     if (r > 0) platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { printer.EndDoc(); });
     return r;
 }
@@ -50,11 +44,12 @@ int16_t PrinterSetupDialog(Program& p, platform::Printer& printer) {
 int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& faceName) {
     CHOOSEFONT cf;
     LOGFONT lf;
-    p.bvapi->BVSINITCFLF(&cf, &lf);
+    p.services.bvapi->BVSINITCFLF(&cf, &lf);
     const int16_t pixelsPerInch = platform::ScreenPixelsPerInchY();
-    lf.lfHeight = static_cast<int16_t>(-std::lround(p.PrinterFontSize * pixelsPerInch / 72.0));
+    lf.lfHeight =
+        static_cast<int16_t>(-std::lround(p.settings.PrinterFontSize * pixelsPerInch / 72.0));
     lf.lfWeight = kNormalWeight;
-    std::strncpy(lf.lfFaceName, p.PrinterFontName.c_str(), LF_FACESIZE - 1);
+    std::strncpy(lf.lfFaceName, p.settings.PrinterFontName.c_str(), LF_FACESIZE - 1);
     cf.lStructSize = sizeof(CHOOSEFONT);
     cf.hwndOwner = platform::ActiveWindow();
     if (!platform::TryUnderErrorPath(ProgramErrorPath(p), [&] { cf.hDC = printer.hDC(); }))
@@ -62,7 +57,7 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
     cf.Flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
     cf.nSizeMin = kFontSizeMin;
     cf.nSizeMax = kFontSizeMax;
-    const int16_t r = p.bvapi->BVSCHOOSEFONT(&cf, &lf);
+    const int16_t r = p.services.bvapi->BVSCHOOSEFONT(&cf, &lf);
     if (r != 0) faceName = CutAtNul(std::string_view(lf.lfFaceName, LF_FACESIZE));
     return r;
 }
@@ -70,26 +65,9 @@ int16_t ChoosePrinterFont(Program& p, platform::Printer& printer, std::string& f
 bool PrinterFontSetup(Program& p, platform::Printer& printer) {
     std::string face;
     if (ChoosePrinterFont(p, printer, face) == 0) return false;
-    p.PrinterFontName = face;
-    p.frontend->WriteSetting("FONTNAME", p.PrinterFontName);
+    p.settings.PrinterFontName = face;
+    p.services.frontend->WriteSetting("FONTNAME", p.settings.PrinterFontName);
     return true;
-}
-
-void Arklist::PrintCommand() {
-    UnderErrorReport([this] {
-        if (p_.TempCatalogOpen || p_.CatalogFileOpen)
-            PrintCatalog(p_, PrinterOf(services_));
-        else
-            ::ReportNoInformation(p_);
-    });
-}
-
-void Arklist::PrinterSetupCommand() {
-    UnderErrorReport([this] { PrinterSetupDialog(p_, PrinterOf(services_)); });
-}
-
-void Arklist::PrinterFontCommand() {
-    UnderErrorReport([this] { PrinterFontSetup(p_, PrinterOf(services_)); });
 }
 
 }  // namespace window

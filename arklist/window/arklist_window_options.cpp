@@ -14,17 +14,17 @@ namespace window {
 namespace mb = platform::mb;
 
 void Arklist::AskNewSearch() {
-    const int16_t answer =
-        p_.boxes->MsgBox("Do you want to start a new search", mb::YESNO + mb::ICONQUESTION, "");
+    const int16_t answer = p_.services.boxes->MsgBox("Do you want to start a new search",
+                                                     mb::YESNO + mb::ICONQUESTION, "");
     if (answer == mb::IDYES) StartDiskSearch();
 }
 
 void Arklist::SearchAllCommand() {
     ShowAllDrivesScope(!mnuOptionsSearchAll->isChecked());
     mnuOptionsSearchMult->setChecked(false);
-    p_.SearchSelectedDrives = false;
-    p_.SearchAllDrives = mnuOptionsSearchAll->isChecked();
-    WriteIniFlag(p_.AppName, "ALLDRIVES", p_.SearchAllDrives, p_.IniFile);
+    p_.settings.SearchSelectedDrives = false;
+    p_.settings.SearchAllDrives = mnuOptionsSearchAll->isChecked();
+    WriteIniFlag(p_.values.AppName, "ALLDRIVES", p_.settings.SearchAllDrives, p_.values.IniFile);
     AskNewSearch();
 }
 
@@ -32,10 +32,10 @@ void Arklist::SearchMultCommand() {
     std::string selected;
     if (!services_.scope->ChooseDrives(p_, this, selected)) return;
     mnuOptionsSearchAll->setChecked(false);
-    p_.SearchAllDrives = false;
-    WriteIniFlag(p_.AppName, "ALLDRIVES", 0, p_.IniFile);
+    p_.settings.SearchAllDrives = false;
+    WriteIniFlag(p_.values.AppName, "ALLDRIVES", 0, p_.values.IniFile);
     mnuOptionsSearchMult->setChecked(true);
-    p_.SearchSelectedDrives = true;
+    p_.settings.SearchSelectedDrives = true;
     SetStartingDirText(selected);
     AskNewSearch();
 }
@@ -44,19 +44,19 @@ void Arklist::StartDirCommand() {
     // A StartDir that no longer exists (read from a catalog of another
     // machine) leaves the dialog at the present current directory.
     try {
-        platform::ChangeDrive(p_.StartDir);
-        platform::ChangeDirectory(p_.StartDir);
+        platform::ChangeDrive(p_.settings.StartDir);
+        platform::ChangeDirectory(p_.settings.StartDir);
     } catch (const platform::RuntimeError&) {
     }
     if (!services_.scope->ChooseStartDirectory(p_, this)) return;
     mnuOptionsSearchAll->setChecked(false);
-    p_.SearchAllDrives = false;
-    WriteIniFlag(p_.AppName, "ALLDRIVES", 0, p_.IniFile);
+    p_.settings.SearchAllDrives = false;
+    WriteIniFlag(p_.values.AppName, "ALLDRIVES", 0, p_.values.IniFile);
     mnuOptionsSearchMult->setChecked(false);
-    p_.SearchSelectedDrives = false;
-    p_.StartDir = platform::CurrentDirectory();
-    SetStartingDirText(p_.StartDir);
-    WriteSetting("STARTDIR", p_.StartDir);
+    p_.settings.SearchSelectedDrives = false;
+    p_.settings.StartDir = platform::CurrentDirectory();
+    SetStartingDirText(p_.settings.StartDir);
+    WriteSetting("STARTDIR", p_.settings.StartDir);
     AskNewSearch();
 }
 

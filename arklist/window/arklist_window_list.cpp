@@ -14,6 +14,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/gui/widget_handles.h"
 #include "arklist/platform/window_handles.h"
@@ -41,7 +42,7 @@ void Arklist::PrepareCatalogList() {
     frmZipElement->setVisible(false);
 }
 
-bool Arklist::StoreEmpty() const { return p_.zrMBA.count == 0; }
+bool Arklist::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }
 
 int Arklist::SelectedLine() const {
     const QList<QListWidgetItem*> selected = lstZipNames->selectedItems();
@@ -53,8 +54,9 @@ void Arklist::SelectLine(int line) {
 }
 
 QString Arklist::LineText(int32_t element) {
-    CatalogGet(p_, p_.zr, element + 1);
-    return QString::fromStdString(ListLine(p_.zr));
+    ElementRecord e{};
+    CatalogGet(p_, e, element + 1);
+    return QString::fromStdString(ListLine(e));
 }
 
 void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
@@ -63,14 +65,6 @@ void Arklist::HideList() {
     lstZipNames->setVisible(false);
     lstZipNamesvs->setVisible(false);
     frmZipElement->setVisible(false);
-}
-
-void Arklist::ClearElementInfo() {
-    for (QLabel* label : {lblElement, lblZipFile, lblSize, lblCompSize, lblPercent, lblComment,
-                          lblModified, lblCompMethod}) {
-        label->setText(QString());
-        label->adjustSize();
-    }
 }
 
 void Arklist::FillFirstPage() {
@@ -82,11 +76,11 @@ void Arklist::FillFirstPage() {
     ClearElementInfo();
     if (StoreEmpty()) return;
 
-    const int32_t count = static_cast<int32_t>(p_.zrMBA.count);
-    p_.pointer->SetMousePointer(11);
+    const int32_t count = static_cast<int32_t>(p_.catalog.zrMBA.count);
+    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
     const int32_t n = std::min<int32_t>(linesPerPage_, count);
     for (int32_t i = 0; i < n; ++i) AppendLine(i);
-    p_.pointer->SetMousePointer(0);
+    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
 
     // No line is selected yet: the new range must not run the change handler.
     {
@@ -161,7 +155,7 @@ void Arklist::ListClick() {
 void Arklist::ListDblClick() {
     if (StoreEmpty() || lstZipNames->count() == 0) return;
     if (SelectedLine() < 0) SelectLine(0);
-    CatalogGet(p_, p_.zr, pageTop_ + SelectedLine() + 1);
+    CatalogGet(p_, zr_, pageTop_ + SelectedLine() + 1);
     UnderErrorReport([this] { ShowElementInfo(); });
 }
 
@@ -212,9 +206,10 @@ bool Arklist::ListKeyDown(int key) {
     return true;
 }
 
-char Arklist::KeyLetter(int32_t element) {
-    CatalogGet(p_, p_.zr, element + 1);
-    const char first = p_.SortOption == 1 ? p_.zr.elementName[0] : p_.zr.zipName[0];
+char Arklist::KeyLetter(const SortOrder& order, int32_t element) {
+    ElementRecord e{};
+    CatalogGet(p_, e, element + 1);
+    const char first = (e.*order.letterField)[0];
     return static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
 }
 
@@ -226,13 +221,16 @@ bool Arklist::ListKeyPress(int c) {
         return true;
     }
     if (c <= 31 || c >= 128) return false;
-    if (p_.SortOption != 1 && p_.SortOption != 2) return true;
+    const SortOrder* order = SortOrderOf(p_.settings.SortOption);
+    if (order == nullptr || order->letterField == nullptr) return true;
 
     QScrollBar* vs = lstZipNamesvs;
     const auto ch = static_cast<unsigned char>(std::toupper(c));
     const int v = vs->value();
     const int max = vs->maximum();
-    const auto letter = [this](int32_t k) { return static_cast<unsigned char>(KeyLetter(k)); };
+    const auto letter = [this, order](int32_t k) {
+        return static_cast<unsigned char>(KeyLetter(*order, k));
+    };
     if (v < max && letter(v + 1) == ch) {
         vs->setValue(v + 1);
         return true;
@@ -245,14 +243,14 @@ bool Arklist::ListKeyPress(int c) {
         vs->setValue(max);
         return true;
     }
-    p_.pointer->SetMousePointer(11);
+    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
     for (int32_t k = 0; k <= max; ++k) {
         if (ch <= letter(k)) {
             vs->setValue(k);
             break;
         }
     }
-    p_.pointer->SetMousePointer(0);
+    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
     return true;
 }
 

@@ -1,0 +1,159 @@
+// The menus of the main window: the four menus with their items and
+// commands, the sort items' check marks, and the busy and idle states
+// around long operations.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "arklist/engine/sort_orders.h"
+#include "arklist/window/arklist_window.h"
+
+namespace window {
+
+namespace {
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(name);
+    return action;
+}
+
+}  // namespace
+
+void Arklist::BuildMenus() {
+    BuildFileMenu();
+    BuildOptionsMenu();
+    BuildSearchMenu();
+    BuildHelpMenu();
+}
+
+QMenu* Arklist::AddMenu(const char* name, const QString& title) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(name);
+    return menu;
+}
+
+QAction* Arklist::AddCommand(QMenu* menu, const char* name, const QString& caption,
+                             std::function<void()> handler, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    commands_[action] = std::move(handler);
+    // A checkable action toggles itself before its handler runs; the
+    // handlers set the check marks themselves, so that toggle is undone first.
+    connect(action, &QAction::triggered, this, [this, action] {
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        RunCommand(action);
+    });
+    return action;
+}
+
+void Arklist::BuildFileMenu() {
+    mnuFile = AddMenu("mnuFile", "&File");
+    mnuFileOpen = AddCommand(
+        mnuFile, "mnuFileOpen", "&Open Catalog", [this] { OpenCatalog(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave = AddCommand(
+        mnuFile, "mnuFileSave", "&Save Catalog", [this] { SaveCatalog(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs = AddCommand(
+        mnuFile, "mnuFileSaveAs", "Save Catalog &As", [this] { SaveCatalogAs(); },
+        QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFileSeparator1 = AddSeparator(mnuFile, "mnuFileSeparator1");
+    mnuFilePrint = AddCommand(
+        mnuFile, "mnuFilePrint", "&Print", [this] { PrintCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFilePrinterSetup = AddCommand(mnuFile, "mnuFilePrinterSetup", "P&rinter Setup",
+                                     [this] { PrinterSetupCommand(); });
+    mnuFilePrinterFont = AddCommand(mnuFile, "mnuFilePrinterFont", "Printer &Font Setup",
+                                    [this] { PrinterFontCommand(); });
+    mnuFileSeparator2 = AddSeparator(mnuFile, "mnuFileSeparator2");
+    mnuFileExit = AddCommand(
+        mnuFile, "mnuFileExit", "E&xit", [this] { ExitCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_X));
+}
+
+void Arklist::BuildOptionsMenu() {
+    mnuOptions = AddMenu("mnuOptions", "&Options");
+    mnuOptionsStartDir = AddCommand(mnuOptions, "mnuOptionsStartDir", "&Starting Directory",
+                                    [this] { StartDirCommand(); });
+    mnuOptionsSearchAll =
+        AddCommand(mnuOptions, "mnuOptionsSearchAll", "Search &All Fixed Disk Drives",
+                   [this] { SearchAllCommand(); });
+    mnuOptionsSearchMult =
+        AddCommand(mnuOptions, "mnuOptionsSearchMult", "Search &Multiple Disk Drives",
+                   [this] { SearchMultCommand(); });
+    mnuOptionsSeparator1 = AddSeparator(mnuOptions, "mnuOptionsSeparator1");
+    mnuOptionsSearchAll->setCheckable(true);
+    mnuOptionsSearchMult->setCheckable(true);
+    for (const SortOrder& order : kSortOrders) {
+        const int16_t k = order.option;
+        QAction* item = AddCommand(mnuOptions, "mnuOptionsSortOption", order.caption,
+                                   [this, k] { SortOptionCommand(k); });
+        item->setProperty("index", static_cast<int>(k));
+        item->setCheckable(true);
+        mnuOptionsSortOption[k] = item;
+    }
+}
+
+void Arklist::BuildSearchMenu() {
+    mnuSearch = AddMenu("mnuSearch", "&Search");
+    mnuSearchStart = AddCommand(
+        mnuSearch, "mnuSearchStart", "&Start Disk Search", [this] { StartDiskSearch(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuSearchDuplicates = AddCommand(
+        mnuSearch, "mnuSearchDuplicates", "&Duplicate Element Names",
+        [this] { DuplicateElementNames(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuSearchStop = AddCommand(
+        mnuSearch, "mnuSearchStop", "&Stop Current Process", [this] { StopCurrentProcess(); },
+        QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnuSearchLoad = AddCommand(
+        mnuSearch, "mnuSearchLoad", "re&Load Catalog File", [this] { ReloadCatalogFile(); },
+        QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuSearchStop->setEnabled(false);
+}
+
+void Arklist::BuildHelpMenu() {
+    mnuHelp = AddMenu("mnuHelp", "&Help");
+    HelpContents = AddCommand(
+        mnuHelp, "HelpContents", "&Contents", [this] { HelpContentsCommand(); },
+        QKeySequence(Qt::Key_F1));
+    mnuHelpAbout = AddCommand(mnuHelp, "mnuHelpAbout", "&About", [this] { AboutCommand(); });
+}
+
+void Arklist::CheckSortItem(int16_t sortOption) {
+    for (QAction* a : mnuOptionsSortOption) a->setChecked(false);
+    if (SortOrderOf(sortOption) != nullptr) mnuOptionsSortOption[sortOption]->setChecked(true);
+}
+
+// A disabled menu title does not stop its items' shortcuts, so the items go
+// with their menu: while busy, no shortcut reaches a command that could
+// touch the stores.
+void Arklist::SetMenuEnabled(QMenu* menu, bool enabled) {
+    menu->menuAction()->setEnabled(enabled);
+    for (QAction* action : menu->actions()) action->setEnabled(enabled);
+}
+
+void Arklist::MenusBusy() {
+    mnuSearchStart->setEnabled(false);
+    mnuSearchDuplicates->setEnabled(false);
+    mnuSearchLoad->setEnabled(false);
+    SetMenuEnabled(mnuFile, false);
+    SetMenuEnabled(mnuOptions, false);
+    SetMenuEnabled(mnuHelp, false);
+    mnuSearchStop->setEnabled(true);
+}
+
+void Arklist::MenusIdle() {
+    SetMenuEnabled(mnuHelp, true);
+    SetMenuEnabled(mnuOptions, true);
+    SetMenuEnabled(mnuFile, true);
+    mnuSearchLoad->setEnabled(true);
+    mnuSearchDuplicates->setEnabled(true);
+    mnuSearchStart->setEnabled(true);
+    mnuSearchStop->setEnabled(false);
+}
+
+}  // namespace window

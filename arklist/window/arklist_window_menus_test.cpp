@@ -1,0 +1,127 @@
+// The main window's menus: their items, and the busy and idle states
+// around long operations.
+#include "arklist/window/arklist_window_test_fixture.h"
+
+namespace {
+
+using namespace window;
+using namespace window::testing;
+
+// --- the items ------------------------------------------------------------
+
+TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+    Arklist& w = Start();
+    struct Case {
+        QAction* item;
+        const char* caption;
+        QKeySequence shortcut;
+    } cases[] = {
+        {w.mnuFile->menuAction(), "&File", {}},
+        {w.mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
+        {w.mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
+        {w.mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
+        {w.mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
+        {w.mnuFilePrinterSetup, "P&rinter Setup", {}},
+        {w.mnuFilePrinterFont, "Printer &Font Setup", {}},
+        {w.mnuFileExit, "E&xit", QKeySequence("Ctrl+X")},
+        {w.mnuOptions->menuAction(), "&Options", {}},
+        {w.mnuOptionsStartDir, "&Starting Directory", {}},
+        {w.mnuOptionsSearchAll, "Search &All Fixed Disk Drives", {}},
+        {w.mnuOptionsSearchMult, "Search &Multiple Disk Drives", {}},
+        {w.mnuOptionsSortOption[0], "N&o Sorting", {}},
+        {w.mnuOptionsSortOption[1], "Sort by &Element Name", {}},
+        {w.mnuOptionsSortOption[2], "Sort by &Zip Filename", {}},
+        {w.mnuOptionsSortOption[3], "Sort by &Date", {}},
+        {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
+        {w.mnuSearch->menuAction(), "&Search", {}},
+        {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
+        {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
+        {w.mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
+        {w.mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
+        {w.mnuHelp->menuAction(), "&Help", {}},
+        {w.HelpContents, "&Contents", QKeySequence("F1")},
+        {w.mnuHelpAbout, "&About", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.item->text(), c.caption);
+        EXPECT_EQ(c.item->shortcut(), c.shortcut);
+    }
+    EXPECT_TRUE(w.mnuFileSeparator1->isSeparator());
+    EXPECT_TRUE(w.mnuFileSeparator2->isSeparator());
+    EXPECT_TRUE(w.mnuOptionsSeparator1->isSeparator());
+}
+
+// --- busy and idle --------------------------------------------------------
+
+TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
+    Arklist& w = Start();
+    w.MenusBusy();
+    EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuOptions->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuHelp->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchDuplicates->isEnabled());
+    EXPECT_FALSE(w.mnuSearchLoad->isEnabled());
+    EXPECT_TRUE(w.mnuSearch->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStop->isEnabled());
+    // The shortcuts of disabled menus do not reach their commands.
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(catalogs_.openCalls, 0);
+    EXPECT_TRUE(boxes_.asked.empty());
+
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(p_.catalog.CancelRequested);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Current process has been canceled by User request");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONINFORMATION);
+
+    w.MenusIdle();
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuFileOpen->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(catalogs_.openCalls, 1);
+}
+
+TEST_F(WindowTest, StopDuringASearchKeepsWhatWasFoundAndRestoresTheMenus) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    bool busySeen = false;
+    events_.onYield = [&](size_t) {
+        if (busySeen) return;
+        busySeen = true;
+        EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+        EXPECT_FALSE(w.lstZipNames->isVisible());
+        EXPECT_TRUE(w.mnuSearchStop->isEnabled());
+        w.mnuSearchStop->trigger();
+    };
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(busySeen);
+    EXPECT_TRUE(p_.catalog.CancelRequested);
+    EXPECT_LT(p_.catalog.zrMBA.count, 5u);
+    EXPECT_TRUE(p_.catalog.TempCatalogOpen);
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_EQ(boxes_.asked.back().text, "Current process has been canceled by User request");
+}
+
+TEST_F(WindowTest, ClosingDuringASearchEndsAtOnceWithoutTouchingTheStore) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    boxes_.answers = {mb::IDYES};
+    events_.onYield = [&](size_t) { w.CloseRequest(0); };
+    EXPECT_THROW(w.StartDiskSearch(), platform::ProgramEnded);
+    EXPECT_EQ(ending_.calls, 1);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Catalog has changed. Do you really want to quit");
+    EXPECT_EQ(p_.catalog.zrMBA.hBlock, 0);
+    EXPECT_FALSE(fs::exists(p_.catalog.TempCatalogPath));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The main window's Options commands: the search scope and the sort order.
+#include "arklist/window/arklist_window_test_fixture.h"
+
+namespace {
+
+using namespace window;
+using namespace window::testing;
+
+// --- options --------------------------------------------------------------
+
+TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
+    Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n");
+    Arklist& w = Start();
+    boxes_.answers = {mb::IDNO, mb::IDNO};
+    w.mnuOptionsSearchAll->trigger();
+    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_TRUE(p_.settings.SearchAllDrives);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "True");
+    Program other;
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Do you want to start a new search");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
+
+    w.mnuOptionsSearchAll->trigger();
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(p_.settings.SearchAllDrives);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(p_.catalog.zrMBA.count, 0u);  // No: no search
+}
+
+TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
+    Arklist& w = Start();
+    scope_.drivesResult = true;
+    scope_.drivesText = "/;/home/";
+    boxes_.answers = {mb::IDNO};
+    w.mnuOptionsSearchMult->trigger();
+    EXPECT_TRUE(w.mnuOptionsSearchMult->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_TRUE(p_.settings.SearchSelectedDrives);
+    EXPECT_FALSE(p_.settings.SearchAllDrives);
+    EXPECT_EQ(w.lblStartingDir->text(), "/;/home/");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_EQ(boxes_.asked.size(), 1u);
+}
+
+TEST_F(WindowTest, CancelledSelectionDialogsChangeNothing) {
+    Arklist& w = Start();
+    const std::string before = ReadFile(app_ / "Arklist.ini");
+    const QString label = w.lblStartingDir->text();
+    w.mnuOptionsSearchMult->trigger();
+    w.mnuOptionsStartDir->trigger();
+    EXPECT_EQ(scope_.driveCalls, 1);
+    EXPECT_EQ(scope_.directoryCalls, 1);
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
+    EXPECT_EQ(w.lblStartingDir->text(), label);
+    EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
+}
+
+TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
+    MakeArchives();
+    Arklist& w = Start();
+    scope_.directoryResult = true;
+    std::string seenAtStart;
+    scope_.onDirectory = [&](Program&) {
+        seenAtStart = platform::CurrentDirectory();
+        platform::ChangeDirectory((root_ / "zips").string());
+    };
+    boxes_.answers = {mb::IDYES};
+    w.mnuOptionsStartDir->trigger();
+    EXPECT_EQ(seenAtStart, app_.string());  // the dialog starts at StartDir
+    EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
+    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "zips").string());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
+    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
+}
+
+TEST_F(WindowTest, StartingDirectoryFromAStartDirThatIsGoneOpensWhereTheProgramIs) {
+    Arklist& w = Start();
+    // A catalog read may have set a directory of another machine.
+    p_.settings.StartDir = (root_ / "elsewhere").string();
+    std::string seenAtStart;
+    scope_.onDirectory = [&](Program&) { seenAtStart = platform::CurrentDirectory(); };
+    w.RunCommand(w.mnuOptionsStartDir);
+    EXPECT_EQ(scope_.directoryCalls, 1);
+    EXPECT_EQ(seenAtStart, app_.string());
+    EXPECT_EQ(ending_.calls, 0);
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
+TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
+    Settings("SORT=1\nALLDRIVES=False\n");
+    Arklist& w = Start();
+    CreateMBA(p_);
+    const ElementRecord records[] = {Element("B", "X.ZIP", 5000), Element("A", "X.ZIP", 9000),
+                                     Element("C", "X.ZIP", 1000)};
+    for (const ElementRecord& r : records) CatalogInsert(p_, r);
+    w.FillFirstPage();
+    EXPECT_TRUE(Line(0).startsWith("A\t"));
+
+    const std::string before = ReadFile(app_ / "Arklist.ini");
+    w.mnuOptionsSortOption[1]->trigger();  // checked already: nothing happens
+    EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
+    EXPECT_TRUE(w.mnuOptionsSortOption[1]->isChecked());
+
+    w.mnuOptionsSortOption[4]->trigger();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "4");
+    EXPECT_TRUE(w.mnuOptionsSortOption[4]->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_TRUE(Line(0).startsWith("C\t"));
+    EXPECT_TRUE(Line(2).startsWith("A\t"));
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+
+    w.mnuOptionsSortOption[0]->trigger();  // No Sorting keeps the order
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
+    EXPECT_TRUE(Line(0).startsWith("C\t"));
+    EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The information pane and the Delete flow of the catalog list.
+#include <QGroupBox>
+#include <QLabel>
+#include <array>
+
+#include "arklist/engine/archive_record.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/program.h"
+#include "arklist/window/archive_path.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/shown_text.h"
+#include "arklist/window/twips.h"
+
+namespace window {
+
+namespace mb = platform::mb;
+
+namespace {
+
+// One row of the pane as the window lays it out: the value it shows, the
+// window's caption and value labels, and where they stand (twips in the
+// frame). The rows are made in this order; the captions are the engine's.
+struct PaneRow {
+    std::string ElementInfo::*value;
+    QLabel* Arklist::*caption;
+    QLabel* Arklist::*label;
+    int captionLeft;
+    int valueLeft;
+    int top;
+};
+
+constexpr std::array<PaneRow, 8> kPaneRows{{
+    {&ElementInfo::element, &Arklist::Label2, &Arklist::lblElement, 120, 1080, 360},
+    {&ElementInfo::zipFile, &Arklist::Label5, &Arklist::lblZipFile, 120, 1080, 600},
+    {&ElementInfo::size, &Arklist::Label3, &Arklist::lblSize, 120, 1320, 840},
+    {&ElementInfo::compSize, &Arklist::Label6, &Arklist::lblCompSize, 120, 1320, 1080},
+    {&ElementInfo::modified, &Arklist::Label4, &Arklist::lblModified, 2880, 3840, 1080},
+    {&ElementInfo::percent, &Arklist::Label10, &Arklist::lblPercent, 120, 1320, 1320},
+    {&ElementInfo::method, &Arklist::Label8, &Arklist::lblCompMethod, 2880, 3840, 1320},
+    {&ElementInfo::comment, &Arklist::Label7, &Arklist::lblComment, 120, 1080, 1560},
+}};
+
+}  // namespace
+
+void Arklist::BuildElementPane(QWidget* client) {
+    frmZipElement = new QGroupBox(" Zip Element File Information ", client);
+    frmZipElement->setObjectName("frmZipElement");
+    frmZipElement->setGeometry(TwipsRect(240, 3120, 6252, 1812, dpi_));
+    frmZipElement->setFocusPolicy(Qt::NoFocus);
+    for (const PaneRow& row : kPaneRows) {
+        this->*row.caption = TwipsLabel(frmZipElement, ElementInfoCaption(row.value),
+                                        row.captionLeft, row.top, dpi_);
+        this->*row.label = TwipsLabel(frmZipElement, "n/a", row.valueLeft, row.top, dpi_);
+    }
+}
+
+void Arklist::ShowElementInfo() {
+    ElementInfo info;
+    if (!ReadElementInfo(p_, zr_, info)) return;
+    for (const PaneRow& row : kPaneRows) {
+        QLabel* label = this->*row.label;
+        label->setText(QString::fromStdString(info.*row.value));
+        label->adjustSize();
+    }
+}
+
+void Arklist::ClearElementInfo() {
+    for (const PaneRow& row : kPaneRows) {
+        QLabel* label = this->*row.label;
+        label->setText(QString());
+        label->adjustSize();
+    }
+}
+
+void Arklist::DeleteFlow() {
+    UnderErrorReport([this] { DeleteSelectedArchive(); });
+}
+
+void Arklist::DeleteSelectedArchive() {
+    if (StoreEmpty()) return;
+    ListDblClick();
+    const std::string dataFile = CatalogDataPath(p_);
+    if (dataFile.empty()) {
+        p_.services.boxes->MsgBox("Trying to show info but no file", mb::OK, "");
+        return;
+    }
+    // Elements read from a ZIP archive opened as a catalog come before any
+    // archive record: there is no archive of theirs to delete.
+    if (zr_.archivePos < 1) {
+        p_.services.boxes->MsgBox(dataFile +
+                                      " is not a catalog file: it names no Zip file for this " +
+                                      "element. Nothing was deleted.",
+                                  mb::ICONEXCLAMATION, "");
+        return;
+    }
+    ArchiveRecord record;
+    if (!ReadArchiveRecord(p_, dataFile, zr_.archivePos, record)) return;
+    // The file may have been replaced since it was read; then its record at
+    // that position names another archive, or none, which must not be
+    // offered for deletion.
+    if (!NamesArchive(record, zr_.zipName)) {
+        p_.services.boxes->MsgBox(
+            "The catalog file " + dataFile + " has changed since it was read. Nothing was deleted.",
+            mb::ICONEXCLAMATION, "");
+        return;
+    }
+    const std::string archive = record.dir + record.name;
+    if (!FileExists(archive)) {
+        p_.services.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
+        return;
+    }
+    const int16_t flags = mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2;
+    if (p_.services.boxes->MsgBox("Do you really want to delete: " + archive + "?", flags, "") !=
+        mb::IDYES)
+        return;
+    if (!DeleteArchive(p_, archive)) return;
+    if (p_.services.boxes->MsgBox("Do you want to start another Zip Search?", flags, "") ==
+        mb::IDYES)
+        StartDiskSearch();
+}
+
+}  // namespace window

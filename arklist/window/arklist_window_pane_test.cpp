@@ -1,0 +1,191 @@
+// The main window's information pane and the Delete key of the list.
+#include "arklist/window/arklist_window_test_fixture.h"
+
+namespace {
+
+using namespace window;
+using namespace window::testing;
+
+// --- the information pane -------------------------------------------------
+
+TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
+    Arklist& w = StartWithSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 5);
+    // Line 4 is README.TXT of TOOLS.ZIP: stored, no comment.
+    QListWidget* list = w.lstZipNames;
+    const QPoint line4 = list->visualItemRect(list->item(4)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line4);
+    EXPECT_EQ(w.lblElement->text(), "");  // a click shows no details
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line4);
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
+    EXPECT_EQ(w.lblSize->text(), "12,345");
+    EXPECT_EQ(w.lblCompSize->text(), "12,345");
+    EXPECT_EQ(w.lblPercent->text(), "0%");
+    EXPECT_EQ(w.lblModified->text(), "01-01-1995  12:00:00");
+    EXPECT_EQ(w.lblComment->text(), "n/a");
+    EXPECT_EQ(w.lblCompMethod->text(), "Stored");
+
+    // Line 1 is MANUAL.DOC: deflated, 3000 to 1250 bytes, with a comment.
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
+    EXPECT_EQ(w.lblSize->text(), "3,000");
+    EXPECT_EQ(w.lblCompSize->text(), "1,250");
+    EXPECT_EQ(w.lblPercent->text(), "58.33%");
+    EXPECT_EQ(w.lblComment->text(), "the manual");
+    EXPECT_EQ(w.lblCompMethod->text(), "Deflated");
+}
+
+// Control characters written as UTF-8 in an archive's file name and in a
+// member's stored name and comment: none of them reaches the list or the
+// pane as a control.
+TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
+    const std::string zip =
+        "A\xC2\x9B"
+        "2J.ZIP";  // U+009B, CSI
+    WriteFile(root_ / "zips" / zip,
+              BuildZip({Member("d/\xE2\x80\xAE"
+                               "txt.exe",  // U+202E, a right-to-left override
+                               "x", 0, "\xE2\x81\xA6note\xC2\x85")}));  // U+2066, U+0085
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 1);
+    EXPECT_EQ(Line(0), u"\uFFFDtxt.exe\tA\uFFFD2J.ZIP\t01-01-1995\t0k"_qs);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
+    EXPECT_EQ(w.lblZipFile->text(),
+              QString::fromStdString((root_ / "zips").string()) + u"/A\uFFFD2J.ZIP"_qs);
+    EXPECT_EQ(w.lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
+}
+
+// --- the Delete key -------------------------------------------------------
+
+TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
+    Arklist& w = StartWithSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    Key(Qt::Key_End);  // README.TXT of TOOLS.ZIP
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+    EXPECT_EQ(boxes_.asked[0].text, "Do you really want to delete: " + path + "?");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");  // the details were shown first
+}
+
+TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
+    StartWithSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDYES};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[1].text, "Do you want to start another Zip Search?");
+    EXPECT_EQ(boxes_.asked[1].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 3u);  // the new search found GAMES.ZIP only
+}
+
+TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
+    StartWithSearch();
+    fs::remove(root_ / "zips" / "TOOLS.ZIP");
+    boxes_.asked.clear();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "File does not exist.");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+}
+
+// A catalog file replaced on disk after it was read: Delete must not take
+// the archive that the new file names at the element's position.
+TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
+    WriteFile(root_ / "zips" / "A.ZIP", BuildZip({Member("ONE.TXT", "1")}));
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    const std::string read = ReadFile(p_.catalog.TempCatalogPath);
+    const size_t name = read.find("A.ZIP");
+    ASSERT_NE(name, std::string::npos);
+    const size_t record = read.rfind("PKgh", name);  // the archive record
+    ASSERT_NE(record, std::string::npos);
+    // Another catalog, of B.ZIP in the same folder: its record stands where
+    // A.ZIP's stood.
+    std::string other = read;
+    other.replace(name, 5, "B.ZIP");
+    WriteFile(root_ / "zips" / "B.ZIP", BuildZip({Member("TWO.TXT", "2")}));
+    std::string startDirThere = read;
+    startDirThere.replace(record, 4, "PKef");
+
+    const fs::path catalog = root_ / "SAVED.ARK";
+    const struct {
+        const char* name;
+        std::string replacement;
+    } cases[] = {
+        {"another catalog naming another archive", other},
+        {"a file cut before the record", read.substr(0, record + 6)},
+        {"a start directory record in its place", startDirThere},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(catalog, read);
+        catalogs_.openPath = catalog.string();
+        w.RunCommand(w.mnuFileOpen);
+        ASSERT_EQ(p_.catalog.zrMBA.count, 1u);
+        WriteFile(catalog, c.replacement);
+        boxes_.asked.clear();
+        boxes_.answers = {mb::IDYES, mb::IDNO};
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, "The catalog file " + catalog.string() +
+                                            " has changed since it was read. Nothing was deleted.");
+        EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+        EXPECT_TRUE(fs::exists(root_ / "zips" / "A.ZIP"));
+        EXPECT_TRUE(fs::exists(root_ / "zips" / "B.ZIP"));
+    }
+    EXPECT_EQ(ending_.calls, 0);
+
+    // The catalog file as it was read: Delete asks about A.ZIP.
+    WriteFile(catalog, read);
+    w.RunCommand(w.mnuFileOpen);
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text,
+              "Do you really want to delete: " + (root_ / "zips" / "A.ZIP").string() + "?");
+}
+
+// A ZIP archive opened as a catalog names no archive of its elements: Delete
+// says so and ends nothing, and the details still show.
+TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
+    MakeArchives();
+    Arklist& w = Start();
+    const std::string zip = (root_ / "zips" / "TOOLS.ZIP").string();
+    catalogs_.openPath = zip;
+    w.RunCommand(w.mnuFileOpen);
+    ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDYES};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(ending_.calls, 0);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text,
+              zip +
+                  " is not a catalog file: it names no Zip file for this element. Nothing was "
+                  "deleted.");
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_EQ(w.lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.lblZipFile->text(), "");
+    EXPECT_TRUE(w.lstZipNames->isVisible());
+}
+
+}  // namespace
