@@ -9,6 +9,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/file_source.h"
+#include "arklist/engine/member_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
@@ -31,9 +32,9 @@ bool PrintableAscii(std::string_view s) {
 
 }  // namespace
 
-std::string ListLine(const ElementRecord& e) {
+std::string ListLine(const ElementRecord& e, platform::CodePage page) {
     std::string line;
-    ListLineWriter().Append(line, e);
+    ListLineWriter(page).Append(line, e);
     return line;
 }
 
@@ -42,7 +43,7 @@ void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
     if (PrintableAscii(name)) {
         out.append(name);
     } else {
-        out += DisplayName(name);
+        out += DisplayName(name, false, page_);
     }
     out += '\t';
     if (!haveZip_ || std::memcmp(zipName_, e.zipName, sizeof zipName_) != 0) {
@@ -69,15 +70,16 @@ std::string RatioText(uint64_t uncompressed, uint64_t compressed) {
         1.0 - static_cast<double>(compressed) / static_cast<double>(uncompressed), "Percent");
 }
 
-ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive) {
+ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive,
+                              platform::CodePage page) {
     ByteCursor c(central);
     c.skip(SIG_LENGTH);
     const CentralHeader h = ReadCentralHeader(c);
-    const bool utf8 = (h.flags & GPBF_UTF8) != 0;
     const std::string_view name = c.bytes(h.nameLength);
     const std::string_view extra = c.bytes(h.extraLength);
     const std::string_view comment = c.bytes(h.commentLength);
-    const MemberSizes sizes = SizesOf(h, extra);
+    const CentralExtra extras = ReadCentralExtra(h, extra);
+    const MemberSizes& sizes = extras.sizes;
 
     ByteCursor a(archive);
     a.skip(SIG_LENGTH);
@@ -86,13 +88,14 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const std::string_view file = a.bytes(ph.nameLength);
 
     ElementInfo info;
-    info.element = ShortenPath(DisplayName(name, utf8));
+    info.element = ShortenPath(ShownMemberName(h, name, extras, page));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
     info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
     info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
     info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
-    info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
+    info.comment =
+        h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
     info.method = MethodName(static_cast<int16_t>(h.method));
     return info;
 }
@@ -141,7 +144,7 @@ std::string ReadRecord(const platform::ErrorPath& errors, ByteSource& file, int3
 }  // namespace
 
 ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
-                                const ElementRecord& e) {
+                                const ElementRecord& e, platform::CodePage page) {
     const std::string central =
         ReadRecord(errors, catalog, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
                    [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
@@ -150,14 +153,14 @@ ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& c
                                                const PathHeader h = ReadPathHeader(c);
                                                return size_t{h.dirLength} + h.nameLength;
                                            });
-    return DecodeElementInfo(central, archive);
+    return DecodeElementInfo(central, archive, page);
 }
 
 ElementInfoReader::ElementInfoReader(Program& p) : p_(p) {}
 
 ElementInfoReader::~ElementInfoReader() = default;
 
-bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
+bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out, platform::CodePage page) {
     const platform::ErrorPath errors = ProgramErrorPath(p_);
     try {
         if (!file_) {
@@ -170,7 +173,7 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
             file_ = platform::RunUnderErrorPath(errors,
                                                 [&] { return std::make_unique<FileSource>(path); });
         }
-        out = ReadElementInfoFrom(errors, *file_, e);
+        out = ReadElementInfoFrom(errors, *file_, e, page);
         return true;
     } catch (const platform::GaveUp&) {
         file_.reset();
@@ -178,6 +181,7 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
     }
 }
 
-bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
-    return ElementInfoReader(p).Read(e, out);
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out,
+                     platform::CodePage page) {
+    return ElementInfoReader(p).Read(e, out, page);
 }

@@ -67,7 +67,7 @@ TEST(ListLine, DecodesNamesForDisplay) {
 }
 
 // The list line as the four fields' own formatting gives it, field by field.
-std::string ReferenceListLine(const ElementRecord& e) {
+std::string ReferenceListLine(const ElementRecord& e, platform::CodePage page) {
     auto trimmed = [](const char(&f)[12]) {
         std::string s(f, 12);
         while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -76,8 +76,9 @@ std::string ReferenceListLine(const ElementRecord& e) {
     char date[16];
     std::snprintf(date, sizeof date, "%02u-%02u-%04u", (e.fileDate >> 5) & 0x0Fu,
                   e.fileDate & 0x1Fu, 1980u + (e.fileDate >> 9));
-    return DisplayName(trimmed(e.elementName)) + '\t' + DisplayPath(trimmed(e.zipName)) + '\t' +
-           date + '\t' + std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
+    return DisplayName(trimmed(e.elementName), false, page) + '\t' +
+           DisplayPath(trimmed(e.zipName)) + '\t' + date + '\t' +
+           std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
 }
 
 TEST(ListLineWriter, GivesTheLinesOfEveryFieldsOwnFormatting) {
@@ -99,16 +100,20 @@ TEST(ListLineWriter, GivesTheLinesOfEveryFieldsOwnFormatting) {
     const int32_t sizes[] = {0, 999, 1000, 12345, -1, INT32_MIN, INT32_MAX};
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-    ListLineWriter writer;
-    for (int i = 0; i < 5000; ++i) {
-        const ElementRecord e =
-            Element(names[next() % std::size(names)], zips[(i / 7) % std::size(zips)],
-                    static_cast<uint16_t>(next() >> 8), sizes[next() % std::size(sizes)]);
-        std::string line;
-        writer.Append(line, e);
-        SCOPED_TRACE(i);
-        EXPECT_EQ(line, ReferenceListLine(e));
-        EXPECT_EQ(ListLine(e), line);
+    for (const int number : {437, 866, 932}) {
+        SCOPED_TRACE(number);
+        const platform::CodePage page = *platform::CodePage::FromNumber(number);
+        ListLineWriter writer(page);
+        for (int i = 0; i < 5000; ++i) {
+            const ElementRecord e =
+                Element(names[next() % std::size(names)], zips[(i / 7) % std::size(zips)],
+                        static_cast<uint16_t>(next() >> 8), sizes[next() % std::size(sizes)]);
+            std::string line;
+            writer.Append(line, e);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(line, ReferenceListLine(e, page));
+            EXPECT_EQ(ListLine(e, page), line);
+        }
     }
 }
 
@@ -119,6 +124,13 @@ TEST(FormatDosDate, EveryDateWordAsTheFormattedPrintGivesIt) {
                       1980u + (d >> 9));
         ASSERT_EQ(FormatDosDate(static_cast<uint16_t>(d)), ref) << d;
     }
+}
+
+TEST(ListLine, ReadsTheNameInTheChosenCodePage) {
+    const ElementRecord e = Element("\x8F\xE0\xA8\xA2\xA5\xE2.txt", "\xCF.zip", 0x1E21, 1);
+    EXPECT_EQ(ListLine(e, *platform::CodePage::FromNumber(866)),
+              "Привет.txt\t\uFFFD.zip\t01-01-1995\t0k");
+    EXPECT_EQ(ListLine(e), "Åα¿óÑΓ.txt\t\uFFFD.zip\t01-01-1995\t0k");
 }
 
 TEST(DisplayText, DecodesNamesAndPaths) {
@@ -231,6 +243,24 @@ TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
               "\xEF\xBF\xBD");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
+}
+
+TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const std::string central = Central("\x8F\xE0\xA8\xA2\xA5\xE2/\x8C\xA8\xE0.txt", "",
+                                        "\x8F\xE0\xA8\xA2\xA5\xE2", 0, 0, 1, 1);
+    const ElementInfo at866 =
+        DecodeElementInfo(central, archive, *platform::CodePage::FromNumber(866));
+    EXPECT_EQ(at866.element, "Привет/Мир.txt");
+    EXPECT_EQ(at866.comment, "Привет");
+    const ElementInfo at437 = DecodeElementInfo(central, archive);
+    EXPECT_EQ(at437.element, "Åα¿óÑΓ/î¿α.txt");
+    EXPECT_EQ(at437.comment, "Åα¿óÑΓ");
+    // With bit 11 the code page does not matter.
+    const std::string flagged = Central("\xD0\x9C\xD0\xB8\xD1\x80", "", "", 0x0800, 0, 1, 1);
+    EXPECT_EQ(DecodeElementInfo(flagged, archive, *platform::CodePage::FromNumber(932)).element,
+              "Мир");
 }
 
 TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {
