@@ -33,12 +33,15 @@ int16_t ReadAheadOfSetting(const std::string& text) {
 namespace {
 
 constexpr auto kWaitSlice = std::chrono::milliseconds(1);
+constexpr size_t kMaxHeldBytes = size_t{64} << 20;
+constexpr size_t kListedAtOnce = 8;
 
 // One archive the listing found, from its listing to its taking.
 struct Entry {
     enum class State { Listed, Reading, Read, Failed };
     std::string dir, name;
     State state = State::Listed;
+    bool queued = true;  // still in the queue: its scan's bytes count as held
     std::shared_ptr<const ArchiveScan> scan;
 };
 
@@ -55,6 +58,13 @@ struct ReadAhead::Shared {
     // Archives listed and not yet taken, in the walk's order.
     std::deque<std::shared_ptr<Entry>> queue;
     size_t window = 0;
+    // The bytes of the scans read and not yet taken.
+    size_t heldBytes = 0;
+    // The listing waits for the walk to take half the window.
+    bool listerWaits = false;
+    // The archive the walk waits to be read; nullptr while it waits for
+    // none (or for the listing).
+    const Entry* walkWaits = nullptr;
     // Directories the listing will list or has listed, and those whose own
     // entries it has finished (their subdirectories are then in `entered`).
     std::set<std::string> entered;
@@ -63,18 +73,46 @@ struct ReadAhead::Shared {
     bool stopping = false;
     std::vector<std::thread> threads;
 
-    // Waits for room in the window; false when stopping.
-    bool Add(const std::string& dir, const std::string& name) {
+    // Adds the archives `names` of `dir`, waiting for room in the window
+    // as needed; false when stopping. A full window waits until the walk
+    // has taken half of it, so that the listing and the walk wake each
+    // other once in many archives, not at every one.
+    bool Add(const std::string& dir, const std::vector<std::string>& names) {
         std::unique_lock<std::mutex> hold(lock);
-        room.wait(hold, [&] { return stopping || queue.size() < window; });
-        if (stopping) return false;
-        auto e = std::make_shared<Entry>();
-        e->dir = dir;
-        e->name = name;
-        queue.push_back(std::move(e));
-        work.notify_one();
-        progress.notify_one();
+        for (const std::string& name : names) {
+            if (queue.size() >= window) {
+                listerWaits = true;
+                room.wait(hold, [&] { return stopping || queue.size() <= window / 2; });
+                listerWaits = false;
+            }
+            if (stopping) return false;
+            auto e = std::make_shared<Entry>();
+            e->dir = dir;
+            e->name = name;
+            queue.push_back(std::move(e));
+            work.notify_one();
+        }
+        if (walkWaits == nullptr) progress.notify_one();  // the walk may wait for the listing
         return true;
+    }
+
+    // Takes the first n archives out of the queue.
+    void DropFront(size_t n) {
+        const bool readersHeld = heldBytes >= kMaxHeldBytes;
+        for (size_t i = 0; i < n; ++i) {
+            Entry& e = *queue.front();
+            if (e.state == Entry::State::Read) heldBytes -= e.scan->records.size();
+            e.queued = false;
+            queue.pop_front();
+        }
+        if (readersHeld && heldBytes < kMaxHeldBytes) work.notify_all();
+        if (listerWaits && queue.size() <= window / 2) room.notify_one();
+    }
+
+    bool AddListed(const std::string& dir, std::vector<std::string>& archives) {
+        const bool going = archives.empty() || Add(dir, archives);
+        archives.clear();
+        return going;
     }
 
     bool Stopping() {
@@ -92,21 +130,25 @@ struct ReadAhead::Shared {
             Finished(path, {});
             return;
         }
-        std::vector<std::string> subdirectories;
+        std::vector<std::string> subdirectories, archives;
         for (const std::string& name : names) {
             if (name == "." || name == "..") continue;
             int16_t attributes;
             try {
-                attributes = platform::GetAttr(path + name);
+                attributes = platform::GetDirectoryAttr(path + name);
             } catch (const platform::RuntimeError&) {
                 continue;
             }
             if (attributes == platform::ATTR_DIRECTORY) {
                 subdirectories.push_back(name);
             } else if ((attributes & platform::ATTR_DIRECTORY) == 0 && IsArchiveName(name)) {
-                if (!Add(path, name)) return;
+                // A few at a time: one lock for several, and still early
+                // enough for the readers in a directory of thousands.
+                archives.push_back(name);
+                if (archives.size() == kListedAtOnce && !AddListed(path, archives)) return;
             }
         }
+        if (!AddListed(path, archives)) return;
         Finished(path, subdirectories);
         for (const std::string& sub : subdirectories) {
             if (Stopping()) return;
@@ -142,10 +184,14 @@ struct ReadAhead::Shared {
         progress.notify_one();
     }
 
-    // The first archive listed and not yet being read; nullptr when none.
+    // The first archive listed and not yet being read; nullptr when none,
+    // or when the scans read and not yet taken hold kMaxHeldBytes (a few
+    // huge archives) and it is not the one the walk waits for.
     std::shared_ptr<Entry> NextToRead() {
         for (const std::shared_ptr<Entry>& e : queue) {
-            if (e->state == Entry::State::Listed) return e;
+            if (e->state != Entry::State::Listed) continue;
+            if (heldBytes >= kMaxHeldBytes && e != queue.front()) return nullptr;
+            return e;
         }
         return nullptr;
     }
@@ -170,7 +216,8 @@ struct ReadAhead::Shared {
             std::lock_guard<std::mutex> hold(lock);
             e->scan = std::move(scan);
             e->state = e->scan ? Entry::State::Read : Entry::State::Failed;
-            progress.notify_one();
+            if (e->scan && e->queued) heldBytes += e->scan->records.size();
+            if (walkWaits == e.get()) progress.notify_one();
         }
     }
 };
@@ -178,7 +225,7 @@ struct ReadAhead::Shared {
 ReadAhead::ReadAhead(std::vector<std::string> roots, int readers)
     : shared_(std::make_shared<Shared>()) {
     readers = std::max(readers, 1);
-    shared_->window = std::max<size_t>(16, 4 * static_cast<size_t>(readers));
+    shared_->window = std::max<size_t>(32, 8 * static_cast<size_t>(readers));
     // Before any thread runs, so that the walk's first Take knows the roots
     // are still to be listed.
     shared_->entered.insert(roots.begin(), roots.end());
@@ -216,23 +263,23 @@ std::shared_ptr<const ArchiveScan> ReadAhead::Take(const std::string& dir, const
         if (it != s.queue.end()) {
             const std::shared_ptr<Entry> e = *it;
             // Kept listed until it is read, so that a reader still takes it.
-            s.queue.erase(s.queue.begin(), it);
+            s.DropFront(static_cast<size_t>(it - s.queue.begin()));
+            s.walkWaits = e.get();
             while (e->state == Entry::State::Listed || e->state == Entry::State::Reading) {
                 waitSlice();
             }
-            s.queue.pop_front();
-            s.room.notify_one();
+            s.walkWaits = nullptr;
+            s.DropFront(1);
             return e->state == Entry::State::Read ? e->scan : nullptr;
         }
         // Not listed (yet). The listing has passed the archive by, or will
         // never come to its directory: the walk found what the listing did
         // not (a file made since, an error that went away).
         if (s.listed || !s.MayStillList(dir)) return nullptr;
-        if (s.queue.size() >= s.window) {
+        if (s.listerWaits) {
             // The listing waits for room before it has come to this archive:
             // all it holds lies before it, in directories the walk has left.
-            s.queue.clear();
-            s.room.notify_one();
+            s.DropFront(s.queue.size());
         }
         waitSlice();  // the walk is ahead of the listing
     }

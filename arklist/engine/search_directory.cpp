@@ -52,8 +52,8 @@ void SearchDirectory(Program& p, const std::string& path) {
             if (StopRequested(p)) return;
             if (entry != "." && entry != "..") {
                 const std::string full = path + entry;
-                const int16_t attributes =
-                    platform::RunUnderErrorPath(errors, [&] { return platform::GetAttr(full); });
+                const int16_t attributes = platform::RunUnderErrorPath(
+                    errors, [&] { return platform::GetDirectoryAttr(full); });
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {

@@ -181,6 +181,30 @@ TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {
     EXPECT_EQ(GetAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);
 }
 
+// The search's attributes are GetAttr's less the read-only bit, and a file's
+// write permission is never asked for them.
+TEST_F(DirectoryTest, DirectoryAttributesAreGetAttrsWithoutAskingForWriting) {
+    const char* names[] = {"A.ZIP", "b.zip",   ".hidden", "caf\xE9.zip",
+                           "X.ZIP", "dirlink", "filelink"};
+    for (const int refused : {0, EACCES}) {
+        FaultyCalls calls;
+        calls.accessErrno = refused;
+        calls.accessModes = W_OK;
+        ScopedSystemCalls seam(calls);
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (refused ? ", writing refused" : ""));
+            EXPECT_EQ(GetDirectoryAttr(dir / name), GetAttr(dir / name) & ~ATTR_READONLY);
+        }
+    }
+    FaultyCalls calls;
+    calls.accessErrno = EACCES;
+    ScopedSystemCalls seam(calls);
+    EXPECT_EQ(GetDirectoryAttr(dir / "A.ZIP"), ATTR_NORMAL);
+    EXPECT_EQ(GetDirectoryAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);
+    EXPECT_EQ(ErrorOf([&] { GetDirectoryAttr(dir / "absent"); }), err::FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { GetDirectoryAttr(dir / "broken"); }), err::FILE_NOT_FOUND);
+}
+
 class CurrentDriveTest : public ::testing::Test {
   protected:
     void SetUp() override {
