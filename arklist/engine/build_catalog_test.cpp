@@ -12,6 +12,7 @@
 #include "arklist/engine/search_directory.h"
 #include "arklist/engine/search_test_support.h"
 #include "arklist/engine/search_tree_test_support.h"
+#include "arklist/engine/search_world_test_support.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace {
@@ -19,23 +20,8 @@ namespace {
 using namespace search_test;
 namespace mb = platform::mb;
 
-class SearchTest : public EngineFixture {
+class SearchTest : public SearchWorldTest {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        root = world.path() + "/tree";
-        tmp = world.path() + "/tmp";
-        fs::create_directories(root);
-        fs::create_directories(tmp);
-        tmpDir = std::make_unique<ScopedTmpDir>(tmp);
-        p.settings.StartDir = root;
-        p.settings.SortOption = SORT_NONE;
-    }
-    void TearDown() override {
-        tmpDir.reset();
-        EngineFixture::TearDown();
-    }
-
     void Search() { SearchDisks(p); }
     void Reload() { BuildCatalog(p); }
 
@@ -57,10 +43,6 @@ class SearchTest : public EngineFixture {
         return out;
     }
     std::string TempBytes() { return ReadFile(p.catalog.TempCatalogPath); }
-
-    TempFolder world;
-    std::string root, tmp;
-    std::unique_ptr<ScopedTmpDir> tmpDir;
 };
 
 TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {

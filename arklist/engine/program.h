@@ -10,12 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "arklist/engine/event_poll.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
+#include "arklist/engine/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
@@ -86,6 +88,13 @@ struct CatalogState {
     // The archives read ahead while a disk search runs with more than one
     // reading thread (BuildCatalog sets and clears it); nullptr otherwise.
     ReadAhead* SearchReadAhead = nullptr;
+    // When set, the disk search tells it how it read each archive it met, in
+    // the search's order: its directory, its name, and the walk's result
+    // (WalkEnd::Unreadable for one passed as unreadable; the defect of a
+    // damaged one; whether the central directory served as a fallback).
+    std::function<void(const std::string& dir, const std::string& name,
+                       const ZipReadResult& result)>
+        OnArchiveRead;
     // The catalog file opened or saved; CatalogFileOpen once there is one.
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;

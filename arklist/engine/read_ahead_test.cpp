@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_test_support.h"
 #include "arklist/engine/search_tree_test_support.h"
+#include "arklist/engine/search_world_test_support.h"
 
 namespace {
 
@@ -62,19 +64,8 @@ struct Outcome {
     long yields = 0;
 };
 
-class ReadAheadTest : public EngineFixture, public testing::WithParamInterface<int16_t> {
+class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface<int16_t> {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        fs::create_directories(tmp);
-        tmpDir = std::make_unique<ScopedTmpDir>(tmp);
-        p.settings.StartDir = root;
-    }
-    void TearDown() override {
-        tmpDir.reset();
-        EngineFixture::TearDown();
-    }
-
     // A new search with `threads` reading threads, in the sort of the test.
     Outcome SearchWith(int16_t threads) {
         frontend = RecordingFrontend();
@@ -117,17 +108,6 @@ class ReadAheadTest : public EngineFixture, public testing::WithParamInterface<i
             EXPECT_EQ(many.yields, one.yields);
         }
     }
-
-    void Put(const std::string& path, const std::string& bytes) {
-        const fs::path target = fs::path(root) / path;
-        fs::create_directories(target.parent_path());
-        WriteFile(target.string(), bytes);
-    }
-
-    TempFolder world;
-    // The tree searched (made by each test) and the temporary catalogs' folder.
-    const std::string root = world.path() + "/tree", tmp = world.path() + "/tmp";
-    std::unique_ptr<ScopedTmpDir> tmpDir;
 };
 
 const char* const kFixtures[] = {"infozip.zip", "python.zip",   "sevenzip.zip", "bsdtar.zip",
@@ -160,12 +140,7 @@ TEST_P(ReadAheadTest, AGeneratedTreeOfRealAndDamagedArchivesComesOutTheSame) {
 }
 
 TEST_P(ReadAheadTest, ThePeerCorpusComesOutTheSame) {
-    const fs::path corpus = "/work/shared/corpus/peer";
-    if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".zip") continue;
-        Put(fs::relative(entry.path(), corpus).string(), ReadFile(entry.path().string()));
-    }
+    if (!PutPeerCorpus()) GTEST_SKIP() << "no peer corpus on this machine";
     ExpectSameWithThreads();
 }
 
@@ -205,6 +180,44 @@ TEST_P(ReadAheadTest, AStopAtAnyYieldEndsBothAtTheSameRecord) {
         SCOPED_TRACE(stopAt);
         ExpectSameWithThreads(false);
     }
+}
+
+// What the scan report needs: how each archive was read, in the search's
+// order, the same with one thread and with several.
+TEST_P(ReadAheadTest, TheSearchTellsHowEveryArchiveWasRead) {
+    const std::string good = FixtureBytes("infozip.zip");
+    Put("a/whole.zip", good);
+    Put("a/cut.zip", good.substr(0, good.size() / 2));
+    Put("a/stub.zip", std::string(37, 'M') + good);
+    Put("a/unreadable.zip", good);
+    Put("b/garbage.zip", "GIF89a");
+    FailingCalls calls(FailingCalls::kOpen, EACCES, "/unreadable.zip", 1000);
+    platform::ScopedSystemCalls installed(calls);
+    std::vector<std::string> told;
+    p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,
+                                  const ZipReadResult& r) {
+        told.push_back(dir.substr(root.size()) + name + " " +
+                       std::to_string(static_cast<int>(r.end)) + " " + ScanDefectText(r.defect) +
+                       (r.fromCentralDirectory ? " fallback" : ""));
+    };
+    std::vector<std::string> first;
+    for (int16_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        told.clear();
+        SearchWith(threads);
+        ASSERT_EQ(told.size(), 5u);
+        if (first.empty()) first = told;
+        EXPECT_EQ(told, first);
+    }
+    std::sort(first.begin(), first.end());
+    const auto code = [](WalkEnd end) { return std::to_string(static_cast<int>(end)); };
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         "/a/cut.zip " + code(WalkEnd::BadRecord) + " record cut short",
+                         "/a/stub.zip " + code(WalkEnd::EndRecord) + "  fallback",
+                         "/a/unreadable.zip " + code(WalkEnd::Unreadable) + " ",
+                         "/a/whole.zip " + code(WalkEnd::EndRecord) + " ",
+                         "/b/garbage.zip " + code(WalkEnd::BadRecord) + " bad signature",
+                     }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, ReadAheadTest, testing::Values(SORT_NONE, SORT_NAME),

@@ -58,9 +58,11 @@ void SearchDirectory(Program& p, const std::string& path) {
                     subdirectories.push_back(entry);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
-                    if (ReadSearchedArchive(p, path, entry).end == WalkEnd::Unreadable) {
+                    const ZipReadResult read = ReadSearchedArchive(p, path, entry);
+                    if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
+                    if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as

@@ -187,7 +187,8 @@ bool ZipScanner::Central(ScanStep& step) {
     step.header = h;
     step.name = variable.bytes(h.nameLength);
     step.extra = variable.bytes(h.extraLength);
-    step.sizes = SizesOf(h, step.extra);
+    step.comment = variable.bytes(h.commentLength);
+    step.extraFields = ReadCentralExtra(h, step.extra);
     centralSeen_ = true;
     pos_ += total;
     return true;
@@ -314,7 +315,7 @@ ArchiveScan ScanArchive(ByteSource& source) {
                 m.offset = step.offset;
                 FillElementText(m.elementName, FileNameViewOf(step.name));
                 m.fileDate = step.header.modDate;
-                m.uncompressedSize = step.sizes.uncompressed;
+                m.uncompressedSize = step.extraFields.sizes.uncompressed;
                 scan.members.push_back(m);
                 scan.records.append(step.record);
                 skipped = 0;

@@ -54,13 +54,15 @@ struct ScanStep {
     uint64_t offset = 0;  // 0-based position of the record in the file
 
     // Member: the whole record (signature to comment), its header, the
-    // stored name and extra field in it, and the sizes as the format means
-    // them (ZIP64 included). The views last until the next step.
+    // stored name, extra field and comment in it, and what the extra field
+    // adds: the sizes as the format means them (ZIP64 included) and the
+    // Unicode fields. The views last until the next step.
     std::string_view record;
     CentralHeader header{};
     std::string_view name;
     std::string_view extra;
-    MemberSizes sizes{};
+    std::string_view comment;
+    CentralExtra extraFields{};
 
     // StartDir, Archive: the record's two texts.
     std::string_view dir;
