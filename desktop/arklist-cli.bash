@@ -37,7 +37,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --readahead -o" -- "$cur"))
             ;;
         dups)
             _filedir '@([aA][rR][kK])'
