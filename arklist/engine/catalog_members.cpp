@@ -22,7 +22,7 @@ CatalogMembersResult ForEachCatalogMember(ByteSource& catalog,
                 m.extra = step.extra;
                 m.record = step.record;
                 m.header = step.header;
-                m.extraFields = step.extraFields;
+                m.extraFields = ReadCentralExtra(step.header, step.extra);
                 m.archiveDir = archiveDir;
                 m.archiveName = archiveName;
                 ++result.members;

@@ -40,13 +40,20 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-void AppendDosDate(std::string& out, uint16_t date) {
+char* PutDosDate(char* at, uint16_t date) {
     // Month and day take at most 15 and 31, the year at most 2107: the
     // widths always hold them, so no formatted print is needed.
-    char buf[10] = {0, 0, '-', 0, 0, '-'};
-    PutDigits(buf, (date >> 5) & 0x0Fu, 2);
-    PutDigits(buf + 3, date & 0x1Fu, 2);
-    PutDigits(buf + 6, 1980u + (date >> 9), 4);
+    PutDigits(at, (date >> 5) & 0x0Fu, 2);
+    at[2] = '-';
+    PutDigits(at + 3, date & 0x1Fu, 2);
+    at[5] = '-';
+    PutDigits(at + 6, 1980u + (date >> 9), 4);
+    return at + 10;
+}
+
+void AppendDosDate(std::string& out, uint16_t date) {
+    char buf[10];
+    PutDosDate(buf, date);
     out.append(buf, sizeof buf);
 }
 

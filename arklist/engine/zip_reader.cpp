@@ -135,8 +135,8 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
                     char elementName[12];
                     FillElementText(elementName, FileNameViewOf(step.name));
                     // The view may not outlive a refill, and Append does none.
-                    commit.Member(elementName, step.header.modDate,
-                                  step.extraFields.sizes.uncompressed, step.offset, step.record);
+                    commit.Member(elementName, step.header.modDate, step.sizes.uncompressed,
+                                  step.offset, step.record);
                     break;
                 }
                 case ScanStep::Kind::StartDir:

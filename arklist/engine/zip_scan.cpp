@@ -188,7 +188,10 @@ bool ZipScanner::Central(ScanStep& step) {
     step.name = variable.bytes(h.nameLength);
     step.extra = variable.bytes(h.extraLength);
     step.comment = variable.bytes(h.commentLength);
-    step.extraFields = ReadCentralExtra(h, step.extra);
+    // The extra field holds a size only where the header marks one.
+    step.sizes = h.uncompressedSize != ZIP64_SIZE_MARK && h.compressedSize != ZIP64_SIZE_MARK
+                     ? MemberSizes{h.uncompressedSize, h.compressedSize}
+                     : SizesOf(h, step.extra);
     centralSeen_ = true;
     pos_ += total;
     return true;
@@ -315,7 +318,7 @@ ArchiveScan ScanArchive(ByteSource& source) {
                 m.offset = step.offset;
                 FillElementText(m.elementName, FileNameViewOf(step.name));
                 m.fileDate = step.header.modDate;
-                m.uncompressedSize = step.extraFields.sizes.uncompressed;
+                m.uncompressedSize = step.sizes.uncompressed;
                 scan.members.push_back(m);
                 scan.records.append(step.record);
                 skipped = 0;

@@ -54,15 +54,15 @@ struct ScanStep {
     uint64_t offset = 0;  // 0-based position of the record in the file
 
     // Member: the whole record (signature to comment), its header, the
-    // stored name, extra field and comment in it, and what the extra field
-    // adds: the sizes as the format means them (ZIP64 included) and the
-    // Unicode fields. The views last until the next step.
+    // stored name, extra field and comment in it, and the sizes as the
+    // format means them (ZIP64 included; ReadCentralExtra gives the rest of
+    // what the extra field adds). The views last until the next step.
     std::string_view record;
     CentralHeader header{};
     std::string_view name;
     std::string_view extra;
     std::string_view comment;
-    CentralExtra extraFields{};
+    MemberSizes sizes{};
 
     // StartDir, Archive: the record's two texts.
     std::string_view dir;
