@@ -15,6 +15,8 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/platform/monotonic_clock.h"
+#include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
@@ -37,6 +39,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setWindowIcon(ProgramIcon());
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
+    pacedTexts_ =
+        new PacedTexts(services_.clock ? *services_.clock : platform::SystemClock(), this);
     BuildMenus();
     BuildControls();
     Load();
@@ -85,6 +89,10 @@ void Arklist::BuildControls() {
     Label9 = TwipsLabel(client, "Elements:", 240, 360, dpi_);
     lblRecCnt = TwipsLabel(client, "None", 1320, 360, dpi_);
     lblProgress = TwipsLabel(client, "", 2040, 360, dpi_);
+    progressText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
+    countText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
 
     lstZipNames = new TabListBox(client);
     lstZipNames->setObjectName("lstZipNames");
@@ -165,21 +173,17 @@ void Arklist::UpdateCaption() {
     setWindowTitle(Shown(p_.values.AppName + part));
 }
 
-void Arklist::SetProgressText(const std::string& text) {
-    lblProgress->setText(Shown(text));
-    lblProgress->adjustSize();
-}
+void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
 
 void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
-void Arklist::SetRecordCountText(const std::string& text) {
-    lblRecCnt->setText(Shown(text));
-    lblRecCnt->adjustSize();
-}
+void Arklist::SetRecordCountText(const std::string& text) { pacedTexts_->Set(countText_, text); }
 
-void Arklist::SetStartingDirText(const std::string& text) {
-    lblStartingDir->setText(Shown(text));
-    lblStartingDir->adjustSize();
+void Arklist::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+
+void Arklist::ShowText(QLabel* label, const std::string& text) {
+    label->setText(Shown(text));
+    label->adjustSize();
 }
 
 void Arklist::changeEvent(QEvent* event) {

@@ -32,6 +32,7 @@ struct Program;
 
 namespace window {
 
+class PacedTexts;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -41,7 +42,10 @@ class Arklist : public QMainWindow, public Frontend {
     Arklist(Program& p, WindowServices services, QWidget* parent = nullptr);
     ~Arklist() override;
 
-    // Frontend.
+    // Frontend. Between MenusBusy and MenusIdle (while a load or a re-sort
+    // runs) the progress and count texts show at most about 30 times a
+    // second, the latest of each when its time comes; MenusIdle shows the
+    // last ones. At other times every text shows at once.
     void SetProgressText(const std::string& text) override;
     void SetProgressVisible(bool visible) override;
     void SetRecordCountText(const std::string& text) override;
@@ -180,6 +184,8 @@ class Arklist : public QMainWindow, public Frontend {
     void ChooseWindowFont();
     void BuildControls();
     void Load();
+    // Shows the engine's `text` (bytes) on `label`, sized to its text.
+    void ShowText(QLabel* label, const std::string& text);
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
 
@@ -233,6 +239,10 @@ class Arklist : public QMainWindow, public Frontend {
     ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
+    // The texts of lblProgress and lblRecCnt, paced while a load runs.
+    PacedTexts* pacedTexts_ = nullptr;
+    int progressText_ = 0;
+    int countText_ = 0;
     double dpi_ = 96.0;
     int linesPerPage_ = 1;
     int pageTop_ = 0;

@@ -12,8 +12,9 @@ class QWidget;
 struct Program;
 
 namespace platform {
+class MonotonicClock;
 class Printer;
-}
+}  // namespace platform
 
 namespace window {
 
@@ -60,6 +61,8 @@ struct WindowServices {
     ProgramStarter* starter = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
+    // The clock that paces the labels' repaints; nullptr: the system's.
+    platform::MonotonicClock* clock = nullptr;
 };
 
 }  // namespace window
