@@ -16,6 +16,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/monotonic_clock.h"
+#include "arklist/window/elided_label.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
@@ -23,14 +24,6 @@
 #include "arklist/window/twips.h"
 
 namespace window {
-
-namespace {
-
-// Outer size of the window at start, in twips.
-constexpr int kWindowWidth = 6720;
-constexpr int kWindowHeight = 5130;
-
-}  // namespace
 
 Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     : QMainWindow(parent), p_(p), services_(services) {
@@ -85,10 +78,12 @@ void Arklist::BuildControls() {
     client->setAutoFillBackground(true);
 
     Label1 = TwipsLabel(client, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = TwipsLabel(client, "", 2040, 120, dpi_);
+    lblStartingDir = new ElidedLabel("", client);
+    PlaceLabel(lblStartingDir, 2040, 120, dpi_);
     Label9 = TwipsLabel(client, "Elements:", 240, 360, dpi_);
     lblRecCnt = TwipsLabel(client, "None", 1320, 360, dpi_);
-    lblProgress = TwipsLabel(client, "", 2040, 360, dpi_);
+    lblProgress = new ElidedLabel("", client);
+    PlaceLabel(lblProgress, 2040, 360, dpi_);
     progressText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
     countText_ =
@@ -96,7 +91,6 @@ void Arklist::BuildControls() {
 
     lstZipNames = new TabListBox(client);
     lstZipNames->setObjectName("lstZipNames");
-    lstZipNames->setGeometry(TwipsRect(240, 600, 6135, 2370, dpi_));
     lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstZipNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,7 +100,6 @@ void Arklist::BuildControls() {
 
     lstZipNamesvs = new QScrollBar(Qt::Vertical, client);
     lstZipNamesvs->setObjectName("lstZipNamesvs");
-    lstZipNamesvs->setGeometry(TwipsRect(6360, 600, 255, 2415, dpi_));
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
@@ -122,17 +115,11 @@ void Arklist::BuildControls() {
     connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { ListDblClick(); });
 
-    // The outer size in twips is the window's own size; the window manager
-    // adds its frame. The information pane must fit below the menu bar.
-    const int width = TwipsToPixels(kWindowWidth, dpi_);
-    int height = TwipsToPixels(kWindowHeight, dpi_);
-    const int needed = menuBar()->sizeHint().height() + frmZipElement->geometry().bottom() +
-                       TwipsToPixels(120, dpi_);
-    if (height < needed) height = needed;
-    resize(width, height);
+    SizeToDesign();
 }
 
 void Arklist::Load() {
+    RestoreWindowSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
