@@ -13,9 +13,13 @@ class MonotonicClock {
     using TimePoint = std::chrono::steady_clock::time_point;
     virtual ~MonotonicClock() = default;
     virtual TimePoint Now() = 0;
+    // The time to within a few milliseconds, never later than Now, for a
+    // question asked at every record: a fraction of the cost of Now.
+    virtual TimePoint CoarseNow() { return Now(); }
 };
 
-// std::chrono::steady_clock, shared by everyone who needs no clock of their own.
+// std::chrono::steady_clock (CLOCK_MONOTONIC), and CLOCK_MONOTONIC_COARSE
+// for the coarse time; shared by everyone who needs no clock of their own.
 MonotonicClock& SystemClock();
 
 }  // namespace platform

@@ -25,7 +25,9 @@ class PacedEventPump : public EventPump {
                             std::chrono::milliseconds interval = kInterval);
 
     // Runs the pending events when `interval` has passed since the end of
-    // the last run, or when they never ran; otherwise returns at once.
+    // the last run, or when they never ran; otherwise returns at once. The
+    // question is asked of the clock's coarse time, so a run may come up to
+    // its resolution (a few milliseconds) after the interval, never before.
     void DoEvents() override;
 
   private:

@@ -33,6 +33,21 @@ class PacedEventPumpTest : public ::testing::Test {
     ManualClock clock;
     PacedEventPump pump{clock, milliseconds(10)};
     EventCounter counter;
+
+    // Posts an event and yields to `paced`: the event runs now when the
+    // yield runs the events, else at the next yield that does, with the
+    // newer ones.
+    void ExpectYield(PacedEventPump& paced, bool runs) {
+        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+        ++posted_;
+        paced.DoEvents();
+        if (runs) ranUpTo_ = posted_;
+        EXPECT_EQ(counter.received, ranUpTo_);
+    }
+
+  private:
+    int posted_ = 0;
+    int ranUpTo_ = 0;  // the events posted before the last run
 };
 
 TEST_F(PacedEventPumpTest, RunsTheEventsAtMostOncePerInterval) {
@@ -43,17 +58,10 @@ TEST_F(PacedEventPumpTest, RunsTheEventsAtMostOncePerInterval) {
         bool runs;
     } yields[] = {{0, true},   {0, false}, {5, false}, {9, false},  {10, true},
                   {19, false}, {20, true}, {45, true}, {46, false}, {1000, true}};
-    int posted = 0;
-    int ranUpTo = 0;  // the events posted before the last run
     for (const auto& y : yields) {
         SCOPED_TRACE(y.at);
         clock.now = MonotonicClock::TimePoint(milliseconds(y.at));
-        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-        ++posted;
-        pump.DoEvents();
-        // An event that waited runs at the next run, with the newer ones.
-        if (y.runs) ranUpTo = posted;
-        EXPECT_EQ(counter.received, ranUpTo);
+        ExpectYield(pump, y.runs);
     }
 }
 
@@ -72,6 +80,47 @@ TEST_F(PacedEventPumpTest, CountsTheIntervalFromTheEndOfARun) {
     clock.now = MonotonicClock::TimePoint(milliseconds(40));
     pump.DoEvents();
     EXPECT_EQ(counter.received, 1);
+}
+
+// A clock whose coarse time is set apart from its exact time.
+class TwoTimesClock : public MonotonicClock {
+  public:
+    TimePoint Now() override { return exact; }
+    TimePoint CoarseNow() override { return coarse; }
+    void Set(int exactMs, int coarseMs) {
+        exact = TimePoint(milliseconds(exactMs));
+        coarse = TimePoint(milliseconds(coarseMs));
+    }
+    TimePoint exact{}, coarse{};
+};
+
+// The question at every yield is asked of the coarse time, which lags: the
+// run waits for it, and so never comes before the interval is over.
+TEST_F(PacedEventPumpTest, AsksTheCoarseTimeAtEveryYield) {
+    TwoTimesClock two;
+    PacedEventPump paced(two, milliseconds(10));
+    const struct {
+        int exact, coarse;
+        bool runs;
+    } yields[] = {{0, 0, true},   {12, 8, false},  {13, 8, false},
+                  {14, 12, true}, {20, 16, false}, {27, 24, true}};
+    for (const auto& y : yields) {
+        SCOPED_TRACE(y.exact);
+        two.Set(y.exact, y.coarse);
+        ExpectYield(paced, y.runs);
+    }
+}
+
+// The coarse time is the exact clock's, only behind by a kernel tick (at
+// most 10 ms; the bound leaves room for a machine that holds the test up).
+TEST(SystemClock, ItsCoarseTimeIsNeverAheadOfTheExactOne) {
+    MonotonicClock& clock = SystemClock();
+    for (int i = 0; i < 1000; ++i) {
+        const MonotonicClock::TimePoint coarse = clock.CoarseNow();
+        const MonotonicClock::TimePoint exact = clock.Now();
+        ASSERT_LE(coarse, exact);
+        ASSERT_LT(exact - coarse, std::chrono::seconds(1));
+    }
 }
 
 TEST(PacedEventPump, DoesNothingWithoutAnApplication) {

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 
 #include "arklist/window/arklist_window_test_fixture.h"
+#include "arklist/window/paced_texts.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ class PaintCounter : public QObject {
     std::map<QObject*, int> paints;
 };
 
+// Three frames of a load, a record every 30 microseconds with the events
+// processed after each. In each frame the labels change and repaint once.
 TEST_F(WindowTest, DuringALoadTheCountAndProgressRepaintAtMostThirtyTimesASecond) {
     Arklist& w = Start();
     PaintCounter counter;
@@ -28,30 +31,43 @@ TEST_F(WindowTest, DuringALoadTheCountAndProgressRepaintAtMostThirtyTimesASecond
     w.lblProgress->installEventFilter(&counter);
     w.MenusBusy();
     w.SetProgressVisible(true);
-    // One second of a load: a record a millisecond, a new archive every ten,
-    // the events processed after each record.
     int countChanges = 0, progressChanges = 0;
     QString count = w.lblRecCnt->text(), progress = w.lblProgress->text();
-    for (int i = 1; i <= 1000; ++i) {
-        if (i % 10 == 1) w.SetProgressText("File: /z/A" + std::to_string(i) + ".ZIP");
-        w.SetRecordCountText(std::to_string(i));
-        QCoreApplication::processEvents();
+    const auto look = [&] {
         if (w.lblRecCnt->text() != count) ++countChanges, count = w.lblRecCnt->text();
         if (w.lblProgress->text() != progress) ++progressChanges, progress = w.lblProgress->text();
-        clock_.Advance(milliseconds(1));
+    };
+    int record = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 1000; ++i) {
+            ++record;
+            if (record % 10 == 1) w.SetProgressText("File: /z/A" + std::to_string(record) + ".ZIP");
+            w.SetRecordCountText(std::to_string(record));
+            QCoreApplication::processEvents();
+            look();
+        }
+        // The frame is over on the window's clock; its timer shows the
+        // latest texts once it runs out.
+        clock_.Advance(PacedTexts::kInterval);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            look();
+            return count == QString::number(record);
+        }));
     }
-    // Shown at 33, 66, ..., 990 ms, and the first text at 0 ms: 31 times in
-    // the second (the count's first text waits for the progress text's).
-    EXPECT_EQ(countChanges, 30);
-    EXPECT_EQ(progressChanges, 31);
-    EXPECT_NE(w.lblRecCnt->text(), "1000");
+    // Shown: the first texts at once, then once at the end of each frame.
+    EXPECT_EQ(progressChanges, 1 + 3);
+    EXPECT_EQ(countChanges, 3);  // its first text came a moment after the progress text
     EXPECT_GT(counter.paints[w.lblRecCnt], 0);
-    EXPECT_LE(counter.paints[w.lblRecCnt], 31 + 2);
-    EXPECT_LE(counter.paints[w.lblProgress], 31 + 2);
+    EXPECT_LE(counter.paints[w.lblRecCnt], 3 + 2);
+    EXPECT_LE(counter.paints[w.lblProgress], 4 + 2);
 
+    w.SetRecordCountText("3001");
+    w.SetProgressText("File: /z/LAST.ZIP");
+    EXPECT_EQ(w.lblRecCnt->text(), "3000");
     w.MenusIdle();
-    EXPECT_EQ(w.lblRecCnt->text(), "1000");
-    EXPECT_EQ(w.lblProgress->text(), "File: /z/A991.ZIP");
+    EXPECT_EQ(w.lblRecCnt->text(), "3001");
+    EXPECT_EQ(w.lblProgress->text(), "File: /z/LAST.ZIP");
 }
 
 TEST_F(WindowTest, OutsideALoadEveryTextShowsAtOnce) {

@@ -27,7 +27,10 @@ void PacedTexts::Set(int label, std::string text) {
     }
     l.waiting = std::move(text);
     l.hasWaiting = true;
-    ShowDue();
+    // While the timer runs, the waiting texts show when it runs out; the
+    // clock is read only when no showing is due yet, so that a text set at
+    // every record costs no more than keeping it.
+    if (!timer_.isActive()) ShowDue();
 }
 
 void PacedTexts::SetPaced(bool paced) {

@@ -1,12 +1,13 @@
 // The texts of labels that change faster than anyone can read them: the
 // element count and the progress line while a load runs, which the engine
 // sets at every record and every file. While pacing is on, the texts show
-// together, at most once per interval (about 30 times a second): a text
-// set sooner waits, and only the latest text of each label is kept. The
-// waiting texts show when the interval is over (at the next text, or by a
-// timer when none comes), and at once when pacing is turned off, so that
-// the last text of a load is always the one shown. With pacing off every
-// text shows at once.
+// together, at most once per interval (about 30 times a second): a text set
+// when the last showing is an interval old or more shows at once; one set
+// sooner waits, only the latest text of each label is kept, and a timer
+// shows the waiting texts when the interval is over (the timer runs while
+// events are processed, as they are during a load). Turning pacing off
+// shows the waiting texts at once, so that the last text of a load is
+// always the one shown. With pacing off every text shows at once.
 #pragma once
 
 #include <QObject>

@@ -34,8 +34,9 @@ TEST_F(PacedTextsTest, EveryTextShowsAtOnceWhenNotPaced) {
     EXPECT_FALSE(texts_.Waiting());
 }
 
-// One row per step: the time (ms) of a text set while paced, and what the
-// count label has shown after it.
+// One row per step while paced: the time (ms), a text set then (nullptr:
+// the timer's step, as when it runs out), and what the count label has
+// shown after the step.
 TEST_F(PacedTextsTest, WhilePacedTextsShowOncePerIntervalTheLatestOfEach) {
     texts_.SetPaced(true);
     const struct {
@@ -43,19 +44,26 @@ TEST_F(PacedTextsTest, WhilePacedTextsShowOncePerIntervalTheLatestOfEach) {
         const char* text;
         Shown shown;
     } steps[] = {
-        {0, "1", {"1"}},                  // the first shows at once
-        {1, "2", {"1"}},                  // waits
-        {20, "3", {"1"}},                 // replaces the waiting one
-        {32, "4", {"1"}},                 //
-        {33, "5", {"1", "5"}},            // the interval is over
-        {40, "6", {"1", "5"}},            //
-        {200, "7", {"1", "5", "7"}},      // a long pause: shows at once
-        {233, "8", {"1", "5", "7", "8"}}  //
+        {0, "1", {"1"}},                   // the first shows at once
+        {1, "2", {"1"}},                   // waits
+        {20, "3", {"1"}},                  // replaces the waiting one
+        {32, nullptr, {"1"}},              // the interval is not over yet
+        {33, "4", {"1"}},                  // the timer shows it
+        {34, nullptr, {"1", "4"}},         // as it runs out
+        {40, "5", {"1", "4"}},             //
+        {60, nullptr, {"1", "4"}},         //
+        {67, nullptr, {"1", "4", "5"}},    //
+        {200, "6", {"1", "4", "5", "6"}},  // after a pause: at once
+        {201, nullptr, {"1", "4", "5", "6"}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.at);
         clock_.now = platform::MonotonicClock::TimePoint(milliseconds(s.at));
-        texts_.Set(count_, s.text);
+        if (s.text != nullptr) {
+            texts_.Set(count_, s.text);
+        } else {
+            texts_.ShowDue();
+        }
         EXPECT_EQ(shownCount_, s.shown);
     }
 }
@@ -69,6 +77,7 @@ TEST_F(PacedTextsTest, WaitingTextsOfAllLabelsShowTogether) {
     EXPECT_TRUE(shownProgress_.empty());
     clock_.Advance(milliseconds(40));
     texts_.Set(count_, "3");
+    texts_.ShowDue();
     EXPECT_EQ(shownCount_, (Shown{"1", "3"}));
     EXPECT_EQ(shownProgress_, (Shown{"File: /z/A.ZIP"}));
 }
