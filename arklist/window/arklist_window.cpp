@@ -149,6 +149,7 @@ void Arklist::Load() {
     ShowAllDrivesScope(p_.settings.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
+    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {

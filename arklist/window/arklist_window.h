@@ -77,6 +77,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SearchMultCommand();
     void StartDirCommand();
     void SortOptionCommand(int16_t k);
+    // Delete to Trash: turns the Delete key's moving to the Trash on or off.
+    void DeleteToTrashCommand();
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -159,6 +161,8 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator1 = nullptr;
     // One item per row of kSortOrders, in its order.
     std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
+    QAction* mnuOptionsSeparator2 = nullptr;
+    QAction* mnuOptionsDeleteToTrash = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -222,6 +226,10 @@ class Arklist : public QMainWindow, public Frontend {
     void ClearElementInfo();
     // The Delete flow's steps, without the report of DeleteFlow.
     void DeleteSelectedArchive();
+    // The question and the removal of `archive`, the file of the transfer
+    // record's archive, to the Trash or for good as the option says. True
+    // when it is gone.
+    bool RemoveArchive(const std::string& archive);
 
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
