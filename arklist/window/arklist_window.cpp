@@ -35,6 +35,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
     BuildMenus();
