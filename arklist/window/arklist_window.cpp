@@ -30,6 +30,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
     pacedTexts_ =
@@ -144,6 +145,7 @@ void Arklist::Load() {
     ShowAllDrivesScope(p_.settings.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
+    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
