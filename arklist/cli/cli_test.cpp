@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 
 namespace {
@@ -150,35 +150,15 @@ TEST_F(CliTest, InfoPrintsThePaneAfterEachLine) {
 // An archive of one member `big.bin` whose central record marks both sizes
 // and gives them in its ZIP64 extra field, with no local header before it.
 std::string Zip64Archive(uint64_t size, uint64_t compressed) {
-    std::string extra, zip;
-    ByteWriter x(extra);
-    x.u16(EXTRA_ZIP64);
-    x.u16(16);
-    for (uint64_t v : {size, compressed}) {
-        x.u32(static_cast<uint32_t>(v));
-        x.u32(static_cast<uint32_t>(v >> 32));
-    }
-    const std::string name = "big.bin";
-    ByteWriter w(zip);
-    w.u32(SIG_CENTRAL);
-    for (uint16_t v : {0x031E, 45, 0, 0, 0, 0x1E21}) w.u16(v);
-    w.u32(0);
-    w.u32(ZIP64_SIZE_MARK);
-    w.u32(ZIP64_SIZE_MARK);
-    for (size_t v : {name.size(), extra.size(), size_t{0}, size_t{0}, size_t{0}}) {
-        w.u16(static_cast<uint16_t>(v));
-    }
-    w.u32(0);
-    w.u32(0);
-    w.bytes(name);
-    w.bytes(extra);
-    const uint32_t centralSize = static_cast<uint32_t>(zip.size());
-    w.u32(SIG_END);
-    for (uint16_t v : {0, 0, 1, 1}) w.u16(v);
-    w.u32(centralSize);
-    w.u32(0);
-    w.u16(0);
-    return zip;
+    return testkit::ZipBuilder()
+        .Add({.name = "big.bin",
+              .time = 0,
+              .versionNeeded = 45,
+              .compressedSize = ZIP64_SIZE_MARK,
+              .uncompressedSize = ZIP64_SIZE_MARK,
+              .centralExtra = testkit::Zip64Extra({size, compressed}),
+              .localHeader = false})
+        .Build();
 }
 
 // Sizes of 2^63 and more are shown as the unsigned values they are, and the
@@ -224,8 +204,7 @@ std::string CatalogOf(const std::string& zip, const std::string& dir, const std:
     std::string catalog;
     AppendPathRecord(catalog, SIG_STARTDIR, "/start/", "");
     AppendPathRecord(catalog, SIG_ARCHIVE, dir, name);
-    const size_t cd = zip.find("PK\x01\x02");
-    catalog += zip.substr(cd, zip.rfind("PK\x05\x06") - cd);
+    catalog += testkit::CentralRecordsIn(zip);
     AppendEndRecord(catalog);
     return catalog;
 }
@@ -266,8 +245,8 @@ TEST_F(CliTest, EmptyFileGivesNothing) {
 
 TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {
     const std::string good = Fixture("infozip.zip");
-    const size_t secondCentral = good.find("PK\x01\x02", good.find("PK\x01\x02") + 1);
-    const fs::path zip = Put("cut.zip", good.substr(0, secondCentral + 20));
+    const size_t secondCentral = testkit::CentralRecordAt(good, 1);
+    const fs::path zip = Put("cut.zip", testkit::TruncatedAt(good, secondCentral + 20));
     const CliResult r = Cli("list --sort 0 " + zip.string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);
     EXPECT_EQ(r.out, "TOP.TXT\tcut.zip\t01-01-1995\t0k\n");
@@ -284,36 +263,16 @@ TEST_F(CliTest, NamesInMessagesCannotReachTheTerminalAsControlSequences) {
                          (dir_ / "red\u241b[31m.zip").string() + "\nARKLIST:  103 97 114 98 1\n");
 }
 
-// A stored archive of `members` empty members named M00000.TXT, ...
+// A stored archive of `members` empty members named M00000.TXT, ..., every
+// other field 0.
 std::string ArchiveOfEmptyMembers(int members) {
-    std::string locals, centrals;
+    testkit::ZipBuilder zip;
     for (int i = 0; i < members; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "M%05d.TXT", i);
-        const auto offset = static_cast<uint32_t>(locals.size());
-        ByteWriter l(locals);
-        l.u32(SIG_LOCAL);
-        for (int k = 0; k < 11; ++k) l.u16(0);  // up to the name length
-        l.u16(10);
-        l.u16(0);
-        l.bytes(name);
-        ByteWriter c(centrals);
-        c.u32(SIG_CENTRAL);
-        for (int k = 0; k < 12; ++k) c.u16(0);  // up to the name length
-        c.u16(10);
-        for (int k = 0; k < 4; ++k) c.u16(0);
-        c.u32(0);
-        c.u32(offset);
-        c.bytes(name);
+        zip.Add({.name = name, .date = 0, .time = 0, .versionMadeBy = 0, .versionNeeded = 0});
     }
-    std::string end;
-    ByteWriter e(end);
-    e.u32(SIG_END);
-    for (int k = 0; k < 4; ++k) e.u16(static_cast<uint16_t>(k < 2 ? 0 : members));
-    e.u32(static_cast<uint32_t>(centrals.size()));
-    e.u32(static_cast<uint32_t>(locals.size()));
-    e.u16(0);
-    return locals + centrals + end;
+    return zip.Build();
 }
 
 TEST_F(CliTest, AReaderThatGoesAwayLeavesNoTemporaryCatalog) {

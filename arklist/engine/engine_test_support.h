@@ -18,6 +18,7 @@
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/scripted_services.h"
@@ -135,42 +136,17 @@ struct TestProgram {
 inline std::string Central(const std::string& name, const std::string& extra,
                            const std::string& comment, uint16_t flags, uint16_t method,
                            uint32_t comp, uint32_t size) {
-    std::string out;
-    ByteWriter w(out);
-    w.u32(SIG_CENTRAL);
-    w.u16(0x031E);
-    w.u16(20);
-    w.u16(flags);
-    w.u16(method);
-    w.u16((13 << 11) | (45 << 5) | 15);
-    w.u16(0x1E21);
-    w.u32(0);
-    w.u32(comp);
-    w.u32(size);
-    w.u16(static_cast<uint16_t>(name.size()));
-    w.u16(static_cast<uint16_t>(extra.size()));
-    w.u16(static_cast<uint16_t>(comment.size()));
-    w.u16(0);
-    w.u16(0);
-    w.u32(0);
-    w.u32(0);
-    w.bytes(name);
-    w.bytes(extra);
-    w.bytes(comment);
-    return out;
+    return testkit::CentralRecordBytes({.name = name,
+                                        .comment = comment,
+                                        .time = (13 << 11) | (45 << 5) | 15,
+                                        .method = method,
+                                        .flags = flags,
+                                        .versionNeeded = 20,
+                                        .compressedSize = comp,
+                                        .uncompressedSize = size,
+                                        .centralExtra = extra});
 }
 
-// A ZIP64 extended information extra field holding `values` (8 bytes each).
-inline std::string Zip64Extra(std::initializer_list<uint64_t> values) {
-    std::string out;
-    ByteWriter w(out);
-    w.u16(EXTRA_ZIP64);
-    w.u16(static_cast<uint16_t>(8 * values.size()));
-    for (uint64_t v : values) {
-        w.u32(static_cast<uint32_t>(v));
-        w.u32(static_cast<uint32_t>(v >> 32));
-    }
-    return out;
-}
+using testkit::Zip64Extra;
 
 }  // namespace enginetest

@@ -49,19 +49,6 @@ inline ElementRecord Element(const std::string& name, const std::string& zip, in
     return e;
 }
 
-inline ZipMember Member(const std::string& name, const std::string& data, uint16_t time = 0,
-                        const std::string& comment = "", uint16_t method = 0,
-                        uint32_t compressedSize = 0xFFFFFFFF) {
-    ZipMember m;
-    m.name = name;
-    m.data = data;
-    m.time = time;
-    m.comment = comment;
-    m.method = method;
-    m.compressedSize = compressedSize;
-    return m;
-}
-
 inline std::string IniValue(const fs::path& ini, const std::string& key) {
     return GetIniString("Arklist", key, "<missing>", ini.string());
 }
@@ -162,13 +149,15 @@ class WindowTest : public ::testing::Test {
     // The zips/ folder with two archives, five members in all.
     void MakeArchives() {
         WriteFile(root_ / "zips" / "TOOLS.ZIP",
-                  BuildZip({Member("README.TXT", std::string(12345, 'r'), 0x6000),
-                            Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8,
-                                   1250)}));
+                  testkit::ZipBuilder(
+                      {Member("README.TXT", std::string(12345, 'r'), 0x6000),
+                       Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8, 1250)})
+                      .Build());
         WriteFile(root_ / "zips" / "GAMES.ZIP",
-                  BuildZip({Member("CHESS.EXE", std::string(999, 'c')),
-                            Member("MINES.EXE", std::string(5000, 'x')),
-                            Member("README.TXT", std::string(10, 'z'))}));
+                  testkit::ZipBuilder({Member("CHESS.EXE", std::string(999, 'c')),
+                                       Member("MINES.EXE", std::string(5000, 'x')),
+                                       Member("README.TXT", std::string(10, 'z'))})
+                      .Build());
     }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -406,12 +406,9 @@ TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMar
 // record (archivePos 0) and print without an archive, not with an error.
 TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive) {
     const fs::path zip = root_ / "TOOLS.ZIP";
-    window::testing::ZipMember a, b;
-    a.name = "A.TXT";
-    a.data = "a";
-    b.name = "B.TXT";
-    b.data = "b";
-    window::testing::WriteFile(zip, window::testing::BuildZip({a, b}));
+    window::testing::WriteFile(zip, testkit::ZipBuilder({window::testing::Member("A.TXT", "a"),
+                                                         window::testing::Member("B.TXT", "b")})
+                                        .Build());
     p_.catalog.CatalogFilePath = zip.string();
     p_.catalog.CatalogFileOpen = true;
     CatalogInsert(p_, Element("A.TXT", 1, 0x1E21, 0));
