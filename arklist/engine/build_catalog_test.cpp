@@ -446,7 +446,7 @@ TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
 
 TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, ENAMETOOLONG, "/many");
+    FailingCalls calls({Call::OpenDir, ENAMETOOLONG, "/many", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDIGNORE};
     Search();
@@ -459,7 +459,7 @@ TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
 
 TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EIO, "/nested");
+    FailingCalls calls({Call::OpenDir, EIO, "/nested", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDRETRY};
     Search();
@@ -470,7 +470,7 @@ TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
 
 TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EACCES, "/nested", 100);
+    FailingCalls calls({Call::OpenDir, EACCES, "/nested", 100});
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
@@ -480,7 +480,7 @@ TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
 
 TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EACCES, root, 1000);
+    FailingCalls calls({Call::OpenDir, EACCES, root, 1000});
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
@@ -491,7 +491,7 @@ TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
 
 TEST_F(SearchTest, AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/b.zip", 100);
+    FailingCalls calls({Call::Open, EACCES, "/b.zip", 100});
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_TRUE(boxes.asked.empty());
@@ -508,7 +508,7 @@ TEST_F(SearchTest, AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion) {
 
 TEST_F(SearchTest, OtherOpenErrorsOfAnArchiveStillAsk) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpen, EIO, "/b.zip");
+    FailingCalls calls({Call::Open, EIO, "/b.zip", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDRETRY};
     Search();
@@ -526,7 +526,7 @@ TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
     p.catalog.CatalogFilePath = saved;
     p.catalog.CatalogFileOpen = true;
     boxes.asked.clear();
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/saved.ARK");
+    FailingCalls calls({Call::Open, EACCES, "/saved.ARK", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDRETRY};
     Reload();
@@ -551,7 +551,7 @@ class RefusedDirectoryTest : public SearchTest, public testing::WithParamInterfa
 
 TEST_P(RefusedDirectoryTest, ADirectoryOfNoPermissionIsSkipped) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kAccess, GetParam().error, "/nested", 100);
+    FailingCalls calls({Call::Access, GetParam().error, "/nested", 100});
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_GE(calls.failures, 1);
@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, RefusedDirectoryTest, testing::ValuesIn(kRefusa
 
 TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK");
+    FailingCalls calls({Call::PWrite, ENOSPC, "~ARK", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDYES};
     Search();
@@ -582,7 +582,7 @@ TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
 
 TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK", 100);
+    FailingCalls calls({Call::PWrite, ENOSPC, "~ARK", 100});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(Search(), platform::ProgramEnded);
@@ -593,7 +593,7 @@ TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
 
 TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, EROFS, "~ARK", 100);
+    FailingCalls calls({Call::PWrite, EROFS, "~ARK", 100});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDIGNORE};
     Search();
