@@ -356,7 +356,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
     BuildTree(root);
     for (uint32_t n : {1u, 5u, 7u}) {
         SCOPED_TRACE(n);
-        pump.onEvents = [&] {
+        events.onYield = [&](size_t) {
             if (p.catalog.zrMBA.count >= n) p.catalog.CancelRequested = true;
         };
         Search();
@@ -366,7 +366,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
         size_t members = 0;
         for (const CatalogArchive& a : c.archives) members += a.members.size();
         EXPECT_EQ(members, n);
-        pump.onEvents = nullptr;
+        events.onYield = nullptr;
         const std::vector<ElementRecord> found = Elements();
         Reload();
         ASSERT_EQ(Copy(p.catalog.zrMBA.count), n);
@@ -376,7 +376,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
 
 TEST_F(SearchTest, StopBeforeTheFirstArchive) {
     BuildTree(root);
-    pump.onEvents = [&] { p.catalog.CancelRequested = true; };
+    events.onYield = [&](size_t) { p.catalog.CancelRequested = true; };
     Search();
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
@@ -623,7 +623,7 @@ TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
 TEST_F(SearchTest, SearchDisksSetsNewSearchForTheSearchAlone) {
     BuildTree(root);
     bool newSearchWhileSearching = false;
-    pump.onEvents = [&] { newSearchWhileSearching |= p.catalog.NewSearch; };
+    events.onYield = [&](size_t) { newSearchWhileSearching |= p.catalog.NewSearch; };
     SearchDisks(p);
     EXPECT_TRUE(newSearchWhileSearching);
     EXPECT_FALSE(p.catalog.NewSearch);

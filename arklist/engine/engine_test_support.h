@@ -1,8 +1,8 @@
-// A Program for the engine's tests, wired to the platform's scripted
-// services, a front end that records what it is told and an in-memory array
-// in place of the library (insertion order only; the library's own tests
-// cover sorting); and memory standing in for the files the walker reads and
-// the catalog it writes.
+// A Program for the engine's tests, wired by the kit (testkit::TestServices)
+// to the platform's scripted services, a front end that records what it is
+// told and an in-memory array in place of the library (insertion order
+// only; the library's own tests cover sorting); and memory standing in for
+// the files the walker reads and the catalog it writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/test_services_testing.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
-#include "arklist/platform/scripted_services.h"
 
 namespace enginetest {
 
@@ -29,24 +29,7 @@ using ::MemorySink;
 using ::MemorySource;
 using ::ShrinkingSource;
 
-class RecordingFrontend : public Frontend {
-  public:
-    void SetProgressText(const std::string& t) override { progress.push_back(t); }
-    void SetProgressVisible(bool) override {}
-    void SetRecordCountText(const std::string& t) override { recordCount = t; }
-    void SetStartingDirText(const std::string& t) override { startingDir = t; }
-    void MenusBusy() override {}
-    void MenusIdle() override {}
-    void FillFirstPage() override {}
-    void UpdateCaption() override {}
-    void WriteSetting(const std::string& key, const std::string& value) override {
-        settings[key] = value;
-    }
-    std::vector<std::string> progress;
-    std::string recordCount;
-    std::string startingDir;
-    std::map<std::string, std::string> settings;
-};
+using testkit::RecordingFrontend;
 
 // The array calls on std::vector, in insertion order.
 struct FakeArray {
@@ -96,16 +79,10 @@ struct FakeArray {
     }
 };
 
-// A Program wired to the stand-ins above.
-struct TestProgram {
-    TestProgram() {
-        p.services = {.frontend = &frontend,
-                      .boxes = &boxes,
-                      .ending = &ending,
-                      .events = &events,
-                      .pointer = &pointer,
-                      .bvapi = &api};
-    }
+// A Program on the kit's stand-ins and the array above, in a table of the
+// test's own (a test may replace one call).
+struct TestProgram : testkit::TestServices {
+    TestProgram() { p.services = For(api); }
     ~TestProgram() {
         FakeArray::blocks().erase(p.catalog.zrMBA.hBlock);
         FakeArray::blocks().erase(p.catalog.zrtMBA.hBlock);
@@ -123,11 +100,6 @@ struct TestProgram {
     }
 
     BvApi api = FakeArray::Api();
-    platform::ScriptedMessageBoxes boxes;
-    platform::RecordingEnding ending;
-    platform::ScriptedEventPump events;
-    platform::NullPointer pointer;
-    RecordingFrontend frontend;
     Program p;
 };
 

@@ -120,7 +120,7 @@ TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
     }
     EXPECT_EQ(back.p.settings.StartDir, "/data/");
     EXPECT_EQ(back.frontend.startingDir, "/data/");
-    EXPECT_EQ(back.frontend.settings["STARTDIR"], "/data/");
+    EXPECT_EQ(back.frontend.Setting("STARTDIR"), "/data/");
     ASSERT_EQ(back.frontend.progress.size(), 1u);
     EXPECT_EQ(back.frontend.progress[0], std::string("File: /data/") + c.file);
 }

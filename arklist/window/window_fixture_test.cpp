@@ -62,17 +62,6 @@ int16_t ScriptedCatalogDialogs::ChooseCatalogToSave(Program& p) {
     return Confirm(p, savePath);
 }
 
-const BvApi& BoundLibrary() {
-    static BvApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        std::string error;
-        loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
-        if (!loaded) ADD_FAILURE() << error;
-    }
-    return api;
-}
-
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;

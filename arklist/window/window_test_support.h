@@ -68,10 +68,6 @@ class RecordingStarter : public ProgramStarter {
     int16_t failWith = 0;  // the error a start raises; 0: it starts
 };
 
-// libbvapi.so of the build's program folder, bound once for the whole run;
-// a failure to bind fails the calling test.
-const BvApi& BoundLibrary();
-
 // A stored member as the window tests' archives have it: written by a DOS
 // tool (version made by 20), dated 01-01-1995 at `time` (0: midnight).
 inline testkit::ZipMember Member(const std::string& name, const std::string& data,
