@@ -8,17 +8,20 @@
 // with every export of the library bound as the program binds them.
 //
 // Every message box is answered OK; the walk must end without a crash, a
-// hang or a sanitizer report, and every element a search makes must point
-// at a whole copied central record.
+// hang or a sanitizer report, every element a search makes must point at a
+// whole copied central record, and every name and comment shown must be
+// well-formed UTF-8.
 //
 // The truncation is steered by the input's last three bytes: the two last
 // give the share of the input left after the cut (0 to 65535/65536), the one
 // before them after which read (1 to 4) it comes. The details of the catalog
-// walk are read from a source truncated the same way.
+// walk are read from a source truncated the same way. The byte before those
+// three chooses the code page the names are shown in.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "arklist/engine/catalog_writer.h"
@@ -31,6 +34,8 @@
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/build_library_testing.h"
+#include "arklist/platform/code_page.h"
+#include "arklist/platform/text_decode.h"
 
 namespace {
 
@@ -48,15 +53,25 @@ Cut CutOf(const std::string& bytes) {
     return {static_cast<size_t>(bytes.size() * share >> 16), 1 + at(3) % 4};
 }
 
+platform::CodePage PageOf(const std::string& bytes) {
+    const std::span<const platform::CodePage> pages = platform::OfferedCodePages();
+    if (bytes.size() < 4) return pages[0];
+    return pages[static_cast<uint8_t>(bytes[bytes.size() - 4]) % pages.size()];
+}
+
 // Reads every element's list line and pane values from `catalog`.
-void ReadDetails(Program& p, ByteSource& catalog) {
+void ReadDetails(Program& p, ByteSource& catalog, platform::CodePage page) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
         ElementRecord e{};
         CatalogGet(p, e, i);
-        if (ListLine(e).empty()) std::abort();
-        const ElementInfo info = ReadElementInfoFrom(errors, catalog, e);
+        const std::string line = ListLine(e, page);
+        if (line.empty() || !platform::IsValidUtf8(line)) std::abort();
+        const ElementInfo info = ReadElementInfoFrom(errors, catalog, e, page);
         if (info.size.empty() || info.compSize.empty() || info.percent.empty()) std::abort();
+        if (!platform::IsValidUtf8(info.element) || !platform::IsValidUtf8(info.comment)) {
+            std::abort();
+        }
     }
 }
 
@@ -100,10 +115,10 @@ void Walk(const std::string& bytes, Run run) {
     if (as == ReadAs::Archive) {
         CheckCopies(p, sink.bytes);
         MemorySource catalog(sink.bytes);
-        ReadDetails(p, catalog);
+        ReadDetails(p, catalog, PageOf(bytes));
     } else {
         ShrinkingSource catalog(bytes, cut.keep, cut.afterRead);
-        ReadDetails(p, catalog);
+        ReadDetails(p, catalog, PageOf(bytes));
     }
     FreeMBA(p);
 }

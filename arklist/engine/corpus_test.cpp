@@ -13,6 +13,7 @@
 
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/member_text.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
@@ -20,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using enginetest::MemorySink;
 using enginetest::MemorySource;
+using enginetest::SearchRun;
 using enginetest::TestProgram;
 
 const fs::path kCorpus = "/work/shared/corpus/peer";
@@ -47,10 +48,10 @@ const std::map<std::string, const char*> kNamesDiffer = {
      "one"},
     {"zip2/chinese.zip",
      "the stored name is GBK; zipinfo shows the Unicode path extra field (0x7075), the catalog "
-     "keeps the stored bytes"},
+     "keeps the stored bytes (the pane shows the field, tested below)"},
     {"zip2/windows-7zip.zip",
      "the stored name is Big5; zipinfo shows the Unicode path extra field, the catalog keeps "
-     "the stored bytes"},
+     "the stored bytes (the pane shows the field, tested below)"},
     {"libzip/utf-8-standardization-output.zip",
      "a UTF-8 name without bit 11 that zipinfo re-encodes as if it were code page 437"},
 };
@@ -131,23 +132,26 @@ std::set<std::string> AsZipinfoPrints(std::string_view stored) {
 struct Walked {
     ZipReadResult result;
     std::vector<std::string> names;  // full stored names, from the catalog copies
+    std::vector<bool> unicodePath;   // whether a sound Unicode Path field names each
+    std::vector<std::string> shown;  // the names as the pane shows them, at code page 437
 };
 
 Walked Walk(const std::string& bytes, const std::string& name) {
     TestProgram t;
-    MemorySink sink;
-    CatalogWriter writer(sink);
-    t.p.catalog.TempCatalogFile = &writer;
-    CreateMBA(t.p);
+    SearchRun run(t);
     MemorySource source(bytes);
     Walked w;
     w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name, ReadAs::Archive);
-    writer.Flush();
+    run.writer.Flush();
     for (const ElementRecord& e : t.Elements()) {
-        ByteCursor c(std::string_view(sink.bytes).substr(e.centralPos - 1));
+        ByteCursor c(std::string_view(run.sink.bytes).substr(e.centralPos - 1));
         c.skip(SIG_LENGTH);
         const CentralHeader h = ReadCentralHeader(c);
-        w.names.emplace_back(c.bytes(h.nameLength));
+        const std::string_view stored = c.bytes(h.nameLength);
+        const CentralExtra extra = ReadCentralExtra(h, c.bytes(h.extraLength));
+        w.names.emplace_back(stored);
+        w.unicodePath.push_back(UnicodeTextFor(extra.unicodePath, stored).has_value());
+        w.shown.push_back(ShownMemberName(h, stored, extra, platform::CodePage()));
     }
     EXPECT_EQ(w.result.elements, w.names.size());
     return w;
@@ -199,3 +203,30 @@ TEST(PeerCorpus, EveryFileGivesZipinfosMembersOrAKnownReason) {
 }
 
 }  // namespace
+
+// Where a member has a Unicode Path field that belongs to its stored name,
+// the name shown is the one zipinfo prints, which reads that field too.
+TEST(PeerCorpus, SoundUnicodePathFieldsGiveTheNamesZipinfoPrints) {
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << kCorpus;
+    const Reference ref = LoadReference();
+    std::set<std::string> withField;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        if (kCountDiffers.count(file)) continue;
+        const Walked w = Walk(ReadFile(kCorpus / file), fs::path(file).filename().string());
+        const auto listed = ref.names.find(file);
+        for (size_t i = 0; i < w.names.size(); ++i) {
+            if (!w.unicodePath[i]) continue;
+            SCOPED_TRACE(i);
+            withField.insert(file);
+            ASSERT_NE(listed, ref.names.end());
+            ASSERT_LT(i, listed->second.size());
+            EXPECT_EQ(w.shown[i], listed->second[i]);
+        }
+    }
+    const std::set<std::string> expected = {"libzip/test-cp437-fc-utf-8-filename.zip",
+                                            "libzip/utf-8-standardization-input.zip",
+                                            "zip2/chinese.zip", "zip2/windows-7zip.zip"};
+    EXPECT_EQ(withField, expected);
+}

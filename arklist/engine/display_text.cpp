@@ -1,9 +1,25 @@
 #include "arklist/engine/display_text.h"
 
+#include <algorithm>
+
 #include "arklist/platform/text_decode.h"
 
-std::string DisplayName(std::string_view bytes, bool utf8Flag) {
-    return platform::WithVisibleControls(platform::DecodeName(bytes, utf8Flag));
+namespace {
+
+// Most names are printable ASCII, which every decoding and the making
+// visible of controls leave as they are.
+bool PrintableAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-std::string DisplayPath(std::string_view bytes) { return platform::ShownPath(bytes); }
+}  // namespace
+
+std::string DisplayName(std::string_view bytes, bool utf8Flag, platform::CodePage page) {
+    if (PrintableAscii(bytes)) return std::string(bytes);
+    return platform::WithVisibleControls(platform::DecodeName(bytes, utf8Flag, page));
+}
+
+std::string DisplayPath(std::string_view bytes) {
+    if (PrintableAscii(bytes)) return std::string(bytes);
+    return platform::ShownPath(bytes);
+}

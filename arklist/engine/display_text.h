@@ -6,15 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "arklist/platform/code_page.h"
+
 // Control characters show in both as platform::WithVisibleControls shows
 // them: C0 controls and DEL as their pictures (U+2400-U+2421), C1 controls
 // and the bidirectional controls as U+FFFD, so a name can never break or
 // reorder the line or the columns it stands in, nor act on a terminal.
 
 // A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
-// bit 11) is set or the bytes are valid UTF-8, otherwise as code page 437.
-// A UTF-8 sequence broken off at the end (a name cut at 12 bytes) is dropped.
-std::string DisplayName(std::string_view bytes, bool utf8Flag = false);
+// bit 11) is set or the bytes are valid UTF-8, otherwise in `page`, the code
+// page chosen for names without the flag (platform::DecodeName).
+// A UTF-8 sequence broken off at the end (a name cut at 12 bytes) is
+// dropped, and so is a character of a multi-byte code page cut off there.
+std::string DisplayName(std::string_view bytes, bool utf8Flag = false,
+                        platform::CodePage page = platform::CodePage());
 
 // A path or file name from the file system: UTF-8, each invalid byte shown as
 // U+FFFD, except that a sequence broken off at the end is dropped.

@@ -7,6 +7,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/file_source.h"
+#include "arklist/engine/member_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
@@ -22,9 +23,9 @@ std::string_view TrimmedField(const char (&field)[12]) {
 
 }  // namespace
 
-std::string ListLine(const ElementRecord& e) {
-    return DisplayName(TrimmedField(e.elementName)) + '\t' + DisplayPath(TrimmedField(e.zipName)) +
-           '\t' + FormatDosDate(e.fileDate) + '\t' +
+std::string ListLine(const ElementRecord& e, platform::CodePage page) {
+    return DisplayName(TrimmedField(e.elementName), false, page) + '\t' +
+           DisplayPath(TrimmedField(e.zipName)) + '\t' + FormatDosDate(e.fileDate) + '\t' +
            std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
 }
 
@@ -34,15 +35,16 @@ std::string RatioText(uint64_t uncompressed, uint64_t compressed) {
         1.0 - static_cast<double>(compressed) / static_cast<double>(uncompressed), "Percent");
 }
 
-ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive) {
+ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive,
+                              platform::CodePage page) {
     ByteCursor c(central);
     c.skip(SIG_LENGTH);
     const CentralHeader h = ReadCentralHeader(c);
-    const bool utf8 = (h.flags & GPBF_UTF8) != 0;
     const std::string_view name = c.bytes(h.nameLength);
     const std::string_view extra = c.bytes(h.extraLength);
     const std::string_view comment = c.bytes(h.commentLength);
-    const MemberSizes sizes = SizesOf(h, extra);
+    const CentralExtra extras = ReadCentralExtra(h, extra);
+    const MemberSizes& sizes = extras.sizes;
 
     ByteCursor a(archive);
     a.skip(SIG_LENGTH);
@@ -51,13 +53,14 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const std::string_view file = a.bytes(ph.nameLength);
 
     ElementInfo info;
-    info.element = ShortenPath(DisplayName(name, utf8));
+    info.element = ShortenPath(ShownMemberName(h, name, extras, page));
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
     info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
     info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
     info.percent = RatioText(sizes.uncompressed, sizes.compressed);
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
-    info.comment = h.commentLength == 0 ? std::string("n/a") : DisplayName(comment, utf8);
+    info.comment =
+        h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
     info.method = MethodName(static_cast<int16_t>(h.method));
     return info;
 }
@@ -106,7 +109,7 @@ std::string ReadRecord(const platform::ErrorPath& errors, ByteSource& file, int3
 }  // namespace
 
 ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
-                                const ElementRecord& e) {
+                                const ElementRecord& e, platform::CodePage page) {
     const std::string central =
         ReadRecord(errors, catalog, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
                    [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
@@ -115,14 +118,14 @@ ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& c
                                                const PathHeader h = ReadPathHeader(c);
                                                return size_t{h.dirLength} + h.nameLength;
                                            });
-    return DecodeElementInfo(central, archive);
+    return DecodeElementInfo(central, archive, page);
 }
 
 ElementInfoReader::ElementInfoReader(Program& p) : p_(p) {}
 
 ElementInfoReader::~ElementInfoReader() = default;
 
-bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
+bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out, platform::CodePage page) {
     const platform::ErrorPath errors = ProgramErrorPath(p_);
     try {
         if (!file_) {
@@ -135,7 +138,7 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
             file_ = platform::RunUnderErrorPath(errors,
                                                 [&] { return std::make_unique<FileSource>(path); });
         }
-        out = ReadElementInfoFrom(errors, *file_, e);
+        out = ReadElementInfoFrom(errors, *file_, e, page);
         return true;
     } catch (const platform::GaveUp&) {
         file_.reset();
@@ -143,6 +146,7 @@ bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out) {
     }
 }
 
-bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out) {
-    return ElementInfoReader(p).Read(e, out);
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out,
+                     platform::CodePage page) {
+    return ElementInfoReader(p).Read(e, out, page);
 }

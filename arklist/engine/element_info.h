@@ -1,6 +1,8 @@
 // What the list and the information pane show of one element, shared by the
 // window and the command-line front end. Every text returned is UTF-8 for
-// display; the record and the catalog file keep their bytes.
+// display; the record and the catalog file keep their bytes. `page` is the
+// code page chosen for names without the UTF-8 flag (437 unless the user
+// chose another); a new choice shows at the next call, without a new search.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "arklist/engine/element_record.h"
+#include "arklist/platform/code_page.h"
 
 struct Program;
 class ByteSource;
@@ -18,20 +21,23 @@ namespace platform {
 struct ErrorPath;
 }  // namespace platform
 
-// Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The size is
-// the record's 32 bits read as the format's unsigned value.
-std::string ListLine(const ElementRecord& e);
+// Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The name is
+// the record's 12 bytes of the stored name's file name part, in UTF-8 when
+// they are valid UTF-8, otherwise in `page`. The size is the record's 32
+// bits read as the format's unsigned value.
+std::string ListLine(const ElementRecord& e, platform::CodePage page = platform::CodePage());
 
 // The eight values of the information pane.
 struct ElementInfo {
-    std::string element;   // lblElement: full stored name through ShortenPath
+    std::string element;   // lblElement: full name (ShownMemberName) through ShortenPath
     std::string zipFile;   // lblZipFile: archive directory and file name
     std::string size;      // lblSize: "##,###,##0", exact up to 2^64 - 1 (ZIP64 sizes
                            // from their extra field)
     std::string compSize;  // lblCompSize: the same
     std::string percent;   // lblPercent: "0%" or the saving with two decimals
     std::string modified;  // lblModified: MM-DD-YYYY, two spaces, HH:MM:SS
-    std::string comment;   // lblComment: the member comment, "n/a" when none
+    std::string comment;   // lblComment: the member comment (ShownMemberComment), "n/a"
+                           // when its length is 0
     std::string method;    // lblCompMethod: MethodName
 };
 
@@ -60,14 +66,16 @@ const char* ElementInfoCaption(std::string ElementInfo::*value);
 // element's centralPos (signature, 42-byte header, name, extra field,
 // comment), `archive` from its archivePos (signature, path header,
 // directory, file name). Missing bytes read as zero or empty.
-ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive);
+ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive,
+                              platform::CodePage page = platform::CodePage());
 
 // The pane's values of `e` from the bytes of a catalog data file: the
 // records at its centralPos and archivePos, read as DecodeElementInfo wants
 // them. Each read is one statement under `errors` (retried, or
 // platform::GaveUp thrown); a read that comes back short gives what is there.
 ElementInfo ReadElementInfoFrom(const platform::ErrorPath& errors, ByteSource& catalog,
-                                const ElementRecord& e);
+                                const ElementRecord& e,
+                                platform::CodePage page = platform::CodePage());
 
 // The ratio text of the pane for the two sizes, any unsigned 64-bit values.
 std::string RatioText(uint64_t uncompressed, uint64_t compressed);
@@ -79,7 +87,8 @@ std::string CatalogDataPath(const Program& p);
 // Reads the pane's values of `e` from the catalog data file. Without a file
 // it shows "Trying to show info but no file" and returns false. File errors
 // go to FileErrorAction: retry, or give up (false), or end the program.
-bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out);
+bool ReadElementInfo(Program& p, const ElementRecord& e, ElementInfo& out,
+                     platform::CodePage page = platform::CodePage());
 
 // The same for many elements, with the catalog data file opened at the
 // first Read and kept open until the reader goes (a file given up on is
@@ -91,7 +100,8 @@ class ElementInfoReader {
     ElementInfoReader(const ElementInfoReader&) = delete;
     ElementInfoReader& operator=(const ElementInfoReader&) = delete;
 
-    bool Read(const ElementRecord& e, ElementInfo& out);
+    bool Read(const ElementRecord& e, ElementInfo& out,
+              platform::CodePage page = platform::CodePage());
 
   private:
     Program& p_;

@@ -63,6 +63,13 @@ TEST(ListLine, DecodesNamesForDisplay) {
               "BER.TXT\tz.zip\t01-01-1995\t0k");
 }
 
+TEST(ListLine, ReadsTheNameInTheChosenCodePage) {
+    const ElementRecord e = Element("\x8F\xE0\xA8\xA2\xA5\xE2.txt", "\xCF.zip", 0x1E21, 1);
+    EXPECT_EQ(ListLine(e, *platform::CodePage::FromNumber(866)),
+              "Привет.txt\t\uFFFD.zip\t01-01-1995\t0k");
+    EXPECT_EQ(ListLine(e), "Åα¿óÑΓ.txt\t\uFFFD.zip\t01-01-1995\t0k");
+}
+
 TEST(DisplayText, DecodesNamesAndPaths) {
     struct Case {
         std::string bytes;
@@ -173,6 +180,24 @@ TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
               "\xEF\xBF\xBD");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
+}
+
+TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const std::string central = Central("\x8F\xE0\xA8\xA2\xA5\xE2/\x8C\xA8\xE0.txt", "",
+                                        "\x8F\xE0\xA8\xA2\xA5\xE2", 0, 0, 1, 1);
+    const ElementInfo at866 =
+        DecodeElementInfo(central, archive, *platform::CodePage::FromNumber(866));
+    EXPECT_EQ(at866.element, "Привет/Мир.txt");
+    EXPECT_EQ(at866.comment, "Привет");
+    const ElementInfo at437 = DecodeElementInfo(central, archive);
+    EXPECT_EQ(at437.element, "Åα¿óÑΓ/î¿α.txt");
+    EXPECT_EQ(at437.comment, "Åα¿óÑΓ");
+    // With bit 11 the code page does not matter.
+    const std::string flagged = Central("\xD0\x9C\xD0\xB8\xD1\x80", "", "", 0x0800, 0, 1, 1);
+    EXPECT_EQ(DecodeElementInfo(flagged, archive, *platform::CodePage::FromNumber(932)).element,
+              "Мир");
 }
 
 TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
 #include "arklist/engine/test_services_testing.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
@@ -101,6 +103,16 @@ struct TestProgram : testkit::TestServices {
 
     BvApi api = FakeArray::Api();
     Program p;
+};
+
+// A search reading one archive into a catalog held in memory.
+struct SearchRun {
+    explicit SearchRun(TestProgram& t) : writer(sink) {
+        t.p.catalog.TempCatalogFile = &writer;
+        CreateMBA(t.p);
+    }
+    MemorySink sink;
+    CatalogWriter writer;
 };
 
 // A copied central directory record: stored date 01-01-1995 13:45:30, the

@@ -11,7 +11,6 @@ namespace {
 
 // The records the reader does not decode, which only the builder writes.
 constexpr uint32_t SIG_DATA_DESCRIPTOR = 0x08074B50;  // "PK" 7 8
-constexpr uint16_t EXTRA_UNICODE_PATH = 0x7075;       // Info-ZIP Unicode Path ("up")
 constexpr uint64_t END64_RECORD_SIZE = 44;            // the ZIP64 end record after its size field
 
 uint32_t CompressedSizeOf(const ZipMember& m) {
@@ -200,13 +199,23 @@ std::string Zip64Extra(std::initializer_list<uint64_t> values) {
     return ExtraField(EXTRA_ZIP64, data);
 }
 
-std::string UnicodePathExtra(uint32_t storedNameCrc32, const std::string& utf8Name) {
+std::string UnicodeFieldData(uint8_t version, uint32_t storedCrc32, const std::string& utf8) {
     std::string data;
     ByteWriter w(data);
-    w.u8(1);
-    w.u32(storedNameCrc32);
-    w.bytes(utf8Name);
-    return ExtraField(EXTRA_UNICODE_PATH, data);
+    w.u8(version);
+    w.u32(storedCrc32);
+    w.bytes(utf8);
+    return data;
+}
+
+std::string UnicodePathExtra(uint32_t storedNameCrc32, const std::string& utf8Name) {
+    return ExtraField(EXTRA_UNICODE_PATH,
+                      UnicodeFieldData(UNICODE_FIELD_VERSION, storedNameCrc32, utf8Name));
+}
+
+std::string UnicodeCommentExtra(uint32_t storedCommentCrc32, const std::string& utf8Comment) {
+    return ExtraField(EXTRA_UNICODE_COMMENT,
+                      UnicodeFieldData(UNICODE_FIELD_VERSION, storedCommentCrc32, utf8Comment));
 }
 
 uint32_t Crc32(std::string_view bytes) {

@@ -103,10 +103,13 @@ std::string EndRecordBytes(const ZipEnd& end);
 std::string ExtraField(uint16_t tag, const std::string& data);
 // A ZIP64 extended information field holding `values` (8 bytes each).
 std::string Zip64Extra(std::initializer_list<uint64_t> values);
-// An Info-ZIP Unicode Path field (tag 0x7075): version 1, the CRC-32 of
-// the stored name it stands for (Crc32(stored name) unless a test wants it
-// stale), the name in UTF-8.
+// The data of an Info-ZIP Unicode Path or Unicode Comment field: its
+// version, the CRC-32 of the stored text it stands for (Crc32(stored text)
+// unless a test wants it stale), the text in UTF-8.
+std::string UnicodeFieldData(uint8_t version, uint32_t storedCrc32, const std::string& utf8);
+// The two fields of version 1 (EXTRA_UNICODE_PATH, EXTRA_UNICODE_COMMENT).
 std::string UnicodePathExtra(uint32_t storedNameCrc32, const std::string& utf8Name);
+std::string UnicodeCommentExtra(uint32_t storedCommentCrc32, const std::string& utf8Comment);
 // The CRC-32 of ZIP (and zlib): polynomial 0xEDB88320, reflected.
 uint32_t Crc32(std::string_view bytes);
 

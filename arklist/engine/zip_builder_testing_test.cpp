@@ -179,11 +179,15 @@ TEST(ZipBuilder, ExtraFieldsAreTagLengthAndData) {
               std::string("\x01\x00\x08\x00\x08\x07\x06\x05\x04\x03\x02\x01", 12));
     const std::string unicode = testkit::UnicodePathExtra(testkit::Crc32("na\x8Bve"), "naïve");
     ByteCursor c(unicode);
-    EXPECT_EQ(c.u16(), 0x7075);
+    EXPECT_EQ(c.u16(), EXTRA_UNICODE_PATH);
     EXPECT_EQ(c.u16(), 1 + 4 + 6);
     EXPECT_EQ(c.u8(), 1);
     EXPECT_EQ(c.u32(), testkit::Crc32("na\x8Bve"));
     EXPECT_EQ(c.bytes(6), "naïve");
+    EXPECT_EQ(testkit::UnicodeCommentExtra(7, "c"),
+              testkit::ExtraField(EXTRA_UNICODE_COMMENT, testkit::UnicodeFieldData(1, 7, "c")));
+    EXPECT_EQ(testkit::UnicodeFieldData(2, 0x01020304, "p"),
+              std::string("\x02\x04\x03\x02\x01p", 6));
     // The sizes a ZIP64 field gives are the ones the format's reader takes.
     CentralHeader h{};
     h.uncompressedSize = ZIP64_SIZE_MARK;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,41 +104,106 @@ inline CentralHeader ReadCentralHeader(ByteCursor& c) {
     return h;
 }
 
+// The extra field of a record is a run of fields, each a 16-bit tag, a
+// 16-bit length and that many bytes of data. The tags the reader looks at:
+constexpr uint16_t EXTRA_ZIP64 = 0x0001;            // ZIP64 extended information: 64-bit sizes
+constexpr uint16_t EXTRA_UNICODE_COMMENT = 0x6375;  // Info-ZIP Unicode Comment ("uc")
+constexpr uint16_t EXTRA_UNICODE_PATH = 0x7075;     // Info-ZIP Unicode Path ("up")
+constexpr size_t EXTRA_FIELD_HEADER_LENGTH = 4;     // tag, length, then the data
+
 // A 32-bit size of 0xFFFFFFFF in a central record means that the ZIP64
-// extended information extra field (tag 0x0001) holds the size; the field
-// lists, as 64-bit values and in this order, only the sizes so marked.
+// field holds the size; the field lists, as 64-bit values and in this
+// order, only the sizes so marked.
 constexpr uint32_t ZIP64_SIZE_MARK = 0xFFFFFFFF;
-constexpr uint16_t EXTRA_ZIP64 = 0x0001;
+
+// Both Unicode fields: version (u8, 1), the CRC-32 of the stored name or
+// comment the field was made for (u32), then that text in UTF-8.
+constexpr uint8_t UNICODE_FIELD_VERSION = 1;
+constexpr size_t UNICODE_FIELD_HEADER_LENGTH = 5;
 
 struct MemberSizes {
     uint64_t uncompressed;
     uint64_t compressed;
 };
 
-// The member's sizes as the format means them: the header's, or for a size
-// marked 0xFFFFFFFF the value in the ZIP64 field of `extra` (the record's
-// extra field). A mark without such a value stays 0xFFFFFFFF.
-inline MemberSizes SizesOf(const CentralHeader& h, std::string_view extra) {
-    MemberSizes sizes{h.uncompressedSize, h.compressedSize};
-    if (h.uncompressedSize != ZIP64_SIZE_MARK && h.compressedSize != ZIP64_SIZE_MARK) return sizes;
+// A Unicode Path or Unicode Comment field of version 1. Whether it belongs
+// to the stored text is for the reader of the text to check
+// (UnicodeTextFor): a tool that renamed the member may have left it stale.
+struct UnicodeField {
+    uint32_t storedCrc32;   // of the stored bytes it stands for
+    std::string_view utf8;  // a view into the extra field
+};
+
+// What the extra field of a central record adds to its header.
+struct CentralExtra {
+    MemberSizes sizes;  // the header's, or for a size marked 0xFFFFFFFF the
+                        // ZIP64 field's; a mark without a value stays
+    std::optional<UnicodeField> unicodePath;
+    std::optional<UnicodeField> unicodeComment;
+};
+
+namespace zip_extra {
+
+inline void ReadZip64Sizes(const CentralHeader& h, ByteCursor& field, MemberSizes& sizes) {
+    if (h.uncompressedSize == ZIP64_SIZE_MARK) {
+        const uint64_t v = field.u64();
+        if (field.ok()) sizes.uncompressed = v;
+    }
+    if (h.compressedSize == ZIP64_SIZE_MARK) {
+        const uint64_t v = field.u64();
+        if (field.ok()) sizes.compressed = v;
+    }
+}
+
+// nullopt for another version or a field too short for its header.
+inline std::optional<UnicodeField> ReadUnicodeField(ByteCursor& field) {
+    const uint8_t version = field.u8();
+    const uint32_t crc = field.u32();
+    if (!field.ok() || version != UNICODE_FIELD_VERSION) return std::nullopt;
+    return UnicodeField{crc, field.bytes(field.remaining())};
+}
+
+}  // namespace zip_extra
+
+// Walks `extra`, the extra field of the central record with header `h`,
+// one case per tag. Only the first field of a tag is read; later ones are
+// ignored, as are fields of other tags. The walk ends at a field whose
+// length reaches past the end of `extra` (the fields before it count) and
+// at fewer than 4 bytes left over.
+inline CentralExtra ReadCentralExtra(const CentralHeader& h, std::string_view extra) {
+    CentralExtra out{{h.uncompressedSize, h.compressedSize}, std::nullopt, std::nullopt};
+    bool zip64Seen = false;
+    bool pathSeen = false;
+    bool commentSeen = false;
     ByteCursor c(extra);
-    while (c.remaining() >= 4) {
+    while (c.remaining() >= EXTRA_FIELD_HEADER_LENGTH) {
         const uint16_t tag = c.u16();
         const uint16_t length = c.u16();
         ByteCursor field(c.bytes(length));
         if (!c.ok()) break;
-        if (tag != EXTRA_ZIP64) continue;
-        if (h.uncompressedSize == ZIP64_SIZE_MARK) {
-            const uint64_t v = field.u64();
-            if (field.ok()) sizes.uncompressed = v;
+        switch (tag) {
+            case EXTRA_ZIP64:
+                if (!zip64Seen) zip_extra::ReadZip64Sizes(h, field, out.sizes);
+                zip64Seen = true;
+                break;
+            case EXTRA_UNICODE_PATH:
+                if (!pathSeen) out.unicodePath = zip_extra::ReadUnicodeField(field);
+                pathSeen = true;
+                break;
+            case EXTRA_UNICODE_COMMENT:
+                if (!commentSeen) out.unicodeComment = zip_extra::ReadUnicodeField(field);
+                commentSeen = true;
+                break;
+            default:
+                break;
         }
-        if (h.compressedSize == ZIP64_SIZE_MARK) {
-            const uint64_t v = field.u64();
-            if (field.ok()) sizes.compressed = v;
-        }
-        break;
     }
-    return sizes;
+    return out;
+}
+
+// The member's sizes as the format means them (CentralExtra::sizes).
+inline MemberSizes SizesOf(const CentralHeader& h, std::string_view extra) {
+    return ReadCentralExtra(h, extra).sizes;
 }
 
 struct EndRecord {

@@ -18,6 +18,7 @@ namespace {
 
 using enginetest::MemorySink;
 using enginetest::MemorySource;
+using enginetest::SearchRun;
 using enginetest::ShrinkingSource;
 using enginetest::TestProgram;
 
@@ -45,16 +46,6 @@ std::vector<std::string> ElementNames(TestProgram& t) {
     for (const ElementRecord& e : t.Elements()) names.push_back(Trimmed(e.elementName));
     return names;
 }
-
-// A search reading one archive into a catalog held in memory.
-struct SearchRun {
-    explicit SearchRun(TestProgram& t) : writer(sink) {
-        t.p.catalog.TempCatalogFile = &writer;
-        CreateMBA(t.p);
-    }
-    MemorySink sink;
-    CatalogWriter writer;
-};
 
 ZipReadResult Search(TestProgram& t, SearchRun& run, const std::string& bytes,
                      const std::string& name = "A.ZIP") {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "arklist/platform/code_page.h"
+
 namespace platform {
 
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
@@ -18,15 +20,28 @@ std::string_view DropBrokenUtf8Tail(std::string_view bytes);
 
 // A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
 // bit 11) is set or the bytes (less a broken tail) are valid UTF-8,
-// otherwise as code page 437. A broken UTF-8 tail is dropped; an invalid
-// byte elsewhere in a flagged name shows as U+FFFD.
-std::string DecodeName(std::string_view bytes, bool utf8Flag = false);
+// otherwise in `page` (DecodeCodePage), the code page the user chose for
+// names without the flag. A broken UTF-8 tail is dropped; an invalid byte
+// elsewhere in a flagged name shows as U+FFFD.
+//
+// Valid UTF-8 wins over every code page, not only over 437: catalogs mix
+// archives from many writers, and the archiver of macOS, Java before
+// version 7 and Info-ZIP on systems without a UTF-8 locale all store UTF-8
+// names without the flag; under any code page every such name would show
+// as nonsense. A name in a code page is valid UTF-8 only by chance, and
+// then shows wrongly: practically never in the Latin pages, where an
+// accented letter between ASCII letters is never UTF-8; now and then for
+// short Cyrillic or Far Eastern words (docs/names-and-code-pages.md gives
+// the odds). 7-Zip and Info-ZIP give such names a Unicode Path field,
+// which is shown first.
+std::string DecodeName(std::string_view bytes, bool utf8Flag = false, CodePage page = CodePage());
 
 // A path or file name from the file system: UTF-8, each invalid byte shown
 // as U+FFFD.
 std::string DecodePath(std::string_view bytes);
 
-// Code page 437 to UTF-8, byte by byte (0x00-0x7F as ASCII).
+// Code page 437 to UTF-8, byte by byte (0x00-0x7F as ASCII): DecodeCodePage
+// with the default page.
 std::string DecodeCp437(std::string_view bytes);
 
 // `utf8` (well-formed, as the decoders above give it) with every character

@@ -33,6 +33,32 @@ TEST(DecodeName, ChoosesUtf8OrCodePage437) {
     }
 }
 
+// The chosen code page reads only names that are neither flagged nor valid
+// UTF-8; a flagged or valid UTF-8 name reads the same at every page.
+TEST(DecodeName, ReadsOtherNamesInTheChosenCodePage) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool flag;
+        int page;
+        std::string shown;
+    } cases[] = {
+        {"866 Cyrillic", "\x8F\xE0\xA8\xA2\xA5\xE2", false, 866, "Привет"},
+        {"the same bytes at 437", "\x8F\xE0\xA8\xA2\xA5\xE2", false, 437, "Åα¿óÑΓ"},
+        {"932 Japanese", "\x93\xFA\x96\x7B\x8C\xEA", false, 932, "日本語"},
+        {"valid UTF-8 wins over 932", "\xE6\x97\xA5\xE6\x9C\xAC", false, 932, "日本"},
+        {"valid UTF-8 wins over 1251", "\xD0\x9F\xD1\x80", false, 1251, "Пр"},
+        {"a GBK name that is valid UTF-8 reads as UTF-8", "\xD2\xBB", false, 936, "\u04BB"},
+        {"the flag wins over 866", "a\x8Fz", true, 866, "a\xEF\xBF\xBDz"},
+        {"a last byte that starts UTF-8 is taken as cut", "ab\xD0", false, 1251, "ab"},
+        {"a broken 932 character is dropped", "\x93\xFA\x96", false, 932, "日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeName(c.bytes, c.flag, *CodePage::FromNumber(c.page)), c.shown);
+    }
+}
+
 TEST(DecodePath, ShowsInvalidBytesAsReplacementCharacters) {
     const std::pair<std::string, std::string> cases[] = {
         {"/home/anna/caf\xC3\xA9", "/home/anna/caf\xC3\xA9"},
