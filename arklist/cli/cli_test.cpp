@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -43,9 +44,11 @@ struct CliResult {
 class CliTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("arklist-cli-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A row of a table is named Test/Row: one folder all the same.
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        dir_ =
+            fs::temp_directory_path() / ("arklist-cli-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
     }
@@ -318,90 +321,94 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     }
 }
 
-class EndingTest : public CliTest {
+// How arklist-cli ends while a search or a list writes its temporary
+// catalog: by its ending (a message answered so, a failed write), or by
+// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed), of
+// which the first stops the walk at the next yield and a second ends. One
+// row each; the temporary catalog goes with the process unless it has been
+// saved or discarded, after which its name may be anyone's.
+struct EndingCase {
+    const char* name;
+    enum How {
+        Ended,                  // ExitingEnding::End(1)
+        SecondSignal,           // a signal, a yield, the same signal again
+        SecondSignalAfterSave,  // the catalog saved between the two
+    } how;
+    bool stillWriting;  // the catalog still the temporary one at the end
+    int signal;
+    int exitCode;
+    const char* says;  // a pattern of standard error
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class EndingTest : public CliTest, public testing::WithParamInterface<EndingCase> {
   protected:
     // A Program whose search is writing the temporary catalog `temp`.
-    void Writing(Program& p, const fs::path& temp) {
+    static void Writing(Program& p, const fs::path& temp) {
         p.catalog.TempCatalogPath = temp.string();
         p.catalog.TempCatalogOpen = true;
     }
+
+    // What the child process does before it is to have ended.
+    static void End(const EndingCase& c, const fs::path& temp) {
+        if (c.how == EndingCase::Ended) {
+            Program p;
+            Writing(p, temp);
+            // Saved and discarded: the name may be anyone's now.
+            if (!c.stillWriting) p.catalog.TempCatalogOpen = false;
+            cli::ExitingEnding ending;
+            ending.program = &p;
+            ending.End(1);
+        }
+        cli::Cli cli;
+        Writing(cli.p, temp);
+        cli::InterruptPump pump(cli.p);
+        cli.p.services.events->DoEvents();
+        if (c.how == EndingCase::SecondSignalAfterSave) {
+            cli.p.catalog.TempCatalogOpen = false;
+            pump.RememberTempCatalog();
+            std::raise(c.signal);
+            std::raise(c.signal);
+            std::_Exit(5);
+        }
+        if (cli.p.catalog.CancelRequested) std::_Exit(3);
+        std::raise(c.signal);
+        cli.p.services.events->DoEvents();
+        cli.p.services.events->DoEvents();
+        if (!cli.p.catalog.CancelRequested || cli.boxes.shown != 1 || !fs::exists(temp))
+            std::_Exit(4);
+        std::raise(c.signal);
+        std::_Exit(5);
+    }
 };
 
-TEST_F(EndingTest, EndingDeletesTheTemporaryCatalogBeingWritten) {
+const EndingCase kEndings[] = {
+    {"EndingDeletesTheTemporaryCatalogBeingWritten", EndingCase::Ended, true, 0, cli::EXIT_REPORTED,
+     ""},
+    {"EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog", EndingCase::Ended, false, 0,
+     cli::EXIT_REPORTED, ""},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGINT", EndingCase::SecondSignal, true,
+     SIGINT, 128 + SIGINT, "canceled by User request"},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGTERM", EndingCase::SecondSignal, true,
+     SIGTERM, 128 + SIGTERM, "canceled by User request"},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGHUP", EndingCase::SecondSignal, true,
+     SIGHUP, 128 + SIGHUP, "canceled by User request"},
+    {"ASecondSignalAfterTheSaveDeletesNothing", EndingCase::SecondSignalAfterSave, false, SIGTERM,
+     128 + SIGTERM, ""},
+};
+
+TEST_P(EndingTest, EndsAndLeavesTheTemporaryCatalogAsTheRowSays) {
+    const EndingCase& c = GetParam();
     const fs::path temp = Put("~ARK0001.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            Program p;
-            Writing(p, temp);
-            cli::ExitingEnding ending;
-            ending.program = &p;
-            ending.End(1);
-        },
-        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EXIT(End(c, temp), testing::ExitedWithCode(c.exitCode), c.says);
+    EXPECT_EQ(fs::exists(temp), !c.stillWriting);
 }
 
-TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
-    const fs::path temp = Put("~ARK0002.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            Program p;
-            Writing(p, temp);
-            p.catalog.TempCatalogOpen = false;  // saved and discarded: the name may be anyone's now
-            cli::ExitingEnding ending;
-            ending.program = &p;
-            ending.End(1);
-        },
-        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
-    EXPECT_TRUE(fs::exists(temp));
-}
-
-// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed) all
-// stop the walk at the next yield, and a second one deletes the temporary
-// catalog and ends.
-TEST_F(EndingTest, FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        const fs::path temp = Put("~ARK0003.TMP", "PKef");
-        EXPECT_EXIT(
-            {
-                cli::Cli c;
-                Writing(c.p, temp);
-                cli::InterruptPump pump(c.p);
-                c.p.services.events->DoEvents();
-                if (c.p.catalog.CancelRequested) std::_Exit(3);
-                std::raise(signal);
-                c.p.services.events->DoEvents();
-                c.p.services.events->DoEvents();
-                if (!c.p.catalog.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp))
-                    std::_Exit(4);
-                std::raise(signal);
-                std::_Exit(5);
-            },
-            testing::ExitedWithCode(128 + signal), "canceled by User request");
-        EXPECT_FALSE(fs::exists(temp));
-    }
-}
-
-// Once the catalog is saved (or discarded) its name may be anyone's: a
-// second signal then deletes nothing.
-TEST_F(EndingTest, ASecondSignalAfterTheSaveDeletesNothing) {
-    const fs::path temp = Put("~ARK0004.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            cli::Cli c;
-            Writing(c.p, temp);
-            cli::InterruptPump pump(c.p);
-            c.p.services.events->DoEvents();
-            c.p.catalog.TempCatalogOpen = false;
-            pump.RememberTempCatalog();
-            std::raise(SIGTERM);
-            std::raise(SIGTERM);
-            std::_Exit(5);
-        },
-        testing::ExitedWithCode(128 + SIGTERM), "");
-    EXPECT_TRUE(fs::exists(temp));
-}
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<EndingCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {
     namespace mb = platform::mb;
