@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +20,16 @@ TEST(BuildLibrary, IsTheTableTheProgramsBindingFills) {
     EXPECT_NE(testkit::BuildLibrary().MEMORYBLOCKSORT, nullptr);
     EXPECT_NE(testkit::BuildLibrary().BVSPRINTDLG, nullptr);
     UnloadBvApi(bound);
+}
+
+// The table holds the exports' pointers and the library's handle, nothing
+// else: an export that the binding's table leaves out stays nullptr here.
+TEST(BuildLibrary, SetsEverySlotOfTheTable) {
+    ASSERT_EQ(testkit::BuildLibraryError(), "");
+    static_assert(sizeof(BvApi) % sizeof(void*) == 0);
+    void* slots[sizeof(BvApi) / sizeof(void*)];
+    std::memcpy(slots, &testkit::BuildLibrary(), sizeof slots);
+    for (size_t i = 0; i < std::size(slots); ++i) EXPECT_NE(slots[i], nullptr) << "slot " << i;
 }
 
 TEST(BuildLibrary, IsBoundOnce) {
