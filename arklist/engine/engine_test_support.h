@@ -7,15 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <deque>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
