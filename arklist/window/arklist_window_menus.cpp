@@ -96,6 +96,10 @@ void Arklist::BuildOptionsMenu() {
         item->setCheckable(true);
         mnuOptionsSortOption[k] = item;
     }
+    mnuOptionsSeparator2 = AddSeparator(mnuOptions, "mnuOptionsSeparator2");
+    mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
+                                         [this] { DeleteToTrashCommand(); });
+    mnuOptionsDeleteToTrash->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {
