@@ -337,9 +337,12 @@ TEST_F(LayoutTest, TheProgressLineEndsAtTheScrollBarsEdgeDuringALoadAndAfter) {
 TEST_F(LayoutTest, LongValuesOfThePaneEndAtTheFramesMargin) {
     const fs::path deep = root_ / "zips" / std::string(60, 'p') / std::string(60, 'q');
     fs::create_directories(deep);
-    WriteFile(deep / "LONG.ZIP",
-              BuildZip({Member(std::string(40, 'n') + "/" + std::string(30, 'm') + ".TXT", "x", 0,
-                               "a comment " + std::string(200, 'c'))}));
+    WriteFile(
+        deep / "LONG.ZIP",
+        testkit::ZipBuilder({{.name = std::string(40, 'n') + "/" + std::string(30, 'm') + ".TXT",
+                              .data = "x",
+                              .comment = "a comment " + std::string(200, 'c')}})
+            .Build());
     SearchZipsOnly();
     Arklist& w = StartAtDesignSize();
     w.StartDiskSearch();

@@ -85,7 +85,10 @@ TEST_F(WindowTest, OutsideALoadEveryTextShowsAtOnce) {
 TEST_F(WindowTest, ASearchEndsWithItsLastCountAndProgressText) {
     fs::create_directories(root_ / "zips" / "sub");
     WriteFile(root_ / "zips" / "sub" / "ONE.ZIP",
-              BuildZip({Member("A.TXT", "a"), Member("B.TXT", "b"), Member("C.TXT", "c")}));
+              testkit::ZipBuilder({{.name = "A.TXT", .data = "a"},
+                                   {.name = "B.TXT", .data = "b"},
+                                   {.name = "C.TXT", .data = "c"}})
+                  .Build());
     SearchZipsOnly();
     Arklist& w = Start();
     QString countAtLastYield;
