@@ -14,8 +14,9 @@ class QWidget;
 struct Program;
 
 namespace platform {
+class MonotonicClock;
 class Printer;
-}
+}  // namespace platform
 
 namespace window {
 
@@ -75,6 +76,8 @@ struct WindowServices {
     InstanceHandoff* instances = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
+    // The clock that paces the labels' repaints; nullptr: the system's.
+    platform::MonotonicClock* clock = nullptr;
 };
 
 }  // namespace window
