@@ -172,7 +172,7 @@ TEST_F(SearchCliTest, ReadAheadTakesANumberOfThreads) {
         SCOPED_TRACE(value);
         const CliRun r = Cli(std::string("search --readahead ") + value);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("--readahead takes a number of threads from 1 to 64"),
+        EXPECT_NE(r.err.find("--readahead: takes a number of threads from 1 to 64"),
                   std::string::npos);
         EXPECT_EQ(r.out, "");
     }

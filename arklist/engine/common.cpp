@@ -296,3 +296,9 @@ int16_t SortOptionOfSetting(const std::string& text) {
     const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
     return r >= 0 && r < SORT_ORDER_COUNT ? static_cast<int16_t>(r) : SORT_NAME;
 }
+
+std::string VersionText(double appVersion) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", appVersion);
+    return text;
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/drives.h"
 #include "arklist/platform/runtime_error.h"
@@ -44,6 +45,12 @@ TEST(SortOptionOfSetting, ReadsTheLeadingNumberRoundedHalfToEven) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SortOptionOfSetting(c.text), c.sort);
     }
+}
+
+TEST(VersionText, ShowsTwoDecimals) {
+    EXPECT_EQ(VersionText(1.4), "1.40");
+    EXPECT_EQ(VersionText(Program{}.values.AppVersion), "1.40");
+    EXPECT_EQ(VersionText(2.0), "2.00");
 }
 
 TEST(FormatDosTime, FormatsWithoutRangeChecks) {
@@ -428,17 +435,8 @@ TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
     TestProgram t;
     CreateMBA(t.p);
     std::string seen;
-    struct DetailBoxes : platform::MessageBoxes {
-        Program* p;
-        std::string* seen;
-        int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
-            *seen = p->catalog.FileErrorDetail;
-            return mb::IDIGNORE;
-        }
-    } boxes;
-    boxes.p = &t.p;
-    boxes.seen = &seen;
-    t.p.services.boxes = &boxes;
+    t.boxes.onAsk = [&](const platform::AskedBox&) { seen = t.p.catalog.FileErrorDetail; };
+    t.boxes.answers = {mb::IDIGNORE};
     EXPECT_FALSE(platform::TryUnderErrorPath(
         ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
     EXPECT_EQ(seen, "/home/anna/x.zip");

@@ -53,6 +53,9 @@ struct Settings {
     int16_t PrinterFontSize = 10;
     bool SearchAllDrives = false;
     bool SearchSelectedDrives = false;
+    // Delete moves an archive to the Trash (setting "TRASH", default true);
+    // false: it deletes it for good, as it always did.
+    bool DeleteToTrash = true;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;

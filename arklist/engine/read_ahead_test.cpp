@@ -68,9 +68,9 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
   protected:
     // A new search with `threads` reading threads, in the sort of the test.
     Outcome SearchWith(int16_t threads) {
-        frontend = RecordingFrontend();
+        frontend = testkit::RecordingFrontend();
         boxes.asked.clear();
-        pump.calls = 0;
+        events.yields = 0;
         p.settings.SortOption = GetParam();
         p.settings.ReadAheadThreads = threads;
         SearchDisks(p);
@@ -85,7 +85,7 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
         o.progress = frontend.progress;
         o.recordCount = frontend.recordCount;
         o.settings = frontend.settings;
-        o.yields = pump.calls;
+        o.yields = static_cast<long>(events.yields);
         DiscardTempCatalog(p);
         return o;
     }
@@ -146,7 +146,7 @@ TEST_P(ReadAheadTest, ThePeerCorpusComesOutTheSame) {
 
 TEST_P(ReadAheadTest, AnArchiveThatMayNotBeReadComesOutTheSame) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/b.zip", 1000);
+    FailingCalls calls({Call::Open, EACCES, "/b.zip", 1000});
     platform::ScopedSystemCalls installed(calls);
     ExpectSameWithThreads();
 }
@@ -173,8 +173,8 @@ TEST_P(ReadAheadTest, AStopAtAnyYieldEndsBothAtTheSameRecord) {
     const long yields = SearchWith(1).yields;
     ASSERT_GT(yields, 20);
     long stopAt = 0;
-    pump.onEvents = [&] {
-        if (pump.calls == stopAt) p.catalog.CancelRequested = true;
+    events.onYield = [&](size_t yield) {
+        if (static_cast<long>(yield) == stopAt) p.catalog.CancelRequested = true;
     };
     for (stopAt = 1; stopAt <= yields; stopAt += 7) {
         SCOPED_TRACE(stopAt);
@@ -191,7 +191,7 @@ TEST_P(ReadAheadTest, TheSearchTellsHowEveryArchiveWasRead) {
     Put("a/stub.zip", std::string(37, 'M') + good);
     Put("a/unreadable.zip", good);
     Put("b/garbage.zip", "GIF89a");
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/unreadable.zip", 1000);
+    FailingCalls calls({Call::Open, EACCES, "/unreadable.zip", 1000});
     platform::ScopedSystemCalls installed(calls);
     std::vector<std::string> told;
     p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,

@@ -1,7 +1,7 @@
 // Stand-ins for the seams of services.h, for tests and the command-line
 // front end: message boxes answered from a script, an ending that records
 // and throws, an event pump whose yields a test can act on, a pointer that
-// only remembers.
+// only remembers, and a clock that moves only when told.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/services.h"
 
 namespace platform {
@@ -23,7 +24,10 @@ struct AskedBox {
 
 // Answers each box with the next answer of `answers`. When the script has
 // run out it answers `fallback` if that is not 0, else as Escape would
-// (EscapeAnswer), else with the box's first button. Every box is recorded.
+// (EscapeAnswer), else with the box's first button. Every box is recorded,
+// and `onAsk` sees it before it is answered. A box with more than an OK
+// button that comes after the script has run out is also given to
+// `onUnscripted`, for a test that scripts every question to fail on it.
 class ScriptedMessageBoxes : public MessageBoxes {
   public:
     ScriptedMessageBoxes() = default;
@@ -33,6 +37,8 @@ class ScriptedMessageBoxes : public MessageBoxes {
     std::deque<int16_t> answers;
     int16_t fallback = 0;
     std::vector<AskedBox> asked;
+    std::function<void(const AskedBox&)> onAsk;
+    std::function<void(const AskedBox&)> onUnscripted;
 };
 
 // The answer that Escape or the close button gives for a box with `flags`:
@@ -66,6 +72,14 @@ class NullPointer : public Pointer {
   public:
     void SetMousePointer(int16_t pointer) override { current = pointer; }
     int16_t current = 0;
+};
+
+// Stands still at `now` until Advance moves it.
+class ManualClock : public MonotonicClock {
+  public:
+    TimePoint Now() override { return now; }
+    void Advance(std::chrono::milliseconds step) { now += step; }
+    TimePoint now{};
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // The main window `Arklist`: the catalog list with its scroll bar, the
 // information pane, the scope and count labels, and the menus. It is the
-// engine's Frontend. Controls keep their design positions and sizes (given
-// in twips, converted with the screen's logical dots per inch); there is no
-// relayout when the window is resized.
+// engine's Frontend. At its design size every control stands at its design
+// position and size (given in twips, converted with the screen's logical
+// dots per inch). A larger window gives the list (and so its page) the
+// extra width and height and the information pane the extra width; below
+// the design size nothing moves. The window's size is kept in the settings
+// (WINDOW_WIDTH_KEY, WINDOW_HEIGHT_KEY, WINDOW_MAXIMIZED_KEY).
 //
 // The window holds references to the Program and the services; both must
 // outlive it. The control members are public so that tests and the
@@ -12,6 +15,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,14 +28,25 @@
 #include "arklist/window/window_services.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QScrollBar;
+class QTimer;
 struct Program;
 
 namespace window {
 
+// The settings keys of the window's size: its width and height in twips
+// (of the size it returns to when maximized), and whether it is maximized.
+extern const char* const WINDOW_WIDTH_KEY;
+extern const char* const WINDOW_HEIGHT_KEY;
+extern const char* const WINDOW_MAXIMIZED_KEY;
+
+class PacedTexts;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -41,7 +56,10 @@ class Arklist : public QMainWindow, public Frontend {
     Arklist(Program& p, WindowServices services, QWidget* parent = nullptr);
     ~Arklist() override;
 
-    // Frontend.
+    // Frontend. Between MenusBusy and MenusIdle (while a load or a re-sort
+    // runs) the progress and count texts show at most about 30 times a
+    // second, the latest of each when its time comes; MenusIdle shows the
+    // last ones. At other times every text shows at once.
     void SetProgressText(const std::string& text) override;
     void SetProgressVisible(bool visible) override;
     void SetRecordCountText(const std::string& text) override;
@@ -66,6 +84,14 @@ class Arklist : public QMainWindow, public Frontend {
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
+    // A catalog file from outside the window (the command line, a second
+    // start, a drop): the window comes to the front, and `path` is opened as
+    // Open Catalog opens a chosen file, after asking when a search result is
+    // unsaved. While a command runs or a dialog is open, the opening waits
+    // until they are done; a later file replaces a waiting one.
+    void OpenHandedCatalog(const std::string& path);
+    // The path waiting for the window to be free; empty when none.
+    const std::string& WaitingCatalog() const { return waitingCatalog_; }
     // The printing commands of the File menu: Print, Printer Setup and
     // Printer Font Setup.
     void PrintCommand();
@@ -77,6 +103,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SearchMultCommand();
     void StartDirCommand();
     void SortOptionCommand(int16_t k);
+    // Delete to Trash: turns the Delete key's moving to the Trash on or off.
+    void DeleteToTrashCommand();
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -94,7 +122,13 @@ class Arklist : public QMainWindow, public Frontend {
     // as if it had been answered No, keeping the unsaved search's file.
     void SessionEnding(bool interactionAllowed);
 
-    // Catalog list (the first page, and the page size).
+    // Writes the window's size into the settings where it differs from the
+    // kept one; a resize writes it once the user has stopped resizing, and
+    // Exit writes one that is still waiting.
+    void KeepWindowSize();
+
+    // Catalog list (the first page, and the page size, which follows the
+    // list's height).
     int LinesPerPage() const { return linesPerPage_; }
     int PageTop() const { return pageTop_; }
     // Fills the information pane for the element in the transfer record.
@@ -159,6 +193,8 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator1 = nullptr;
     // One item per row of kSortOrders, in its order.
     std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
+    QAction* mnuOptionsSeparator2 = nullptr;
+    QAction* mnuOptionsDeleteToTrash = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -172,16 +208,32 @@ class Arklist : public QMainWindow, public Frontend {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One catalog file (*.ARK) dragged onto the window opens as a handed
+    // one; nothing else is taken, nor anything while a command runs.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Construction (arklist_window.cpp).
     void ChooseWindowFont();
     void BuildControls();
     void Load();
+    // Shows the engine's `text` (bytes) on `label`, sized to its text.
+    void ShowText(QLabel* label, const std::string& text);
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
+
+    // The layout (arklist_window_layout.cpp): the design size, the growth
+    // beyond it, the controls' places for the present size, and the size
+    // the last run kept.
+    void SizeToDesign();
+    QSize Growth() const;
+    void LayOutControls();
+    void RestoreWindowSize();
 
     // The menus (arklist_window_menus.cpp): one builder per menu.
     void BuildMenus();
@@ -200,9 +252,19 @@ class Arklist : public QMainWindow, public Frontend {
     // Commands (arklist_window_commands.cpp). Runs `command`; a run-time
     // error that leaves it ends the program with the platform's report.
     void UnderErrorReport(const std::function<void()>& command);
+    // The catalog from outside (arklist_window_handed.cpp): whether the
+    // window is free to open it now, the opening, and the retry of a
+    // waiting one.
+    bool BusyForHandedCatalog() const;
+    void OpenHandedCatalogNow(const std::string& path);
+    void OpenWaitingCatalog();
 
     // The catalog list (arklist_window_list.cpp).
     void PrepareCatalogList();
+    // LinesPerPage and the line height from the list's height; the page
+    // shown is refilled around the selected element when its size changed.
+    void FitPageToList();
+    void RefillPage();
     void ScrollChange(int value);
     void ListClick();
     bool ListKeyDown(int key);
@@ -222,6 +284,10 @@ class Arklist : public QMainWindow, public Frontend {
     void ClearElementInfo();
     // The Delete flow's steps, without the report of DeleteFlow.
     void DeleteSelectedArchive();
+    // The question and the removal of `archive`, the file of the transfer
+    // record's archive, to the Trash or for good as the option says. True
+    // when it is gone.
+    bool RemoveArchive(const std::string& archive);
 
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
@@ -233,11 +299,24 @@ class Arklist : public QMainWindow, public Frontend {
     ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
+    // The texts of lblProgress and lblRecCnt, paced while a load runs.
+    PacedTexts* pacedTexts_ = nullptr;
+    int progressText_ = 0;
+    int countText_ = 0;
     double dpi_ = 96.0;
+    // The window's size at the design size, in pixels.
+    QSize designSize_;
+    // The size (twips) and state last read from or written to the settings.
+    QSize keptSize_;
+    bool keptMaximized_ = false;
+    QTimer* keepSizeTimer_ = nullptr;
     int linesPerPage_ = 1;
     int pageTop_ = 0;
     bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
+    // How many commands are running, nested (UnderErrorReport).
+    int commandsRunning_ = 0;
+    std::string waitingCatalog_;
 };
 
 }  // namespace window

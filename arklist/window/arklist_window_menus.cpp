@@ -7,6 +7,7 @@
 
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/paced_texts.h"
 
 namespace window {
 
@@ -96,6 +97,10 @@ void Arklist::BuildOptionsMenu() {
         item->setCheckable(true);
         mnuOptionsSortOption[k] = item;
     }
+    mnuOptionsSeparator2 = AddSeparator(mnuOptions, "mnuOptionsSeparator2");
+    mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
+                                         [this] { DeleteToTrashCommand(); });
+    mnuOptionsDeleteToTrash->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {
@@ -144,9 +149,12 @@ void Arklist::MenusBusy() {
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
     mnuSearchStop->setEnabled(true);
+    pacedTexts_->SetPaced(true);
 }
 
 void Arklist::MenusIdle() {
+    // The last count and progress text of the load show now.
+    pacedTexts_->SetPaced(false);
     SetMenuEnabled(mnuHelp, true);
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);

@@ -62,4 +62,10 @@ void Arklist::StartDirCommand() {
 
 void Arklist::SortOptionCommand(int16_t k) { ChooseSortOption(p_, k); }
 
+void Arklist::DeleteToTrashCommand() {
+    p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();
+    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    WriteIniFlag(p_.values.AppName, "TRASH", p_.settings.DeleteToTrash, p_.values.IniFile);
+}
+
 }  // namespace window

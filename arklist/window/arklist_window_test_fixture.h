@@ -1,6 +1,6 @@
 // The fixture of the main window's tests: a program folder and a search
-// scope in a temporary directory, the window on the scripted seams and the
-// bound library, and helpers that fill the catalog and drive the list.
+// scope in a temporary directory, the window on the kit's scripted seams and
+// the build's library, and helpers that fill the catalog and drive the list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/scripted_services.h"
@@ -49,19 +51,6 @@ inline ElementRecord Element(const std::string& name, const std::string& zip, in
     return e;
 }
 
-inline ZipMember Member(const std::string& name, const std::string& data, uint16_t time = 0,
-                        const std::string& comment = "", uint16_t method = 0,
-                        uint32_t compressedSize = 0xFFFFFFFF) {
-    ZipMember m;
-    m.name = name;
-    m.data = data;
-    m.time = time;
-    m.comment = comment;
-    m.method = method;
-    m.compressedSize = compressedSize;
-    return m;
-}
-
 inline std::string IniValue(const fs::path& ini, const std::string& key) {
     return GetIniString("Arklist", key, "<missing>", ini.string());
 }
@@ -82,6 +71,10 @@ class WindowTest : public ::testing::Test {
         if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
         fs::create_directories(root_ / "tmp");
         setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        // A Delete that moves an archive to the Trash moves it into the
+        // test's folder, never into the user's Trash.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) savedDataHome_ = data;
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
 
         p_.values.AppDir = app_.string() + "/";
         p_.values.WinDir = (app_ / "windows").string() + "/";
@@ -90,25 +83,29 @@ class WindowTest : public ::testing::Test {
         p_.values.ViewerDir = p_.values.WinDir;
         p_.values.DefaultStartDir = p_.values.AppDir;
         p_.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
-        p_.services = {.boxes = &boxes_,
-                       .ending = &ending_,
-                       .events = &events_,
-                       .pointer = &pointer_,
-                       .bvapi = &BoundLibrary()};
+        ASSERT_EQ(testkit::BuildLibraryError(), "");
+        p_.services = seams_.For(testkit::BuildLibrary());
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
+        // The labels' pacing reads this clock, which stands still unless a
+        // test moves it: what a window test sees never depends on its speed.
+        services_.clock = &clock_;
     }
 
     void TearDown() override {
         window_.reset();
-        if (p_.catalog.zrMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrMBA);
-        if (p_.catalog.zrtMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrtMBA);
+        testkit::FreeStores(p_);
         fs::current_path(savedDir_);
         if (savedTmp_) {
             setenv("TMPDIR", savedTmp_->c_str(), 1);
         } else {
             unsetenv("TMPDIR");
+        }
+        if (savedDataHome_) {
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
         }
         fs::remove_all(root_);
     }
@@ -162,13 +159,15 @@ class WindowTest : public ::testing::Test {
     // The zips/ folder with two archives, five members in all.
     void MakeArchives() {
         WriteFile(root_ / "zips" / "TOOLS.ZIP",
-                  BuildZip({Member("README.TXT", std::string(12345, 'r'), 0x6000),
-                            Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8,
-                                   1250)}));
+                  testkit::ZipBuilder(
+                      {Member("README.TXT", std::string(12345, 'r'), 0x6000),
+                       Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8, 1250)})
+                      .Build());
         WriteFile(root_ / "zips" / "GAMES.ZIP",
-                  BuildZip({Member("CHESS.EXE", std::string(999, 'c')),
-                            Member("MINES.EXE", std::string(5000, 'x')),
-                            Member("README.TXT", std::string(10, 'z'))}));
+                  testkit::ZipBuilder({Member("CHESS.EXE", std::string(999, 'c')),
+                                       Member("MINES.EXE", std::string(5000, 'x')),
+                                       Member("README.TXT", std::string(10, 'z'))})
+                      .Build());
     }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -181,12 +180,14 @@ class WindowTest : public ::testing::Test {
     QString Caption() const { return window_->windowTitle(); }
 
     fs::path root_, app_, savedDir_;
-    std::optional<std::string> savedTmp_;
+    std::optional<std::string> savedTmp_, savedDataHome_;
     Program p_;
-    platform::ScriptedMessageBoxes boxes_;
-    platform::RecordingEnding ending_;
-    platform::ScriptedEventPump events_;
-    platform::NullPointer pointer_;
+    testkit::TestServices seams_;  // the window stands in for its front end
+    platform::ScriptedMessageBoxes& boxes_ = seams_.boxes;
+    platform::RecordingEnding& ending_ = seams_.ending;
+    platform::ScriptedEventPump& events_ = seams_.events;
+    testkit::RecordingPointer& pointer_ = seams_.pointer;
+    platform::ManualClock clock_;
     ScriptedScopeDialogs scope_;
     ScriptedCatalogDialogs catalogs_;
     RecordingStarter starter_;

@@ -1,10 +1,12 @@
 // Seams over the side effects of the catalog window beyond those a Program
-// carries: the selection dialogs, the About box, the catalog file dialogs
-// and starting the help viewer. The program wires the real ones; tests
+// carries: the selection dialogs, the About box, the catalog file dialogs,
+// starting the help viewer, and the handing of a catalog from a second
+// start to the running instance. The program wires the real ones; tests
 // script them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,9 @@ class QWidget;
 struct Program;
 
 namespace platform {
+class MonotonicClock;
 class Printer;
-}
+}  // namespace platform
 
 namespace window {
 
@@ -54,12 +57,27 @@ class ProgramStarter {
     virtual void Start(const std::vector<std::string>& argv) = 0;
 };
 
+class InstanceHandoff {
+  public:
+    virtual ~InstanceHandoff() = default;
+    // A second start's: hands the catalog file `catalog` (an absolute path)
+    // to the instance that runs, which opens it. True when it took it.
+    virtual bool HandToRunningInstance(const std::string& catalog) = 0;
+    // The running instance's: from now on every catalog file a second start
+    // hands over goes to `onCatalog`, in the event loop.
+    virtual void Listen(std::function<void(const std::string& catalog)> onCatalog) = 0;
+};
+
 struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
     ProgramStarter* starter = nullptr;
+    // nullptr: no second start hands anything over.
+    InstanceHandoff* instances = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
+    // The clock that paces the labels' repaints; nullptr: the system's.
+    platform::MonotonicClock* clock = nullptr;
 };
 
 }  // namespace window
