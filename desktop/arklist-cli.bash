@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort"
+    local commands="list search dups resort export"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
@@ -27,7 +27,23 @@ _arklist_cli() {
             return
             ;;
         -o)
-            _filedir '@([aA][rR][kK])'
+            if [[ ${words[1]} == export ]]; then
+                _filedir
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "csv jsonl sqlite postgres" -- "$cur"))
+            return
+            ;;
+        --codepage)
+            COMPREPLY=($(compgen -W "437 850 852 866 932 936 949 950 1250 1251 1252 28591" -- "$cur"))
+            return
+            ;;
+        --db)
+            [[ ${words[*]} == *sqlite* ]] && _filedir
             return
             ;;
     esac
@@ -41,11 +57,18 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --readahead -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --readahead -o --report --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        export)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--format -o --db --codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

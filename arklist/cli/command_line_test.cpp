@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
         {"list --sort 4 x.zip --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-         "[--readahead N] [-o FILE.ARK]"},
+         "[--readahead N] [-o FILE.ARK] [--report]"},
         {"dups -h", "usage: arklist-cli dups FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N FILE"},
     };
@@ -114,7 +114,9 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
     EXPECT_EQ(cli::CommandOptionNames("list"), (std::vector<std::string>{"--sort", "--info"}));
     EXPECT_EQ(cli::CommandOptionNames("search"),
               (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
-                                        "--readahead", "-o"}));
+                                        "--readahead", "-o", "--report"}));
+    EXPECT_EQ(cli::CommandOptionNames("export"),
+              (std::vector<std::string>{"--format", "-o", "--db", "--codepage"}));
 }
 
 TEST_F(CommandLineTest, VersionIsTheProgramsVersion) {

@@ -1,5 +1,6 @@
 // The commands of arklist-cli, one row each.
 #include "arklist/cli/command.h"
+#include "arklist/cli/export_command.h"
 #include "arklist/cli/list_command.h"
 #include "arklist/cli/search_commands.h"
 
@@ -12,12 +13,15 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-     "[--readahead N] [-o FILE.ARK]",
+     "[--readahead N] [-o FILE.ARK] [--report]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "FILE", "lists the elements of a catalog file whose names occur more than once",
      &MakeCommand<DupsCommand>},
     {"resort", "--sort N FILE", "lists a catalog file re-sorted from its file order",
      &MakeCommand<ResortCommand>},
+    {"export", "--format csv|jsonl|sqlite|postgres [-o OUT] [--db URL] [--codepage N] FILE.ARK...",
+     "writes every member of catalog files as CSV, JSON Lines, SQLite or PostgreSQL",
+     &MakeCommand<ExportCommand>},
 };
 
 }  // namespace

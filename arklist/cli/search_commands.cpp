@@ -184,6 +184,11 @@ void SearchCommand::Define(CLI::App& command) {
                                 "without an extension)"))
         ->type_name("FILE.ARK")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    command
+        .add_flag("--report", report_,
+                  "prints what the search could not read fully (damaged archives, what it "
+                  "passed by, a stop) before the summary line")
+        ->disable_flag_override();
 }
 
 int SearchCommand::Run(Cli& cli) {
@@ -214,6 +219,8 @@ int SearchCommand::Run(Cli& cli) {
 
     progress.Clear();
     p.services.frontend = &cli.frontend;
+    if (report_) std::fputs(p.catalog.Report.Text().c_str(), stderr);
+    std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 
     PrintListLines(p);
     Out().Flush();

@@ -10,7 +10,7 @@
 namespace cli {
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
-//        [-o FILE.ARK]
+//        [-o FILE.ARK] [--report]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (".ARK" added to a name without an
@@ -20,6 +20,9 @@ namespace cli {
 // printed. Progress goes to standard error when it is a terminal. Ctrl+C
 // (or SIGTERM, SIGHUP) stops the search at its next yield; what was found is
 // printed and saved. A second one ends at once and leaves no temporary file.
+// At the end of the search a summary line goes to standard error ("10,000
+// archives read, 3 damaged, 2 skipped"); with --report the scan report's
+// lines (kind, path, what, tab-separated) come before it.
 class SearchCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
@@ -30,9 +33,10 @@ class SearchCommand final : public Command {
     bool allDrives_ = false;
     std::string drives_;
     bool drivesGiven_ = false;
-    int16_t sort_ = -1;  // -1: the settings' sort option
+    int16_t sort_ = -1;      // -1: the settings' sort option
     int16_t readAhead_ = 0;  // 0: the READAHEAD setting
     std::string output_;
+    bool report_ = false;
 };
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

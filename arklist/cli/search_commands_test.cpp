@@ -121,7 +121,10 @@ TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
         EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadFile(a.dir + a.name)));
     }
     EXPECT_TRUE(TempFolderEmpty());
-    EXPECT_EQ(r.err, "");  // not a terminal: no progress
+    // Not a terminal: no progress, only the summary line; the tree's link
+    // back to its root is the one folder passed by.
+    EXPECT_EQ(r.err,
+              std::to_string(TreeArchives().size()) + " archives read, 0 damaged, 1 skipped\n");
 }
 
 TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
