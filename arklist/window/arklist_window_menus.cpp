@@ -62,6 +62,7 @@ void Arklist::BuildFileMenu() {
     mnuFileSaveAs = AddCommand(
         mnuFile, "mnuFileSaveAs", "Save Catalog &As", [this] { SaveCatalogAs(); },
         QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFileExport = AddCommand(mnuFile, "mnuFileExport", "E&xport...", [this] { ExportCommand(); });
     mnuFileSeparator1 = AddSeparator(mnuFile, "mnuFileSeparator1");
     mnuFilePrint = AddCommand(
         mnuFile, "mnuFilePrint", "&Print", [this] { PrintCommand(); },
@@ -101,6 +102,9 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
                                          [this] { DeleteToTrashCommand(); });
     mnuOptionsDeleteToTrash->setCheckable(true);
+    mnuOptionsQuietSearch = AddCommand(mnuOptions, "mnuOptionsQuietSearch", "&Quiet Search",
+                                       [this] { QuietSearchCommand(); });
+    mnuOptionsQuietSearch->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {
@@ -117,6 +121,8 @@ void Arklist::BuildSearchMenu() {
     mnuSearchLoad = AddCommand(
         mnuSearch, "mnuSearchLoad", "re&Load Catalog File", [this] { ReloadCatalogFile(); },
         QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuSearchReport =
+        AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report", [this] { ScanReportCommand(); });
     mnuSearchStop->setEnabled(false);
 }
 
@@ -145,6 +151,7 @@ void Arklist::MenusBusy() {
     mnuSearchStart->setEnabled(false);
     mnuSearchDuplicates->setEnabled(false);
     mnuSearchLoad->setEnabled(false);
+    mnuSearchReport->setEnabled(false);
     SetMenuEnabled(mnuFile, false);
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
@@ -159,6 +166,7 @@ void Arklist::MenusIdle() {
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);
     mnuSearchLoad->setEnabled(true);
+    mnuSearchReport->setEnabled(true);
     mnuSearchDuplicates->setEnabled(true);
     mnuSearchStart->setEnabled(true);
     mnuSearchStop->setEnabled(false);

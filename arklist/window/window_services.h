@@ -20,6 +20,8 @@ class Printer;
 
 namespace window {
 
+class ExportDialogs;
+
 class ScopeDialogs {
   public:
     virtual ~ScopeDialogs() = default;
@@ -78,6 +80,8 @@ struct WindowServices {
     platform::Printer* printer = nullptr;
     // The clock that paces the labels' repaints; nullptr: the system's.
     platform::MonotonicClock* clock = nullptr;
+    // The Export dialog; nullptr: the real one.
+    ExportDialogs* exports = nullptr;
 };
 
 }  // namespace window
