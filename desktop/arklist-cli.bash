@@ -41,7 +41,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --readahead -o --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then

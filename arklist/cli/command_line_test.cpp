@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
         {"list --sort 4 x.zip --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-         "[-o FILE.ARK]"},
+         "[--readahead N] [-o FILE.ARK]"},
         {"dups -h", "usage: arklist-cli dups FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N FILE"},
     };
@@ -113,7 +113,8 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
     }
     EXPECT_EQ(cli::CommandOptionNames("list"), (std::vector<std::string>{"--sort", "--info"}));
     EXPECT_EQ(cli::CommandOptionNames("search"),
-              (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort", "-o"}));
+              (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
+                                        "--readahead", "-o"}));
 }
 
 TEST_F(CommandLineTest, VersionIsTheProgramsVersion) {

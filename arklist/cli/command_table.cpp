@@ -10,7 +10,9 @@ namespace {
 const CommandSpec kCommands[] = {
     {"list", "[--sort N] [--info] FILE", "lists one ZIP archive or catalog file",
      &MakeCommand<ListCommand>},
-    {"search", "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [-o FILE.ARK]",
+    {"search",
+     "[--start DIR | --all-drives | --drives LETTERS] [--sort N] "
+     "[--readahead N] [-o FILE.ARK]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "FILE", "lists the elements of a catalog file whose names occur more than once",
      &MakeCommand<DupsCommand>},
