@@ -29,6 +29,7 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
     grdReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdReport->verticalHeader()->setVisible(false);
+    grdReport->verticalHeader()->setDefaultSectionSize(grdReport->fontMetrics().height() + 6);
     grdReport->horizontalHeader()->setStretchLastSection(true);
     grdReport->setWordWrap(false);
     cmdCopy = new QPushButton("&Copy", this);
@@ -46,7 +47,7 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lblSummary);
     layout->addWidget(grdReport);
     layout->addLayout(buttons);
-    resize(760, 360);
+    resize(980, 420);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { SaveAs(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
@@ -68,8 +69,7 @@ void ScanReportWindow::ShowReport(const ScanReport& report) {
         grdReport->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.WhatText())));
         ++row;
     }
-    grdReport->resizeColumnToContents(0);
-    grdReport->resizeColumnToContents(1);
+    grdReport->resizeColumnsToContents();
 }
 
 QString ScanReportWindow::ReportText(bool selectedOnly) const {
