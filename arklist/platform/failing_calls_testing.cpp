@@ -1,6 +1,7 @@
 #include "arklist/platform/failing_calls_testing.h"
 
 #include <cerrno>
+#include <mutex>
 
 namespace testkit {
 
@@ -10,6 +11,7 @@ FailingCalls& FailingCalls::Fail(FailRule rule) {
 }
 
 bool FailingCalls::Fails(Call call, const std::string& path, int accessMode) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     for (FailRule& r : rules_) {
         if (r.call != call || r.times == 0) continue;
         if (path.find(r.pathPart) == std::string::npos) continue;
@@ -25,26 +27,30 @@ bool FailingCalls::Fails(Call call, const std::string& path, int accessMode) {
 
 // A descriptor that these calls did not open has no path: only the rules
 // for every path match it.
-bool FailingCalls::FailsOnDescriptor(Call call, int fd) {
-    const std::string* path = PathOf(fd);
-    return Fails(call, path != nullptr ? *path : std::string());
-}
+bool FailingCalls::FailsOnDescriptor(Call call, int fd) { return Fails(call, PathOf(fd)); }
 
-const std::string* FailingCalls::PathOf(int fd) const {
+std::string FailingCalls::PathOf(int fd) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        if (it->fd == fd) return &it->path;
-    return nullptr;
+        if (it->fd == fd) return it->path;
+    return {};
 }
 
 int FailingCalls::Open(const char* path, int flags, mode_t mode) {
     if (Fails(Call::Open, path)) return -1;
     const int fd = SystemCalls::Open(path, flags, mode);
-    if (fd >= 0) opened_.push_back({fd, path});
+    if (fd >= 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        opened_.push_back({fd, path});
+    }
     return fd;
 }
 
 ssize_t FailingCalls::PRead(int fd, void* buffer, size_t n, off_t offset) {
-    ++preads;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++preads;
+    }
     if (FailsOnDescriptor(Call::PRead, fd)) return -1;
     return SystemCalls::PRead(fd, buffer, n, offset);
 }
@@ -73,8 +79,11 @@ int FailingCalls::Close(int fd) {
     const int result = SystemCalls::Close(fd);
     const int closeErrno = errno;
     const bool fails = FailsOnDescriptor(Call::Close, fd);
-    for (auto it = opened_.begin(); it != opened_.end();) {
-        it = it->fd == fd ? opened_.erase(it) : it + 1;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = opened_.begin(); it != opened_.end();) {
+            it = it->fd == fd ? opened_.erase(it) : it + 1;
+        }
     }
     if (fails) return -1;
     errno = closeErrno;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class FailingCalls : public platform::SystemCalls {
     int Rename(const char* from, const char* to) override;
     DIR* OpenDir(const char* path) override;
 
+    // Read them once the calls are done: the searches that read ahead make
+    // these calls from several threads at once, which the lock below keeps
+    // apart.
     int failures = 0;  // calls failed so far
     int preads = 0;    // PRead calls, failed or not
 
@@ -91,8 +95,10 @@ class FailingCalls : public platform::SystemCalls {
     // times); sets errno when it does.
     bool Fails(Call call, const std::string& path, int accessMode = 0);
     bool FailsOnDescriptor(Call call, int fd);
-    const std::string* PathOf(int fd) const;
+    // The path `fd` was opened with; empty for a descriptor of others.
+    std::string PathOf(int fd) const;
 
+    mutable std::mutex mutex_;
     std::vector<FailRule> rules_;
     std::vector<Opened> opened_;
 };
