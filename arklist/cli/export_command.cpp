@@ -1,12 +1,16 @@
 #include "arklist/cli/export_command.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/cli/cli.h"
 #include "arklist/export/export_error.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/signal_cleanup.h"
 
 namespace cli {
 
@@ -40,6 +44,32 @@ bool DestinationOf(ExportFormat format, const std::string& output, const std::st
     return error.empty();
 }
 
+// Ctrl+C, SIGTERM or SIGHUP during an export ends it at once: a CSV or JSON
+// Lines file half written is deleted, a database keeps only the catalogs
+// it committed (the one being written is rolled back by the server, or by
+// SQLite's journal at the next open).
+extern "C" void EndExport(int signal) {
+    platform::RemoveFilesNamedForSignals();
+    ::_exit(128 + signal);
+}
+
+// The termination handler and the slot naming the output for as long as
+// the export runs.
+class ExportInterrupt {
+  public:
+    explicit ExportInterrupt(const ExportDestination& d) {
+        if (!IsDatabaseFormat(d.format)) partial_.Name(d.target);
+        platform::SetTerminationHandler(EndExport);
+    }
+    ~ExportInterrupt() { platform::ResetTerminationHandlers(); }
+    ExportInterrupt(const ExportInterrupt&) = delete;
+    ExportInterrupt& operator=(const ExportInterrupt&) = delete;
+    void Finished() { partial_.Clear(); }
+
+  private:
+    platform::RemovedOnSignal partial_;
+};
+
 }  // namespace
 
 void ExportCommand::Define(CLI::App& command) {
@@ -68,9 +98,9 @@ void ExportCommand::Define(CLI::App& command) {
                 return platform::CodePage::FromText(text) ? "" : "not an offered code page";
             },
             "");
-    command.add_option("files", files_, "the catalog files")
+    command.add_option("FILE", files_, "the catalog files, one or more")
         ->required()
-        ->type_name("FILE.ARK...")
+        ->type_name("")
         ->check([](const std::string& text) { return text.empty() ? "needs a value" : ""; }, "");
 }
 
@@ -83,6 +113,7 @@ int ExportCommand::Run(Cli& /*cli*/) {
         codePage_.empty() ? platform::CodePage() : *platform::CodePage::FromText(codePage_);
 
     int status = EXIT_READ;
+    ExportInterrupt interrupt(destination);
     try {
         CatalogExport run(destination);
         for (const std::string& file : files_) {
@@ -105,6 +136,7 @@ int ExportCommand::Run(Cli& /*cli*/) {
             }
         }
         run.Finish();
+        interrupt.Finished();
     } catch (const ExportError& e) {
         // The library's messages name a database only with its password
         // masked (MaskPassword).

@@ -9,6 +9,8 @@
 // make one output; a database replaces the rows of a catalog exported
 // again. Names without the UTF-8 flag are read in code page N (default
 // 437). A connection text is only ever shown with its password masked.
+// Ctrl+C (SIGTERM, SIGHUP) ends the export at once with 128 + the signal's
+// number; a CSV or JSON Lines file it was writing is deleted.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // arklist-cli export run as a program on catalogs made by its own search.
 #include "arklist/cli/export_command.h"
 
+#include <sys/stat.h>
+
 #include "arklist/cli/cli_run_test_support.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
     } cases[] = {
         {"export " + first, "--format is required"},
         {"export --format xml " + first, "--format: xml not in {csv,jsonl,sqlite,postgres}"},
-        {"export --format csv", "files is required"},
+        {"export --format csv", "FILE is required"},
         {"export --format csv --db x.db " + first, "--db needs --format sqlite or postgres"},
         {"export --format sqlite " + first, "--format sqlite needs the database file"},
         {"export --format sqlite -o a.db --db b.db " + first, "not both"},
@@ -108,6 +110,22 @@ TEST_F(ExportCliTest, ACatalogThatCannotBeReadIsReportedAndTheOthersExported) {
     const CliRun w = Cli("export --format csv -o " + world.path() + "/no/such/x.csv " + first);
     EXPECT_EQ(w.status, 1);
     EXPECT_NE(w.err.find("could not be created"), std::string::npos) << w.err;
+}
+
+// The export blocks opening a FIFO that nobody reads; Ctrl+C then ends it
+// and takes away what it would have written.
+TEST_F(ExportCliTest, CtrlCEndsTheExportAndLeavesNoPartialFile) {
+    const std::string fifo = world.path() + "/out.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string status = world.path() + "/status";
+    const std::string script = "(" + std::string(ARKLIST_BIN_DIR) +
+                               "/arklist-cli export --format csv -o " + fifo + " " + first +
+                               " & pid=$!; (sleep 0.5; kill -INT $pid; sleep 10; kill -KILL $pid)"
+                               " >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
+                               status + "; kill $guard)";
+    ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(status), "130\n");
+    EXPECT_FALSE(fs::exists(fifo));
 }
 
 }  // namespace
