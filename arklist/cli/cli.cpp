@@ -197,6 +197,8 @@ bool Cli::Start() {
     }
     p.settings.SortOption =
         SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
+    p.settings.CodePage =
+        CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
     return true;
 }
 

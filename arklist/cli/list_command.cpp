@@ -61,8 +61,8 @@ void PrintElements(Cli& cli, bool info) {
     ElementInfoReader reader(p);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
-        Out().Line(ListLine(element));
-        if (!info || !reader.Read(element, details)) continue;
+        Out().Line(ListLine(element, p.settings.CodePage));
+        if (!info || !reader.Read(element, details, p.settings.CodePage)) continue;
         for (const ElementInfoField& field : kElementInfoFields) {
             Out().Line(std::string(field.caption) + " " + details.*field.value);
         }

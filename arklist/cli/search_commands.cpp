@@ -73,7 +73,7 @@ void PrintListLines(Program& p) {
     ElementRecord element{};
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
-        Out().Line(ListLine(element));
+        Out().Line(ListLine(element, p.settings.CodePage));
     }
 }
 

@@ -267,3 +267,7 @@ int16_t SortOptionOfSetting(const std::string& text) {
     const double r = std::nearbyint(std::strtod(text.substr(start, i - start).c_str(), nullptr));
     return r >= 0 && r < SORT_ORDER_COUNT ? static_cast<int16_t>(r) : SORT_NAME;
 }
+
+platform::CodePage CodePageOfSetting(const std::string& text) {
+    return platform::CodePage::FromText(text).value_or(platform::CodePage());
+}

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "arklist/platform/code_page.h"
 #include "arklist/platform/error_path.h"
 
 struct Program;
@@ -60,6 +61,11 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 // number gives 0 (SORT_NONE), a number that names no sort order gives 1
 // (SORT_NAME).
 int16_t SortOptionOfSetting(const std::string& text);
+
+// The code page a "CODEPAGE" setting names (platform::CodePage::FromText:
+// its number or its iconv name); code page 437 for an empty value or one
+// that names no offered code page.
+platform::CodePage CodePageOfSetting(const std::string& text);
 
 // Asks the user about run-time error `errorNumber` through p.services.boxes
 // (title p.values.AppName + " Error #" + number) and returns one of the

@@ -16,6 +16,7 @@
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/code_page.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
@@ -49,6 +50,10 @@ struct Settings {
     int16_t PrinterFontSize = 10;
     bool SearchAllDrives = false;
     bool SearchSelectedDrives = false;
+    // The code page of stored names and comments without the UTF-8 flag
+    // (setting "CODEPAGE", its number; 437 when missing or not offered).
+    // Everything that shows a name reads it at the moment it shows one.
+    platform::CodePage CodePage;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;

@@ -77,6 +77,9 @@ class Arklist : public QMainWindow, public Frontend {
     void SearchMultCommand();
     void StartDirCommand();
     void SortOptionCommand(int16_t k);
+    // Options, Code Page: the code page dialog; a new choice is written to
+    // the settings ("CODEPAGE") and shown at once wherever names are shown.
+    void CodePageCommand();
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -159,6 +162,8 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator1 = nullptr;
     // One item per row of kSortOrders, in its order.
     std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
+    QAction* mnuOptionsSeparatorCodePage = nullptr;
+    QAction* mnuOptionsCodePage = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -225,6 +230,9 @@ class Arklist : public QMainWindow, public Frontend {
 
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
+    // Every name shown again in the code page now chosen: the lines of the
+    // list's page and the element in the pane, if it shows one.
+    void ShowNamesAgain();
 
     Program& p_;
     WindowServices services_;
@@ -238,6 +246,9 @@ class Arklist : public QMainWindow, public Frontend {
     int pageTop_ = 0;
     bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
+    // The information pane shows the element in zr_ (its labels are not
+    // cleared).
+    bool paneShowsElement_ = false;
 };
 
 }  // namespace window

@@ -56,7 +56,7 @@ void Arklist::SelectLine(int line) {
 QString Arklist::LineText(int32_t element) {
     ElementRecord e{};
     CatalogGet(p_, e, element + 1);
-    return QString::fromStdString(ListLine(e));
+    return QString::fromStdString(ListLine(e, p_.settings.CodePage));
 }
 
 void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }

@@ -96,6 +96,9 @@ void Arklist::BuildOptionsMenu() {
         item->setCheckable(true);
         mnuOptionsSortOption[k] = item;
     }
+    mnuOptionsSeparatorCodePage = AddSeparator(mnuOptions, "mnuOptionsSeparatorCodePage");
+    mnuOptionsCodePage = AddCommand(mnuOptions, "mnuOptionsCodePage", "Code &Page...",
+                                    [this] { CodePageCommand(); });
 }
 
 void Arklist::BuildSearchMenu() {

@@ -98,6 +98,7 @@ class WindowTest : public ::testing::Test {
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
+        services_.codePages = &codePages_;
     }
 
     void TearDown() override {
@@ -190,6 +191,7 @@ class WindowTest : public ::testing::Test {
     ScriptedScopeDialogs scope_;
     ScriptedCatalogDialogs catalogs_;
     RecordingStarter starter_;
+    ScriptedCodePageChooser codePages_;
     WindowServices services_;
     std::unique_ptr<Arklist> window_;
 };

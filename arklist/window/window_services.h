@@ -1,12 +1,15 @@
 // Seams over the side effects of the catalog window beyond those a Program
-// carries: the selection dialogs, the About box, the catalog file dialogs
-// and starting the help viewer. The program wires the real ones; tests
-// script them.
+// carries: the selection dialogs, the About box, the catalog file dialogs,
+// the code page dialog and starting the help viewer. The program wires the
+// real ones; tests script them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "arklist/platform/code_page.h"
 
 class QWidget;
 struct Program;
@@ -54,12 +57,23 @@ class ProgramStarter {
     virtual void Start(const std::vector<std::string>& argv) = 0;
 };
 
+class CodePageChooser {
+  public:
+    virtual ~CodePageChooser() = default;
+    // The code page dialog, modal over `owner`, with `current` chosen at
+    // first. The chosen code page when left with OK; nullopt on Cancel.
+    virtual std::optional<platform::CodePage> Choose(platform::CodePage current,
+                                                     QWidget* owner) = 0;
+};
+
 struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
     ProgramStarter* starter = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
+    // The code page dialog of Options, Code Page; nullptr: the real one.
+    CodePageChooser* codePages = nullptr;
 };
 
 }  // namespace window

@@ -5,6 +5,7 @@
 // Fixture helpers are defined in window_fixture_test.cpp.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ class ScriptedCatalogDialogs : public CatalogDialogs {
     std::vector<std::string> offeredNames;  // DialogFileName when the save dialog opened
     int openCalls = 0;
     int saveCalls = 0;
+};
+
+// The code page dialog: records the code page it starts at and answers
+// `answer` (nullopt: Cancel).
+class ScriptedCodePageChooser : public CodePageChooser {
+  public:
+    std::optional<platform::CodePage> Choose(platform::CodePage current, QWidget*) override {
+        shownWith.push_back(current);
+        return answer;
+    }
+    std::optional<platform::CodePage> answer;
+    std::vector<platform::CodePage> shownWith;
 };
 
 class RecordingStarter : public ProgramStarter {
