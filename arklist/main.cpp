@@ -6,12 +6,21 @@
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/gui/message_boxes.h"
 #include "arklist/platform/real_services.h"
+#include "arklist/window/instance_handoff.h"
 #include "arklist/window/main_sequence.h"
+#include "arklist/window/program_arguments.h"
 #include "arklist/window/program_starter.h"
 #include "arklist/window/scope_dialogs.h"
 
 int main(int argc, char** argv) {
+    // --help, --version and a usage error need no display, so they come
+    // before Qt where they can.
+    if (const window::ProgramArguments early = window::ParseBeforeQt(argc, argv); !early.run)
+        return early.status;
     QApplication app(argc, argv);
+    // Qt has taken its own options out of argv; the rest is the program's.
+    const window::ProgramArguments arguments = window::ParseAfterQt(argc, argv);
+    if (!arguments.run) return arguments.status;
     QApplication::setApplicationName("Arklist");
     // Wayland compositors match the window to the menu entry and its icon.
     QApplication::setDesktopFileName(ARKLIST_APP_ID);
@@ -38,10 +47,12 @@ int main(int argc, char** argv) {
     static window::QtScopeDialogs scope;
     static window::LibraryCatalogDialogs catalogs;
     static window::DetachedProgramStarter starter;
+    static window::LocalInstanceHandoff instances;
     window::WindowServices services;
     services.scope = &scope;
     services.catalogs = &catalogs;
     services.starter = &starter;
-    window::Main(p, services, anotherInstance);
+    services.instances = &instances;
+    window::Main(p, services, anotherInstance, arguments.file);
     return 0;
 }

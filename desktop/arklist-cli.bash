@@ -6,7 +6,11 @@ _arklist_cli() {
 
     local commands="list search dups resort"
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
         return
     fi
 
@@ -31,20 +35,24 @@ _arklist_cli() {
     case ${words[1]} in
         list)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort --info" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --info --help" -- "$cur"))
             else
                 _filedir '@([zZ][iI][pP]|[aA][rR][kK])'
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o --help" -- "$cur"))
             ;;
         dups)
-            _filedir '@([aA][rR][kK])'
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
             ;;
         resort)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

@@ -11,6 +11,7 @@ PACKAGES=(
   zip unzip python3 poppler-utils
   file  # cpack -G DEB finds the binaries' library dependencies with it
   libsqlite3-dev libpq-dev
+  libcli11-dev  # the command lines' parser (header-only)
   # The PostgreSQL export's tests start a server of their own.
   postgresql
 )

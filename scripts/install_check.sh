@@ -122,7 +122,7 @@ deb=$(ls "$build"/arklist_*.deb)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work/packaged"
 diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from scripts/installed_files.txt"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6network6 libc6 qt6-qpa-plugins; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 echo "install check passed: $(basename "$deb")"

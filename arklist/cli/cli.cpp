@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arklist/cli/command_line.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
@@ -134,15 +135,8 @@ Output& Out() {
 }
 
 int Usage(const std::string& message) {
-    const std::string sorts = SortOptionRange();
-    std::fprintf(stderr,
-                 "arklist-cli: %s\n"
-                 "usage: arklist-cli list [--sort %s] [--info] FILE\n"
-                 "       arklist-cli search [--start DIR | --all-drives | --drives LETTERS]"
-                 " [--sort %s] [-o FILE.ARK]\n"
-                 "       arklist-cli dups FILE\n"
-                 "       arklist-cli resort --sort N FILE\n",
-                 platform::ShownMessage(message).c_str(), sorts.c_str(), sorts.c_str());
+    std::fprintf(stderr, "arklist-cli: %s\n%s%s\n", platform::ShownMessage(message).c_str(),
+                 UsageText().c_str(), "more: arklist-cli --help, arklist-cli COMMAND --help");
     return EXIT_USAGE;
 }
 

@@ -22,6 +22,8 @@ namespace cli {
 constexpr int EXIT_READ = 0;      // read to the end record or the end of the file
 constexpr int EXIT_REPORTED = 1;  // a message reported a bad record or an error
 constexpr int EXIT_USAGE = 2;     // the command line was not understood
+// A second Ctrl+C, SIGTERM or SIGHUP ends with 128 + the signal's number
+// (130 for Ctrl+C).
 
 // Prints each box as "TITLE: text"; a question about a file error names
 // what it is about first ("TITLE: /path/x.ARK: text", from the program's
@@ -125,7 +127,8 @@ Output& Out();
 // no current directory to make it absolute against.
 bool AbsolutePath(const std::string& path, std::string& out);
 
-// Prints `message` and the usage on standard error; returns EXIT_USAGE.
+// Prints "arklist-cli: MESSAGE", the usage and where to read more on
+// standard error; returns EXIT_USAGE.
 int Usage(const std::string& message);
 
 // The value of --sort: `text` is the number of a sort order (a row of
@@ -136,11 +139,5 @@ bool ParseSortOption(const std::string& text, int16_t& sort);
 std::string SortOptionList();
 // The sort options as the usage gives them: "0..4".
 std::string SortOptionRange();
-
-// A command: its arguments after the command name; returns the exit status.
-using CommandFn = int (*)(Cli& cli, const std::vector<std::string>& args);
-
-// list [--sort 0..4] [--info] FILE
-int ListCommand(Cli& cli, const std::vector<std::string>& args);
 
 }  // namespace cli

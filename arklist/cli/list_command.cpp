@@ -1,15 +1,11 @@
-// arklist-cli list [--sort 0..4] [--info] FILE
-//
-// FILE named like an archive (IsArchiveName: ending in ".zip") is read as the
-// disk search reads one archive, into a temporary catalog file deleted at the
-// end; any other file is read as a catalog file. One list line per element,
-// in store order; with --info the information pane of each element follows
-// its line. Ctrl+C, SIGTERM or SIGHUP stops the walk at the next record; what
-// was read is listed.
+#include "arklist/cli/list_command.h"
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 
 #include "arklist/cli/cli.h"
+#include "arklist/cli/command_line.h"
 #include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
@@ -22,37 +18,6 @@
 namespace cli {
 
 namespace {
-
-struct ListArgs {
-    bool info = false;
-    int16_t sort = -1;  // -1: the settings' sort option
-    std::string file;
-};
-
-bool ParseListArgs(const std::vector<std::string>& args, ListArgs& out, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--info") {
-            out.info = true;
-        } else if (a == "--sort") {
-            if (i + 1 == args.size() || !ParseSortOption(args[i + 1], out.sort)) {
-                error = "--sort takes " + SortOptionList();
-                return false;
-            }
-            ++i;
-        } else if (a.size() > 1 && a[0] == '-' && out.file.empty()) {
-            error = "unknown option " + a;
-            return false;
-        } else if (out.file.empty()) {
-            out.file = a;
-        } else {
-            error = "more than one FILE";
-            return false;
-        }
-    }
-    if (out.file.empty()) error = "no FILE given";
-    return error.empty();
-}
 
 void PrintElements(Cli& cli, bool info) {
     Program& p = cli.p;
@@ -88,17 +53,23 @@ class TempCatalogRemover {
 
 }  // namespace
 
-int ListCommand(Cli& cli, const std::vector<std::string>& args) {
-    ListArgs list;
-    std::string error;
-    if (!ParseListArgs(args, list, error)) return Usage(error);
+void ListCommand::Define(CLI::App& command) {
+    AddSortOption(command, sort_, "the order of the list");
+    command
+        .add_flag("--info", info_,
+                  "prints each element's details after its line, one Caption: value line each")
+        ->disable_flag_override();
+    AddFileArgument(command, file_,
+                    "an archive (a name ending in .zip, in any case) or a catalog file");
+}
 
+int ListCommand::Run(Cli& cli) {
     Program& p = cli.p;
     InterruptPump pump(p);
-    if (list.sort >= 0) p.settings.SortOption = list.sort;
+    if (sort_ >= 0) p.settings.SortOption = sort_;
     CreateMBA(p);
-    const std::string name = FileNameOf(list.file);
-    const std::string dir = list.file.substr(0, list.file.size() - name.size());
+    const std::string name = FileNameOf(file_);
+    const std::string dir = file_.substr(0, file_.size() - name.size());
 
     ZipReadResult result;
     TempCatalogRemover remover(p);
@@ -114,11 +85,11 @@ int ListCommand(Cli& cli, const std::vector<std::string>& args) {
         }
     } else {
         FillStore(p, p.catalog.zrMBA, "zrMBA",
-                  [&] { result = ReadZipDirectory(p, "", list.file, ReadAs::Catalog); });
-        p.catalog.CatalogFilePath = list.file;
+                  [&] { result = ReadZipDirectory(p, "", file_, ReadAs::Catalog); });
+        p.catalog.CatalogFilePath = file_;
         p.catalog.CatalogFileOpen = true;
     }
-    PrintElements(cli, list.info);
+    PrintElements(cli, info_);
     // A walk stopped by a signal was not read to its end.
     const bool read = result.end == WalkEnd::EndOfFile || result.end == WalkEnd::EndRecord;
     return read ? cli.Status() : EXIT_REPORTED;

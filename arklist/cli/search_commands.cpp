@@ -3,9 +3,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 
+#include "arklist/cli/cli.h"
+#include "arklist/cli/command_line.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
@@ -14,7 +17,10 @@
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/resort.h"
 #include "arklist/engine/store.h"
+#include "arklist/platform/default_extension.h"
+#include "arklist/platform/directory.h"
 #include "arklist/platform/drives.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace cli {
 
@@ -85,42 +91,20 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-struct SearchArgs {
-    int scopes = 0;
-    std::string start;
-    bool allDrives = false;
-    std::string drives;
-    int16_t sort = -1;
-    std::string output;
-};
+// The path -o names, completed as the Save As dialog completes a typed
+// name; a directory stays as it is (the save then fails and says so).
+std::string CatalogTarget(const std::string& path, const std::string& extension) {
+    bool directory = false;
+    try {
+        directory = (platform::GetAttr(path) & platform::ATTR_DIRECTORY) != 0;
+    } catch (const platform::RuntimeError&) {
+    }
+    return directory ? path : platform::WithDefaultExtension(path, extension);
+}
 
-bool ParseSearchArgs(const std::vector<std::string>& args, SearchArgs& out, std::string& error) {
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--start" && hasValue && !args[i + 1].empty()) {
-            out.start = args[++i];
-            ++out.scopes;
-        } else if (a == "--all-drives") {
-            out.allDrives = true;
-            ++out.scopes;
-        } else if (a == "--drives" && hasValue) {
-            out.drives = args[++i];
-            ++out.scopes;
-        } else if (a == "--sort" && hasValue) {
-            if (!ParseSortOption(args[++i], out.sort)) error = "--sort takes " + SortOptionList();
-        } else if (a == "-o" && hasValue && !args[i + 1].empty()) {
-            out.output = args[++i];
-        } else {
-            error = (a == "--start" || a == "--drives" || a == "--sort" || a == "-o")
-                        ? a + " needs a value"
-                        : "unknown argument " + a;
-        }
-    }
-    if (error.empty() && out.scopes > 1) {
-        error = "--start, --all-drives and --drives exclude each other";
-    }
-    return error.empty();
+CLI::Option* NonEmpty(CLI::Option* option) {
+    return option->check(
+        [](const std::string& text) { return text.empty() ? "needs a value" : ""; }, "");
 }
 
 // Fills the drive list from letters ("CD", "c,d", "C: D:"); false naming
@@ -144,24 +128,50 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
 
 }  // namespace
 
-int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
-    SearchArgs search;
+void SearchCommand::Define(CLI::App& command) {
+    CLI::Option* start =
+        NonEmpty(command.add_option(
+                     "--start", start_,
+                     "searches DIR and every directory below it (default: the current directory)"))
+            ->type_name("DIR");
+    CLI::Option* all = command.add_flag("--all-drives", allDrives_, "searches every fixed drive")
+                           ->disable_flag_override();
+    CLI::Option* drives =
+        command
+            .add_option_function<std::string>(
+                "--drives",
+                [this](const std::string& letters) {
+                    drives_ = letters;
+                    drivesGiven_ = true;
+                },
+                "searches the drives named by their letters (CD, c,d or \"C: D:\")")
+            ->type_name("LETTERS");
+    start->excludes(all)->excludes(drives);
+    all->excludes(drives);
+    AddSortOption(command, sort_, "the order of the list");
+    NonEmpty(command.add_option("-o", output_,
+                                "saves the catalog as FILE.ARK (.ARK is added to a name "
+                                "without an extension)"))
+        ->type_name("FILE.ARK")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+int SearchCommand::Run(Cli& cli) {
     std::string error;
-    if (!ParseSearchArgs(args, search, error)) return Usage(error);
     Program& p = cli.p;
-    if (search.sort >= 0) p.settings.SortOption = search.sort;
+    if (sort_ >= 0) p.settings.SortOption = sort_;
     std::string output;
-    if (!AbsoluteDirectory(search.start.empty() ? "." : search.start, p.settings.StartDir) ||
-        (!search.output.empty() && !AbsolutePath(search.output, output))) {
+    if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
+        (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {
         std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
         return EXIT_REPORTED;
     }
-    if (search.allDrives) {
+    if (allDrives_) {
         p.settings.SearchAllDrives = true;
         FixedDriveList(p);
-    } else if (!search.drives.empty()) {
+    } else if (drivesGiven_) {
         p.settings.SearchSelectedDrives = true;
-        if (!ChosenDrives(p, search.drives, error)) return Usage(error);
+        if (!ChosenDrives(p, drives_, error)) return Usage(error);
     }
 
     TerminalProgress progress;
@@ -177,7 +187,7 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
-    if (search.output.empty()) {
+    if (output.empty()) {
         DiscardTempCatalog(p);
     } else {
         // Every way the save can fail keeps the search's temporary catalog
@@ -195,12 +205,11 @@ int SearchCommand(Cli& cli, const std::vector<std::string>& args) {
     return cli.Status();
 }
 
-int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-        return Usage("dups takes one FILE");
-    }
+void DupsCommand::Define(CLI::App& command) { AddFileArgument(command, file_, "the catalog file"); }
+
+int DupsCommand::Run(Cli& cli) {
     Program& p = cli.p;
-    OpenCatalogFile(p, args[0]);
+    OpenCatalogFile(p, file_);
     const int status = cli.Status();
     LastProgress progress;
     p.services.frontend = &progress;
@@ -215,24 +224,16 @@ int DupsCommand(Cli& cli, const std::vector<std::string>& args) {
     return status;
 }
 
-int ResortCommand(Cli& cli, const std::vector<std::string>& args) {
-    int16_t sort = -1;
-    std::string file;
-    const std::string usage = "resort takes --sort " + SortOptionRange() + " and one FILE";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--sort" && i + 1 < args.size() && ParseSortOption(args[i + 1], sort)) {
-            ++i;
-        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
-            file = args[i];
-        } else {
-            return Usage(usage);
-        }
-    }
-    if (sort < 0 || file.empty()) return Usage(usage);
+void ResortCommand::Define(CLI::App& command) {
+    AddSortOption(command, sort_, "the order the catalog is re-sorted to")->required();
+    AddFileArgument(command, file_, "the catalog file");
+}
+
+int ResortCommand::Run(Cli& cli) {
     Program& p = cli.p;
     p.settings.SortOption = SORT_NONE;
-    OpenCatalogFile(p, file);
-    ChooseSortOption(p, sort);
+    OpenCatalogFile(p, file_);
+    ChooseSortOption(p, sort_);
     PrintListLines(p);
     return cli.Status();
 }

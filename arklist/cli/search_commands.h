@@ -2,31 +2,59 @@
 // and the re-sort on the engine, as the window's commands do.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "arklist/cli/cli.h"
+#include "arklist/cli/command.h"
 
 namespace cli {
 
-// search [--start DIR | --all-drives | --drives LETTERS] [--sort 0..4] [-o FILE.ARK]
+// search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [-o FILE.ARK]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
-// catalog to FILE.ARK when -o is given (the temporary file is deleted
-// either way once saved or not wanted). When the save fails, however it
-// fails, the temporary file is kept and its path printed. Progress goes to standard error
-// when it is a terminal. Ctrl+C (or SIGTERM, SIGHUP) stops the search at its
-// next yield; what was found is printed and saved. A second one ends at once
-// and leaves no temporary file.
-int SearchCommand(Cli& cli, const std::vector<std::string>& args);
+// catalog to FILE.ARK when -o is given (".ARK" added to a name without an
+// extension, as the Save As dialog does, unless it names a directory). The
+// temporary file is deleted either way once saved or not wanted. When the
+// save fails, however it fails, the temporary file is kept and its path
+// printed. Progress goes to standard error when it is a terminal. Ctrl+C
+// (or SIGTERM, SIGHUP) stops the search at its next yield; what was found is
+// printed and saved. A second one ends at once and leaves no temporary file.
+class SearchCommand final : public Command {
+  public:
+    void Define(CLI::App& command) override;
+    int Run(Cli& cli) override;
+
+  private:
+    std::string start_;
+    bool allDrives_ = false;
+    std::string drives_;
+    bool drivesGiven_ = false;
+    int16_t sort_ = -1;  // -1: the settings' sort option
+    std::string output_;
+};
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element
 // names (sorted by element name first, as answering Yes to the question
 // does); the "duplicates found" text goes to standard error.
-int DupsCommand(Cli& cli, const std::vector<std::string>& args);
+class DupsCommand final : public Command {
+  public:
+    void Define(CLI::App& command) override;
+    int Run(Cli& cli) override;
+
+  private:
+    std::string file_;
+};
 
 // resort --sort N FILE: the catalog read from FILE in its file order, then
 // re-sorted under sort option N by the sort command.
-int ResortCommand(Cli& cli, const std::vector<std::string>& args);
+class ResortCommand final : public Command {
+  public:
+    void Define(CLI::App& command) override;
+    int Run(Cli& cli) override;
+
+  private:
+    int16_t sort_ = -1;
+    std::string file_;
+};
 
 }  // namespace cli

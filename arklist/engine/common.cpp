@@ -271,3 +271,9 @@ int16_t SortOptionOfSetting(const std::string& text) {
 platform::CodePage CodePageOfSetting(const std::string& text) {
     return platform::CodePage::FromText(text).value_or(platform::CodePage());
 }
+
+std::string VersionText(double appVersion) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", appVersion);
+    return text;
+}

@@ -67,6 +67,10 @@ int16_t SortOptionOfSetting(const std::string& text);
 // that names no offered code page.
 platform::CodePage CodePageOfSetting(const std::string& text);
 
+// AppVersion as the About box and the command lines show it, with two
+// decimals: 1.4 gives "1.40".
+std::string VersionText(double appVersion);
+
 // Asks the user about run-time error `errorNumber` through p.services.boxes
 // (title p.values.AppName + " Error #" + number) and returns one of the
 // ACTION_ codes.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/drives.h"
 #include "arklist/platform/runtime_error.h"
@@ -57,6 +58,12 @@ TEST(CodePageOfSetting, ReadsTheNumberOrTheNameElse437) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CodePageOfSetting(c.text).Number(), c.number);
     }
+}
+
+TEST(VersionText, ShowsTwoDecimals) {
+    EXPECT_EQ(VersionText(1.4), "1.40");
+    EXPECT_EQ(VersionText(Program{}.values.AppVersion), "1.40");
+    EXPECT_EQ(VersionText(2.0), "2.00");
 }
 
 TEST(FormatDosTime, FormatsWithoutRangeChecks) {

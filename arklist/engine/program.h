@@ -54,6 +54,9 @@ struct Settings {
     // (setting "CODEPAGE", its number; 437 when missing or not offered).
     // Everything that shows a name reads it at the moment it shows one.
     platform::CodePage CodePage;
+    // Delete moves an archive to the Trash (setting "TRASH", default true);
+    // false: it deletes it for good, as it always did.
+    bool DeleteToTrash = true;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;

@@ -48,11 +48,28 @@ std::string UserLockDirectory(const std::string& parent) {
     return dir;
 }
 
-std::vector<std::string> InstanceLockPaths(const std::string& programPath) {
+namespace {
+
+// "arklist-<16 hex digits of the FNV-1a hash of programPath>" + suffix.
+std::string InstanceFileName(const std::string& programPath, const char* suffix) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx",
                   static_cast<unsigned long long>(Fnv1a(programPath)));
-    const std::string name = std::string("arklist-") + hash + ".lock";
+    return std::string("arklist-") + hash + suffix;
+}
+
+// True for a directory (not a link to one) that this user owns and no one
+// else may enter.
+bool PrivateDirectory(const std::string& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> InstanceLockPaths(const std::string& programPath) {
+    const std::string name = InstanceFileName(programPath, ".lock");
     std::vector<std::string> dirs;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) dirs.push_back(runtime);
@@ -69,6 +86,24 @@ std::vector<std::string> InstanceLockPaths(const std::string& programPath) {
 std::string InstanceLockPath(const std::string& programPath) {
     return InstanceLockPaths(programPath).front();
 }
+
+std::string InstanceChannelPath(const std::string& programPath) {
+    // Whoever may enter the directory may put a socket of their own under
+    // the name, or reach ours: only a private one will do. The lock's third
+    // place, the settings folder, is not one of them.
+    std::string dir;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/' && PrivateDirectory(runtime)) {
+        dir = runtime;
+    } else {
+        dir = UserLockDirectory("/tmp");
+    }
+    if (dir.empty()) return {};
+    if (dir.back() != '/') dir += '/';
+    return dir + InstanceFileName(programPath, ".socket");
+}
+
+std::string InstanceChannelPath() { return InstanceChannelPath(RealProgramPath()); }
 
 InstanceLock::~InstanceLock() { Release(); }
 

@@ -30,6 +30,16 @@ std::vector<std::string> InstanceLockPaths(const std::string& programPath);
 // The first of InstanceLockPaths.
 std::string InstanceLockPath(const std::string& programPath);
 
+// Where the running instance of the program whose real path is
+// `programPath` listens for the files a second start hands it:
+// "arklist-<the lock's hash>.socket" in $XDG_RUNTIME_DIR when that is a
+// directory of this user's that no one else may enter, else in the user's
+// lock directory in /tmp (UserLockDirectory). Empty when neither may be
+// used: then no instance listens and no second start hands anything over.
+std::string InstanceChannelPath(const std::string& programPath);
+// InstanceChannelPath of this program.
+std::string InstanceChannelPath();
+
 // Holds the instance lock (an flock, released when the process ends however
 // it ends, or when this object is destroyed).
 class InstanceLock {

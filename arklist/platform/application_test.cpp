@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -115,6 +116,39 @@ TEST(InstanceLockPaths, WithoutARuntimeDirectoryLieWhereNoOtherUserCanWrite) {
         EXPECT_TRUE(S_ISDIR(dir.st_mode));
         EXPECT_EQ(dir.st_uid, ::geteuid());
         EXPECT_EQ(dir.st_mode & 022, 0u);
+    }
+}
+
+// The channel lies beside the lock, under the lock's hash, but only in a
+// directory no one else may enter: a runtime directory open to others, or
+// a link, sends it to the user's directory in /tmp.
+TEST(InstanceChannelPath, LiesInAPrivateDirectoryUnderTheLocksName) {
+    TempDir dir;
+    const std::string mine = "/tmp/arklist-" + std::to_string(::geteuid()) + "/";
+    std::filesystem::create_directories(dir / "private");
+    std::filesystem::create_directories(dir / "open");
+    ::chmod((dir / "private").c_str(), 0700);
+    ::chmod((dir / "open").c_str(), 0755);
+    std::filesystem::create_directory_symlink(dir / "private", dir / "link");
+    const struct {
+        const char* what;
+        std::optional<std::string> runtime;
+        std::string dir;
+    } cases[] = {
+        {"a private runtime directory", dir / "private", dir / "private/"},
+        {"one open to others", dir / "open", mine},
+        {"a link to a private one", dir / "link", mine},
+        {"a relative one", std::string("private"), mine},
+        {"none", std::nullopt, mine},
+    };
+    const std::string lock =
+        std::filesystem::path(InstanceLockPaths("/opt/a/arklist").back()).filename().string();
+    const std::string name = lock.substr(0, lock.size() - 5) + ".socket";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(InstanceChannelPath("/opt/a/arklist"), c.dir + name);
+        EXPECT_NE(InstanceChannelPath("/opt/b/arklist"), c.dir + name);
     }
 }
 

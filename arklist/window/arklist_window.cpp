@@ -35,6 +35,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
     BuildMenus();
@@ -149,6 +150,7 @@ void Arklist::Load() {
     ShowAllDrivesScope(p_.settings.SearchAllDrives);
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
+    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {

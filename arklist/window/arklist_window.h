@@ -24,6 +24,9 @@
 #include "arklist/window/window_services.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -66,6 +69,14 @@ class Arklist : public QMainWindow, public Frontend {
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
+    // A catalog file from outside the window (the command line, a second
+    // start, a drop): the window comes to the front, and `path` is opened as
+    // Open Catalog opens a chosen file, after asking when a search result is
+    // unsaved. While a command runs or a dialog is open, the opening waits
+    // until they are done; a later file replaces a waiting one.
+    void OpenHandedCatalog(const std::string& path);
+    // The path waiting for the window to be free; empty when none.
+    const std::string& WaitingCatalog() const { return waitingCatalog_; }
     // The printing commands of the File menu: Print, Printer Setup and
     // Printer Font Setup.
     void PrintCommand();
@@ -80,6 +91,8 @@ class Arklist : public QMainWindow, public Frontend {
     // Options, Code Page: the code page dialog; a new choice is written to
     // the settings ("CODEPAGE") and shown at once wherever names are shown.
     void CodePageCommand();
+    // Delete to Trash: turns the Delete key's moving to the Trash on or off.
+    void DeleteToTrashCommand();
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -162,8 +175,9 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator1 = nullptr;
     // One item per row of kSortOrders, in its order.
     std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
-    QAction* mnuOptionsSeparatorCodePage = nullptr;
     QAction* mnuOptionsCodePage = nullptr;
+    QAction* mnuOptionsSeparator2 = nullptr;
+    QAction* mnuOptionsDeleteToTrash = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -179,6 +193,11 @@ class Arklist : public QMainWindow, public Frontend {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One catalog file (*.ARK) dragged onto the window opens as a handed
+    // one; nothing else is taken, nor anything while a command runs.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Construction (arklist_window.cpp).
@@ -205,6 +224,12 @@ class Arklist : public QMainWindow, public Frontend {
     // Commands (arklist_window_commands.cpp). Runs `command`; a run-time
     // error that leaves it ends the program with the platform's report.
     void UnderErrorReport(const std::function<void()>& command);
+    // The catalog from outside (arklist_window_handed.cpp): whether the
+    // window is free to open it now, the opening, and the retry of a
+    // waiting one.
+    bool BusyForHandedCatalog() const;
+    void OpenHandedCatalogNow(const std::string& path);
+    void OpenWaitingCatalog();
 
     // The catalog list (arklist_window_list.cpp).
     void PrepareCatalogList();
@@ -227,6 +252,10 @@ class Arklist : public QMainWindow, public Frontend {
     void ClearElementInfo();
     // The Delete flow's steps, without the report of DeleteFlow.
     void DeleteSelectedArchive();
+    // The question and the removal of `archive`, the file of the transfer
+    // record's archive, to the Trash or for good as the option says. True
+    // when it is gone.
+    bool RemoveArchive(const std::string& archive);
 
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
@@ -249,6 +278,9 @@ class Arklist : public QMainWindow, public Frontend {
     // The information pane shows the element in zr_ (its labels are not
     // cleared).
     bool paneShowsElement_ = false;
+    // How many commands are running, nested (UnderErrorReport).
+    int commandsRunning_ = 0;
+    std::string waitingCatalog_;
 };
 
 }  // namespace window

@@ -18,6 +18,13 @@ namespace window {
 namespace mb = platform::mb;
 
 void Arklist::UnderErrorReport(const std::function<void()>& command) {
+    // Counted, so that a catalog handed in meanwhile (a drop, a second
+    // start, both served by the event loop a long command yields to) waits.
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running(commandsRunning_);
     try {
         command();
     } catch (const platform::RuntimeError& e) {

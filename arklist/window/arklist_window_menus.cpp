@@ -96,7 +96,10 @@ void Arklist::BuildOptionsMenu() {
         item->setCheckable(true);
         mnuOptionsSortOption[k] = item;
     }
-    mnuOptionsSeparatorCodePage = AddSeparator(mnuOptions, "mnuOptionsSeparatorCodePage");
+    mnuOptionsSeparator2 = AddSeparator(mnuOptions, "mnuOptionsSeparator2");
+    mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
+                                         [this] { DeleteToTrashCommand(); });
+    mnuOptionsDeleteToTrash->setCheckable(true);
     mnuOptionsCodePage = AddCommand(mnuOptions, "mnuOptionsCodePage", "Code &Page...",
                                     [this] { CodePageCommand(); });
 }

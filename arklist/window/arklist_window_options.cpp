@@ -90,4 +90,10 @@ void Arklist::ShowNamesAgain() {
     if (paneShowsElement_) ShowElementInfo();
 }
 
+void Arklist::DeleteToTrashCommand() {
+    p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();
+    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    WriteIniFlag(p_.values.AppName, "TRASH", p_.settings.DeleteToTrash, p_.values.IniFile);
+}
+
 }  // namespace window

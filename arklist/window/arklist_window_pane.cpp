@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <array>
 
+#include "arklist/engine/archive_elements.h"
 #include "arklist/engine/archive_record.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/program.h"
+#include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/shown_text.h"
@@ -112,14 +114,35 @@ void Arklist::DeleteSelectedArchive() {
         p_.services.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
         return;
     }
-    const int16_t flags = mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2;
-    if (p_.services.boxes->MsgBox("Do you really want to delete: " + archive + "?", flags, "") !=
-        mb::IDYES)
-        return;
-    if (!DeleteArchive(p_, archive)) return;
-    if (p_.services.boxes->MsgBox("Do you want to start another Zip Search?", flags, "") ==
-        mb::IDYES)
+    if (!RemoveArchive(archive)) return;
+    if (p_.services.boxes->MsgBox("Do you want to start another Zip Search?",
+                                  mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, "") == mb::IDYES)
         StartDiskSearch();
+}
+
+bool Arklist::RemoveArchive(const std::string& archive) {
+    const int16_t flags = mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2;
+    if (!p_.settings.DeleteToTrash) {
+        if (p_.services.boxes->MsgBox("Do you really want to delete: " + archive + "?", flags,
+                                      "") != mb::IDYES)
+            return false;
+        return DeleteArchive(p_, archive);
+    }
+    const int32_t elements = CountArchiveElements(p_, zr_.archivePos);
+    const std::string holds = "It holds " + std::to_string(elements) +
+                              (elements == 1 ? " element" : " elements") + " of this catalog.";
+    if (p_.services.boxes->MsgBox(
+            "Do you really want to move to the Trash: " + archive + "?\n" + holds, flags, "") !=
+        mb::IDYES)
+        return false;
+    if (platform::MoveToTrash(archive)) return true;
+    // Another file system without a trash folder, read-only media: what is
+    // left is the deletion of old, which cannot be undone, so it is asked for.
+    if (p_.services.boxes->MsgBox(
+            "The Trash cannot take " + archive + ".\nDo you want to delete it for good?",
+            mb::YESNO + mb::ICONEXCLAMATION + mb::DEFBUTTON2, "") != mb::IDYES)
+        return false;
+    return DeleteArchive(p_, archive);
 }
 
 }  // namespace window

@@ -1,4 +1,7 @@
 // The main window's information pane and the Delete key of the list.
+#include <deque>
+
+#include "arklist/platform/testing_support.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 
 namespace {
@@ -63,8 +66,11 @@ TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
 
 // --- the Delete key -------------------------------------------------------
 
+// --- the Delete key's deletion for good (Delete to Trash off) --------------
+
 TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
     Arklist& w = StartWithSearch();
+    p_.settings.DeleteToTrash = false;
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
     Key(Qt::Key_End);  // README.TXT of TOOLS.ZIP
@@ -79,6 +85,7 @@ TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
 
 TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
     StartWithSearch();
+    p_.settings.DeleteToTrash = false;
     boxes_.asked.clear();
     boxes_.answers = {mb::IDYES, mb::IDYES};
     Key(Qt::Key_End);
@@ -152,6 +159,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
     EXPECT_EQ(ending_.calls, 0);
 
     // The catalog file as it was read: Delete asks about A.ZIP.
+    p_.settings.DeleteToTrash = false;
     WriteFile(catalog, read);
     w.RunCommand(w.mnuFileOpen);
     boxes_.asked.clear();
@@ -186,6 +194,147 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
     EXPECT_EQ(w.lblElement->text(), "README.TXT");
     EXPECT_EQ(w.lblZipFile->text(), "");
     EXPECT_TRUE(w.lstZipNames->isVisible());
+}
+
+// --- the Delete key's move to the Trash -----------------------------------
+
+// The home folder on the file system of the test's archives, so that the
+// home Trash (in the fixture's XDG_DATA_HOME) is the one that takes them.
+class TrashWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        fs::create_directories(root_ / "home");
+        home_.emplace("HOME", (root_ / "home").string());
+    }
+    void TearDown() override {
+        home_.reset();
+        WindowTest::TearDown();
+    }
+    fs::path Trashed(const std::string& name) const { return root_ / "data/Trash/files" / name; }
+
+    std::optional<platform_testing::ScopedEnv> home_;
+};
+
+TEST_F(TrashWindowTest, DeleteMovesTheArchiveToTheTrashNamingItsElements) {
+    WriteFile(root_ / "zips" / "ONE.ZIP", BuildZip({Member("ZZZ.TXT", "1")}));
+    const struct {
+        int key;  // the line Delete is pressed on, by name: CHESS.EXE ... ZZZ.TXT
+        const char* archive;
+        const char* holds;
+    } cases[] = {
+        {Qt::Key_Home, "GAMES.ZIP", "It holds 3 elements of this catalog."},
+        {Qt::Key_End, "ONE.ZIP", "It holds 1 element of this catalog."},
+    };
+    Arklist& w = StartWithSearch();
+    ASSERT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string path = (root_ / "zips" / c.archive).string();
+        const std::string bytes = ReadFile(path);
+        boxes_.asked.clear();
+        boxes_.answers = {mb::IDYES, mb::IDNO};
+        Key(c.key);
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(boxes_.asked.size(), 2u);
+        EXPECT_EQ(boxes_.asked[0].text,
+                  "Do you really want to move to the Trash: " + path + "?\n" + c.holds);
+        EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
+        EXPECT_EQ(boxes_.asked[1].text, "Do you want to start another Zip Search?");
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(ReadFile(Trashed(c.archive)), bytes);
+        EXPECT_TRUE(
+            fs::exists(root_ / "data/Trash/info" / (std::string(c.archive) + ".trashinfo")));
+    }
+    // The catalog is not changed by the move, as by the deletion.
+    EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
+    EXPECT_TRUE(fs::exists(root_ / "zips" / "TOOLS.ZIP"));
+}
+
+TEST_F(TrashWindowTest, DeleteAnsweredNoMovesNothing) {
+    StartWithSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_TRUE(fs::exists(root_ / "zips" / "TOOLS.ZIP"));
+    EXPECT_FALSE(fs::exists(Trashed("TOOLS.ZIP")));
+}
+
+// No Trash can take the archive (here: the data folder is a plain file):
+// a second question asks whether to delete it for good.
+TEST_F(TrashWindowTest, WhereNoTrashTakesTheArchiveASecondQuestionAsksToDeleteForGood) {
+    const struct {
+        const char* answer;
+        std::deque<int16_t> answers;
+        bool deleted;
+        size_t asked;
+    } cases[] = {
+        {"No keeps it", {mb::IDYES, mb::IDNO}, false, 2},
+        {"Yes deletes it", {mb::IDYES, mb::IDYES, mb::IDNO}, true, 3},
+    };
+    Arklist& w = StartWithSearch();
+    WriteFile(root_ / "data", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+        boxes_.asked.clear();
+        boxes_.answers = c.answers;
+        Key(Qt::Key_End);
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(boxes_.asked.size(), c.asked);
+        EXPECT_EQ(boxes_.asked[1].text,
+                  "The Trash cannot take " + path + ".\nDo you want to delete it for good?");
+        EXPECT_EQ(boxes_.asked[1].flags, mb::YESNO + mb::ICONEXCLAMATION + mb::DEFBUTTON2);
+        EXPECT_EQ(fs::exists(path), !c.deleted);
+        if (c.deleted) {
+            EXPECT_EQ(boxes_.asked[2].text, "Do you want to start another Zip Search?");
+        }
+    }
+    EXPECT_EQ(ending_.calls, 0);
+    EXPECT_TRUE(w.lstZipNames->isVisible());
+}
+
+// Options, Delete to Trash: checked from the setting TRASH (true when
+// missing), written at once when chosen; off, Delete asks and deletes as it
+// always did.
+TEST_F(TrashWindowTest, TheDeleteToTrashItemFollowsAndWritesItsSetting) {
+    const struct {
+        const char* setting;
+        bool checked;
+    } cases[] = {{"", true}, {"TRASH=False\n", false}, {"TRASH=True\n", true}};
+    MakeArchives();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
+        Arklist& w = Start();
+        EXPECT_EQ(w.mnuOptionsDeleteToTrash->text(), "Delete to &Trash");
+        EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isCheckable());
+        EXPECT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), c.checked);
+        EXPECT_EQ(p_.settings.DeleteToTrash, c.checked);
+        window_.reset();
+    }
+    Arklist& w = Start();  // TRASH=True
+    w.mnuOptionsDeleteToTrash->trigger();
+    EXPECT_FALSE(w.mnuOptionsDeleteToTrash->isChecked());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "False");
+    EXPECT_TRUE(boxes_.asked.empty());  // no new-search question
+
+    w.StartDiskSearch();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDNO};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text,
+              "Do you really want to delete: " + (root_ / "zips" / "TOOLS.ZIP").string() + "?");
+    EXPECT_FALSE(fs::exists(root_ / "zips" / "TOOLS.ZIP"));
+    EXPECT_FALSE(fs::exists(Trashed("TOOLS.ZIP")));
+
+    w.mnuOptionsDeleteToTrash->trigger();
+    EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isChecked());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "True");
 }
 
 }  // namespace

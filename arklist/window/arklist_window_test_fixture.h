@@ -82,6 +82,10 @@ class WindowTest : public ::testing::Test {
         if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
         fs::create_directories(root_ / "tmp");
         setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        // A Delete that moves an archive to the Trash moves it into the
+        // test's folder, never into the user's Trash.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) savedDataHome_ = data;
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
 
         p_.values.AppDir = app_.string() + "/";
         p_.values.WinDir = (app_ / "windows").string() + "/";
@@ -110,6 +114,11 @@ class WindowTest : public ::testing::Test {
             setenv("TMPDIR", savedTmp_->c_str(), 1);
         } else {
             unsetenv("TMPDIR");
+        }
+        if (savedDataHome_) {
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
         }
         fs::remove_all(root_);
     }
@@ -182,7 +191,7 @@ class WindowTest : public ::testing::Test {
     QString Caption() const { return window_->windowTitle(); }
 
     fs::path root_, app_, savedDir_;
-    std::optional<std::string> savedTmp_;
+    std::optional<std::string> savedTmp_, savedDataHome_;
     Program p_;
     platform::ScriptedMessageBoxes boxes_;
     platform::RecordingEnding ending_;

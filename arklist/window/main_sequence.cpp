@@ -1,6 +1,7 @@
 #include "arklist/window/main_sequence.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/program.h"
@@ -10,8 +11,11 @@
 
 namespace window {
 
-void Main(Program& p, WindowServices services, bool anotherInstance) {
+void Main(Program& p, WindowServices services, bool anotherInstance, const std::string& catalog) {
     if (anotherInstance) {
+        if (!catalog.empty() && services.instances != nullptr &&
+            services.instances->HandToRunningInstance(catalog))
+            p.services.ending->End(0);
         p.services.boxes->MsgBox("Program already running, please use other instance",
                                  platform::mb::ICONSTOP, "");
         p.services.ending->End(0);
@@ -22,7 +26,14 @@ void Main(Program& p, WindowServices services, bool anotherInstance) {
     p.services.frontend = &window;
     const platform::TerminationSignals caught(
         [&p](int signal) { EndAtTerminationSignal(p, signal); });
+    if (services.instances != nullptr) {
+        services.instances->Listen(
+            [&window](const std::string& handed) { window.OpenHandedCatalog(handed); });
+    }
     window.show();
+    if (!catalog.empty()) {
+        QTimer::singleShot(0, &window, [&window, catalog] { window.OpenHandedCatalog(catalog); });
+    }
     QApplication::exec();
     p.services.frontend = nullptr;
     p.services.ending->End(0);

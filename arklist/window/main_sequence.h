@@ -2,18 +2,25 @@
 // program-wide values, the settings, and the main window until it closes.
 #pragma once
 
+#include <string>
+
 #include "arklist/window/window_services.h"
 
 struct Program;
 
 namespace window {
 
-// `anotherInstance` is the answer of the platform's single-instance test.
-// Needs a QApplication. Never returns: the program ends through
-// p.services.ending, after the message
-// "Program already running, please use other instance" when another instance
-// runs, else when the main window has closed.
-void Main(Program& p, WindowServices services, bool anotherInstance);
+// `anotherInstance` is the answer of the platform's single-instance test;
+// `catalog` the absolute path of a catalog file to open, or empty. Needs a
+// QApplication. Never returns: the program ends through p.services.ending.
+// When another instance runs, `catalog` is handed to it
+// (services.instances) and the program ends; without a catalog, or when the
+// other instance does not take it, after the message
+// "Program already running, please use other instance". Otherwise the main
+// window shows, listens for catalogs of later starts, opens `catalog` once
+// the event loop runs, and the program ends when the window has closed.
+void Main(Program& p, WindowServices services, bool anotherInstance,
+          const std::string& catalog = "");
 
 // What a termination signal (SIGINT, SIGTERM, SIGHUP) does to the running
 // program, which Main sets up: what Exit answered Yes does, without asking,

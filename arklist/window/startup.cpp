@@ -62,6 +62,7 @@ void ReadSettings(Program& p) {
     p.settings.SearchAllDrives = ReadIniFlag(p.values.AppName, "ALLDRIVES", true, p.values.IniFile);
     p.settings.CodePage =
         CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
+    p.settings.DeleteToTrash = ReadIniFlag(p.values.AppName, "TRASH", true, p.values.IniFile);
     if (!FileExists(p.values.IniFile)) {
         platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,
                                     p.values.IniFile);

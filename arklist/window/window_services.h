@@ -1,10 +1,12 @@
 // Seams over the side effects of the catalog window beyond those a Program
 // carries: the selection dialogs, the About box, the catalog file dialogs,
-// the code page dialog and starting the help viewer. The program wires the
-// real ones; tests script them.
+// the code page dialog, starting the help viewer, opening a folder, and the
+// handing of a catalog from a second start to the running instance. The
+// program wires the real ones; tests script them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +59,17 @@ class ProgramStarter {
     virtual void Start(const std::vector<std::string>& argv) = 0;
 };
 
+class InstanceHandoff {
+  public:
+    virtual ~InstanceHandoff() = default;
+    // A second start's: hands the catalog file `catalog` (an absolute path)
+    // to the instance that runs, which opens it. True when it took it.
+    virtual bool HandToRunningInstance(const std::string& catalog) = 0;
+    // The running instance's: from now on every catalog file a second start
+    // hands over goes to `onCatalog`, in the event loop.
+    virtual void Listen(std::function<void(const std::string& catalog)> onCatalog) = 0;
+};
+
 class CodePageChooser {
   public:
     virtual ~CodePageChooser() = default;
@@ -70,6 +83,8 @@ struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
     ProgramStarter* starter = nullptr;
+    // nullptr: no second start hands anything over.
+    InstanceHandoff* instances = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
     // The code page dialog of Options, Code Page; nullptr: the real one.

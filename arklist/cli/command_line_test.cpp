@@ -1,0 +1,250 @@
+// The command line of arklist-cli: help and version for the program and
+// each command, usage errors, the options as they always were, -o's
+// extension, and the documentation naming every option.
+#include "arklist/cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "arklist/cli/cli.h"
+#include "arklist/engine/search_tree_test_support.h"
+#include "arklist/platform/testing_support.h"
+
+namespace {
+
+using namespace search_test;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+class CommandLineTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        tmp = world.path() + "/tmp";
+        fs::create_directories(tmp);
+    }
+
+    // arklist-cli with `args` (paths without blanks), run in the test's
+    // folder, TMPDIR inside it.
+    CliRun Run(const std::string& args, const std::string& stdoutTo = "") {
+        const std::string out = stdoutTo.empty() ? world.path() + "/stdout" : stdoutTo;
+        const std::string err = world.path() + "/stderr";
+        const std::string command = "cd " + world.path() + " && TMPDIR=" + tmp + " " +
+                                    ARKLIST_BIN_DIR + "/arklist-cli " + args + " >" + out + " 2>" +
+                                    err + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                stdoutTo.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
+    }
+
+    std::string Archive(const std::string& name = "one.zip") {
+        const std::string path = world.path() + "/" + name;
+        WriteFile(path, FixtureBytes("infozip.zip"));
+        return path;
+    }
+
+    TempFolder world;
+    std::string tmp;
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
+    const struct {
+        const char* args;
+        const char* usage;  // the first usage line
+    } cases[] = {
+        {"--help", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"-h", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"list --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"list -h", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"list --sort 4 x.zip --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"search --help",
+         "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
+         "[-o FILE.ARK]"},
+        {"dups -h", "usage: arklist-cli dups FILE"},
+        {"resort --help", "usage: arklist-cli resort --sort N FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(std::string("\n") + c.usage + "\n"), std::string::npos) << r.out;
+        for (const char* status :
+             {"Exit status:", "  0    done", "  1    a message was reported",
+              "  2    the command line was not understood", "  130  interrupted"}) {
+            EXPECT_NE(r.out.find(status), std::string::npos) << status;
+        }
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+}
+
+TEST_F(CommandLineTest, TheProgramsHelpListsEveryCommandAndTheSortOrders) {
+    const std::string help = cli::ProgramHelpText();
+    for (const cli::CommandSpec& spec : cli::Commands()) {
+        SCOPED_TRACE(spec.name);
+        EXPECT_NE(help.find(std::string("arklist-cli ") + spec.name + " " + spec.synopsis + "\n"),
+                  std::string::npos);
+        EXPECT_NE(help.find(spec.summary), std::string::npos);
+    }
+    EXPECT_NE(help.find("0 No Sorting, 1 Sort by Element Name, 2 Sort by Zip Filename,\n"
+                        "3 Sort by Date, 4 Sort by Uncompressed Size."),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("--version"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
+    for (const cli::CommandSpec& spec : cli::Commands()) {
+        SCOPED_TRACE(spec.name);
+        const std::string help = cli::CommandHelpText(spec.name);
+        EXPECT_EQ(FirstLine(help), spec.summary);
+        const std::vector<std::string> options = cli::CommandOptionNames(spec.name);
+        for (const std::string& option : options) {
+            EXPECT_NE(help.find("  " + option), std::string::npos) << option;
+            EXPECT_NE(std::string(spec.synopsis).find(option), std::string::npos) << option;
+        }
+    }
+    EXPECT_EQ(cli::CommandOptionNames("list"), (std::vector<std::string>{"--sort", "--info"}));
+    EXPECT_EQ(cli::CommandOptionNames("search"),
+              (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort", "-o"}));
+}
+
+TEST_F(CommandLineTest, VersionIsTheProgramsVersion) {
+    const CliRun r = Run("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "arklist-cli 1.40\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(cli::VersionLine(), "arklist-cli 1.40");
+}
+
+TEST_F(CommandLineTest, HelpThatCannotBeWrittenIsAFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+    EXPECT_EQ(Run("--help", "/dev/full").status, cli::EXIT_REPORTED);
+}
+
+TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"", "arklist-cli: no command given"},
+        {"frobnicate", "arklist-cli: unknown command frobnicate"},
+        {"--bogus", "arklist-cli: "},
+        {"list", "arklist-cli: FILE is required"},
+        {"list ''", "arklist-cli: FILE: must not be empty"},
+        {"list --sort 5 x.zip", "arklist-cli: --sort: takes 0, 1, 2, 3 or 4"},
+        {"list --sort=9 x.zip", "arklist-cli: --sort: takes 0, 1, 2, 3 or 4"},
+        {"list --sort", "arklist-cli: "},
+        {"list --info=yes x.zip", "arklist-cli: "},
+        {"list a.zip b.zip", "arklist-cli: "},
+        {"list -x a.zip", "arklist-cli: "},
+        {"dups ''", "arklist-cli: FILE: must not be empty"},
+        {"dups a.ARK b.ARK", "arklist-cli: "},
+        {"resort x.ARK", "arklist-cli: --sort is required"},
+        {"search -o", "arklist-cli: "},
+        {"search --start ''", "arklist-cli: --start: needs a value"},
+        {"search --drives ''", "arklist-cli: --drives needs at least one letter"},
+        {"search --drives , ", "arklist-cli: --drives needs at least one letter"},
+        {"search --all-drives --drives C", "arklist-cli: --all-drives excludes --drives"},
+        {"search --start a --start b", "arklist-cli: "},
+        {"search extra", "arklist-cli: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Run(c.args);
+        EXPECT_EQ(r.status, cli::EXIT_USAGE);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(FirstLine(r.err).rfind(c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nusage: arklist-cli list [--sort N] [--info] FILE\n"),
+                  std::string::npos);
+        EXPECT_NE(r.err.find("arklist-cli COMMAND --help"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+}
+
+// Every line that worked before the parser came still works, and means what
+// it meant: options in any order, the last --sort or -o counts.
+TEST_F(CommandLineTest, CommandLinesOfBeforeMeanWhatTheyMeant) {
+    const std::string zip = Archive();
+    const std::string bySize = Run("list --sort 4 " + zip).out;
+    const std::string byName = Run("list --sort 1 " + zip).out;
+    ASSERT_NE(bySize, byName);
+    EXPECT_EQ(Run("list " + zip + " --sort 4").out, bySize);
+    EXPECT_EQ(Run("list --sort 1 --sort 4 " + Archive()).out, bySize);
+    EXPECT_EQ(Run("list --info --sort 1 " + Archive()).out,
+              Run("list --sort 1 --info " + Archive()).out);
+    const CliRun both = Run("search --start " + world.path() + " -o a.ARK -o b.ARK");
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_FALSE(fs::exists(world.path() + "/a.ARK"));
+    EXPECT_TRUE(fs::exists(world.path() + "/b.ARK"));
+}
+
+// After "--" a name that starts with "-" is a file, which the hand-made
+// parser never allowed.
+TEST_F(CommandLineTest, AFileNamedLikeAnOptionFollowsTwoDashes) {
+    const std::string zip = Archive("-dash.zip");
+    const CliRun r = Run("list --sort 0 -- -dash.zip");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, Run("list --sort 0 " + zip).out);
+}
+
+TEST_F(CommandLineTest, OutputGetsTheCatalogExtensionAsTheSaveDialogGivesIt) {
+    Archive();
+    fs::create_directories(world.path() + "/dir.d");
+    const struct {
+        const char* given;
+        const char* saved;
+    } cases[] = {
+        {"cat", "cat.ARK"},         {"dir.d/cat", "dir.d/cat.ARK"}, {"named.ark", "named.ark"},
+        {"named.cat", "named.cat"}, {"dotted.", "dotted."},         {".hidden", ".hidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const CliRun r = Run("search --start " + world.path() + "/dir.d -o " + c.given);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::is_regular_file(world.path() + "/" + c.saved));
+        EXPECT_EQ(ParseCatalog(ReadFile(world.path() + "/" + c.saved)).ok, true);
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+    EXPECT_FALSE(fs::exists(world.path() + "/cat"));
+    EXPECT_FALSE(fs::exists(world.path() + "/named.ark.ARK"));
+}
+
+// The manual page and the completion name every option of every command.
+TEST_F(CommandLineTest, TheManualPageAndTheCompletionNameEveryOption) {
+    const std::string manual = ReadFile(std::string(ARKLIST_SOURCE_DIR) + "/desktop/arklist-cli.1");
+    const std::string completion =
+        ReadFile(std::string(ARKLIST_SOURCE_DIR) + "/desktop/arklist-cli.bash");
+    // groff writes a "-" as "\-".
+    const auto roff = [](std::string text) {
+        for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) {
+            text.insert(at, "\\");
+        }
+        return text;
+    };
+    for (const cli::CommandSpec& spec : cli::Commands()) {
+        SCOPED_TRACE(spec.name);
+        EXPECT_NE(manual.find(".B " + roff(std::string("arklist-cli ") + spec.name)),
+                  std::string::npos);
+        EXPECT_NE(completion.find(spec.name), std::string::npos);
+        for (const std::string& option : cli::CommandOptionNames(spec.name)) {
+            SCOPED_TRACE(option);
+            EXPECT_NE(manual.find(roff(option)), std::string::npos);
+            EXPECT_NE(completion.find(option), std::string::npos);
+        }
+    }
+    for (const char* option : {"\\-\\-help", "\\-\\-version", "EXIT STATUS"}) {
+        EXPECT_NE(manual.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(completion.find("--help"), std::string::npos);
+    EXPECT_NE(completion.find("--version"), std::string::npos);
+}
+
+}  // namespace
