@@ -19,7 +19,7 @@ uint64_t ContentDuplicates::SavedBytes() const {
     return total;
 }
 
-ContentDuplicates FindContentDuplicates(const CatalogMembers& catalog) {
+ContentDuplicates FindContentDuplicates(const MemberTable& catalog) {
     // Members with something in them, by size and CRC-32 and, among equal
     // ones, in catalog order: each run of equal keys is a group.
     struct Key {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "arklist/engine/catalog_members.h"
+#include "arklist/engine/member_table.h"
 
 // One group: `count` members, `first` the first of them in
 // ContentDuplicates::members.
@@ -37,4 +37,4 @@ struct ContentDuplicates {
     uint64_t SavedBytes() const;
 };
 
-ContentDuplicates FindContentDuplicates(const CatalogMembers& catalog);
+ContentDuplicates FindContentDuplicates(const MemberTable& catalog);

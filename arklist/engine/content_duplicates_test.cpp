@@ -13,8 +13,8 @@ struct Entry {
     uint32_t crc;
 };
 
-CatalogMembers Catalog(const std::vector<Entry>& entries) {
-    CatalogMembersBuilder b;
+MemberTable Catalog(const std::vector<Entry>& entries) {
+    MemberTableBuilder b;
     const uint32_t first = b.AddArchive("/one.zip", "/one.zip");
     const uint32_t second = b.AddArchive("/two.zip", "/two.zip");
     uint32_t i = 0;
@@ -28,7 +28,7 @@ CatalogMembers Catalog(const std::vector<Entry>& entries) {
 }
 
 // Each group as "size/crc: members saved".
-std::vector<std::string> Groups(const CatalogMembers& c) {
+std::vector<std::string> Groups(const MemberTable& c) {
     const ContentDuplicates d = FindContentDuplicates(c);
     std::vector<std::string> out;
     for (const ContentGroup& g : d.groups) {
@@ -40,7 +40,7 @@ std::vector<std::string> Groups(const CatalogMembers& c) {
 }
 
 TEST(FindContentDuplicates, GroupsBySizeAndCrcLargestSavingFirst) {
-    const CatalogMembers c = Catalog({
+    const MemberTable c = Catalog({
         {"a.txt", 100, 7},
         {"b.txt", 100, 7},  // same as a.txt, in the other archive
         {"c.txt", 100, 8},  // same size, other CRC-32: alone
@@ -57,7 +57,7 @@ TEST(FindContentDuplicates, GroupsBySizeAndCrcLargestSavingFirst) {
 }
 
 TEST(FindContentDuplicates, LeavesOutFoldersAndEmptyMembers) {
-    const CatalogMembers c = Catalog({
+    const MemberTable c = Catalog({
         {"docs/", 0, 0},
         {"more/", 0, 0},
         {"empty1", 0, 0},
@@ -70,7 +70,7 @@ TEST(FindContentDuplicates, LeavesOutFoldersAndEmptyMembers) {
 }
 
 TEST(FindContentDuplicates, EqualSavingsGoLargerSizeFirstThenByCrc) {
-    const CatalogMembers c = Catalog({
+    const MemberTable c = Catalog({
         {"s1", 10, 2},
         {"s2", 10, 2},
         {"s3", 10, 2},  // 10 × 2 = 20

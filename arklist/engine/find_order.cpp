@@ -10,7 +10,8 @@ double MemberRatio(uint64_t size, uint64_t compressed) {
     return 1.0 - static_cast<double>(compressed) / static_cast<double>(size);
 }
 
-std::vector<uint32_t> MembersSortedBy(const CatalogMembers& c, FindColumn column, SortOrder order) {
+std::vector<uint32_t> MembersSortedBy(const MemberTable& c, FindColumn column,
+                                      SortDirection order) {
     std::vector<uint32_t> members(c.Size());
     for (uint32_t m = 0; m < members.size(); ++m) members[m] = m;
     const MemberIndex& index = c.Index();
@@ -69,7 +70,7 @@ std::vector<uint32_t> MembersSortedBy(const CatalogMembers& c, FindColumn column
 }
 
 std::vector<uint32_t> GroupsSortedBy(const ContentDuplicates& dups, FindColumn column,
-                                     SortOrder order) {
+                                     SortDirection order) {
     std::vector<uint32_t> groups(dups.groups.size());
     for (uint32_t g = 0; g < groups.size(); ++g) groups[g] = g;
     const auto byNumber = [&](auto keyOf) {

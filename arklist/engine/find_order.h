@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "arklist/engine/catalog_members.h"
 #include "arklist/engine/content_duplicates.h"
 #include "arklist/engine/member_sort.h"
+#include "arklist/engine/member_table.h"
 
 // The columns, in the table's order. COPIES and SAVED have values only on
 // the header rows of duplicate contents.
@@ -38,14 +38,14 @@ double MemberRatio(uint64_t size, uint64_t compressed);
 // and comments compare without regard to case (case_fold.h), the ratio as
 // MemberRatio, the date by DosStamp, the method by its number. COPIES and
 // SAVED leave the catalog order.
-std::vector<uint32_t> MembersSortedBy(const CatalogMembers& catalog, FindColumn column,
-                                      SortOrder order);
+std::vector<uint32_t> MembersSortedBy(const MemberTable& catalog, FindColumn column,
+                                      SortDirection order);
 
 // The numbers of the groups of `dups` in the order of `column`: SIZE, CRC32,
 // COPIES and SAVED by the group's value, equal ones in their order in
 // `dups`; any other column the order of `dups` (the largest saving first).
 std::vector<uint32_t> GroupsSortedBy(const ContentDuplicates& dups, FindColumn column,
-                                     SortOrder order);
+                                     SortDirection order);
 
 // A row of the grouped view that is the header of group g: GROUP_ROW | g.
 // Every other row is a member number.

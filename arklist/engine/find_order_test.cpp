@@ -27,8 +27,8 @@ const Entry kEntries[] = {
     {"a.txt", 0, 10, 12, 3, 8, 1, 0x1E21, 0, ""},                // larger packed: ratio -0.2
 };
 
-CatalogMembers Catalog() {
-    CatalogMembersBuilder b;
+MemberTable Catalog() {
+    MemberTableBuilder b;
     const uint32_t z = b.AddArchive("/b/Z.zip", "/b/Z.zip");
     const uint32_t y = b.AddArchive("/a/y.zip", "/a/y.zip");
     uint64_t pos = 1;
@@ -43,7 +43,7 @@ CatalogMembers Catalog() {
 struct OrderCase {
     const char* what;
     FindColumn column;
-    SortOrder order;
+    SortDirection order;
     std::vector<uint32_t> members;
 };
 
@@ -54,7 +54,7 @@ TEST_P(MembersSortedByTest, OrdersEveryMember) {
     EXPECT_EQ(MembersSortedBy(Catalog(), c.column, c.order), c.members);
 }
 
-constexpr SortOrder UP = SortOrder::ASCENDING, DOWN = SortOrder::DESCENDING;
+constexpr SortDirection UP = SortDirection::ASCENDING, DOWN = SortDirection::DESCENDING;
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, MembersSortedByTest,
@@ -83,8 +83,8 @@ TEST(MemberRatio, IsThePanesRatio) {
 }
 
 // Three groups: 100 bytes × 3 (saves 200), 60 × 2 (60), 500 × 2 (500).
-CatalogMembers GroupCatalog() {
-    CatalogMembersBuilder b;
+MemberTable GroupCatalog() {
+    MemberTableBuilder b;
     const uint32_t a = b.AddArchive("/a.zip", "/a.zip");
     const struct {
         const char* name;
@@ -102,7 +102,7 @@ CatalogMembers GroupCatalog() {
 }
 
 TEST(GroupsSortedBy, OrdersGroupsByTheirValues) {
-    const CatalogMembers c = GroupCatalog();
+    const MemberTable c = GroupCatalog();
     const ContentDuplicates d = FindContentDuplicates(c);
     ASSERT_EQ(d.groups.size(), 3u);
     // By saving: 500 (group of s), 200 (p), 60 (q).
@@ -110,7 +110,7 @@ TEST(GroupsSortedBy, OrdersGroupsByTheirValues) {
     EXPECT_EQ(c.Name(d.MembersOf(d.groups[1])[0]), "p");
     const struct {
         FindColumn column;
-        SortOrder order;
+        SortDirection order;
         std::vector<uint32_t> groups;
     } cases[] = {
         {FindColumn::SAVED, UP, {2, 1, 0}}, {FindColumn::SAVED, DOWN, {0, 1, 2}},
@@ -124,7 +124,7 @@ TEST(GroupsSortedBy, OrdersGroupsByTheirValues) {
 }
 
 TEST(GroupedRows, ShowsEveryGroupWithAShownMemberWhole) {
-    const CatalogMembers c = GroupCatalog();
+    const MemberTable c = GroupCatalog();
     const ContentDuplicates d = FindContentDuplicates(c);
     const std::vector<uint32_t> order = GroupsSortedBy(d, FindColumn::SAVED, DOWN);
     // Only "t" (of the 60-byte group) and "lonely" pass the filter.

@@ -13,6 +13,7 @@
 
 #include "arklist/platform/code_page.h"
 
+class QUrl;
 class QWidget;
 struct Program;
 
@@ -79,6 +80,14 @@ class CodePageChooser {
                                                      QWidget* owner) = 0;
 };
 
+class UrlOpener {
+  public:
+    virtual ~UrlOpener() = default;
+    // Hands `url` to the desktop (a folder's file URL opens it in the file
+    // manager). False when the desktop could not.
+    virtual bool Open(const QUrl& url) = 0;
+};
+
 struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
@@ -89,6 +98,8 @@ struct WindowServices {
     platform::Printer* printer = nullptr;
     // The code page dialog of Options, Code Page; nullptr: the real one.
     CodePageChooser* codePages = nullptr;
+    // The desktop's opening of folders; nullptr: QDesktopServices.
+    UrlOpener* urls = nullptr;
 };
 
 }  // namespace window

@@ -1,6 +1,7 @@
 // Scripted seams and fixture helpers of the window tests.
 #pragma once
 
+#include <QUrl>
 #include <cstdint>
 // Fixture helpers are defined in window_fixture_test.cpp.
 #include <filesystem>
@@ -67,6 +68,17 @@ class ScriptedCodePageChooser : public CodePageChooser {
     }
     std::optional<platform::CodePage> answer;
     std::vector<platform::CodePage> shownWith;
+};
+
+// The desktop's opening of URLs: records each URL and answers `result`.
+class RecordingUrlOpener : public UrlOpener {
+  public:
+    bool Open(const QUrl& url) override {
+        opened.push_back(url);
+        return result;
+    }
+    std::vector<QUrl> opened;
+    bool result = true;
 };
 
 class RecordingStarter : public ProgramStarter {

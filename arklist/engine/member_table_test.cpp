@@ -1,4 +1,4 @@
-#include "arklist/engine/catalog_members.h"
+#include "arklist/engine/member_table.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,15 @@ MemberFields Fields(uint64_t size, uint32_t crc, uint64_t pos, uint16_t flags = 
     return f;
 }
 
-TEST(CatalogMembers, KeepsEveryFieldInTheIndexNumbering) {
-    CatalogMembersBuilder b;
+TEST(MemberTable, KeepsEveryFieldInTheIndexNumbering) {
+    MemberTableBuilder b;
     const uint32_t a = b.AddArchive("/zips/A.zip", "/zips/A.zip");
     const uint32_t c = b.AddArchive("/zips/\xC3\xA9.zip", "/zips/\xE9.zip");
     b.AddMember(a, "docs/README.TXT", Fields(1000, 0x11111111, 40), "");
     b.AddMember(c, "Secret.bin", Fields(7, 0x22222222, 120, 0x0001), "a comment");
     b.AddMember(a, "docs/", Fields(0, 0, 200), "");
     b.AddMember(c, "W\\", Fields(0, 0, 260), "second comment");
-    const CatalogMembers t = b.Build();
+    const MemberTable t = b.Build();
 
     ASSERT_EQ(t.Size(), 4u);
     EXPECT_EQ(t.Name(0), "docs/README.TXT");
@@ -56,26 +56,26 @@ TEST(CatalogMembers, KeepsEveryFieldInTheIndexNumbering) {
     EXPECT_EQ(t.Index().FoldedName(1), "secret.bin");
 }
 
-TEST(CatalogMembers, KeepsTheStoredNamesWhenAsked) {
-    CatalogMembersBuilder b(true);
+TEST(MemberTable, KeepsTheStoredNamesWhenAsked) {
+    MemberTableBuilder b(true);
     const uint32_t a = b.AddArchive("/A.zip", "/A.zip");
     b.AddMember(a, "\xC3\x85.txt", Fields(1, 1, 1), "", "\x8F.txt");
     b.AddMember(a, "", Fields(1, 1, 2), "", "");
-    const CatalogMembers t = b.Build();
+    const MemberTable t = b.Build();
     ASSERT_TRUE(t.HasStoredNames());
     EXPECT_EQ(t.StoredName(0), "\x8F.txt");
     EXPECT_EQ(t.StoredName(1), "");
 }
 
 // Beside the names, a member costs the index's 33 bytes and the table's 24.
-TEST(CatalogMembers, CostsAtMostSixtyBytesPerMemberBesideTheNames) {
+TEST(MemberTable, CostsAtMostSixtyBytesPerMemberBesideTheNames) {
     constexpr size_t members = 100000;
-    CatalogMembersBuilder b;
+    MemberTableBuilder b;
     b.Reserve(members, members * 20);
     const uint32_t a = b.AddArchive("/a.zip", "/a.zip");
     for (size_t m = 0; m < members; ++m)
         b.AddMember(a, "folder/name" + std::to_string(m), Fields(m, uint32_t(m), m), "");
-    const CatalogMembers t = b.Build();
+    const MemberTable t = b.Build();
     const double perMember = double(t.MemoryBytes() - t.NameBytes()) / members;
     EXPECT_LE(perMember, 60.0);
 }

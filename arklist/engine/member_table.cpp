@@ -1,25 +1,25 @@
-#include "arklist/engine/catalog_members.h"
+#include "arklist/engine/member_table.h"
 
 #include <algorithm>
 
 #include "arklist/engine/zip_format.h"
 
-std::string_view CatalogMembers::CommentOf(uint32_t m) const {
+std::string_view MemberTable::CommentOf(uint32_t m) const {
     const auto it = std::lower_bound(commented_.begin(), commented_.end(), m);
     if (it == commented_.end() || *it != m) return {};
     return comments_.Text(static_cast<size_t>(it - commented_.begin()));
 }
 
-bool CatalogMembers::IsFolder(uint32_t m) const {
+bool MemberTable::IsFolder(uint32_t m) const {
     const std::string_view name = Name(m);
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
-std::string_view CatalogMembers::StoredName(uint32_t m) const {
+std::string_view MemberTable::StoredName(uint32_t m) const {
     return HasStoredNames() ? storedNames_.Text(m) : std::string_view();
 }
 
-size_t CatalogMembers::MemoryBytes() const {
+size_t MemberTable::MemoryBytes() const {
     return index_.MemoryBytes() + compressedSizes_.capacity() * sizeof(uint64_t) +
            crcs_.capacity() * sizeof(uint32_t) + methods_.capacity() * sizeof(uint16_t) +
            flags_.capacity() * sizeof(uint16_t) + catalogPos_.capacity() * sizeof(uint64_t) +
@@ -27,7 +27,7 @@ size_t CatalogMembers::MemoryBytes() const {
            storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
 }
 
-void CatalogMembersBuilder::Reserve(size_t members, size_t nameBytes) {
+void MemberTableBuilder::Reserve(size_t members, size_t nameBytes) {
     index_.Reserve(members, nameBytes);
     table_.compressedSizes_.reserve(members);
     table_.crcs_.reserve(members);
@@ -36,15 +36,14 @@ void CatalogMembersBuilder::Reserve(size_t members, size_t nameBytes) {
     table_.catalogPos_.reserve(members);
 }
 
-uint32_t CatalogMembersBuilder::AddArchive(std::string_view shownPath,
-                                           std::string_view storedPath) {
+uint32_t MemberTableBuilder::AddArchive(std::string_view shownPath, std::string_view storedPath) {
     table_.storedArchivePaths_.Add(storedPath);
     return index_.AddArchive(shownPath);
 }
 
-void CatalogMembersBuilder::AddMember(uint32_t archive, std::string_view shownName,
-                                      const MemberFields& fields, std::string_view shownComment,
-                                      std::string_view storedName) {
+void MemberTableBuilder::AddMember(uint32_t archive, std::string_view shownName,
+                                   const MemberFields& fields, std::string_view shownComment,
+                                   std::string_view storedName) {
     const auto member = static_cast<uint32_t>(table_.crcs_.size());
     index_.AddMember(archive, shownName, fields.size, DosStamp(fields.dosDate, fields.dosTime),
                      (fields.flags & GPBF_ENCRYPTED) != 0);
@@ -60,9 +59,9 @@ void CatalogMembersBuilder::AddMember(uint32_t archive, std::string_view shownNa
     if (keepStoredNames_) table_.storedNames_.Add(storedName);
 }
 
-CatalogMembers CatalogMembersBuilder::Build(unsigned threads) {
-    CatalogMembers built = std::move(table_);
-    table_ = CatalogMembers();
+MemberTable MemberTableBuilder::Build(unsigned threads) {
+    MemberTable built = std::move(table_);
+    table_ = MemberTable();
     built.index_ = index_.Build(threads);
     return built;
 }

@@ -8,7 +8,7 @@
 // when the table was made); the catalog file keeps the stored bytes. Beyond
 // the index's 33 bytes, a member costs 24: its compressed size, CRC-32,
 // method, general purpose flags and catalog position; a comment costs its
-// text and 12 bytes more, and only a member with one has it.
+// text and 13 bytes more, and only a member with one has it.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ struct MemberFields {
     uint64_t catalogPos = 0;
 };
 
-class CatalogMembers {
+class MemberTable {
   public:
     size_t Size() const { return index_.Size(); }
     const MemberIndex& Index() const { return index_; }
@@ -69,7 +69,7 @@ class CatalogMembers {
     size_t NameBytes() const { return index_.NameBytes(); }
 
   private:
-    friend class CatalogMembersBuilder;
+    friend class MemberTableBuilder;
     MemberIndex index_;
     std::vector<uint64_t> compressedSizes_;
     std::vector<uint32_t> crcs_;
@@ -85,12 +85,11 @@ class CatalogMembers {
 
 // Builds a table member by member. An archive is added before its members;
 // a member names an archive already added.
-class CatalogMembersBuilder {
+class MemberTableBuilder {
   public:
     // With `keepStoredNames` the table keeps each member's stored name
     // beside the shown one (for a writer of the stored bytes).
-    explicit CatalogMembersBuilder(bool keepStoredNames = false)
-        : keepStoredNames_(keepStoredNames) {}
+    explicit MemberTableBuilder(bool keepStoredNames = false) : keepStoredNames_(keepStoredNames) {}
 
     // Room for `members` members with `nameBytes` bytes of names in all;
     // optional.
@@ -104,10 +103,10 @@ class CatalogMembersBuilder {
 
     // The table, its names folded by `threads` threads; the builder is empty
     // afterwards.
-    CatalogMembers Build(unsigned threads = 1);
+    MemberTable Build(unsigned threads = 1);
 
   private:
     bool keepStoredNames_;
     MemberIndexBuilder index_;
-    CatalogMembers table_;
+    MemberTable table_;
 };
