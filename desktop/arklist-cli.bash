@@ -19,6 +19,10 @@ _arklist_cli() {
             COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur"))
             return
             ;;
+        --codepage)
+            COMPREPLY=($(compgen -W "437 850 852 866 932 936 949 950 1250 1251 1252 28591" -- "$cur"))
+            return
+            ;;
         --start)
             _filedir -d
             return
@@ -35,24 +39,24 @@ _arklist_cli() {
     case ${words[1]} in
         list)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort --info --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --info --codepage --help" -- "$cur"))
             else
                 _filedir '@([zZ][iI][pP]|[aA][rR][kK])'
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage -o --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi
             ;;
         resort)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

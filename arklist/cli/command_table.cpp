@@ -8,13 +8,16 @@ namespace cli {
 namespace {
 
 const CommandSpec kCommands[] = {
-    {"list", "[--sort N] [--info] FILE", "lists one ZIP archive or catalog file",
+    {"list", "[--sort N] [--info] [--codepage N] FILE", "lists one ZIP archive or catalog file",
      &MakeCommand<ListCommand>},
-    {"search", "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [-o FILE.ARK]",
+    {"search",
+     "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
+     "[-o FILE.ARK]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
-    {"dups", "FILE", "lists the elements of a catalog file whose names occur more than once",
+    {"dups", "[--codepage N] FILE",
+     "lists the elements of a catalog file whose names occur more than once",
      &MakeCommand<DupsCommand>},
-    {"resort", "--sort N FILE", "lists a catalog file re-sorted from its file order",
+    {"resort", "--sort N [--codepage N] FILE", "lists a catalog file re-sorted from its file order",
      &MakeCommand<ResortCommand>},
 };
 

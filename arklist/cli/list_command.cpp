@@ -59,6 +59,7 @@ void ListCommand::Define(CLI::App& command) {
         .add_flag("--info", info_,
                   "prints each element's details after its line, one Caption: value line each")
         ->disable_flag_override();
+    AddCodePageOption(command, codePage_);
     AddFileArgument(command, file_,
                     "an archive (a name ending in .zip, in any case) or a catalog file");
 }
@@ -67,6 +68,7 @@ int ListCommand::Run(Cli& cli) {
     Program& p = cli.p;
     InterruptPump pump(p);
     if (sort_ >= 0) p.settings.SortOption = sort_;
+    ApplyCodePage(p, codePage_);
     CreateMBA(p);
     const std::string name = FileNameOf(file_);
     const std::string dir = file_.substr(0, file_.size() - name.size());

@@ -149,6 +149,7 @@ void SearchCommand::Define(CLI::App& command) {
     start->excludes(all)->excludes(drives);
     all->excludes(drives);
     AddSortOption(command, sort_, "the order of the list");
+    AddCodePageOption(command, codePage_);
     NonEmpty(command.add_option("-o", output_,
                                 "saves the catalog as FILE.ARK (.ARK is added to a name "
                                 "without an extension)"))
@@ -160,6 +161,7 @@ int SearchCommand::Run(Cli& cli) {
     std::string error;
     Program& p = cli.p;
     if (sort_ >= 0) p.settings.SortOption = sort_;
+    ApplyCodePage(p, codePage_);
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {
@@ -205,10 +207,14 @@ int SearchCommand::Run(Cli& cli) {
     return cli.Status();
 }
 
-void DupsCommand::Define(CLI::App& command) { AddFileArgument(command, file_, "the catalog file"); }
+void DupsCommand::Define(CLI::App& command) {
+    AddCodePageOption(command, codePage_);
+    AddFileArgument(command, file_, "the catalog file");
+}
 
 int DupsCommand::Run(Cli& cli) {
     Program& p = cli.p;
+    ApplyCodePage(p, codePage_);
     OpenCatalogFile(p, file_);
     const int status = cli.Status();
     LastProgress progress;
@@ -226,11 +232,13 @@ int DupsCommand::Run(Cli& cli) {
 
 void ResortCommand::Define(CLI::App& command) {
     AddSortOption(command, sort_, "the order the catalog is re-sorted to")->required();
+    AddCodePageOption(command, codePage_);
     AddFileArgument(command, file_, "the catalog file");
 }
 
 int ResortCommand::Run(Cli& cli) {
     Program& p = cli.p;
+    ApplyCodePage(p, codePage_);
     p.settings.SortOption = SORT_NONE;
     OpenCatalogFile(p, file_);
     ChooseSortOption(p, sort_);

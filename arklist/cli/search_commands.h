@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
 
 namespace cli {
 
@@ -30,6 +32,7 @@ class SearchCommand final : public Command {
     std::string drives_;
     bool drivesGiven_ = false;
     int16_t sort_ = -1;  // -1: the settings' sort option
+    std::optional<platform::CodePage> codePage_;
     std::string output_;
 };
 
@@ -42,6 +45,7 @@ class DupsCommand final : public Command {
     int Run(Cli& cli) override;
 
   private:
+    std::optional<platform::CodePage> codePage_;
     std::string file_;
 };
 
@@ -54,6 +58,7 @@ class ResortCommand final : public Command {
 
   private:
     int16_t sort_ = -1;
+    std::optional<platform::CodePage> codePage_;
     std::string file_;
 };
 
