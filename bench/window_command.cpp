@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "arklist/engine/program.h"
-#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/gui/message_boxes.h"
 #include "arklist/platform/real_services.h"
 #include "arklist/platform/scripted_services.h"
@@ -55,15 +55,6 @@ int Usage() {
                  "       window_command search DIR [--sort N] [-o FILE.ARK]\n");
     return 2;
 }
-
-// The platform's scripted boxes with an empty script, printing each box.
-class PrintedBoxes : public platform::ScriptedMessageBoxes {
-  public:
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        std::fprintf(stderr, "%s: %s\n", title.empty() ? "ARKLIST" : title.c_str(), text.c_str());
-        return ScriptedMessageBoxes::MsgBox(text, flags, title);
-    }
-};
 
 // The catalog dialogs confirmed with the given paths: the path becomes
 // p.dialogs.DialogFileName and its folder the current directory, as with the
@@ -112,13 +103,17 @@ class RunEnding : public platform::Ending {
     platform::ProcessEnding real_;
 };
 
-// The seams of the program, but for the scripted boxes and the ending of
-// the run.
+// The seams of the program, but for the scripted boxes (an empty script,
+// each box printed) and the ending of the run.
 struct Seams {
     explicit Seams(Program& p) {
         p.services = {.boxes = &boxes, .ending = &ending, .events = &events, .pointer = &pointer};
+        boxes.onAsk = [](const platform::AskedBox& box) {
+            std::fprintf(stderr, "%s: %s\n", box.title.empty() ? "ARKLIST" : box.title.c_str(),
+                         box.text.c_str());
+        };
     }
-    PrintedBoxes boxes;
+    platform::ScriptedMessageBoxes boxes;
     RunEnding ending;
     platform::QtEventPump events;
     platform::WaitCursorPointer pointer;
@@ -179,16 +174,14 @@ int main(int argc, char** argv) {
 
     static Program p;
     static Seams seams(p);
-    PrintedBoxes& boxes = seams.boxes;
+    platform::ScriptedMessageBoxes& boxes = seams.boxes;
     RunEnding& ending = seams.ending;
 
-    static BvApi api;
-    std::string error;
-    if (!LoadBvApi(ARKLIST_BIN_DIR, api, error)) {
-        std::fprintf(stderr, "window_command: %s\n", error.c_str());
+    if (!testkit::BuildLibraryError().empty()) {
+        std::fprintf(stderr, "window_command: %s\n", testkit::BuildLibraryError().c_str());
         return 1;
     }
-    p.services.bvapi = &api;
+    p.services.bvapi = &testkit::BuildLibrary();
 
     // The program's values, then a program folder of the run's own.
     window::InitGlobals(p);

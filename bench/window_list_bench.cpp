@@ -14,8 +14,8 @@
 
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/bvapi_binding.h"
-#include "arklist/platform/scripted_services.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_services.h"
@@ -24,28 +24,15 @@ namespace {
 
 constexpr int kElements = 100000;
 
+// The window on the test kit's stand-ins and the build's library, the
+// window standing in for the front end.
 struct World {
-    platform::ScriptedMessageBoxes boxes;
-    platform::RecordingEnding ending;
-    platform::ScriptedEventPump events;
-    platform::NullPointer pointer;
-    BvApi api;
+    testkit::TestServices seams;
     Program p;
     std::unique_ptr<window::Arklist> window;
 
     World() {
-        api.WEP = &WEP;
-        api.MEMORYBLOCKINIT = &MEMORYBLOCKINIT;
-        api.MEMORYBLOCKFREE = &MEMORYBLOCKFREE;
-        api.MEMORYBLOCKINSERT = &MEMORYBLOCKINSERT;
-        api.MEMORYBLOCKGET = &MEMORYBLOCKGET;
-        api.MEMORYBLOCKPUT = &MEMORYBLOCKPUT;
-        api.MEMORYBLOCKSEARCH = &MEMORYBLOCKSEARCH;
-        p.services = {.boxes = &boxes,
-                      .ending = &ending,
-                      .events = &events,
-                      .pointer = &pointer,
-                      .bvapi = &api};
+        p.services = seams.For(testkit::RequiredBuildLibrary());
         p.settings.SortOption = SORT_NAME;
         p.settings.StartDir = "/";
         window = std::make_unique<window::Arklist>(p, window::WindowServices{});

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/build_library_testing.h"
 #include "bvapi/bvapi.h"
 #include "win16/globalmem_testing.h"
 
@@ -27,13 +27,10 @@ constexpr T Val(T v) {
     return v;
 }
 
-// libbvapi.so from the build's program folder, loaded once for the test run.
+// libbvapi.so from the build's program folder, bound once for the test run.
 inline const BvApi& Api() {
-    static BvApi api;
-    static std::string error;
-    static const bool loaded = LoadBvApi(ARKLIST_BIN_DIR, api, error);
-    EXPECT_TRUE(loaded) << error;
-    return api;
+    EXPECT_EQ(testkit::BuildLibraryError(), "");
+    return testkit::BuildLibrary();
 }
 
 struct KeySpec {

@@ -1,9 +1,16 @@
 # Helpers shared by the project's CMake files.
 
-# Sources of a folder: every *.cpp except the tests (*_test.cpp).
+# Sources of a folder: every *.cpp except the tests (*_test.cpp) and the
+# test support (*_testing.cpp, built into arklist_test_support).
 function(arklist_sources out dir)
   file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER all EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER all EXCLUDE REGEX "_test(ing)?\\.cpp$")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Test support of a folder: every *_testing.cpp.
+function(arklist_test_support_sources out dir)
+  file(GLOB all CONFIGURE_DEPENDS ${dir}/*_testing.cpp)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

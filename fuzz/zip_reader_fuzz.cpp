@@ -4,7 +4,8 @@
 // that another program truncates while it is read. The store is the real
 // memory block array. After each walk every element's list line and
 // information pane values are made from the catalog data, as the window and
-// arklist-cli list --info make them.
+// arklist-cli list --info make them. The Program is wired by the test kit,
+// with every export of the library bound as the program binds them.
 //
 // Every message box is answered OK; the walk must end without a crash, a
 // hang or a sanitizer report, every element a search makes must point at a
@@ -28,12 +29,12 @@
 #include "arklist/engine/element_info.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
-#include "arklist/engine/silent_frontend.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/code_page.h"
-#include "arklist/platform/scripted_services.h"
 #include "arklist/platform/text_decode.h"
 
 namespace {
@@ -91,30 +92,13 @@ void CheckCopies(Program& p, const std::string& catalog) {
 enum class Run { Search, Catalog, ShrinkingSearch };
 
 void Walk(const std::string& bytes, Run run) {
-    static BvApi api = [] {
-        BvApi a;
-        a.MEMORYBLOCKINIT = &MEMORYBLOCKINIT;
-        a.MEMORYBLOCKFREE = &MEMORYBLOCKFREE;
-        a.MEMORYBLOCKINSERT = &MEMORYBLOCKINSERT;
-        a.MEMORYBLOCKGET = &MEMORYBLOCKGET;
-        return a;
-    }();
     // Boxes are answered as Escape would (OK in the reader's OK boxes); an
     // ending throws, and an uncaught throw is a finding.
-    platform::ScriptedMessageBoxes boxes;
-    platform::RecordingEnding ending;
-    platform::ScriptedEventPump events;
-    platform::NullPointer pointer;
-    SilentFrontend front;
+    testkit::TestServices seams;
     MemorySink sink;
     CatalogWriter writer(sink);
     Program p;
-    p.services = {.frontend = &front,
-                  .boxes = &boxes,
-                  .ending = &ending,
-                  .events = &events,
-                  .pointer = &pointer,
-                  .bvapi = &api};
+    p.services = seams.For(testkit::RequiredBuildLibrary());
     const ReadAs as = run == Run::Catalog ? ReadAs::Catalog : ReadAs::Archive;
     p.catalog.TempCatalogFile = &writer;
     p.settings.SortOption = as == ReadAs::Archive ? SORT_NAME : SORT_NONE;

@@ -109,7 +109,11 @@ bool ImplementsTestSupport(std::string_view path, std::string_view header) {
     return std::string(path.substr(0, path.size() - 4)) + "_testing.h" == header;
 }
 
-bool IsTest(std::string_view path) { return EndsWith(path, "_test.cpp") || IsTestSupport(path); }
+// Tests, test support and the sources of the test-support kit (x_testing.cpp,
+// built into arklist_test_support, never into a layer's library).
+bool IsTest(std::string_view path) {
+    return EndsWith(path, "_test.cpp") || EndsWith(path, "_testing.cpp") || IsTestSupport(path);
+}
 
 const Folder* FolderOf(std::string_view path) {
     for (const Folder& f : kFolders) {
@@ -269,6 +273,8 @@ const RuleCase kRuleCases[] = {
     {"CodeNotTestSupport",           "arklist/engine/common.cpp",       "arklist/engine/engine_test_support.h", false},
     {"CodeNotTestSupportBelow",      "arklist/platform/drives.cpp",     "win16/system_testing.h",           false},
     {"CodeImplementsItsTestSupport", "win16/system.cpp",                "win16/system_testing.h",           true},
+    {"KitSourcesUseTestSupport",     "arklist/engine/zip_builder_testing.cpp", "arklist/platform/testing_support.h", true},
+    {"KitSourcesKeepTheirLayer",     "arklist/engine/zip_builder_testing.cpp", "arklist/window/startup.h",  false},
     {"OwnFolderBesideTheFile",       "win16/write/viewer.cpp",          "win16/write/viewer.h",             true},
     {"OutsideTheTreeUnjudged",       "arklist/engine/common.cpp",       "gtest/gtest.h",                    true},
 };

@@ -16,17 +16,19 @@
 #include <tuple>
 #include <vector>
 
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/testing_support.h"
 #include "win16/system_calls.h"
 
 namespace {
 
-using platform_testing::FaultyCalls;
 using platform_testing::ReadFile;
 using platform_testing::RunningAsRoot;
 using platform_testing::ScopedEnv;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
+using testkit::Call;
+using testkit::FailingCalls;
 
 std::string Get(const char* section, const char* key, const char* def, const std::string& file,
                 int16_t size = 128) {
@@ -176,20 +178,19 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheFileAsItWas) {
 TEST_F(ProfileTest, AWriteRefusedAtAnyStepLeavesTheFileAsItWas) {
     struct Case {
         const char* what;
-        int FaultyCalls::*call;
+        Call call;
         int error;
     } cases[] = {
-        {"no file may be made beside it", &FaultyCalls::mkstempErrno, EACCES},
-        {"no file may be made beside it, by policy", &FaultyCalls::mkstempErrno, EPERM},
-        {"the new file may not take its mode", &FaultyCalls::fchmodErrno, EPERM},
-        {"the new file may not take its name", &FaultyCalls::renameErrno, EACCES},
-        {"the new file may not take its name, by policy", &FaultyCalls::renameErrno, EPERM},
+        {"no file may be made beside it", Call::MkStemp, EACCES},
+        {"no file may be made beside it, by policy", Call::MkStemp, EPERM},
+        {"the new file may not take its mode", Call::FChmod, EPERM},
+        {"the new file may not take its name", Call::Rename, EACCES},
+        {"the new file may not take its name, by policy", Call::Rename, EPERM},
     };
     const std::string before = ReadFile(ini);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FaultyCalls calls;
-        calls.*c.call = c.error;
+        FailingCalls calls({c.call, c.error});
         {
             win16::ScopedSystemCalls seam(calls);
             EXPECT_FALSE(WritePrivateProfileString("Arklist", "SORT", "3", ini.c_str()));

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 
 namespace {
@@ -43,9 +44,11 @@ struct CliResult {
 class CliTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("arklist-cli-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A row of a table is named Test/Row: one folder all the same.
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        dir_ =
+            fs::temp_directory_path() / ("arklist-cli-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
     }
@@ -183,35 +186,15 @@ TEST_F(CliTest, InfoPrintsThePaneAfterEachLine) {
 // An archive of one member `big.bin` whose central record marks both sizes
 // and gives them in its ZIP64 extra field, with no local header before it.
 std::string Zip64Archive(uint64_t size, uint64_t compressed) {
-    std::string extra, zip;
-    ByteWriter x(extra);
-    x.u16(EXTRA_ZIP64);
-    x.u16(16);
-    for (uint64_t v : {size, compressed}) {
-        x.u32(static_cast<uint32_t>(v));
-        x.u32(static_cast<uint32_t>(v >> 32));
-    }
-    const std::string name = "big.bin";
-    ByteWriter w(zip);
-    w.u32(SIG_CENTRAL);
-    for (uint16_t v : {0x031E, 45, 0, 0, 0, 0x1E21}) w.u16(v);
-    w.u32(0);
-    w.u32(ZIP64_SIZE_MARK);
-    w.u32(ZIP64_SIZE_MARK);
-    for (size_t v : {name.size(), extra.size(), size_t{0}, size_t{0}, size_t{0}}) {
-        w.u16(static_cast<uint16_t>(v));
-    }
-    w.u32(0);
-    w.u32(0);
-    w.bytes(name);
-    w.bytes(extra);
-    const uint32_t centralSize = static_cast<uint32_t>(zip.size());
-    w.u32(SIG_END);
-    for (uint16_t v : {0, 0, 1, 1}) w.u16(v);
-    w.u32(centralSize);
-    w.u32(0);
-    w.u16(0);
-    return zip;
+    return testkit::ZipBuilder()
+        .Add({.name = "big.bin",
+              .time = 0,
+              .versionNeeded = 45,
+              .compressedSize = ZIP64_SIZE_MARK,
+              .uncompressedSize = ZIP64_SIZE_MARK,
+              .centralExtra = testkit::Zip64Extra({size, compressed}),
+              .localHeader = false})
+        .Build();
 }
 
 // Sizes of 2^63 and more are shown as the unsigned values they are, and the
@@ -257,8 +240,7 @@ std::string CatalogOf(const std::string& zip, const std::string& dir, const std:
     std::string catalog;
     AppendPathRecord(catalog, SIG_STARTDIR, "/start/", "");
     AppendPathRecord(catalog, SIG_ARCHIVE, dir, name);
-    const size_t cd = zip.find("PK\x01\x02");
-    catalog += zip.substr(cd, zip.rfind("PK\x05\x06") - cd);
+    catalog += testkit::CentralRecordsIn(zip);
     AppendEndRecord(catalog);
     return catalog;
 }
@@ -299,8 +281,8 @@ TEST_F(CliTest, EmptyFileGivesNothing) {
 
 TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {
     const std::string good = Fixture("infozip.zip");
-    const size_t secondCentral = good.find("PK\x01\x02", good.find("PK\x01\x02") + 1);
-    const fs::path zip = Put("cut.zip", good.substr(0, secondCentral + 20));
+    const size_t secondCentral = testkit::CentralRecordAt(good, 1);
+    const fs::path zip = Put("cut.zip", testkit::TruncatedAt(good, secondCentral + 20));
     const CliResult r = Cli("list --sort 0 " + zip.string());
     EXPECT_EQ(r.status, cli::EXIT_REPORTED);
     EXPECT_EQ(r.out, "TOP.TXT\tcut.zip\t01-01-1995\t0k\n");
@@ -317,36 +299,16 @@ TEST_F(CliTest, NamesInMessagesCannotReachTheTerminalAsControlSequences) {
                          (dir_ / "red\u241b[31m.zip").string() + "\nARKLIST:  103 97 114 98 1\n");
 }
 
-// A stored archive of `members` empty members named M00000.TXT, ...
+// A stored archive of `members` empty members named M00000.TXT, ..., every
+// other field 0.
 std::string ArchiveOfEmptyMembers(int members) {
-    std::string locals, centrals;
+    testkit::ZipBuilder zip;
     for (int i = 0; i < members; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "M%05d.TXT", i);
-        const auto offset = static_cast<uint32_t>(locals.size());
-        ByteWriter l(locals);
-        l.u32(SIG_LOCAL);
-        for (int k = 0; k < 11; ++k) l.u16(0);  // up to the name length
-        l.u16(10);
-        l.u16(0);
-        l.bytes(name);
-        ByteWriter c(centrals);
-        c.u32(SIG_CENTRAL);
-        for (int k = 0; k < 12; ++k) c.u16(0);  // up to the name length
-        c.u16(10);
-        for (int k = 0; k < 4; ++k) c.u16(0);
-        c.u32(0);
-        c.u32(offset);
-        c.bytes(name);
+        zip.Add({.name = name, .date = 0, .time = 0, .versionMadeBy = 0, .versionNeeded = 0});
     }
-    std::string end;
-    ByteWriter e(end);
-    e.u32(SIG_END);
-    for (int k = 0; k < 4; ++k) e.u16(static_cast<uint16_t>(k < 2 ? 0 : members));
-    e.u32(static_cast<uint32_t>(centrals.size()));
-    e.u32(static_cast<uint32_t>(locals.size()));
-    e.u16(0);
-    return locals + centrals + end;
+    return zip.Build();
 }
 
 TEST_F(CliTest, AReaderThatGoesAwayLeavesNoTemporaryCatalog) {
@@ -392,90 +354,94 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     }
 }
 
-class EndingTest : public CliTest {
+// How arklist-cli ends while a search or a list writes its temporary
+// catalog: by its ending (a message answered so, a failed write), or by
+// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed), of
+// which the first stops the walk at the next yield and a second ends. One
+// row each; the temporary catalog goes with the process unless it has been
+// saved or discarded, after which its name may be anyone's.
+struct EndingCase {
+    const char* name;
+    enum How {
+        Ended,                  // ExitingEnding::End(1)
+        SecondSignal,           // a signal, a yield, the same signal again
+        SecondSignalAfterSave,  // the catalog saved between the two
+    } how;
+    bool stillWriting;  // the catalog still the temporary one at the end
+    int signal;
+    int exitCode;
+    const char* says;  // a pattern of standard error
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class EndingTest : public CliTest, public testing::WithParamInterface<EndingCase> {
   protected:
     // A Program whose search is writing the temporary catalog `temp`.
-    void Writing(Program& p, const fs::path& temp) {
+    static void Writing(Program& p, const fs::path& temp) {
         p.catalog.TempCatalogPath = temp.string();
         p.catalog.TempCatalogOpen = true;
     }
+
+    // What the child process does before it is to have ended.
+    static void End(const EndingCase& c, const fs::path& temp) {
+        if (c.how == EndingCase::Ended) {
+            Program p;
+            Writing(p, temp);
+            // Saved and discarded: the name may be anyone's now.
+            if (!c.stillWriting) p.catalog.TempCatalogOpen = false;
+            cli::ExitingEnding ending;
+            ending.program = &p;
+            ending.End(1);
+        }
+        cli::Cli cli;
+        Writing(cli.p, temp);
+        cli::InterruptPump pump(cli.p);
+        cli.p.services.events->DoEvents();
+        if (c.how == EndingCase::SecondSignalAfterSave) {
+            cli.p.catalog.TempCatalogOpen = false;
+            pump.RememberTempCatalog();
+            std::raise(c.signal);
+            std::raise(c.signal);
+            std::_Exit(5);
+        }
+        if (cli.p.catalog.CancelRequested) std::_Exit(3);
+        std::raise(c.signal);
+        cli.p.services.events->DoEvents();
+        cli.p.services.events->DoEvents();
+        if (!cli.p.catalog.CancelRequested || cli.boxes.shown != 1 || !fs::exists(temp))
+            std::_Exit(4);
+        std::raise(c.signal);
+        std::_Exit(5);
+    }
 };
 
-TEST_F(EndingTest, EndingDeletesTheTemporaryCatalogBeingWritten) {
+const EndingCase kEndings[] = {
+    {"EndingDeletesTheTemporaryCatalogBeingWritten", EndingCase::Ended, true, 0, cli::EXIT_REPORTED,
+     ""},
+    {"EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog", EndingCase::Ended, false, 0,
+     cli::EXIT_REPORTED, ""},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGINT", EndingCase::SecondSignal, true,
+     SIGINT, 128 + SIGINT, "canceled by User request"},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGTERM", EndingCase::SecondSignal, true,
+     SIGTERM, 128 + SIGTERM, "canceled by User request"},
+    {"FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds_SIGHUP", EndingCase::SecondSignal, true,
+     SIGHUP, 128 + SIGHUP, "canceled by User request"},
+    {"ASecondSignalAfterTheSaveDeletesNothing", EndingCase::SecondSignalAfterSave, false, SIGTERM,
+     128 + SIGTERM, ""},
+};
+
+TEST_P(EndingTest, EndsAndLeavesTheTemporaryCatalogAsTheRowSays) {
+    const EndingCase& c = GetParam();
     const fs::path temp = Put("~ARK0001.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            Program p;
-            Writing(p, temp);
-            cli::ExitingEnding ending;
-            ending.program = &p;
-            ending.End(1);
-        },
-        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EXIT(End(c, temp), testing::ExitedWithCode(c.exitCode), c.says);
+    EXPECT_EQ(fs::exists(temp), !c.stillWriting);
 }
 
-TEST_F(EndingTest, EndingKeepsAFileThatIsNoLongerTheTemporaryCatalog) {
-    const fs::path temp = Put("~ARK0002.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            Program p;
-            Writing(p, temp);
-            p.catalog.TempCatalogOpen = false;  // saved and discarded: the name may be anyone's now
-            cli::ExitingEnding ending;
-            ending.program = &p;
-            ending.End(1);
-        },
-        testing::ExitedWithCode(cli::EXIT_REPORTED), "");
-    EXPECT_TRUE(fs::exists(temp));
-}
-
-// Ctrl+C, SIGTERM (kill's default) and SIGHUP (the terminal closed) all
-// stop the walk at the next yield, and a second one deletes the temporary
-// catalog and ends.
-TEST_F(EndingTest, FirstSignalStopsAtTheNextYieldSecondDeletesAndEnds) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        const fs::path temp = Put("~ARK0003.TMP", "PKef");
-        EXPECT_EXIT(
-            {
-                cli::Cli c;
-                Writing(c.p, temp);
-                cli::InterruptPump pump(c.p);
-                c.p.services.events->DoEvents();
-                if (c.p.catalog.CancelRequested) std::_Exit(3);
-                std::raise(signal);
-                c.p.services.events->DoEvents();
-                c.p.services.events->DoEvents();
-                if (!c.p.catalog.CancelRequested || c.boxes.shown != 1 || !fs::exists(temp))
-                    std::_Exit(4);
-                std::raise(signal);
-                std::_Exit(5);
-            },
-            testing::ExitedWithCode(128 + signal), "canceled by User request");
-        EXPECT_FALSE(fs::exists(temp));
-    }
-}
-
-// Once the catalog is saved (or discarded) its name may be anyone's: a
-// second signal then deletes nothing.
-TEST_F(EndingTest, ASecondSignalAfterTheSaveDeletesNothing) {
-    const fs::path temp = Put("~ARK0004.TMP", "PKef");
-    EXPECT_EXIT(
-        {
-            cli::Cli c;
-            Writing(c.p, temp);
-            cli::InterruptPump pump(c.p);
-            c.p.services.events->DoEvents();
-            c.p.catalog.TempCatalogOpen = false;
-            pump.RememberTempCatalog();
-            std::raise(SIGTERM);
-            std::raise(SIGTERM);
-            std::_Exit(5);
-        },
-        testing::ExitedWithCode(128 + SIGTERM), "");
-    EXPECT_TRUE(fs::exists(temp));
-}
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<EndingCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {
     namespace mb = platform::mb;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "arklist/engine/catalog_file.h"
@@ -356,7 +357,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
     BuildTree(root);
     for (uint32_t n : {1u, 5u, 7u}) {
         SCOPED_TRACE(n);
-        pump.onEvents = [&] {
+        events.onYield = [&](size_t) {
             if (p.catalog.zrMBA.count >= n) p.catalog.CancelRequested = true;
         };
         Search();
@@ -366,7 +367,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
         size_t members = 0;
         for (const CatalogArchive& a : c.archives) members += a.members.size();
         EXPECT_EQ(members, n);
-        pump.onEvents = nullptr;
+        events.onYield = nullptr;
         const std::vector<ElementRecord> found = Elements();
         Reload();
         ASSERT_EQ(Copy(p.catalog.zrMBA.count), n);
@@ -376,7 +377,7 @@ TEST_F(SearchTest, StopAtRecordNKeepsWhatWasFound) {
 
 TEST_F(SearchTest, StopBeforeTheFirstArchive) {
     BuildTree(root);
-    pump.onEvents = [&] { p.catalog.CancelRequested = true; };
+    events.onYield = [&](size_t) { p.catalog.CancelRequested = true; };
     Search();
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
     EXPECT_EQ(TempBytes().size(), 4 + 4 + root.size() + 4 + 18);
@@ -444,79 +445,6 @@ TEST_F(SearchTest, RetryListsTheDirectoryAgain) {
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), 4u);
 }
 
-TEST_F(SearchTest, GivingUpADirectoryGoesOnWithTheNext) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, ENAMETOOLONG, "/many");
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDIGNORE};
-    Search();
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #64");
-    EXPECT_FALSE(Shown("Path: " + root + "/many/d0"));
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
-    EXPECT_TRUE(Shown("File: " + root + "/nested/deeper/deep.zip"));
-}
-
-TEST_F(SearchTest, RetryAfterADeviceErrorFindsEverything) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EIO, "/nested");
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDRETRY};
-    Search();
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].flags, mb::ICONEXCLAMATION + mb::RETRYCANCEL);
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
-}
-
-TEST_F(SearchTest, AnUnlistableDirectoryIsSkippedWithoutAQuestion) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EACCES, "/nested", 100);
-    platform::ScopedSystemCalls installed(calls);
-    Search();
-    EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
-    EXPECT_TRUE(Shown("Skip: " + root + "/nested") || Shown("Skip: " + root + "/nested/"));
-}
-
-TEST_F(SearchTest, AnUnlistableStartDirectoryIsSkippedWithoutAQuestion) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpenDir, EACCES, root, 1000);
-    platform::ScopedSystemCalls installed(calls);
-    Search();
-    EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_TRUE(Shown("Skip: " + root + "/"));
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), 0u);
-    EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
-}
-
-TEST_F(SearchTest, AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/b.zip", 100);
-    platform::ScopedSystemCalls installed(calls);
-    Search();
-    EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - 4));
-    const size_t file = IndexOf("File: " + root + "/b.zip");
-    ASSERT_LT(file + 1, frontend.progress.size());
-    EXPECT_EQ(frontend.progress[file + 1], "Skip: " + root + "/b.zip");
-    // No archive record names it: the open comes first.
-    const ParsedCatalog c = ParseCatalog(TempBytes());
-    ASSERT_TRUE(c.ok);
-    for (const CatalogArchive& a : c.archives) EXPECT_NE(a.name, "b.zip");
-    EXPECT_EQ(c.archives.size(), TreeArchives().size() - 1);
-}
-
-TEST_F(SearchTest, OtherOpenErrorsOfAnArchiveStillAsk) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kOpen, EIO, "/b.zip");
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDRETRY};
-    Search();
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].text, "Internal disk error.");
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
-}
-
 TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
     BuildTree(root);
     Search();
@@ -526,7 +454,7 @@ TEST_F(SearchTest, ACatalogThatMayNotBeReadStillAsks) {
     p.catalog.CatalogFilePath = saved;
     p.catalog.CatalogFileOpen = true;
     boxes.asked.clear();
-    FailingCalls calls(FailingCalls::kOpen, EACCES, "/saved.ARK");
+    FailingCalls calls({Call::Open, EACCES, "/saved.ARK", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDRETRY};
     Reload();
@@ -551,7 +479,7 @@ class RefusedDirectoryTest : public SearchTest, public testing::WithParamInterfa
 
 TEST_P(RefusedDirectoryTest, ADirectoryOfNoPermissionIsSkipped) {
     BuildTree(root);
-    FailingCalls calls(FailingCalls::kAccess, GetParam().error, "/nested", 100);
+    FailingCalls calls({Call::Access, GetParam().error, "/nested", 100});
     platform::ScopedSystemCalls installed(calls);
     Search();
     EXPECT_GE(calls.failures, 1);
@@ -565,47 +493,204 @@ INSTANTIATE_TEST_SUITE_P(Errors, RefusedDirectoryTest, testing::ValuesIn(kRefusa
                              return std::string(tested.param.name);
                          });
 
+// ---- a system call that fails in the search or its temporary catalog file ----
+
+// One call failing during a search of the tree, on the paths that contain
+// `pathPart` (after the tree's root with `atRoot`), `times` times, and what
+// the search then asks and finds.
+struct ErrorAnswer {
+    const char* name;
+    Call call;
+    int error;
+    const char* pathPart;
+    int times;
+    bool atRoot = false;
+    int16_t answer = 0;  // to the question, when one is asked
+    // The one question asked, where a row names its text, title or flags;
+    // no question when `asks` is false.
+    bool asks = false;
+    const char* text = nullptr;
+    const char* title = nullptr;
+    std::optional<int16_t> flags{};
+    bool ends = false;             // the answer ends the program
+    std::optional<int> missing{};  // members of the tree not found
+    // What else the row checks, after the search.
+    void (*then)(class SearchErrorTest&) = nullptr;
+};
+
+void PrintTo(const ErrorAnswer& c, std::ostream* os) { *os << c.name; }
+
+class SearchErrorTest : public SearchTest, public testing::WithParamInterface<ErrorAnswer> {
+  public:
+    using SearchTest::ending;
+    using SearchTest::frontend;
+    using SearchTest::IndexOf;
+    using SearchTest::p;
+    using SearchTest::root;
+    using SearchTest::Shown;
+    using SearchTest::TempBytes;
+    int failures = 0;
+};
+
+const ErrorAnswer kErrorAnswers[] = {
+    {.name = "GivingUpADirectoryGoesOnWithTheNext",
+     .call = Call::OpenDir,
+     .error = ENAMETOOLONG,
+     .pathPart = "/many",
+     .times = 1,
+     .answer = mb::IDIGNORE,
+     .asks = true,
+     .title = "Arklist Error #64",
+     .missing = 4,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_FALSE(t.Shown("Path: " + t.root + "/many/d0"));
+             EXPECT_TRUE(t.Shown("File: " + t.root + "/nested/deeper/deep.zip"));
+         }},
+    {.name = "RetryAfterADeviceErrorFindsEverything",
+     .call = Call::OpenDir,
+     .error = EIO,
+     .pathPart = "/nested",
+     .times = 1,
+     .answer = mb::IDRETRY,
+     .asks = true,
+     .flags = mb::ICONEXCLAMATION + mb::RETRYCANCEL,
+     .missing = 0},
+    {.name = "AnUnlistableDirectoryIsSkippedWithoutAQuestion",
+     .call = Call::OpenDir,
+     .error = EACCES,
+     .pathPart = "/nested",
+     .times = 100,
+     .missing = 4,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_TRUE(t.Shown("Skip: " + t.root + "/nested") ||
+                         t.Shown("Skip: " + t.root + "/nested/"));
+         }},
+    {.name = "AnUnlistableStartDirectoryIsSkippedWithoutAQuestion",
+     .call = Call::OpenDir,
+     .error = EACCES,
+     .pathPart = "",
+     .times = 1000,
+     .atRoot = true,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_TRUE(t.Shown("Skip: " + t.root + "/"));
+             EXPECT_EQ(Copy(t.p.catalog.zrMBA.count), 0u);
+             EXPECT_TRUE(ParseCatalog(t.TempBytes()).ok);
+         }},
+    {.name = "AnArchiveThatMayNotBeReadIsSkippedWithoutAQuestion",
+     .call = Call::Open,
+     .error = EACCES,
+     .pathPart = "/b.zip",
+     .times = 100,
+     .missing = 4,
+     .then =
+         [](SearchErrorTest& t) {
+             const size_t file = t.IndexOf("File: " + t.root + "/b.zip");
+             ASSERT_LT(file + 1, t.frontend.progress.size());
+             EXPECT_EQ(t.frontend.progress[file + 1], "Skip: " + t.root + "/b.zip");
+             // No archive record names it: the open comes first.
+             const ParsedCatalog c = ParseCatalog(t.TempBytes());
+             ASSERT_TRUE(c.ok);
+             for (const CatalogArchive& a : c.archives) EXPECT_NE(a.name, "b.zip");
+             EXPECT_EQ(c.archives.size(), TreeArchives().size() - 1);
+         }},
+    {.name = "OtherOpenErrorsOfAnArchiveStillAsk",
+     .call = Call::Open,
+     .error = EIO,
+     .pathPart = "/b.zip",
+     .times = 1,
+     .answer = mb::IDRETRY,
+     .asks = true,
+     .text = "Internal disk error.",
+     .missing = 0},
+    {.name = "FullDiskAnsweredYesWritesTheCatalog",
+     .call = Call::PWrite,
+     .error = ENOSPC,
+     .pathPart = "~ARK",
+     .times = 1,
+     .answer = mb::IDYES,
+     .asks = true,
+     .text = "Disk is full. Continue?",
+     .missing = 0,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_EQ(t.failures, 1);
+             EXPECT_TRUE(ParseCatalog(t.TempBytes()).ok);
+         }},
+    {.name = "FullDiskAnsweredNoEndsTheProgram",
+     .call = Call::PWrite,
+     .error = ENOSPC,
+     .pathPart = "~ARK",
+     .times = 100,
+     .answer = mb::IDNO,
+     .ends = true,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_EQ(t.ending.calls, 1);
+             EXPECT_EQ(Copy(t.p.catalog.zrMBA.hBlock), 0);
+             EXPECT_EQ(t.p.catalog.TempCatalogFile, nullptr);
+         }},
+    {.name = "GivingUpTheTemporaryFileEndsTheLoad",
+     .call = Call::PWrite,
+     .error = EROFS,
+     .pathPart = "~ARK",
+     .times = 100,
+     .answer = mb::IDIGNORE,
+     .asks = true,
+     .title = "Arklist Error #75",
+     .missing = 0,
+     .then =
+         [](SearchErrorTest& t) {
+             EXPECT_TRUE(t.p.catalog.TempCatalogOpen);
+             EXPECT_EQ(t.p.catalog.TempCatalogFile, nullptr);
+             EXPECT_FALSE(t.frontend.progressVisible);
+             EXPECT_EQ(t.frontend.fillCalls, 1);
+             EXPECT_EQ(t.frontend.idleCalls, 1);
+         }},
+};
+
+TEST_P(SearchErrorTest, AsksAndFindsAsTheRowSays) {
+    const ErrorAnswer& c = GetParam();
+    BuildTree(root);
+    FailingCalls calls({c.call, c.error, (c.atRoot ? root : "") + c.pathPart, c.times});
+    if (c.answer != 0) boxes.answers = {c.answer};
+    {
+        platform::ScopedSystemCalls installed(calls);
+        if (c.ends) {
+            EXPECT_THROW(Search(), platform::ProgramEnded);
+        } else {
+            Search();
+        }
+    }
+    failures = calls.failures;
+    if (c.asks) {
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        if (c.text) {
+            EXPECT_EQ(boxes.asked[0].text, c.text);
+        }
+        if (c.title) {
+            EXPECT_EQ(boxes.asked[0].title, c.title);
+        }
+        if (c.flags) {
+            EXPECT_EQ(boxes.asked[0].flags, *c.flags);
+        }
+    } else if (!c.ends) {
+        EXPECT_TRUE(boxes.asked.empty());
+    }
+    if (c.missing) {
+        EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers() - *c.missing));
+    }
+    if (c.then) c.then(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, SearchErrorTest, testing::ValuesIn(kErrorAnswers),
+                         [](const testing::TestParamInfo<ErrorAnswer>& tested) {
+                             return std::string(tested.param.name);
+                         });
+
 // ---- file errors of the temporary catalog file ----
-
-TEST_F(SearchTest, FullDiskAnsweredYesWritesTheCatalog) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK");
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDYES};
-    Search();
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].text, "Disk is full. Continue?");
-    EXPECT_EQ(calls.failures, 1);
-    EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
-}
-
-TEST_F(SearchTest, FullDiskAnsweredNoEndsTheProgram) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "~ARK", 100);
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDNO};
-    EXPECT_THROW(Search(), platform::ProgramEnded);
-    EXPECT_EQ(ending.calls, 1);
-    EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock), 0);
-    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
-}
-
-TEST_F(SearchTest, GivingUpTheTemporaryFileEndsTheLoad) {
-    BuildTree(root);
-    FailingCalls calls(FailingCalls::kWrite, EROFS, "~ARK", 100);
-    platform::ScopedSystemCalls installed(calls);
-    boxes.answers = {mb::IDIGNORE};
-    Search();
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0].title, "Arklist Error #75");
-    EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
-    EXPECT_TRUE(p.catalog.TempCatalogOpen);
-    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
-    EXPECT_FALSE(frontend.progressVisible);
-    EXPECT_EQ(frontend.fillCalls, 1);
-    EXPECT_EQ(frontend.idleCalls, 1);
-}
 
 TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
     setenv("TMPDIR", (world.path() + "/missing").c_str(), 1);
@@ -623,7 +708,7 @@ TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
 TEST_F(SearchTest, SearchDisksSetsNewSearchForTheSearchAlone) {
     BuildTree(root);
     bool newSearchWhileSearching = false;
-    pump.onEvents = [&] { newSearchWhileSearching |= p.catalog.NewSearch; };
+    events.onYield = [&](size_t) { newSearchWhileSearching |= p.catalog.NewSearch; };
     SearchDisks(p);
     EXPECT_TRUE(newSearchWhileSearching);
     EXPECT_FALSE(p.catalog.NewSearch);

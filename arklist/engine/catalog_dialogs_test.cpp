@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arklist/engine/engine_test_support.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/window_handles.h"
 #include "bvapi/bvapi_dialogs.h"
 #include "win16/commdlg_testing.h"
@@ -125,9 +126,7 @@ TEST_F(CatalogDialogsTest, AnOfferedNameLongerThanTheBufferIsCutNotOverrun) {
 // The whole way down: the real library and win16's dialog, its Qt part
 // replaced by a script that confirms typed names.
 TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary) {
-    BvApi api;
-    std::string error;
-    ASSERT_TRUE(LoadBvApi(ARKLIST_BIN_DIR, api, error)) << error;
+    ASSERT_EQ(testkit::BuildLibraryError(), "");
     const fs::path dir = fs::temp_directory_path() / "arklist_catalog_dialogs";
     fs::create_directories(dir);
     std::ofstream(dir / "saved.ark") << "PK";
@@ -137,7 +136,7 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     if (ec) cwd = fs::temp_directory_path();
 
     enginetest::TestProgram t;
-    t.p.services.bvapi = &api;
+    t.p.services.bvapi = &testkit::BuildLibrary();
     t.p.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
     t.p.dialogs.DialogDir = dir.string();
     win16_testing::ScriptedFileDialogs dialogs;
@@ -162,7 +161,6 @@ TEST(CatalogDialogsLibraryTest, TheChosenCatalogComesBackThroughTheBoundLibrary)
     win16::SetFileDialogs(nullptr);
     fs::current_path(cwd);
     fs::remove_all(dir);
-    UnloadBvApi(api);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(CatalogFileTest, SaveWithoutASearchResultReportsNoInformation) {
 }
 
 TEST_F(CatalogFileTest, FullDiskAnsweredYesSavesOnTheSecondTry) {
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "saved");
+    FailingCalls calls({Call::PWrite, ENOSPC, "saved", 1});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDYES};
     EXPECT_TRUE(SaveCatalogFile(p));
@@ -122,7 +122,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredYesSavesOnTheSecondTry) {
 }
 
 TEST_F(CatalogFileTest, FullDiskAnsweredNoKeepsTheOldCatalog) {
-    FailingCalls calls(FailingCalls::kWrite, ENOSPC, "saved", 100);
+    FailingCalls calls({Call::PWrite, ENOSPC, "saved", 100});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDNO};
     EXPECT_THROW(SaveCatalogFile(p), platform::ProgramEnded);
@@ -134,7 +134,7 @@ TEST_F(CatalogFileTest, FullDiskAnsweredNoKeepsTheOldCatalog) {
 // answer outside the table (code 3): the old catalog survives.
 struct SaveFailure {
     const char* name;
-    FailingCalls::Call call;
+    Call call;
     int error;
     int16_t number;
 };
@@ -145,7 +145,7 @@ class SaveFailureTest : public CatalogFileTest, public testing::WithParamInterfa
 
 TEST_P(SaveFailureTest, GivingUpLeavesEverythingAsItWas) {
     const SaveFailure& f = GetParam();
-    FailingCalls calls(f.call, f.error, "saved", 100);
+    FailingCalls calls({f.call, f.error, "saved", 100});
     platform::ScopedSystemCalls installed(calls);
     // Retry/Cancel boxes have no give-up answer; Retry once, then Cancel
     // would end the program, so those cases are given up by a code 3 answer.
@@ -165,16 +165,15 @@ TEST_P(SaveFailureTest, GivingUpLeavesEverythingAsItWas) {
     EXPECT_EQ(frontend.captionCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, SaveFailureTest,
-    testing::Values(SaveFailure{"CreateCopyDenied", FailingCalls::kOpen, EACCES, 70},
-                    SaveFailure{"WriteReadOnlyFs", FailingCalls::kWrite, EROFS, 75},
-                    SaveFailure{"FlushIoError", FailingCalls::kFSync, EIO, 57},
-                    SaveFailure{"RenameDenied", FailingCalls::kRename, EACCES, 70},
-                    SaveFailure{"RenameBusy", FailingCalls::kRename, EBUSY, 75}),
-    [](const testing::TestParamInfo<SaveFailure>& tested) {
-        return std::string(tested.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, SaveFailureTest,
+                         testing::Values(SaveFailure{"CreateCopyDenied", Call::Open, EACCES, 70},
+                                         SaveFailure{"WriteReadOnlyFs", Call::PWrite, EROFS, 75},
+                                         SaveFailure{"FlushIoError", Call::FSync, EIO, 57},
+                                         SaveFailure{"RenameDenied", Call::Rename, EACCES, 70},
+                                         SaveFailure{"RenameBusy", Call::Rename, EBUSY, 75}),
+                         [](const testing::TestParamInfo<SaveFailure>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(CatalogFileTest, SaveIntoADirectoryWithoutWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
@@ -191,7 +190,7 @@ TEST_F(CatalogFileTest, SaveIntoADirectoryWithoutWritePermission) {
 class RefusedSaveTest : public CatalogFileTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedSaveTest, SaveIntoADirectoryWithoutWritePermission) {
-    FailingCalls calls(FailingCalls::kOpen, GetParam().error, "saved", 100);
+    FailingCalls calls({Call::Open, GetParam().error, "saved", 100});
     platform::ScopedSystemCalls installed(calls);
     boxes.answers = {mb::IDCANCEL};
     EXPECT_THROW(SaveCatalogFile(p), platform::ProgramEnded);

@@ -448,17 +448,8 @@ TEST(ProgramErrorPath, TellsWhatTheErrorIsAboutWhileItAsks) {
     TestProgram t;
     CreateMBA(t.p);
     std::string seen;
-    struct DetailBoxes : platform::MessageBoxes {
-        Program* p;
-        std::string* seen;
-        int16_t MsgBox(const std::string&, int16_t, const std::string&) override {
-            *seen = p->catalog.FileErrorDetail;
-            return mb::IDIGNORE;
-        }
-    } boxes;
-    boxes.p = &t.p;
-    boxes.seen = &seen;
-    t.p.services.boxes = &boxes;
+    t.boxes.onAsk = [&](const platform::AskedBox&) { seen = t.p.catalog.FileErrorDetail; };
+    t.boxes.answers = {mb::IDIGNORE};
     EXPECT_FALSE(platform::TryUnderErrorPath(
         ProgramErrorPath(t.p), [] { throw platform::RuntimeError(53, "/home/anna/x.zip"); }));
     EXPECT_EQ(seen, "/home/anna/x.zip");

@@ -1,28 +1,24 @@
-// A Program for the engine's tests, wired to the platform's scripted
-// services, a front end that records what it is told and an in-memory array
-// in place of the library (insertion order only; the library's own tests
-// cover sorting); and memory standing in for the files the walker reads and
-// the catalog it writes.
+// A Program for the engine's tests, wired by the kit (testkit::TestServices)
+// to the platform's scripted services, a front end that records what it is
+// told and an in-memory array in place of the library (insertion order
+// only; the library's own tests cover sorting); and memory standing in for
+// the files the walker reads and the catalog it writes.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <deque>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
-#include "arklist/platform/scripted_services.h"
 
 namespace enginetest {
 
@@ -30,24 +26,7 @@ using ::MemorySink;
 using ::MemorySource;
 using ::ShrinkingSource;
 
-class RecordingFrontend : public Frontend {
-  public:
-    void SetProgressText(const std::string& t) override { progress.push_back(t); }
-    void SetProgressVisible(bool) override {}
-    void SetRecordCountText(const std::string& t) override { recordCount = t; }
-    void SetStartingDirText(const std::string& t) override { startingDir = t; }
-    void MenusBusy() override {}
-    void MenusIdle() override {}
-    void FillFirstPage() override {}
-    void UpdateCaption() override {}
-    void WriteSetting(const std::string& key, const std::string& value) override {
-        settings[key] = value;
-    }
-    std::vector<std::string> progress;
-    std::string recordCount;
-    std::string startingDir;
-    std::map<std::string, std::string> settings;
-};
+using testkit::RecordingFrontend;
 
 // The array calls on std::vector, in insertion order.
 struct FakeArray {
@@ -97,16 +76,10 @@ struct FakeArray {
     }
 };
 
-// A Program wired to the stand-ins above.
-struct TestProgram {
-    TestProgram() {
-        p.services = {.frontend = &frontend,
-                      .boxes = &boxes,
-                      .ending = &ending,
-                      .events = &events,
-                      .pointer = &pointer,
-                      .bvapi = &api};
-    }
+// A Program on the kit's stand-ins and the array above, in a table of the
+// test's own (a test may replace one call).
+struct TestProgram : testkit::TestServices {
+    TestProgram() { p.services = For(api); }
     ~TestProgram() {
         FakeArray::blocks().erase(p.catalog.zrMBA.hBlock);
         FakeArray::blocks().erase(p.catalog.zrtMBA.hBlock);
@@ -124,11 +97,6 @@ struct TestProgram {
     }
 
     BvApi api = FakeArray::Api();
-    platform::ScriptedMessageBoxes boxes;
-    platform::RecordingEnding ending;
-    platform::ScriptedEventPump events;
-    platform::NullPointer pointer;
-    RecordingFrontend frontend;
     Program p;
 };
 
@@ -147,42 +115,17 @@ struct SearchRun {
 inline std::string Central(const std::string& name, const std::string& extra,
                            const std::string& comment, uint16_t flags, uint16_t method,
                            uint32_t comp, uint32_t size) {
-    std::string out;
-    ByteWriter w(out);
-    w.u32(SIG_CENTRAL);
-    w.u16(0x031E);
-    w.u16(20);
-    w.u16(flags);
-    w.u16(method);
-    w.u16((13 << 11) | (45 << 5) | 15);
-    w.u16(0x1E21);
-    w.u32(0);
-    w.u32(comp);
-    w.u32(size);
-    w.u16(static_cast<uint16_t>(name.size()));
-    w.u16(static_cast<uint16_t>(extra.size()));
-    w.u16(static_cast<uint16_t>(comment.size()));
-    w.u16(0);
-    w.u16(0);
-    w.u32(0);
-    w.u32(0);
-    w.bytes(name);
-    w.bytes(extra);
-    w.bytes(comment);
-    return out;
+    return testkit::CentralRecordBytes({.name = name,
+                                        .comment = comment,
+                                        .time = (13 << 11) | (45 << 5) | 15,
+                                        .method = method,
+                                        .flags = flags,
+                                        .versionNeeded = 20,
+                                        .compressedSize = comp,
+                                        .uncompressedSize = size,
+                                        .centralExtra = extra});
 }
 
-// A ZIP64 extended information extra field holding `values` (8 bytes each).
-inline std::string Zip64Extra(std::initializer_list<uint64_t> values) {
-    std::string out;
-    ByteWriter w(out);
-    w.u16(EXTRA_ZIP64);
-    w.u16(static_cast<uint16_t>(8 * values.size()));
-    for (uint64_t v : values) {
-        w.u32(static_cast<uint32_t>(v));
-        w.u32(static_cast<uint32_t>(v >> 32));
-    }
-    return out;
-}
+using testkit::Zip64Extra;
 
 }  // namespace enginetest

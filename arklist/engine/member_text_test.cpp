@@ -1,16 +1,14 @@
 #include "arklist/engine/member_text.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "arklist/engine/zip_builder_testing.h"
 
 namespace {
 
 using platform::CodePage;
 
-uint32_t Crc(std::string_view s) {
-    return static_cast<uint32_t>(
-        crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
-}
+using testkit::Crc32;
 
 CodePage Page(int number) { return CodePage::FromNumber(number).value(); }
 
@@ -24,15 +22,15 @@ TEST(UnicodeTextFor, TakesTheFieldOnlyWhenItWasMadeForTheStoredBytes) {
         const char* text;  // nullptr: the stored text is shown
     } cases[] = {
         {"no field", std::nullopt, kCp866Name, nullptr},
-        {"the CRC of the stored name", UnicodeField{Crc(kCp866Name), "Привет.txt"}, kCp866Name,
+        {"the CRC of the stored name", UnicodeField{Crc32(kCp866Name), "Привет.txt"}, kCp866Name,
          "Привет.txt"},
-        {"a stale field: the name changed since", UnicodeField{Crc(kCp866Name), "Привет.txt"},
+        {"a stale field: the name changed since", UnicodeField{Crc32(kCp866Name), "Привет.txt"},
          "\x8F\xE0\xA8\xA2\xA5\xE2.doc", nullptr},
-        {"one bit off in the CRC", UnicodeField{Crc(kCp866Name) ^ 1, "Привет.txt"}, kCp866Name,
+        {"one bit off in the CRC", UnicodeField{Crc32(kCp866Name) ^ 1, "Привет.txt"}, kCp866Name,
          nullptr},
-        {"an empty name", UnicodeField{Crc(kCp866Name), ""}, kCp866Name, nullptr},
-        {"not UTF-8", UnicodeField{Crc(kCp866Name), "\xC0\xAF.txt"}, kCp866Name, nullptr},
-        {"a broken last character", UnicodeField{Crc(kCp866Name), "\xD0"}, kCp866Name, nullptr},
+        {"an empty name", UnicodeField{Crc32(kCp866Name), ""}, kCp866Name, nullptr},
+        {"not UTF-8", UnicodeField{Crc32(kCp866Name), "\xC0\xAF.txt"}, kCp866Name, nullptr},
+        {"a broken last character", UnicodeField{Crc32(kCp866Name), "\xD0"}, kCp866Name, nullptr},
         {"an empty stored name", UnicodeField{0, "a"}, "", "a"},
     };
     for (const Case& c : cases) {
@@ -62,22 +60,22 @@ TEST(ShownMemberName, ShowsTheUnicodePathOrTheStoredBytesInTheCodePage) {
         int page;
         std::string shown;
     } cases[] = {
-        {"the field at 437", plain, kCp866Name, WithPath("Привет.txt", Crc(kCp866Name)), 437,
+        {"the field at 437", plain, kCp866Name, WithPath("Привет.txt", Crc32(kCp866Name)), 437,
          "Привет.txt"},
-        {"the field at 1252", plain, kCp866Name, WithPath("Привет.txt", Crc(kCp866Name)), 1252,
+        {"the field at 1252", plain, kCp866Name, WithPath("Привет.txt", Crc32(kCp866Name)), 1252,
          "Привет.txt"},
-        {"the field with its folders", plain, folder, WithPath("Мир/Привет.txt", Crc(folder)), 437,
-         "Мир/Привет.txt"},
+        {"the field with its folders", plain, folder, WithPath("Мир/Привет.txt", Crc32(folder)),
+         437, "Мир/Привет.txt"},
         {"no field: the stored bytes at 866", plain, kCp866Name, {}, 866, "Привет.txt"},
         {"no field: the stored bytes at 437", plain, kCp866Name, {}, 437, "Åα¿óÑΓ.txt"},
         {"a bad CRC: the stored bytes at 866", plain, kCp866Name,
-         WithPath("Wrong.txt", Crc(kCp866Name) + 1), 866, "Привет.txt"},
+         WithPath("Wrong.txt", Crc32(kCp866Name) + 1), 866, "Привет.txt"},
         {"a bad CRC: the stored bytes at 437", plain, kCp866Name,
-         WithPath("Wrong.txt", Crc(kCp866Name) + 1), 437, "Åα¿óÑΓ.txt"},
+         WithPath("Wrong.txt", Crc32(kCp866Name) + 1), 437, "Åα¿óÑΓ.txt"},
         {"a flagged name with a field", flagged, "caf\xC3\xA9",
-         WithPath("café (1)", Crc("caf\xC3\xA9")), 437, "café (1)"},
+         WithPath("café (1)", Crc32("caf\xC3\xA9")), 437, "café (1)"},
         {"controls in the field are shown", plain, "a.txt",
-         WithPath("a\x1B[2J\u202E.txt", Crc("a.txt")), 437, "a\u241B[2J\uFFFD.txt"},
+         WithPath("a\x1B[2J\u202E.txt", Crc32("a.txt")), 437, "a\u241B[2J\uFFFD.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,10 +86,10 @@ TEST(ShownMemberName, ShowsTheUnicodePathOrTheStoredBytesInTheCodePage) {
 TEST(ShownMemberComment, ShowsTheUnicodeCommentOrTheStoredBytesInTheCodePage) {
     const std::string stored = "\x8F\xE0\xA8\xA2\xA5\xE2";  // Привет
     const CentralHeader h{};
-    const CentralExtra good{{0, 0}, std::nullopt, UnicodeField{Crc(stored), "Привет!"}};
-    const CentralExtra stale{{0, 0}, std::nullopt, UnicodeField{Crc("other"), "Привет!"}};
+    const CentralExtra good{{0, 0}, std::nullopt, UnicodeField{Crc32(stored), "Привет!"}};
+    const CentralExtra stale{{0, 0}, std::nullopt, UnicodeField{Crc32("other"), "Привет!"}};
     // A Unicode Path field says nothing of the comment.
-    const CentralExtra pathOnly = WithPath("Привет!", Crc(stored));
+    const CentralExtra pathOnly = WithPath("Привет!", Crc32(stored));
     EXPECT_EQ(ShownMemberComment(h, stored, good, Page(437)), "Привет!");
     EXPECT_EQ(ShownMemberComment(h, stored, stale, Page(437)), "Åα¿óÑΓ");
     EXPECT_EQ(ShownMemberComment(h, stored, stale, Page(866)), "Привет");

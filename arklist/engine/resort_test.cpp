@@ -78,7 +78,7 @@ TEST_F(ReSortTest, ShowsItsTextAndTheHourglassWhileRunning) {
     EXPECT_FALSE(frontend.progressVisible);
     EXPECT_EQ(pointer.shapes,
               (std::vector<int16_t>{platform::HOURGLASS, platform::DEFAULT_POINTER}));
-    EXPECT_EQ(pump.calls, 0);
+    EXPECT_EQ(events.yields, 0u);
 }
 
 TEST_F(ReSortTest, FewerThanTwoElementsAreLeftAlone) {

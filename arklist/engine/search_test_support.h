@@ -1,116 +1,24 @@
 // Test doubles for the engine's search, catalog file, duplicate and re-sort
-// tests: a Program wired to the real library, a front end that records what
-// the engine showed, message boxes answered from a script, an ending that
-// throws, and an event pump that runs a test's callback.
+// tests: a Program wired by the kit (testkit::TestServices) to the build's
+// library, its message boxes answered from a script that must name every
+// question, and helpers for the elements of the catalog store.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 
 namespace search_test {
 
-class RecordingFrontend : public Frontend {
-  public:
-    void SetProgressText(const std::string& text) override {
-        progress.push_back(text);
-        progressWhileBusy.push_back(busy);
-    }
-    void SetProgressVisible(bool visible) override { progressVisible = visible; }
-    void SetRecordCountText(const std::string& text) override { recordCount = text; }
-    void SetStartingDirText(const std::string& text) override { startingDir = text; }
-    void MenusBusy() override {
-        ++busyCalls;
-        busy = true;
-    }
-    void MenusIdle() override {
-        ++idleCalls;
-        busy = false;
-    }
-    void HideList() override { listShown = false; }
-    void CheckSortItem(int16_t sortOption) override { checkedSortItem = sortOption; }
-    void FillFirstPage() override {
-        ++fillCalls;
-        listShown = true;
-    }
-    void UpdateCaption() override { ++captionCalls; }
-    void WriteSetting(const std::string& key, const std::string& value) override {
-        settings.push_back(key + "=" + value);
-    }
-
-    std::vector<std::string> progress;
-    std::vector<bool> progressWhileBusy;  // the menus' state at each progress text
-    bool progressVisible = false;
-    std::string recordCount = "None";
-    std::string startingDir;
-    int busyCalls = 0, idleCalls = 0, fillCalls = 0, captionCalls = 0;
-    bool busy = false;
-    bool listShown = true;
-    int16_t checkedSortItem = -1;
-    std::vector<std::string> settings;
-};
-
-struct AskedBox {
-    std::string text;
-    int16_t flags;
-    std::string title;
-};
-
-// Answers each box with the next scripted answer. A box with only an OK
-// button needs no script; any other box beyond the script fails the test
-// and is answered with `unscripted`.
-class ScriptedBoxes : public platform::MessageBoxes {
-  public:
-    int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override {
-        asked.push_back({text, flags, title});
-        if (onAsk) onAsk(asked.back());
-        if (answers.empty() && (flags & 7) == platform::mb::OK) return platform::mb::IDOK;
-        if (answers.empty()) {
-            ADD_FAILURE() << "unscripted message box: " << text;
-            return unscripted;
-        }
-        const int16_t a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-
-    std::deque<int16_t> answers;
-    std::vector<AskedBox> asked;
-    std::function<void(const AskedBox&)> onAsk;  // runs before the answer is given
-    int16_t unscripted = platform::mb::IDOK;
-};
-
-class ThrowingEnding : public platform::Ending {
-  public:
-    [[noreturn]] void End(int exitCode) override {
-        ++calls;
-        throw platform::ProgramEnded{exitCode};
-    }
-    int calls = 0;
-};
-
-class CallbackPump : public platform::EventPump {
-  public:
-    void DoEvents() override {
-        ++calls;
-        if (onEvents) onEvents();
-    }
-    std::function<void()> onEvents;
-    long calls = 0;
-};
-
-class RecordingPointer : public platform::Pointer {
-  public:
-    void SetMousePointer(int16_t pointer) override { shapes.push_back(pointer); }
-    std::vector<int16_t> shapes;
-};
+using platform::AskedBox;
 
 // A copy of a field of a packed record: the test macros bind references,
 // which a packed field may not take.
@@ -143,27 +51,21 @@ inline ElementRecord MakeElement(const std::string& name, const std::string& zip
     return r;
 }
 
-// A Program with every seam set and the library bound from the build's
-// program folder. Stores are freed at the end of the test.
-class EngineFixture : public ::testing::Test {
+// A Program with every seam set and the build's library, in a table of the
+// test's own (a test may replace one call). A box with more than an OK
+// button that the script does not answer fails the test. Stores are freed
+// at the end of the test.
+class EngineFixture : public ::testing::Test, protected testkit::TestServices {
   protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(LoadBvApi(ARKLIST_BIN_DIR, api, error)) << error;
-        p.services = {.frontend = &frontend,
-                      .boxes = &boxes,
-                      .ending = &ending,
-                      .events = &pump,
-                      .pointer = &pointer,
-                      .bvapi = &api};
+        ASSERT_EQ(testkit::BuildLibraryError(), "");
+        api = testkit::BuildLibrary();
+        p.services = For(api);
+        boxes.onUnscripted = [](const AskedBox& box) {
+            ADD_FAILURE() << "unscripted message box: " << box.text;
+        };
     }
-    void TearDown() override {
-        if (api.library) {
-            if (p.catalog.zrMBA.hBlock) api.MEMORYBLOCKFREE(&p.catalog.zrMBA);
-            if (p.catalog.zrtMBA.hBlock) api.MEMORYBLOCKFREE(&p.catalog.zrtMBA);
-            UnloadBvApi(api);
-        }
-    }
+    void TearDown() override { testkit::FreeStores(p); }
 
     // Makes a catalog of `elements` (inserted in this order) under
     // `sortOption`, as a search would leave it.
@@ -194,11 +96,6 @@ class EngineFixture : public ::testing::Test {
 
     BvApi api;
     Program p;
-    RecordingFrontend frontend;
-    ScriptedBoxes boxes;
-    ThrowingEnding ending;
-    CallbackPump pump;
-    RecordingPointer pointer;
 };
 
 }  // namespace search_test

@@ -1,6 +1,7 @@
 // The world of the disk search tests: a directory tree built in a temporary
 // folder from the small real archives of tests/fixtures/zip, an independent
-// reader of catalog file bytes, and system calls that fail on request.
+// reader of catalog file bytes, and the kit's system calls that fail on
+// request.
 #pragma once
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/system_calls.h"
 #include "arklist/platform/testing_support.h"
 
@@ -153,74 +155,9 @@ inline ParsedCatalog ParseCatalog(const std::string& bytes) {
     return out;
 }
 
-// The two ways a permission is refused, as rows of a test: for want of a
-// right (EACCES) or by policy, as for an immutable file (EPERM).
-struct Refusal {
-    const char* name;
-    int error;
-};
-inline const Refusal kRefusals[] = {{"EACCES", EACCES}, {"EPERM", EPERM}};
-
-// System calls that fail the chosen call on paths containing `pathPart`
-// with `error`, `times` times (then they work again).
-class FailingCalls : public platform::SystemCalls {
-  public:
-    enum Call { kOpenDir, kOpen, kWrite, kRename, kFSync, kAccess };
-
-    FailingCalls(Call call, int error, std::string pathPart = "", int times = 1)
-        : call_(call), error_(error), part_(std::move(pathPart)), times_(times) {}
-
-    DIR* OpenDir(const char* path) override {
-        if (Fails(kOpenDir, path)) return nullptr;
-        return SystemCalls::OpenDir(path);
-    }
-    int Open(const char* path, int flags, mode_t mode) override {
-        if (Fails(kOpen, path)) return -1;
-        const int fd = SystemCalls::Open(path, flags, mode);
-        if (fd >= 0 && Matches(path)) watched_.push_back(fd);
-        return fd;
-    }
-    ssize_t PWrite(int fd, const void* buffer, size_t n, off_t offset) override {
-        if (call_ == kWrite && Watched(fd) && Take()) return -1;
-        return SystemCalls::PWrite(fd, buffer, n, offset);
-    }
-    int FSync(int fd) override {
-        if (call_ == kFSync && Watched(fd) && Take()) return -1;
-        return SystemCalls::FSync(fd);
-    }
-    int Rename(const char* from, const char* to) override {
-        if (Fails(kRename, to)) return -1;
-        return SystemCalls::Rename(from, to);
-    }
-    int Access(const char* path, int mode) override {
-        if (Fails(kAccess, path)) return -1;
-        return SystemCalls::Access(path, mode);
-    }
-    int failures = 0;
-
-  private:
-    bool Matches(const char* path) const {
-        return std::string(path).find(part_) != std::string::npos;
-    }
-    bool Watched(int fd) const {
-        for (int w : watched_)
-            if (w == fd) return true;
-        return false;
-    }
-    bool Take() {
-        if (times_ == 0) return false;
-        --times_;
-        ++failures;
-        errno = error_;
-        return true;
-    }
-    bool Fails(Call call, const char* path) { return call == call_ && Matches(path) && Take(); }
-
-    Call call_;
-    int error_;
-    std::string part_;
-    int times_;
-    std::vector<int> watched_;
-};
+using testkit::Call;
+using testkit::FailingCalls;
+using testkit::kRefusals;
+using testkit::Refusal;
 
 }  // namespace search_test

@@ -2,31 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "arklist/engine/engine_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 
 namespace {
 
-using enginetest::Zip64Extra;
+using testkit::Zip64Extra;
 
-// One extra field: tag, length, data.
-std::string Field(uint16_t tag, const std::string& data) {
-    std::string out;
-    ByteWriter w(out);
-    w.u16(tag);
-    w.u16(static_cast<uint16_t>(data.size()));
-    w.bytes(data);
-    return out;
-}
-
-// The data of a Unicode Path or Comment field.
-std::string Unicode(uint8_t version, uint32_t crc, const std::string& utf8) {
-    std::string out;
-    ByteWriter w(out);
-    w.u8(version);
-    w.u32(crc);
-    w.bytes(utf8);
-    return out;
-}
+using testkit::ExtraField;
+using testkit::UnicodeFieldData;
 
 CentralHeader Header(uint32_t size, uint32_t comp) {
     CentralHeader h{};
@@ -35,8 +18,8 @@ CentralHeader Header(uint32_t size, uint32_t comp) {
     return h;
 }
 
-const std::string kNtfs = Field(0x000A, std::string(32, '\0'));
-const std::string kTime = Field(0x5455, std::string("\x03\x01\x02\x03\x04", 5));
+const std::string kNtfs = ExtraField(0x000A, std::string(32, '\0'));
+const std::string kTime = ExtraField(0x5455, std::string("\x03\x01\x02\x03\x04", 5));
 
 TEST(ReadCentralExtra, ReadsEachTagItKnowsAndSkipsTheOthers) {
     constexpr uint32_t M = ZIP64_SIZE_MARK;
@@ -53,22 +36,24 @@ TEST(ReadCentralExtra, ReadsEachTagItKnowsAndSkipsTheOthers) {
         {"other tags only", Header(10, 5), kNtfs + kTime, {10, 5}, nullptr, 0, nullptr},
         {"a Unicode Path after other tags",
          Header(10, 5),
-         kNtfs + Field(EXTRA_UNICODE_PATH, Unicode(1, 0xDEADBEEF, "Привет.txt")) + kTime,
+         kNtfs + ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 0xDEADBEEF, "Привет.txt")) +
+             kTime,
          {10, 5},
          "Привет.txt",
          0xDEADBEEF,
          nullptr},
         {"a Unicode Comment",
          Header(10, 5),
-         Field(EXTRA_UNICODE_COMMENT, Unicode(1, 7, "комментарий")),
+         ExtraField(EXTRA_UNICODE_COMMENT, UnicodeFieldData(1, 7, "комментарий")),
          {10, 5},
          nullptr,
          0,
          "комментарий"},
         {"both, and ZIP64 sizes",
          Header(M, M),
-         Field(EXTRA_UNICODE_COMMENT, Unicode(1, 7, "c")) + Zip64Extra({1ull << 33, 1ull << 32}) +
-             Field(EXTRA_UNICODE_PATH, Unicode(1, 9, "p")),
+         ExtraField(EXTRA_UNICODE_COMMENT, UnicodeFieldData(1, 7, "c")) +
+             Zip64Extra({1ull << 33, 1ull << 32}) +
+             ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 9, "p")),
          {1ull << 33, 1ull << 32},
          "p",
          9,
@@ -89,65 +74,68 @@ TEST(ReadCentralExtra, ReadsEachTagItKnowsAndSkipsTheOthers) {
          nullptr},
         {"a Unicode Path with an empty name",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, Unicode(1, 0, "")),
+         ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 0, "")),
          {1, 1},
          "",
          0,
          nullptr},
         {"version 2 is not read",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, Unicode(2, 9, "p")),
+         ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(2, 9, "p")),
          {1, 1},
          nullptr,
          0,
          nullptr},
         {"version 0 is not read",
          Header(1, 1),
-         Field(EXTRA_UNICODE_COMMENT, Unicode(0, 9, "c")),
+         ExtraField(EXTRA_UNICODE_COMMENT, UnicodeFieldData(0, 9, "c")),
          {1, 1},
          nullptr,
          0,
          nullptr},
         {"a field too short for its CRC",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, std::string("\x01\x02\x03\x04", 4)),
+         ExtraField(EXTRA_UNICODE_PATH, std::string("\x01\x02\x03\x04", 4)),
          {1, 1},
          nullptr,
          0,
          nullptr},
         {"only the first field of a tag counts",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, Unicode(1, 1, "first")) +
-             Field(EXTRA_UNICODE_PATH, Unicode(1, 2, "second")),
+         ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 1, "first")) +
+             ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 2, "second")),
          {1, 1},
          "first",
          1,
          nullptr},
         {"a first field of another version hides a second",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, Unicode(2, 1, "first")) +
-             Field(EXTRA_UNICODE_PATH, Unicode(1, 2, "second")),
+         ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(2, 1, "first")) +
+             ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 2, "second")),
          {1, 1},
          nullptr,
          0,
          nullptr},
         {"a field cut by the end of the extra field ends the walk",
          Header(M, 1),
-         Zip64Extra({77}) + Field(EXTRA_UNICODE_PATH, Unicode(1, 9, "cut")).substr(0, 9),
+         Zip64Extra({77}) +
+             ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 9, "cut")).substr(0, 9),
          {77, 1},
          nullptr,
          0,
          nullptr},
         {"the fields after a cut one are not reached",
          Header(1, 1),
-         Field(0x000A, "").substr(0, 2) + Field(EXTRA_UNICODE_PATH, Unicode(1, 9, "p")),
+         ExtraField(0x000A, "").substr(0, 2) +
+             ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 9, "p")),
          {1, 1},
          nullptr,
          0,
          nullptr},
         {"three bytes left over are ignored",
          Header(1, 1),
-         Field(EXTRA_UNICODE_PATH, Unicode(1, 9, "p")) + std::string("\xFF\xFF\xFF", 3),
+         ExtraField(EXTRA_UNICODE_PATH, UnicodeFieldData(1, 9, "p")) +
+             std::string("\xFF\xFF\xFF", 3),
          {1, 1},
          "p",
          9,

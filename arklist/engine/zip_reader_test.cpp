@@ -10,6 +10,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/platform/runtime_error.h"
 
@@ -30,43 +31,9 @@ std::string Fixture(const std::string& name) {
     return s.str();
 }
 
-// One member of an archive the tests build themselves: stored, with the
-// sizes in the local header.
-struct Member {
-    std::string name;
-    std::string data;
-    std::string comment;
-    uint16_t date = 0x1E21;
-};
-
-std::string Le16(uint16_t v) {
-    std::string s;
-    ByteWriter(s).u16(v);
-    return s;
-}
-std::string Le32(uint32_t v) {
-    std::string s;
-    ByteWriter(s).u32(v);
-    return s;
-}
-
-std::string MakeZip(const std::vector<Member>& members) {
-    std::string out, central;
-    for (const Member& m : members) {
-        const uint32_t offset = static_cast<uint32_t>(out.size());
-        const std::string common = Le16(0) + Le16(0) + Le16(0x6000) + Le16(m.date) + Le32(0) +
-                                   Le32(m.data.size()) + Le32(m.data.size()) + Le16(m.name.size());
-        out += Le32(SIG_LOCAL) + Le16(10) + common + Le16(0) + m.name + m.data;
-        central += Le32(SIG_CENTRAL) + Le16(0x031E) + Le16(10) + common + Le16(0) +
-                   Le16(m.comment.size()) + Le16(0) + Le16(0) + Le32(0) + Le32(offset) + m.name +
-                   m.comment;
-    }
-    const uint32_t cdOffset = static_cast<uint32_t>(out.size());
-    out += central;
-    out += Le32(SIG_END) + Le16(0) + Le16(0) + Le16(members.size()) + Le16(members.size()) +
-           Le32(central.size()) + Le32(cdOffset) + Le16(0);
-    return out;
-}
+// The archives the tests build themselves hold stored members, their sizes
+// in the local header.
+using testkit::ZipMember;
 
 std::string Trimmed(const char (&field)[12]) {
     std::string s(field, 12);
@@ -144,7 +111,7 @@ TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
     }
     EXPECT_EQ(back.p.settings.StartDir, "/data/");
     EXPECT_EQ(back.frontend.startingDir, "/data/");
-    EXPECT_EQ(back.frontend.settings["STARTDIR"], "/data/");
+    EXPECT_EQ(back.frontend.Setting("STARTDIR"), "/data/");
     ASSERT_EQ(back.frontend.progress.size(), 1u);
     EXPECT_EQ(back.frontend.progress[0], std::string("File: /data/") + c.file);
 }
@@ -179,7 +146,8 @@ TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
     TestProgram t;
     SearchRun run(t);
     const std::string zip =
-        MakeZip({{"SUB/DIR/A-LONG-NAME.TXT", std::string(12345, 'a'), "", 0x1E21}});
+        testkit::ZipBuilder({{"SUB/DIR/A-LONG-NAME.TXT", std::string(12345, 'a'), "", 0x1E21}})
+            .Build();
     Search(t, run, zip, "ARCHIVE-NAME-LONG.ZIP");
     const std::vector<ElementRecord> e = t.Elements();
     ASSERT_EQ(e.size(), 1u);
@@ -192,15 +160,13 @@ TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
         std::string("PKgh\x06\x00\x15\x00", 8) + "/data/ARCHIVE-NAME-LONG.ZIP";
     EXPECT_EQ(+e[0].archivePos, 1);
     EXPECT_EQ(+e[0].centralPos, static_cast<int32_t>(archiveRecord.size() + 1));
-    const size_t cd = zip.find("PK\x01\x02");
-    const size_t eocd = zip.find("PK\x05\x06");
-    EXPECT_EQ(run.sink.bytes, archiveRecord + zip.substr(cd, eocd - cd));
+    EXPECT_EQ(run.sink.bytes, archiveRecord + testkit::CentralRecordsIn(zip));
 }
 
 TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
     TestProgram t;
     SearchRun run(t);
-    Search(t, run, MakeZip({{"DOCS/README.TXT", "x", "", 0x1E21}}), "U.ZIP");
+    Search(t, run, testkit::ZipBuilder({{"DOCS/README.TXT", "x", "", 0x1E21}}).Build(), "U.ZIP");
     const std::vector<ElementRecord> e = t.Elements();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(std::string(e[0].elementName, 12), "README.TXT  ");
@@ -251,66 +217,52 @@ struct Damage {
 };
 
 std::string Good() {
-    return MakeZip({{"a.txt", "aaaa", "", 0x1E21},
-                    {"b.txt", "bbbbbb", "", 0x1E21},
-                    {"c.txt", "c", "", 0x1E21}});
+    return testkit::ZipBuilder({{"a.txt", "aaaa", "", 0x1E21},
+                                {"b.txt", "bbbbbb", "", 0x1E21},
+                                {"c.txt", "c", "", 0x1E21}})
+        .Build();
 }
 
-size_t NthCentral(const std::string& z, int n) {
-    size_t at = z.find("PK\x01\x02");
-    while (n-- > 0) at = z.find("PK\x01\x02", at + 1);
-    return at;
-}
+using testkit::CentralRecordAt;
+using testkit::LocalRecordAt;
 
 const Damage kDamages[] = {
     {"truncated_in_second_central_record",
-     [](std::string z) { return z.substr(0, NthCentral(z, 1) + 30); }, 1, true, 1},
-    {"truncated_in_first_local_data", [](std::string z) { return z.substr(0, 36); }, 0, true, 0},
+     [](std::string z) { return testkit::TruncatedAt(z, CentralRecordAt(z, 1) + 30); }, 1, true, 1},
+    {"truncated_in_first_local_data", [](std::string z) { return testkit::TruncatedAt(z, 36); }, 0,
+     true, 0},
     {"first_local_signature_zeroed",
-     [](std::string z) {
-         z.replace(0, 4, std::string(4, '\0'));
-         return z;
-     },
-     3, false, 0},
+     [](std::string z) { return testkit::SignatureZeroed(z, LocalRecordAt(z, 0)); }, 3, false, 0},
     {"compressed_size_sends_walk_back_30_bytes",
      [](std::string z) {
-         z.replace(18, 4, Le32(0xFFFFFFE2));
-         return z;
+         return testkit::WithU32At(z, LocalRecordAt(z, 0) + testkit::LOCAL_COMPRESSED_SIZE_AT,
+                                   0xFFFFFFE2);
      },
      3, false, 0},
     {"compressed_size_past_the_end",
      [](std::string z) {
-         z.replace(18, 4, Le32(0x7FFFFFFF));
-         return z;
+         return testkit::WithU32At(z, LocalRecordAt(z, 0) + testkit::LOCAL_COMPRESSED_SIZE_AT,
+                                   0x7FFFFFFF);
      },
      3, false, 0},
     {"central_name_length_past_the_end",
      [](std::string z) {
-         z.replace(NthCentral(z, 2) + 28, 2, Le16(0xFFFF));
-         return z;
+         return testkit::WithU16At(z, CentralRecordAt(z, 2) + testkit::CENTRAL_NAME_LENGTH_AT,
+                                   0xFFFF);
      },
      2, true, 2},
     {"second_central_signature_zeroed",
-     [](std::string z) {
-         z.replace(NthCentral(z, 1), 4, std::string(4, '\0'));
-         return z;
-     },
-     1, true, 1},
+     [](std::string z) { return testkit::SignatureZeroed(z, CentralRecordAt(z, 1)); }, 1, true, 1},
     {"zero_byte_in_second_central_name",
      [](std::string z) {
-         z[NthCentral(z, 1) + 46 + 1] = '\0';
-         return z;
+         return testkit::WithByteAt(z, CentralRecordAt(z, 1) + testkit::CENTRAL_NAME_AT + 1, '\0');
      },
      3, false, 3},
-    {"stub_before_the_first_record", [](std::string z) { return std::string(100, 'M') + z; }, 3,
-     false, 0},
-    {"end_record_cut_short", [](std::string z) { return z.substr(0, z.size() - 5); }, 3, true, 3},
+    {"stub_before_the_first_record",
+     [](std::string z) { return testkit::PrefixedBy(z, std::string(100, 'M')); }, 3, false, 0},
+    {"end_record_cut_short", [](std::string z) { return testkit::CutShortBy(z, 5); }, 3, true, 3},
     {"catalog_record_inside_an_archive",
-     [](std::string z) {
-         z.replace(0, 4, "PKgh");
-         return z;
-     },
-     3, false, 0},
+     [](std::string z) { return testkit::SignatureReplaced(z, 0, SIG_ARCHIVE); }, 3, false, 0},
 };
 
 class DamageTest : public testing::TestWithParam<Damage> {};
@@ -374,7 +326,8 @@ TEST(ReadZipDirectory, NotAnArchiveShowsItsOwnFirstBytesAtEverySize) {
 // An archive of one member whose central record (46 + 60,000 + 10,000
 // bytes) is larger than the read window and starts inside the first one.
 std::string ArchiveWithALargeCentralRecord() {
-    return MakeZip({{std::string(60000, 'n'), "data", std::string(10000, 'c'), 0x1E21}});
+    return testkit::ZipBuilder({{std::string(60000, 'n'), "data", std::string(10000, 'c'), 0x1E21}})
+        .Build();
 }
 
 struct Shrink {
@@ -445,7 +398,8 @@ INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
 TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
     TestProgram t;
     SearchRun run(t);
-    const ZipReadResult r = Search(t, run, MakeZip({{std::string("te\0t", 4), "x", "", 0x1E21}}));
+    const ZipReadResult r =
+        Search(t, run, testkit::ZipBuilder({{std::string("te\0t", 4), "x", "", 0x1E21}}).Build());
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     EXPECT_TRUE(t.boxes.asked.empty());
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{std::string("te\0t", 4)});
@@ -462,8 +416,8 @@ TEST(ReadZipDirectory, StubBeforeTheArchiveFindsTheMovedDirectory) {
 TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
     std::string catalog;
     AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");
-    const std::string zip = MakeZip({{"m.txt", "1", "", 0x1E21}});
-    catalog += zip.substr(zip.find("PK\x01\x02"));
+    const std::string zip = testkit::ZipBuilder({{"m.txt", "1", "", 0x1E21}}).Build();
+    catalog += zip.substr(testkit::CentralRecordAt(zip, 0));
     TestProgram t;
     const ZipReadResult r = ReadCatalog(t, catalog);
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
@@ -480,8 +434,8 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         std::string extra;
         int64_t length;  // the record's 32 bits, read unsigned
     } cases[] = {
-        {"marked, in the field", enginetest::Zip64Extra({12000, 5000}), 12000},
-        {"beyond 32 bits", enginetest::Zip64Extra({6000000000, 5000}), 0xFFFFFFFF},
+        {"marked, in the field", testkit::Zip64Extra({12000, 5000}), 12000},
+        {"beyond 32 bits", testkit::Zip64Extra({6000000000, 5000}), 0xFFFFFFFF},
         {"marked, no field", "", 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
@@ -502,7 +456,7 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         // A search copies the record as it is.
         TestProgram u;
         SearchRun run(u);
-        std::string zip = central + Le32(SIG_END) + std::string(14, '\0') + Le32(0) + Le16(0);
+        const std::string zip = central + testkit::EndRecordBytes({});
         EXPECT_EQ(Search(u, run, zip).end, WalkEnd::EndRecord);
         ASSERT_EQ(u.Elements().size(), 1u);
         EXPECT_EQ(static_cast<uint32_t>(u.Elements()[0].fileLength), c.length);
@@ -521,12 +475,12 @@ TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
 }
 
 TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
-    std::vector<Member> members;
+    std::vector<ZipMember> members;
     for (int i = 0; i < 2000; ++i)
         members.push_back({"m" + std::to_string(i) + ".txt", "data", "", 0x1E21});
     TestProgram t;
     SearchRun run(t);
-    MemorySource source(MakeZip(members));
+    MemorySource source(testkit::ZipBuilder(members).Build());
     const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "M.ZIP", ReadAs::Catalog);
     EXPECT_EQ(r.elements, 2000u);
     // About 170 KB of headers: a handful of 64 KiB windows, not one read per header.
@@ -581,11 +535,11 @@ class FullOnceSink : public MemorySink {
 };
 
 std::string ManyMembers(int n) {
-    std::vector<Member> members;
+    std::vector<ZipMember> members;
     for (int i = 0; i < n; ++i) {
         members.push_back({"m" + std::to_string(i) + ".txt", "data", "", 0x1E21});
     }
-    return MakeZip(members);
+    return testkit::ZipBuilder(members).Build();
 }
 
 TEST(ReadZipDirectoryErrors, RetryRunsTheFailedReadAgain) {
@@ -647,10 +601,9 @@ TEST(ReadZipDirectoryErrors, FullDiskAnsweredYesWritesTheCatalogOnce) {
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     ASSERT_EQ(t.boxes.asked.size(), 1u);
     EXPECT_EQ(t.boxes.asked[0].text, "Disk is full. Continue?");
-    const size_t cd = zip.find("PK\x01\x02");
     std::string archiveRecord;
     AppendPathRecord(archiveRecord, SIG_ARCHIVE, "/d/", "A.ZIP");
-    EXPECT_EQ(sink.bytes, archiveRecord + zip.substr(cd, zip.rfind("PK\x05\x06") - cd));
+    EXPECT_EQ(sink.bytes, archiveRecord + testkit::CentralRecordsIn(zip));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/partial_copy.h"
 #include "arklist/platform/testing_support.h"
 
@@ -18,10 +19,11 @@ namespace {
 
 using platform_testing::ErrorOf;
 using platform_testing::Exists;
-using platform_testing::FaultyCalls;
 using platform_testing::ReadFile;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
+using testkit::Call;
+using testkit::FailingCalls;
 
 class BinaryFileTest : public ::testing::Test {
   protected:
@@ -64,7 +66,7 @@ TEST_F(BinaryFileTest, ReadExactRaises62WhenTheFileIsShort) {
 TEST_F(BinaryFileTest, ALargeReadIsOneSystemCall) {
     std::string big(3 << 20, 'x');
     WriteFile(dir / "big.bin", big);
-    FaultyCalls calls;
+    FailingCalls calls;
     ScopedSystemCalls seam(calls);
     file.Open(dir / "big.bin", OpenMode::Read);
     std::string out(big.size(), '\0');
@@ -123,23 +125,19 @@ TEST_F(BinaryFileTest, OpenRaisesTheNumberOfItsFailure) {
 TEST_F(BinaryFileTest, InjectedSystemFailuresRaiseTheirNumbers) {
     struct Case {
         const char* name;
-        int FaultyCalls::*field;
+        Call call;
         int errnoValue;
         int16_t number;
     };
     const Case cases[] = {
-        {"open EACCES", &FaultyCalls::openErrno, EACCES, 70},
-        {"open EMFILE", &FaultyCalls::openErrno, EMFILE, 67},
-        {"read EIO", &FaultyCalls::preadErrno, EIO, 57},
-        {"write ENOSPC", &FaultyCalls::pwriteErrno, ENOSPC, 61},
-        {"write EDQUOT", &FaultyCalls::pwriteErrno, EDQUOT, 61},
-        {"flush EIO", &FaultyCalls::fsyncErrno, EIO, 57},
-        {"close ENOSPC", &FaultyCalls::closeErrno, ENOSPC, 61},
+        {"open EACCES", Call::Open, EACCES, 70},    {"open EMFILE", Call::Open, EMFILE, 67},
+        {"read EIO", Call::PRead, EIO, 57},         {"write ENOSPC", Call::PWrite, ENOSPC, 61},
+        {"write EDQUOT", Call::PWrite, EDQUOT, 61}, {"flush EIO", Call::FSync, EIO, 57},
+        {"close ENOSPC", Call::Close, ENOSPC, 61},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FaultyCalls calls;
-        calls.*c.field = c.errnoValue;
+        FailingCalls calls({c.call, c.errnoValue});
         ScopedSystemCalls seam(calls);
         BinaryFile f;
         const int16_t n = ErrorOf([&] {
@@ -255,8 +253,7 @@ TEST_F(BinaryFileTest, CopyOntoItselfKeepsTheFile) {
 
 TEST_F(BinaryFileTest, AFailedCopyKeepsTheOldTargetAndLeavesNoTemporaryFile) {
     WriteFile(dir / "old.ark", "old catalog");
-    FaultyCalls calls;
-    calls.pwriteErrno = ENOSPC;
+    FailingCalls calls({Call::PWrite, ENOSPC});
     {
         ScopedSystemCalls seam(calls);
         EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / "old.ark"); }), err::DISK_FULL);

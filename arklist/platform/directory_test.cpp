@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/testing_support.h"
 #include "win16/drives.h"
 
@@ -15,13 +16,15 @@ namespace platform {
 namespace {
 
 using platform_testing::ErrorOf;
-using platform_testing::FaultyCalls;
 using platform_testing::PrivateMountsUnavailable;
 using platform_testing::RunningAsRoot;
 using platform_testing::ScopedEnv;
 using platform_testing::ScopedMount;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
+using testkit::Call;
+using testkit::FailingCalls;
+using testkit::FailRule;
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -75,8 +78,7 @@ TEST_F(DirectoryTest, ListingOneNameAtATimeEndsWithTheEmptyText) {
 TEST_F(DirectoryTest, ListingRaisesForAMissingOrUnreadableDirectory) {
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "absent", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "A.ZIP", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
-    FaultyCalls calls;
-    calls.opendirErrno = EACCES;
+    FailingCalls calls({Call::OpenDir, EACCES});
     ScopedSystemCalls seam(calls);
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir.path(), ATTR_DIRECTORY); }), err::PERMISSION_DENIED);
 }
@@ -165,17 +167,14 @@ TEST_F(DirectoryTest, PermissionsRefusedShowAsReadOnlyAndAsADirectoryToSkip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FaultyCalls calls;
-        calls.accessErrno = c.error;
-        calls.accessModes = c.refused;
+        FailingCalls calls({Call::Access, c.error, "", FailRule::kAlways, c.refused});
         ScopedSystemCalls seam(calls);
         EXPECT_EQ(GetAttr(dir / c.name), c.attributes);
     }
 }
 
 TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {
-    FaultyCalls calls;
-    calls.accessErrno = EACCES;
+    FailingCalls calls({Call::Access, EACCES});
     ScopedSystemCalls seam(calls);
     EXPECT_EQ(GetAttr(dir / "A.ZIP"), ATTR_READONLY);
     EXPECT_EQ(GetAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);

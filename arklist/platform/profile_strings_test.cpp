@@ -5,16 +5,18 @@
 
 #include <cerrno>
 
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/system_calls.h"
 #include "arklist/platform/testing_support.h"
 
 namespace platform {
 namespace {
 
-using platform_testing::FaultyCalls;
 using platform_testing::ReadFile;
 using platform_testing::TempDir;
 using platform_testing::WriteFile;
+using testkit::Call;
+using testkit::FailingCalls;
 
 class ProfileStringsTest : public ::testing::Test {
   protected:
@@ -56,8 +58,7 @@ TEST_F(ProfileStringsTest, WritesAValueAndKeepsTheOtherLines) {
 
 TEST_F(ProfileStringsTest, AWriteThatFailsAnswersFalseAndChangesNothing) {
     const std::string before = ReadFile(ini);
-    FaultyCalls calls;
-    calls.renameErrno = EACCES;
+    FailingCalls calls({Call::Rename, EACCES});
     {
         ScopedSystemCalls seam(calls);
         EXPECT_FALSE(WriteProfileValue("Arklist", "SORT", "4", ini));

@@ -4,13 +4,15 @@
 
 #include <cerrno>
 
+#include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/testing_support.h"
 
 namespace platform {
 namespace {
 
-using platform_testing::FaultyCalls;
 using platform_testing::TempDir;
+using testkit::Call;
+using testkit::FailingCalls;
 
 struct ErrnoCase {
     int errnoValue;
@@ -63,8 +65,7 @@ TEST(ErrorNumberForErrno, MissingFileIs53AndMissingDirectoryIs76) {
 // vanished as the file was missed makes the error 76.
 TEST(ErrorNumberForErrno, AsksTheSystemWhetherTheDirectoryIsThere) {
     TempDir dir;
-    FaultyCalls calls;
-    calls.statErrno = ENOENT;
+    FailingCalls calls({Call::Stat, ENOENT});
     ScopedSystemCalls seam(calls);
     EXPECT_EQ(ErrorNumberForErrno(ENOENT, Target::File, dir / "absent.zip"), 76);
 }

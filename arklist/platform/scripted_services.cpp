@@ -33,12 +33,15 @@ int16_t EscapeAnswer(int16_t flags) {
 
 int16_t ScriptedMessageBoxes::MsgBox(const std::string& text, int16_t flags,
                                      const std::string& title) {
-    asked.push_back({text, flags, title});
+    const AskedBox box{text, flags, title};
+    asked.push_back(box);
+    if (onAsk) onAsk(box);
     if (!answers.empty()) {
         const int16_t a = answers.front();
         answers.pop_front();
         return a;
     }
+    if (onUnscripted && ButtonAnswers(flags).size() > 1) onUnscripted(box);
     if (fallback != 0) return fallback;
     const int16_t escape = EscapeAnswer(flags);
     return escape != 0 ? escape : ButtonAnswers(flags).front();

@@ -23,7 +23,10 @@ struct AskedBox {
 
 // Answers each box with the next answer of `answers`. When the script has
 // run out it answers `fallback` if that is not 0, else as Escape would
-// (EscapeAnswer), else with the box's first button. Every box is recorded.
+// (EscapeAnswer), else with the box's first button. Every box is recorded,
+// and `onAsk` sees it before it is answered. A box with more than an OK
+// button that comes after the script has run out is also given to
+// `onUnscripted`, for a test that scripts every question to fail on it.
 class ScriptedMessageBoxes : public MessageBoxes {
   public:
     ScriptedMessageBoxes() = default;
@@ -33,6 +36,8 @@ class ScriptedMessageBoxes : public MessageBoxes {
     std::deque<int16_t> answers;
     int16_t fallback = 0;
     std::vector<AskedBox> asked;
+    std::function<void(const AskedBox&)> onAsk;
+    std::function<void(const AskedBox&)> onUnscripted;
 };
 
 // The answer that Escape or the close button gives for a box with `flags`:

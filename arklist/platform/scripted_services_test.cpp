@@ -42,6 +42,25 @@ TEST(ScriptedMessageBoxes, WithoutScriptAnswersTheFallbackOrAsEscapeWould) {
     EXPECT_EQ(boxes.MsgBox("x", mb::ABORTRETRYIGNORE, ""), mb::IDIGNORE);
 }
 
+TEST(ScriptedMessageBoxes, ShowsEachBoxToTheTestBeforeItIsAnswered) {
+    ScriptedMessageBoxes boxes({mb::IDRETRY});
+    std::vector<std::string> seen;
+    boxes.onAsk = [&](const AskedBox& box) { seen.push_back(box.text + "|" + box.title); };
+    boxes.MsgBox("Disk is full.", mb::ABORTRETRYIGNORE, "Arklist Error #61");
+    boxes.MsgBox("Done", mb::OK, "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Disk is full.|Arklist Error #61", "Done|"}));
+}
+
+TEST(ScriptedMessageBoxes, NamesTheQuestionsTheScriptDidNotAnswer) {
+    ScriptedMessageBoxes boxes({mb::IDYES});
+    std::vector<std::string> unscripted;
+    boxes.onUnscripted = [&](const AskedBox& box) { unscripted.push_back(box.text); };
+    EXPECT_EQ(boxes.MsgBox("Save?", mb::YESNO, ""), mb::IDYES);
+    EXPECT_EQ(boxes.MsgBox("Note", mb::OK + mb::ICONINFORMATION, ""), mb::IDOK);
+    EXPECT_EQ(boxes.MsgBox("Again?", mb::YESNO, ""), mb::IDNO);
+    EXPECT_EQ(unscripted, std::vector<std::string>{"Again?"});
+}
+
 TEST(EscapeAnswer, IsCancelWhereTheBoxHasItElseNoElseOkInAnOkBoxAndNothingInAbortRetryIgnore) {
     const std::pair<int16_t, int16_t> cases[] = {
         {mb::OK, mb::IDOK},

@@ -1,7 +1,7 @@
 // What the platform and win16 tests share: a temporary directory that is
 // removed with its test, small file helpers, an environment variable set for
-// one test, bind mounts that only the test's process sees, and a system-call
-// seam that fails a chosen call.
+// one test, and bind mounts that only the test's process sees. The system
+// calls that fail on request are the kit's (failing_calls_testing.h).
 #pragma once
 
 #include <fcntl.h>
@@ -151,69 +151,6 @@ class ScopedEnv {
   private:
     const char* name_;
     std::optional<std::string> old_;
-};
-
-// Counts reads and fails the chosen calls with the chosen errno; every other
-// call goes to the real system.
-class FaultyCalls : public platform::SystemCalls {
-  public:
-    int openErrno = 0, preadErrno = 0, pwriteErrno = 0, fsyncErrno = 0, closeErrno = 0,
-        renameErrno = 0, opendirErrno = 0, accessErrno = 0, mkstempErrno = 0, fchmodErrno = 0,
-        statErrno = 0;
-    // Fails only the open of paths containing this text (all when empty).
-    std::string openMatch;
-    // Fails only the access calls that ask for one of these bits (R_OK,
-    // W_OK, X_OK); all of them when 0.
-    int accessModes = 0;
-    int preads = 0;
-
-    int Open(const char* path, int flags, mode_t mode) override {
-        if (openErrno && std::string(path).find(openMatch) != std::string::npos)
-            return Fail(openErrno);
-        return SystemCalls::Open(path, flags, mode);
-    }
-    ssize_t PRead(int fd, void* b, size_t n, off_t o) override {
-        ++preads;
-        return preadErrno ? Fail(preadErrno) : SystemCalls::PRead(fd, b, n, o);
-    }
-    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
-        return pwriteErrno ? Fail(pwriteErrno) : SystemCalls::PWrite(fd, b, n, o);
-    }
-    int FSync(int fd) override { return fsyncErrno ? Fail(fsyncErrno) : SystemCalls::FSync(fd); }
-    int Close(int fd) override {
-        const int r = SystemCalls::Close(fd);
-        return closeErrno ? Fail(closeErrno) : r;
-    }
-    int Rename(const char* a, const char* b) override {
-        return renameErrno ? Fail(renameErrno) : SystemCalls::Rename(a, b);
-    }
-    int Access(const char* path, int mode) override {
-        if (accessErrno && (accessModes == 0 || (mode & accessModes) != 0))
-            return Fail(accessErrno);
-        return SystemCalls::Access(path, mode);
-    }
-    int Stat(const char* path, struct stat* st) override {
-        return statErrno ? Fail(statErrno) : SystemCalls::Stat(path, st);
-    }
-    int MkStemp(char* pattern) override {
-        return mkstempErrno ? Fail(mkstempErrno) : SystemCalls::MkStemp(pattern);
-    }
-    int FChmod(int fd, mode_t mode) override {
-        return fchmodErrno ? Fail(fchmodErrno) : SystemCalls::FChmod(fd, mode);
-    }
-    DIR* OpenDir(const char* path) override {
-        if (opendirErrno) {
-            errno = opendirErrno;
-            return nullptr;
-        }
-        return SystemCalls::OpenDir(path);
-    }
-
-  private:
-    static int Fail(int e) {
-        errno = e;
-        return -1;
-    }
 };
 
 }  // namespace platform_testing

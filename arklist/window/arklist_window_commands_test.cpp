@@ -52,7 +52,7 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
 
     // A new search on an open catalog, then Save writes over the file.
-    WriteFile(root_ / "zips" / "MORE.ZIP", BuildZip({Member("NEW.TXT", "n")}));
+    WriteFile(root_ / "zips" / "MORE.ZIP", testkit::ZipBuilder({Member("NEW.TXT", "n")}).Build());
     w.StartDiskSearch();
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK) modified");
     const std::string second = p_.catalog.TempCatalogPath;
@@ -116,7 +116,7 @@ TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
     w.StartDiskSearch();
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     // Only a new search can see the archive added now.
-    WriteFile(root_ / "zips" / "MORE.ZIP", BuildZip({Member("NEW.TXT", "n")}));
+    WriteFile(root_ / "zips" / "MORE.ZIP", testkit::ZipBuilder({Member("NEW.TXT", "n")}).Build());
     w.mnuSearchLoad->trigger();
     EXPECT_EQ(catalogs_.openCalls, 1);
     EXPECT_EQ(p_.catalog.zrMBA.count, 6u);

@@ -33,116 +33,207 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     EXPECT_FALSE(w.mnuSearchStop->isEnabled());
 }
 
-TEST_F(WindowTest, DownAtTheBottomShiftsThePageByOneLine) {
+// The paging of a catalog, one row for each way of moving through it. How
+// many lines a page holds depends on the window, so a row writes a line
+// number as it depends on the page: "kPage - 1" is the page's last line,
+// "100 - kPage" the first line of the last page of 100 elements.
+struct Lines {
+    int fixed = 0;
+    int pages = 0;                        // times the lines of a page
+    constexpr Lines(int n) : fixed(n) {}  // a plain number of lines
+    constexpr Lines(int n, int p) : fixed(n), pages(p) {}
+    int For(int page) const { return fixed + pages * page; }
+};
+constexpr Lines kPage{0, 1};
+constexpr Lines operator+(Lines a, int n) { return {a.fixed + n, a.pages}; }
+constexpr Lines operator-(Lines a, int n) { return {a.fixed - n, a.pages}; }
+constexpr Lines operator-(int n, Lines a) { return {n - a.fixed, -a.pages}; }
+constexpr Lines operator*(int k, Lines a) { return {k * a.fixed, k * a.pages}; }
+
+// What one step does: a key on the list (`times` times), a value set on the
+// scroll bar, or a click on a line of the page.
+struct Input {
+    enum Kind { Key, ScrollTo, ClickLine } kind = Key;
+    int what = 0;
+    Lines times = 1;
+};
+Input Press(Qt::Key key, Lines times = 1) { return {Input::Key, key, times}; }
+Input ScrollTo(int value) { return {Input::ScrollTo, value}; }
+Input ClickLine(int line) { return {Input::ClickLine, line}; }
+
+// The state after a step, where the row says it: the scroll bar's value
+// (the element's number from 0), the page's first element, the selected
+// line, the lines of the page, the element label.
+struct PagingStep {
+    const char* what = "";
+    Input input{};
+    std::optional<Lines> value{};
+    std::optional<Lines> top{};
+    std::optional<Lines> selected{};
+    std::optional<Lines> count{};
+    std::optional<std::string> elementLabel{};
+    bool topKept = false;     // the page's first element as before the step
+    bool onLastLine = false;  // the selection on the page's last line
+};
+
+struct PagingCase {
+    const char* name = "";
+    int elements = 0;                  // E0000000, E0000001, ... in the store
+    std::vector<std::string> names{};  // in place of the numbered elements
+    bool scrollBarShown = true;
+    std::optional<int> maximum{};
+    std::vector<PagingStep> steps{};
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
+const PagingCase kPagingCases[] = {
+    {.name = "DownAtTheBottomShiftsThePageByOneLine",
+     .elements = 100,
+     .maximum = 99,
+     .steps = {{.what = "down to the page's last line",
+                .input = Press(Qt::Key_Down, kPage - 1),
+                .value = kPage - 1,
+                .top = 0,
+                .selected = kPage - 1},
+               {.what = "down below it: the page shifts",
+                .input = Press(Qt::Key_Down),
+                .value = kPage,
+                .top = 1,
+                .selected = kPage - 1,
+                .count = kPage},
+               {.what = "inside the page: only the selection moves",
+                .input = Press(Qt::Key_Up),
+                .top = 1,
+                .selected = kPage - 2}}},
+    {.name = "EndRebuildsThePageAndHomeReturnsToTheStart",
+     .elements = 100,
+     .steps = {{.what = "end",
+                .input = Press(Qt::Key_End),
+                .value = 99,
+                .top = 100 - kPage,
+                .selected = kPage - 1,
+                .count = kPage},
+               {.what = "home",
+                .input = Press(Qt::Key_Home),
+                .value = 0,
+                .top = 0,
+                .selected = 0,
+                .count = kPage}}},
+    {.name = "PageDownAndUpMoveByOneLineLessThanAPage",
+     .elements = 100,
+     .steps =
+         {{.what = "page down", .input = Press(Qt::Key_PageDown), .value = kPage - 1, .top = 0},
+          {.what = "a jump below the page puts the element on the last line",
+           .input = Press(Qt::Key_PageDown),
+           .value = 2 * (kPage - 1),
+           .onLastLine = true},
+          {.what = "page up", .input = Press(Qt::Key_PageUp), .value = kPage - 1},
+          {.what = "page up to the first", .input = Press(Qt::Key_PageUp), .value = 0},
+          {.what = "page up at the first", .input = Press(Qt::Key_PageUp), .value = 0}}},
+    {.name = "ShortCatalogHidesTheScrollBarAndPageDownGoesToTheLast",
+     .names = {"A.TXT", "B.TXT", "C.TXT"},
+     .scrollBarShown = false,
+     .steps = {{.what = "page down", .input = Press(Qt::Key_PageDown), .value = 2, .selected = 2}}},
+    {.name = "ClickInsideThePageMovesTheScrollBar",
+     .elements = 100,
+     .steps = {{.what = "end", .input = Press(Qt::Key_End)},
+               {.what = "a click shows no details",
+                .input = ClickLine(2),
+                .selected = 2,
+                .elementLabel = "",
+                .topKept = true}}},
+    {.name = "DraggingTheScrollBarInsideThePageOnlyMovesTheSelection",
+     .elements = 100,
+     .steps = {{.what = "inside the page", .input = ScrollTo(3), .top = 0, .selected = 3},
+               {.what = "a jump below: the element is the last line",
+                .input = ScrollTo(60),
+                .top = 60 - (kPage - 1)},
+               {.what = "a jump above: the element is the first line",
+                .input = ScrollTo(20),
+                .top = 20,
+                .selected = 0}}},
+    {.name = "AHundredThousandElementsScrollToTheLast",
+     .elements = 100000,
+     .maximum = 99999,
+     .steps =
+         {{.what = "end", .input = Press(Qt::Key_End), .value = 99999, .top = 100000 - kPage}}},
+};
+
+class WindowPagingTest : public WindowTest, public ::testing::WithParamInterface<PagingCase> {
+  protected:
+    QString Numbered(int element) const { return QString::asprintf("E%07d", element); }
+};
+
+TEST_P(WindowPagingTest, MovesThroughTheCatalogAsTheRowSays) {
+    const PagingCase& c = GetParam();
     Start();
-    FillNumbered(100);
+    if (c.names.empty()) {
+        FillNumbered(c.elements);
+    } else {
+        FillStore(c.names);
+    }
     const int page = window_->LinesPerPage();
     ASSERT_GT(page, 2);
-    EXPECT_TRUE(window_->lstZipNamesvs->isVisible());
-    EXPECT_EQ(window_->lstZipNamesvs->maximum(), 99);
-    for (int i = 0; i < page - 1; ++i) Key(Qt::Key_Down);
-    EXPECT_EQ(Value(), page - 1);
-    EXPECT_EQ(Selected(), page - 1);
-    EXPECT_EQ(window_->PageTop(), 0);
-
-    Key(Qt::Key_Down);
-    EXPECT_EQ(Value(), page);
-    EXPECT_EQ(window_->PageTop(), 1);
-    EXPECT_EQ(window_->lstZipNames->count(), page);
-    EXPECT_EQ(Selected(), page - 1);
-    EXPECT_TRUE(Line(0).startsWith("E0000001"));
-    EXPECT_TRUE(Line(page - 1).startsWith(QString::asprintf("E%07d", page)));
-
-    Key(Qt::Key_Up);  // inside the page: only the selection moves
-    EXPECT_EQ(window_->PageTop(), 1);
-    EXPECT_EQ(Selected(), page - 2);
+    EXPECT_EQ(window_->lstZipNamesvs->isVisible(), c.scrollBarShown);
+    if (c.maximum) {
+        EXPECT_EQ(window_->lstZipNamesvs->maximum(), *c.maximum);
+    }
+    for (const PagingStep& step : c.steps) {
+        SCOPED_TRACE(step.what);
+        const int topBefore = window_->PageTop();
+        switch (step.input.kind) {
+            case Input::Key:
+                for (int i = 0; i < step.input.times.For(page); ++i) Key(step.input.what);
+                break;
+            case Input::ScrollTo:
+                window_->lstZipNamesvs->setValue(step.input.what);
+                break;
+            case Input::ClickLine: {
+                QListWidget* list = window_->lstZipNames;
+                const QRect rect = list->visualItemRect(list->item(step.input.what));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                break;
+            }
+        }
+        if (step.value) {
+            EXPECT_EQ(Value(), step.value->For(page));
+        }
+        if (step.top) {
+            EXPECT_EQ(window_->PageTop(), step.top->For(page));
+        }
+        if (step.topKept) {
+            EXPECT_EQ(window_->PageTop(), topBefore);
+        }
+        if (step.selected) {
+            EXPECT_EQ(Selected(), step.selected->For(page));
+        }
+        if (step.onLastLine) {
+            EXPECT_EQ(Selected(), window_->lstZipNames->count() - 1);
+        }
+        if (step.count) {
+            EXPECT_EQ(window_->lstZipNames->count(), step.count->For(page));
+        }
+        if (step.elementLabel) {
+            EXPECT_EQ(window_->lblElement->text().toStdString(), *step.elementLabel);
+        }
+        // Every page holds at most a page of lines, the elements from its
+        // first on, and the selected line is the scroll bar's element.
+        const int count = window_->lstZipNames->count();
+        EXPECT_LE(count, page);
+        if (c.names.empty() && count > 0) {
+            EXPECT_EQ(Selected(), Value() - window_->PageTop());
+            EXPECT_TRUE(Line(0).startsWith(Numbered(window_->PageTop())));
+            EXPECT_TRUE(Line(count - 1).startsWith(Numbered(window_->PageTop() + count - 1)));
+            EXPECT_TRUE(Line(Selected()).startsWith(Numbered(Value())));
+        }
+    }
 }
 
-TEST_F(WindowTest, EndRebuildsThePageAndHomeReturnsToTheStart) {
-    Start();
-    FillNumbered(100);
-    const int page = window_->LinesPerPage();
-    Key(Qt::Key_End);
-    EXPECT_EQ(Value(), 99);
-    EXPECT_EQ(window_->PageTop(), 100 - page);
-    EXPECT_EQ(window_->lstZipNames->count(), page);
-    EXPECT_EQ(Selected(), page - 1);
-    EXPECT_TRUE(Line(page - 1).startsWith("E0000099"));
-
-    Key(Qt::Key_Home);
-    EXPECT_EQ(Value(), 0);
-    EXPECT_EQ(window_->PageTop(), 0);
-    EXPECT_EQ(Selected(), 0);
-    EXPECT_TRUE(Line(0).startsWith("E0000000"));
-    EXPECT_EQ(window_->lstZipNames->count(), page);
-}
-
-TEST_F(WindowTest, PageDownAndUpMoveByOneLineLessThanAPage) {
-    Start();
-    FillNumbered(100);
-    const int page = window_->LinesPerPage();
-    Key(Qt::Key_PageDown);
-    EXPECT_EQ(Value(), page - 1);
-    EXPECT_EQ(window_->PageTop(), 0);
-    Key(Qt::Key_PageDown);
-    EXPECT_EQ(Value(), 2 * (page - 1));
-    // A jump below the page puts the element on the last line.
-    EXPECT_EQ(Selected(), window_->lstZipNames->count() - 1);
-    EXPECT_TRUE(Line(Selected()).startsWith(QString::asprintf("E%07d", 2 * (page - 1))));
-    Key(Qt::Key_PageUp);
-    EXPECT_EQ(Value(), page - 1);
-    Key(Qt::Key_PageUp);
-    EXPECT_EQ(Value(), 0);
-    Key(Qt::Key_PageUp);
-    EXPECT_EQ(Value(), 0);
-}
-
-TEST_F(WindowTest, ShortCatalogHidesTheScrollBarAndPageDownGoesToTheLast) {
-    Start();
-    FillStore({"A.TXT", "B.TXT", "C.TXT"});
-    EXPECT_FALSE(window_->lstZipNamesvs->isVisible());
-    Key(Qt::Key_PageDown);
-    EXPECT_EQ(Value(), 2);
-    EXPECT_EQ(Selected(), 2);
-}
-
-TEST_F(WindowTest, ClickInsideThePageMovesTheScrollBar) {
-    Start();
-    FillNumbered(100);
-    Key(Qt::Key_End);
-    const int top = window_->PageTop();
-    QListWidget* list = window_->lstZipNames;
-    const QRect rect = list->visualItemRect(list->item(2));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(Selected(), 2);
-    EXPECT_EQ(Value(), top + 2);
-    EXPECT_EQ(window_->PageTop(), top);
-    EXPECT_EQ(window_->lblElement->text(), "");  // a click shows no details
-}
-
-TEST_F(WindowTest, DraggingTheScrollBarInsideThePageOnlyMovesTheSelection) {
-    Start();
-    FillNumbered(100);
-    window_->lstZipNamesvs->setValue(3);
-    EXPECT_EQ(window_->PageTop(), 0);
-    EXPECT_EQ(Selected(), 3);
-    window_->lstZipNamesvs->setValue(60);  // a jump below: the element is the last line
-    EXPECT_EQ(window_->PageTop(), 60 - (window_->LinesPerPage() - 1));
-    window_->lstZipNamesvs->setValue(20);  // a jump above: the element is the first line
-    EXPECT_EQ(window_->PageTop(), 20);
-    EXPECT_EQ(Selected(), 0);
-}
-
-TEST_F(WindowTest, AHundredThousandElementsScrollToTheLast) {
-    Start();
-    FillNumbered(100000);
-    EXPECT_EQ(window_->lstZipNamesvs->maximum(), 99999);
-    Key(Qt::Key_End);
-    EXPECT_EQ(Value(), 99999);
-    EXPECT_EQ(window_->PageTop(), 100000 - window_->LinesPerPage());
-    EXPECT_TRUE(Line(Selected()).startsWith("E0099999"));
-    EXPECT_LE(window_->lstZipNames->count(), window_->LinesPerPage());
-}
+INSTANTIATE_TEST_SUITE_P(Paging, WindowPagingTest, ::testing::ValuesIn(kPagingCases),
+                         [](const ::testing::TestParamInfo<PagingCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // --- first-letter search --------------------------------------------------
 

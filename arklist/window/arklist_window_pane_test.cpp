@@ -49,9 +49,10 @@ TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
         "A\xC2\x9B"
         "2J.ZIP";  // U+009B, CSI
     WriteFile(root_ / "zips" / zip,
-              BuildZip({Member("d/\xE2\x80\xAE"
-                               "txt.exe",  // U+202E, a right-to-left override
-                               "x", 0, "\xE2\x81\xA6note\xC2\x85")}));  // U+2066, U+0085
+              testkit::ZipBuilder({Member("d/\xE2\x80\xAE"
+                                          "txt.exe",  // U+202E, a right-to-left override
+                                          "x", 0, "\xE2\x81\xA6note\xC2\x85")})
+                  .Build());  // U+2066, U+0085
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
@@ -112,7 +113,7 @@ TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
 // A catalog file replaced on disk after it was read: Delete must not take
 // the archive that the new file names at the element's position.
 TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
-    WriteFile(root_ / "zips" / "A.ZIP", BuildZip({Member("ONE.TXT", "1")}));
+    WriteFile(root_ / "zips" / "A.ZIP", testkit::ZipBuilder({Member("ONE.TXT", "1")}).Build());
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
@@ -125,7 +126,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
     // A.ZIP's stood.
     std::string other = read;
     other.replace(name, 5, "B.ZIP");
-    WriteFile(root_ / "zips" / "B.ZIP", BuildZip({Member("TWO.TXT", "2")}));
+    WriteFile(root_ / "zips" / "B.ZIP", testkit::ZipBuilder({Member("TWO.TXT", "2")}).Build());
     std::string startDirThere = read;
     startDirThere.replace(record, 4, "PKef");
 
@@ -217,7 +218,7 @@ class TrashWindowTest : public WindowTest {
 };
 
 TEST_F(TrashWindowTest, DeleteMovesTheArchiveToTheTrashNamingItsElements) {
-    WriteFile(root_ / "zips" / "ONE.ZIP", BuildZip({Member("ZZZ.TXT", "1")}));
+    WriteFile(root_ / "zips" / "ONE.ZIP", testkit::ZipBuilder({Member("ZZZ.TXT", "1")}).Build());
     const struct {
         int key;  // the line Delete is pressed on, by name: CHESS.EXE ... ZZZ.TXT
         const char* archive;

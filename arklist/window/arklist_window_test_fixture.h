@@ -1,6 +1,6 @@
 // The fixture of the main window's tests: a program folder and a search
-// scope in a temporary directory, the window on the scripted seams and the
-// bound library, and helpers that fill the catalog and drive the list.
+// scope in a temporary directory, the window on the kit's scripted seams and
+// the build's library, and helpers that fill the catalog and drive the list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/scripted_services.h"
@@ -47,19 +49,6 @@ inline ElementRecord Element(const std::string& name, const std::string& zip, in
     e.fileDate = date;
     e.fileLength = length;
     return e;
-}
-
-inline ZipMember Member(const std::string& name, const std::string& data, uint16_t time = 0,
-                        const std::string& comment = "", uint16_t method = 0,
-                        uint32_t compressedSize = 0xFFFFFFFF) {
-    ZipMember m;
-    m.name = name;
-    m.data = data;
-    m.time = time;
-    m.comment = comment;
-    m.method = method;
-    m.compressedSize = compressedSize;
-    return m;
 }
 
 inline std::string IniValue(const fs::path& ini, const std::string& key) {
@@ -94,11 +83,8 @@ class WindowTest : public ::testing::Test {
         p_.values.ViewerDir = p_.values.WinDir;
         p_.values.DefaultStartDir = p_.values.AppDir;
         p_.values.CatalogFilter = std::string("Zip Catalogs (*.ARK)\0*.ARK\0", 27);
-        p_.services = {.boxes = &boxes_,
-                       .ending = &ending_,
-                       .events = &events_,
-                       .pointer = &pointer_,
-                       .bvapi = &BoundLibrary()};
+        ASSERT_EQ(testkit::BuildLibraryError(), "");
+        p_.services = seams_.For(testkit::BuildLibrary());
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
@@ -107,8 +93,7 @@ class WindowTest : public ::testing::Test {
 
     void TearDown() override {
         window_.reset();
-        if (p_.catalog.zrMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrMBA);
-        if (p_.catalog.zrtMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrtMBA);
+        testkit::FreeStores(p_);
         fs::current_path(savedDir_);
         if (savedTmp_) {
             setenv("TMPDIR", savedTmp_->c_str(), 1);
@@ -172,13 +157,15 @@ class WindowTest : public ::testing::Test {
     // The zips/ folder with two archives, five members in all.
     void MakeArchives() {
         WriteFile(root_ / "zips" / "TOOLS.ZIP",
-                  BuildZip({Member("README.TXT", std::string(12345, 'r'), 0x6000),
-                            Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8,
-                                   1250)}));
+                  testkit::ZipBuilder(
+                      {Member("README.TXT", std::string(12345, 'r'), 0x6000),
+                       Member("docs/MANUAL.DOC", std::string(3000, 'm'), 0, "the manual", 8, 1250)})
+                      .Build());
         WriteFile(root_ / "zips" / "GAMES.ZIP",
-                  BuildZip({Member("CHESS.EXE", std::string(999, 'c')),
-                            Member("MINES.EXE", std::string(5000, 'x')),
-                            Member("README.TXT", std::string(10, 'z'))}));
+                  testkit::ZipBuilder({Member("CHESS.EXE", std::string(999, 'c')),
+                                       Member("MINES.EXE", std::string(5000, 'x')),
+                                       Member("README.TXT", std::string(10, 'z'))})
+                      .Build());
     }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -193,10 +180,11 @@ class WindowTest : public ::testing::Test {
     fs::path root_, app_, savedDir_;
     std::optional<std::string> savedTmp_, savedDataHome_;
     Program p_;
-    platform::ScriptedMessageBoxes boxes_;
-    platform::RecordingEnding ending_;
-    platform::ScriptedEventPump events_;
-    platform::NullPointer pointer_;
+    testkit::TestServices seams_;  // the window stands in for its front end
+    platform::ScriptedMessageBoxes& boxes_ = seams_.boxes;
+    platform::RecordingEnding& ending_ = seams_.ending;
+    platform::ScriptedEventPump& events_ = seams_.events;
+    testkit::RecordingPointer& pointer_ = seams_.pointer;
     ScriptedScopeDialogs scope_;
     ScriptedCatalogDialogs catalogs_;
     RecordingStarter starter_;

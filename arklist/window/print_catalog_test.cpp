@@ -10,16 +10,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/program.h"
-#include "arklist/engine/silent_frontend.h"
 #include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/platform/application.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/gui/pdf_testing.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/platform/runtime_error.h"
@@ -46,21 +46,6 @@ constexpr double kYTolerance = 40;
 constexpr double kXTolerance = 20;
 
 double X(double points) { return pdf_testing::Twips(points) - kMarginTwips; }
-
-// Shows nothing, but keeps the settings the commands write.
-class RecordingFrontend : public SilentFrontend {
-  public:
-    void WriteSetting(const std::string& key, const std::string& value) override {
-        settings[key] = value;
-    }
-    std::map<std::string, std::string> settings;
-};
-
-class RecordingPointer : public platform::Pointer {
-  public:
-    void SetMousePointer(int16_t pointer) override { shapes.push_back(pointer); }
-    std::vector<int16_t> shapes;
-};
 
 // A printer object that raises 482 at chosen Print calls, and otherwise
 // prints through the real one.
@@ -164,15 +149,12 @@ class CatalogPrintTest : public ::testing::Test {
         p_.values.DefaultStartDir = p_.values.AppDir;
         p_.values.IniFile = (root_ / "Arklist.ini").string();
         p_.settings.PrinterFontName = "DejaVu Sans";
-        p_.services = {.frontend = &frontend_,
-                       .boxes = &boxes_,
-                       .ending = &ending_,
-                       .pointer = &pointer_,
-                       .bvapi = &window::testing::BoundLibrary()};
+        ASSERT_EQ(testkit::BuildLibraryError(), "");
+        p_.services = seams_.For(testkit::BuildLibrary());
         CreateMBA(p_);
     }
     void TearDown() override {
-        if (p_.catalog.zrMBA.hBlock != 0) p_.services.bvapi->MEMORYBLOCKFREE(&p_.catalog.zrMBA);
+        testkit::FreeStores(p_);
         fs::remove_all(root_);
     }
 
@@ -224,10 +206,11 @@ class CatalogPrintTest : public ::testing::Test {
     fs::path pdf_;
     printdlg_testing::WindowsDir windows_;
     Program p_;
-    platform::ScriptedMessageBoxes boxes_;
-    platform::RecordingEnding ending_;
-    RecordingPointer pointer_;
-    RecordingFrontend frontend_;
+    testkit::TestServices seams_;
+    platform::ScriptedMessageBoxes& boxes_ = seams_.boxes;
+    platform::RecordingEnding& ending_ = seams_.ending;
+    testkit::RecordingPointer& pointer_ = seams_.pointer;
+    testkit::RecordingFrontend& frontend_ = seams_.frontend;
     platform::SystemPrinter printer_;
     window::testing::ScriptedScopeDialogs scope_;
     window::testing::ScriptedCatalogDialogs catalogs_;
@@ -428,12 +411,9 @@ TEST_F(CatalogPrintTest, EveryPageStartsWithTheHeaderAndBreaksBeforeTheBottomMar
 // record (archivePos 0) and print without an archive, not with an error.
 TEST_F(CatalogPrintTest, ElementsOfAZipFileOpenedAsACatalogPrintWithoutAnArchive) {
     const fs::path zip = root_ / "TOOLS.ZIP";
-    window::testing::ZipMember a, b;
-    a.name = "A.TXT";
-    a.data = "a";
-    b.name = "B.TXT";
-    b.data = "b";
-    window::testing::WriteFile(zip, window::testing::BuildZip({a, b}));
+    window::testing::WriteFile(zip, testkit::ZipBuilder({window::testing::Member("A.TXT", "a"),
+                                                         window::testing::Member("B.TXT", "b")})
+                                        .Build());
     p_.catalog.CatalogFilePath = zip.string();
     p_.catalog.CatalogFileOpen = true;
     CatalogInsert(p_, Element("A.TXT", 1, 0x1E21, 0));
@@ -560,7 +540,7 @@ TEST_F(CatalogPrintTest, PrinterFontSetupKeepsOnlyTheFaceAndPrintingUsesItAt10Po
     EXPECT_TRUE(forms.shownFont.onlyExisting);
     EXPECT_EQ(win16_testing::LiveScreenDCs(), 0u) << "the screen's device context was kept";
     EXPECT_EQ(p_.settings.PrinterFontName, "DejaVu Serif");
-    EXPECT_EQ(frontend_.settings["FONTNAME"], "DejaVu Serif");
+    EXPECT_EQ(frontend_.Setting("FONTNAME"), "DejaVu Serif");
 
     MakeCatalog(1);
     window::PrintCatalog(p_, printer_);

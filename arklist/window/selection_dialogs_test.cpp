@@ -14,6 +14,8 @@
 #include <string>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/drives.h"
 #include "arklist/platform/scripted_services.h"
@@ -51,7 +53,7 @@ class SelectionDialogTest : public ::testing::Test {
         platform::ReloadDrives();
         platform::ForgetDriveDirectories();
         fs::current_path(C());
-        p_.services = {.boxes = &boxes_, .ending = &ending_};
+        p_.services = seams_.For(testkit::BuildLibrary());
         p_.values.AppName = "Arklist";
     }
     void TearDown() override {
@@ -99,8 +101,9 @@ class SelectionDialogTest : public ::testing::Test {
 
     fs::path root_;
     fs::path cwd_;
-    platform::ScriptedMessageBoxes boxes_;
-    platform::RecordingEnding ending_;
+    testkit::TestServices seams_;
+    platform::ScriptedMessageBoxes& boxes_ = seams_.boxes;
+    platform::RecordingEnding& ending_ = seams_.ending;
     Program p_;
 };
 

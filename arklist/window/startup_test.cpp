@@ -8,7 +8,8 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
-#include "arklist/platform/scripted_services.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/platform/build_library_testing.h"
 #include "arklist/window/about.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/window_test_support.h"
@@ -26,21 +27,16 @@ using platform_testing::ReadFile;
 class ProgramFilesTest : public ::testing::TestWithParam<LayoutCase> {
   protected:
     void SetUp() override {
-        p_.services = {.boxes = &boxes_,
-                       .ending = &ending_,
-                       .events = &events_,
-                       .pointer = &pointer_,
-                       .bvapi = &testing::BoundLibrary()};
+        ASSERT_EQ(testkit::BuildLibraryError(), "");
+        p_.services = seams_.For(testkit::BuildLibrary());
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
     }
 
     Program p_;
-    platform::ScriptedMessageBoxes boxes_;
-    platform::RecordingEnding ending_;
-    platform::ScriptedEventPump events_;
-    platform::NullPointer pointer_;
+    testkit::TestServices seams_;
+    platform::ScriptedMessageBoxes& boxes_ = seams_.boxes;
     testing::ScriptedScopeDialogs scope_;
     testing::ScriptedCatalogDialogs catalogs_;
     testing::RecordingStarter starter_;

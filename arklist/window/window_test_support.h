@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"
@@ -91,21 +92,21 @@ class RecordingStarter : public ProgramStarter {
     int16_t failWith = 0;  // the error a start raises; 0: it starts
 };
 
-// libbvapi.so of the build's program folder, bound once for the whole run;
-// a failure to bind fails the calling test.
-const BvApi& BoundLibrary();
+// A stored member as the window tests' archives have it: written by a DOS
+// tool (version made by 20), dated 01-01-1995 at `time` (0: midnight).
+inline testkit::ZipMember Member(const std::string& name, const std::string& data,
+                                 uint16_t time = 0, const std::string& comment = "",
+                                 uint16_t method = 0,
+                                 std::optional<uint32_t> compressedSize = std::nullopt) {
+    return {.name = name,
+            .data = data,
+            .comment = comment,
+            .time = time,
+            .method = method,
+            .versionMadeBy = 20,
+            .compressedSize = compressedSize};
+}
 
-// A ZIP archive of stored members, built byte by byte.
-struct ZipMember {
-    std::string name;
-    std::string data;
-    uint16_t date = 0x1E21;  // 01-01-1995
-    uint16_t time = 0;
-    std::string comment;
-    uint16_t method = 0;
-    uint32_t compressedSize = 0xFFFFFFFF;  // default: the data's length
-};
-std::string BuildZip(const std::vector<ZipMember>& members);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 

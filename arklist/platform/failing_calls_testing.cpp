@@ -1,0 +1,104 @@
+#include "arklist/platform/failing_calls_testing.h"
+
+#include <cerrno>
+
+namespace testkit {
+
+FailingCalls& FailingCalls::Fail(FailRule rule) {
+    rules_.push_back(std::move(rule));
+    return *this;
+}
+
+bool FailingCalls::Fails(Call call, const std::string& path, int accessMode) {
+    for (FailRule& r : rules_) {
+        if (r.call != call || r.times == 0) continue;
+        if (path.find(r.pathPart) == std::string::npos) continue;
+        if (call == Call::Access && r.accessModes != 0 && (accessMode & r.accessModes) == 0)
+            continue;
+        if (r.times > 0) --r.times;
+        ++failures;
+        errno = r.error;
+        return true;
+    }
+    return false;
+}
+
+// A descriptor that these calls did not open has no path: only the rules
+// for every path match it.
+bool FailingCalls::FailsOnDescriptor(Call call, int fd) {
+    const std::string* path = PathOf(fd);
+    return Fails(call, path != nullptr ? *path : std::string());
+}
+
+const std::string* FailingCalls::PathOf(int fd) const {
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+        if (it->fd == fd) return &it->path;
+    return nullptr;
+}
+
+int FailingCalls::Open(const char* path, int flags, mode_t mode) {
+    if (Fails(Call::Open, path)) return -1;
+    const int fd = SystemCalls::Open(path, flags, mode);
+    if (fd >= 0) opened_.push_back({fd, path});
+    return fd;
+}
+
+ssize_t FailingCalls::PRead(int fd, void* buffer, size_t n, off_t offset) {
+    ++preads;
+    if (FailsOnDescriptor(Call::PRead, fd)) return -1;
+    return SystemCalls::PRead(fd, buffer, n, offset);
+}
+
+ssize_t FailingCalls::PWrite(int fd, const void* buffer, size_t n, off_t offset) {
+    if (FailsOnDescriptor(Call::PWrite, fd)) return -1;
+    return SystemCalls::PWrite(fd, buffer, n, offset);
+}
+
+int FailingCalls::FSync(int fd) {
+    if (FailsOnDescriptor(Call::FSync, fd)) return -1;
+    return SystemCalls::FSync(fd);
+}
+
+int FailingCalls::Close(int fd) {
+    const int result = SystemCalls::Close(fd);
+    const int closeErrno = errno;
+    const bool fails = FailsOnDescriptor(Call::Close, fd);
+    for (auto it = opened_.begin(); it != opened_.end();) {
+        it = it->fd == fd ? opened_.erase(it) : it + 1;
+    }
+    if (fails) return -1;
+    errno = closeErrno;
+    return result;
+}
+
+int FailingCalls::FChmod(int fd, mode_t mode) {
+    if (FailsOnDescriptor(Call::FChmod, fd)) return -1;
+    return SystemCalls::FChmod(fd, mode);
+}
+
+int FailingCalls::Stat(const char* path, struct stat* st) {
+    if (Fails(Call::Stat, path)) return -1;
+    return SystemCalls::Stat(path, st);
+}
+
+int FailingCalls::Access(const char* path, int mode) {
+    if (Fails(Call::Access, path, mode)) return -1;
+    return SystemCalls::Access(path, mode);
+}
+
+int FailingCalls::MkStemp(char* pattern) {
+    if (Fails(Call::MkStemp, pattern)) return -1;
+    return SystemCalls::MkStemp(pattern);
+}
+
+int FailingCalls::Rename(const char* from, const char* to) {
+    if (Fails(Call::Rename, to)) return -1;
+    return SystemCalls::Rename(from, to);
+}
+
+DIR* FailingCalls::OpenDir(const char* path) {
+    if (Fails(Call::OpenDir, path)) return nullptr;
+    return SystemCalls::OpenDir(path);
+}
+
+}  // namespace testkit
