@@ -5,6 +5,7 @@
 #include "arklist/platform/application.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/gui/message_boxes.h"
+#include "arklist/platform/paced_event_pump.h"
 #include "arklist/platform/real_services.h"
 #include "arklist/window/instance_handoff.h"
 #include "arklist/window/main_sequence.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
 
     static platform::QtMessageBoxes boxes;
     static platform::ProcessEnding ending;
-    static platform::QtEventPump events;
+    static platform::PacedEventPump events;
     static platform::WaitCursorPointer pointer;
     static BvApi api;  // bound below, once no other instance runs
     static Program p;

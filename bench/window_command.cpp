@@ -10,6 +10,13 @@
 //       search of all drives); with -o, then File > Save Catalog As, the
 //       dialog confirmed with FILE.ARK.
 //
+// With --stop-after MS, Search > Stop Current Process is chosen MS
+// milliseconds after the command started, as a user's click comes: from
+// outside the window's thread, at that moment, and taken up when the window
+// next processes events. Standard output then also gets "stop MS" (how long
+// after that moment the load returned, in milliseconds) or "stop none" (the
+// load had ended before).
+//
 // Then File > Exit, which ends the process as the program does. The sort
 // option (default 1, the program's) and the start directory come from a
 // settings file in a temporary program folder made for the run, so that no
@@ -29,16 +36,21 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "arklist/engine/program.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/gui/message_boxes.h"
+#include "arklist/platform/paced_event_pump.h"
 #include "arklist/platform/real_services.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
@@ -52,7 +64,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: window_command open CATALOG.ARK [--sort N]\n"
-                 "       window_command search DIR [--sort N] [-o FILE.ARK]\n");
+                 "       window_command search DIR [--sort N] [-o FILE.ARK]\n"
+                 "       (either with --stop-after MS)\n");
     return 2;
 }
 
@@ -115,7 +128,7 @@ struct Seams {
     }
     platform::ScriptedMessageBoxes boxes;
     RunEnding ending;
-    platform::QtEventPump events;
+    platform::PacedEventPump events;
     platform::WaitCursorPointer pointer;
 };
 
@@ -124,6 +137,7 @@ struct Run {
     std::string path;
     std::string output;
     int sort = 1;
+    int stopAfterMs = -1;  // no Stop
 };
 
 bool ParseArgs(int argc, char** argv, Run& run) {
@@ -138,6 +152,11 @@ bool ParseArgs(int argc, char** argv, Run& run) {
         if (a == "--sort" && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
             argv[i + 1][0] >= '0' && argv[i + 1][0] <= '4') {
             run.sort = argv[++i][0] - '0';
+        } else if (a == "--stop-after" && i + 1 < argc) {
+            char* end = nullptr;
+            const long ms = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || ms < 0 || ms > 3600000) return false;
+            run.stopAfterMs = static_cast<int>(ms);
         } else if (a == "-o" && run.command == "search" && i + 1 < argc) {
             run.output = fs::absolute(argv[++i], ec).lexically_normal().string();
             if (ec) return false;
@@ -162,6 +181,37 @@ void WaitUntilActive(QWidget& w) {
         if (handle != nullptr && handle->isExposed() && w.isActiveWindow()) return;
     }
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Chooses Stop Current Process of `w` at `when` from a thread of its own, as
+// a click arrives from outside the program; the item runs when the window
+// next processes events. `stoppedAt` gets the moment, once it has come.
+class StopClick {
+  public:
+    StopClick(window::Arklist& w, Clock::time_point when) {
+        thread_ = std::thread([this, &w, when] {
+            std::this_thread::sleep_until(when);
+            stoppedAt_ = Clock::now().time_since_epoch().count();
+            QMetaObject::invokeMethod(
+                w.mnuSearchStop, [&w] { w.mnuSearchStop->trigger(); }, Qt::QueuedConnection);
+        });
+    }
+    ~StopClick() { thread_.join(); }
+    StopClick(const StopClick&) = delete;
+    StopClick& operator=(const StopClick&) = delete;
+
+    // The moment of the click; nothing when it has not come yet.
+    std::optional<Clock::time_point> When() const {
+        const Clock::rep at = stoppedAt_;
+        if (at == 0) return std::nullopt;
+        return Clock::time_point(Clock::duration(at));
+    }
+
+  private:
+    std::atomic<Clock::rep> stoppedAt_{0};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -217,16 +267,38 @@ int main(int argc, char** argv) {
     // The menu items are chosen from the event loop, as a user chooses them.
     QTimer::singleShot(0, &w, [&] {
         WaitUntilActive(w);
-        if (run.command == "open") {
-            w.mnuFileOpen->trigger();
-        } else {
-            w.mnuSearchStart->trigger();
-            if (!run.output.empty()) w.mnuFileSaveAs->trigger();
+        std::optional<StopClick> stop;
+        if (run.stopAfterMs >= 0)
+            stop.emplace(w, Clock::now() + std::chrono::milliseconds(run.stopAfterMs));
+        const auto load = [&] {
+            if (run.command == "open") {
+                w.mnuFileOpen->trigger();
+            } else {
+                w.mnuSearchStart->trigger();
+            }
+            return Clock::now();
+        };
+        const Clock::time_point loaded = load();
+        std::string stopLine;
+        if (stop) {
+            const std::optional<Clock::time_point> clicked = stop->When();
+            if (clicked && p.catalog.CancelRequested) {
+                const double ms =
+                    std::chrono::duration<double, std::milli>(loaded - *clicked).count();
+                char text[64];
+                std::snprintf(text, sizeof text, "stop %.1f\n", ms);
+                stopLine = text;
+            } else {
+                stopLine = "stop none\n";
+            }
+            stop.reset();
         }
+        if (run.command == "search" && !run.output.empty()) w.mnuFileSaveAs->trigger();
         QApplication::processEvents();
-        std::printf(
-            "elements %ld\ncount %s\ncaption %s\n", static_cast<long>(p.catalog.zrMBA.count),
-            w.lblRecCnt->text().toStdString().c_str(), w.windowTitle().toStdString().c_str());
+        std::printf("elements %ld\ncount %s\ncaption %s\n%s",
+                    static_cast<long>(p.catalog.zrMBA.count),
+                    w.lblRecCnt->text().toStdString().c_str(),
+                    w.windowTitle().toStdString().c_str(), stopLine.c_str());
         std::fflush(stdout);
         if (!boxes.asked.empty()) ending.status = 3;
         w.mnuFileExit->trigger();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "arklist/platform/gui/palette_testing.h"
 #include "win16/commdlg.h"
 #include "win16/globalmem.h"
 #include "win16/globalmem_testing.h"
@@ -408,6 +412,39 @@ TEST_F(Win16Printing, ChooseFontRefusesBadRecordsWithoutAForm) {
     CHOOSEFONT noLogFont = NewFontRecord(nullptr, 0);
     for (CHOOSEFONT* cf : {&minAboveMax, &wrongSize, &noLogFont}) EXPECT_EQ(ChooseFont(cf), FALSE);
     EXPECT_EQ(forms.fontRuns, 0);
+}
+
+// --- the forms on a dark desktop ----------------------------------------
+
+// Runs `run` (which shows a form modally), checks the form's colours against
+// the dark palette once it shows, keeps its picture as `name`, and cancels it.
+void ExpectDarkForm(const std::string& name, const std::function<bool()>& run) {
+    using namespace palette_testing;
+    const DarkDesktop dark;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        seen = true;
+        ExpectColoursOf(DarkPalette(), form);
+        const QImage picture = Picture(form, name);
+        EXPECT_EQ(FaceColour(picture), DarkPalette().color(QPalette::Window));
+        EXPECT_LT(MeanLightness(picture), 90);
+        form->reject();
+    });
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Win16Printing, TheSetupAndFontFormsTakeTheirColoursFromThePalette) {
+    win16::PrintDialogs real;
+    win16::PrintSetupChoice setup;
+    setup.printers = {{win16::PDF_DEVICE, win16::PDF_DRIVER, win16::PDF_FILE_PORT},
+                      {"office", win16::CUPS_DRIVER, win16::CUPS_PORT}};
+    ExpectDarkForm("dark-print-setup", [&] { return real.RunPrintSetup(0, setup); });
+    win16::FontChoice font;
+    font.face = "DejaVu Sans";
+    ExpectDarkForm("dark-font", [&] { return real.RunFont(0, font); });
 }
 
 TEST(FontFaceName, DropsTheFoundryOfAListedFamily) {

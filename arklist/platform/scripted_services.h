@@ -1,7 +1,7 @@
 // Stand-ins for the seams of services.h, for tests and the command-line
 // front end: message boxes answered from a script, an ending that records
 // and throws, an event pump whose yields a test can act on, a pointer that
-// only remembers.
+// only remembers, and a clock that moves only when told.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/services.h"
 
 namespace platform {
@@ -71,6 +72,14 @@ class NullPointer : public Pointer {
   public:
     void SetMousePointer(int16_t pointer) override { current = pointer; }
     int16_t current = 0;
+};
+
+// Stands still at `now` until Advance moves it.
+class ManualClock : public MonotonicClock {
+  public:
+    TimePoint Now() override { return now; }
+    void Advance(std::chrono::milliseconds step) { now += step; }
+    TimePoint now{};
 };
 
 }  // namespace platform

@@ -166,7 +166,9 @@ void About::paintEvent(QPaintEvent* event) {
     const std::vector<AboutText> texts = Layout(lineY);
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
+    // The desktop's text colour, which a dark palette makes light.
+    const QColor text = palette().color(QPalette::WindowText);
+    painter.setPen(text);
     for (const AboutText& t : texts) {
         const QFont font = AboutFont(this->font(), t.pointSize, t.bold);
         painter.setFont(font);
@@ -174,7 +176,7 @@ void About::paintEvent(QPaintEvent* event) {
         painter.drawText(QPointF(ToPixels(t.x, this), ToPixels(t.y, this) + metrics.ascent()),
                          QString::fromStdString(t.text));
     }
-    painter.setPen(QPen(Qt::black, 2));
+    painter.setPen(QPen(text, 2));
     const double y = ToPixels(lineY, this);
     painter.drawLine(QPointF(ToPixels(kTitleIndent, this), y),
                      QPointF(width() - ToPixels(kTitleIndent, this), y));

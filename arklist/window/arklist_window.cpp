@@ -15,20 +15,15 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/platform/monotonic_clock.h"
+#include "arklist/window/elided_label.h"
+#include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
 
 namespace window {
-
-namespace {
-
-// Outer size of the window at start, in twips.
-constexpr int kWindowWidth = 6720;
-constexpr int kWindowHeight = 5130;
-
-}  // namespace
 
 Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     : QMainWindow(parent), p_(p), services_(services) {
@@ -38,6 +33,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setAcceptDrops(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) dpi_ = screen->logicalDotsPerInchY();
+    pacedTexts_ =
+        new PacedTexts(services_.clock ? *services_.clock : platform::SystemClock(), this);
     BuildMenus();
     BuildControls();
     Load();
@@ -82,14 +79,19 @@ void Arklist::BuildControls() {
     client->setAutoFillBackground(true);
 
     Label1 = TwipsLabel(client, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = TwipsLabel(client, "", 2040, 120, dpi_);
+    lblStartingDir = new ElidedLabel("", client);
+    PlaceLabel(lblStartingDir, 2040, 120, dpi_);
     Label9 = TwipsLabel(client, "Elements:", 240, 360, dpi_);
     lblRecCnt = TwipsLabel(client, "None", 1320, 360, dpi_);
-    lblProgress = TwipsLabel(client, "", 2040, 360, dpi_);
+    lblProgress = new ElidedLabel("", client);
+    PlaceLabel(lblProgress, 2040, 360, dpi_);
+    progressText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
+    countText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
 
     lstZipNames = new TabListBox(client);
     lstZipNames->setObjectName("lstZipNames");
-    lstZipNames->setGeometry(TwipsRect(240, 600, 6135, 2370, dpi_));
     lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstZipNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,7 +101,6 @@ void Arklist::BuildControls() {
 
     lstZipNamesvs = new QScrollBar(Qt::Vertical, client);
     lstZipNamesvs->setObjectName("lstZipNamesvs");
-    lstZipNamesvs->setGeometry(TwipsRect(6360, 600, 255, 2415, dpi_));
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
@@ -115,17 +116,11 @@ void Arklist::BuildControls() {
     connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { ListDblClick(); });
 
-    // The outer size in twips is the window's own size; the window manager
-    // adds its frame. The information pane must fit below the menu bar.
-    const int width = TwipsToPixels(kWindowWidth, dpi_);
-    int height = TwipsToPixels(kWindowHeight, dpi_);
-    const int needed = menuBar()->sizeHint().height() + frmZipElement->geometry().bottom() +
-                       TwipsToPixels(120, dpi_);
-    if (height < needed) height = needed;
-    resize(width, height);
+    SizeToDesign();
 }
 
 void Arklist::Load() {
+    RestoreWindowSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -167,21 +162,17 @@ void Arklist::UpdateCaption() {
     setWindowTitle(Shown(p_.values.AppName + part));
 }
 
-void Arklist::SetProgressText(const std::string& text) {
-    lblProgress->setText(Shown(text));
-    lblProgress->adjustSize();
-}
+void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
 
 void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
-void Arklist::SetRecordCountText(const std::string& text) {
-    lblRecCnt->setText(Shown(text));
-    lblRecCnt->adjustSize();
-}
+void Arklist::SetRecordCountText(const std::string& text) { pacedTexts_->Set(countText_, text); }
 
-void Arklist::SetStartingDirText(const std::string& text) {
-    lblStartingDir->setText(Shown(text));
-    lblStartingDir->adjustSize();
+void Arklist::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+
+void Arklist::ShowText(QLabel* label, const std::string& text) {
+    label->setText(Shown(text));
+    label->adjustSize();
 }
 
 void Arklist::changeEvent(QEvent* event) {

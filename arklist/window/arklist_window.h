@@ -1,8 +1,11 @@
 // The main window `Arklist`: the catalog list with its scroll bar, the
 // information pane, the scope and count labels, and the menus. It is the
-// engine's Frontend. Controls keep their design positions and sizes (given
-// in twips, converted with the screen's logical dots per inch); there is no
-// relayout when the window is resized.
+// engine's Frontend. At its design size every control stands at its design
+// position and size (given in twips, converted with the screen's logical
+// dots per inch). A larger window gives the list (and so its page) the
+// extra width and height and the information pane the extra width; below
+// the design size nothing moves. The window's size is kept in the settings
+// (WINDOW_WIDTH_KEY, WINDOW_HEIGHT_KEY, WINDOW_MAXIMIZED_KEY).
 //
 // The window holds references to the Program and the services; both must
 // outlive it. The control members are public so that tests and the
@@ -12,6 +15,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,10 +35,18 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QScrollBar;
+class QTimer;
 struct Program;
 
 namespace window {
 
+// The settings keys of the window's size: its width and height in twips
+// (of the size it returns to when maximized), and whether it is maximized.
+extern const char* const WINDOW_WIDTH_KEY;
+extern const char* const WINDOW_HEIGHT_KEY;
+extern const char* const WINDOW_MAXIMIZED_KEY;
+
+class PacedTexts;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -44,7 +56,10 @@ class Arklist : public QMainWindow, public Frontend {
     Arklist(Program& p, WindowServices services, QWidget* parent = nullptr);
     ~Arklist() override;
 
-    // Frontend.
+    // Frontend. Between MenusBusy and MenusIdle (while a load or a re-sort
+    // runs) the progress and count texts show at most about 30 times a
+    // second, the latest of each when its time comes; MenusIdle shows the
+    // last ones. At other times every text shows at once.
     void SetProgressText(const std::string& text) override;
     void SetProgressVisible(bool visible) override;
     void SetRecordCountText(const std::string& text) override;
@@ -110,7 +125,13 @@ class Arklist : public QMainWindow, public Frontend {
     // as if it had been answered No, keeping the unsaved search's file.
     void SessionEnding(bool interactionAllowed);
 
-    // Catalog list (the first page, and the page size).
+    // Writes the window's size into the settings where it differs from the
+    // kept one; a resize writes it once the user has stopped resizing, and
+    // Exit writes one that is still waiting.
+    void KeepWindowSize();
+
+    // Catalog list (the first page, and the page size, which follows the
+    // list's height).
     int LinesPerPage() const { return linesPerPage_; }
     int PageTop() const { return pageTop_; }
     // Fills the information pane for the element in the transfer record.
@@ -191,6 +212,7 @@ class Arklist : public QMainWindow, public Frontend {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // One catalog file (*.ARK) dragged onto the window opens as a handed
@@ -204,8 +226,18 @@ class Arklist : public QMainWindow, public Frontend {
     void ChooseWindowFont();
     void BuildControls();
     void Load();
+    // Shows the engine's `text` (bytes) on `label`, sized to its text.
+    void ShowText(QLabel* label, const std::string& text);
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
+
+    // The layout (arklist_window_layout.cpp): the design size, the growth
+    // beyond it, the controls' places for the present size, and the size
+    // the last run kept.
+    void SizeToDesign();
+    QSize Growth() const;
+    void LayOutControls();
+    void RestoreWindowSize();
 
     // The menus (arklist_window_menus.cpp): one builder per menu.
     void BuildMenus();
@@ -233,6 +265,10 @@ class Arklist : public QMainWindow, public Frontend {
 
     // The catalog list (arklist_window_list.cpp).
     void PrepareCatalogList();
+    // LinesPerPage and the line height from the list's height; the page
+    // shown is refilled around the selected element when its size changed.
+    void FitPageToList();
+    void RefillPage();
     void ScrollChange(int value);
     void ListClick();
     bool ListKeyDown(int key);
@@ -270,7 +306,17 @@ class Arklist : public QMainWindow, public Frontend {
     ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
+    // The texts of lblProgress and lblRecCnt, paced while a load runs.
+    PacedTexts* pacedTexts_ = nullptr;
+    int progressText_ = 0;
+    int countText_ = 0;
     double dpi_ = 96.0;
+    // The window's size at the design size, in pixels.
+    QSize designSize_;
+    // The size (twips) and state last read from or written to the settings.
+    QSize keptSize_;
+    bool keptMaximized_ = false;
+    QTimer* keepSizeTimer_ = nullptr;
     int linesPerPage_ = 1;
     int pageTop_ = 0;
     bool listSyncEnabled_ = true;

@@ -92,6 +92,7 @@ void Arklist::SaveCatalogAs() {
 }
 
 void Arklist::ExitCommand() {
+    KeepWindowSize();
     if (p_.catalog.TempCatalogOpen) {
         const int16_t answer =
             p_.services.boxes->MsgBox("Catalog has changed. Do you really want to quit",

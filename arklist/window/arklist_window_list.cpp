@@ -26,20 +26,49 @@
 namespace window {
 
 void Arklist::PrepareCatalogList() {
-    const int listHeight = lstZipNames->height();
-    const int textHeight = lstZipNames->fontMetrics().height();
-    linesPerPage_ = static_cast<int>(std::lround(static_cast<double>(listHeight) / textHeight));
-    if (linesPerPage_ < 1) linesPerPage_ = 1;
-    // Every line of a page must be on screen, so the lines share the inner height.
-    const int inner = listHeight - 2 * lstZipNames->frameWidth();
-    lstZipNames->SetLineHeight(std::max(1, inner / linesPerPage_));
-
-    lstZipNamesvs->resize(lstZipNamesvs->width(), listHeight);
-    lstZipNamesvs->setPageStep(linesPerPage_);
+    FitPageToList();
     lstZipNamesvs->setSingleStep(1);
     lstZipNamesvs->setVisible(false);
     lstZipNames->setVisible(false);
     frmZipElement->setVisible(false);
+}
+
+void Arklist::FitPageToList() {
+    const int listHeight = lstZipNames->height();
+    const int textHeight = lstZipNames->fontMetrics().height();
+    const int before = linesPerPage_;
+    linesPerPage_ = static_cast<int>(std::lround(static_cast<double>(listHeight) / textHeight));
+    if (linesPerPage_ < 1) linesPerPage_ = 1;
+    // Every line of a page must be on screen, so the lines share the inner height.
+    const int inner = listHeight - 2 * lstZipNames->frameWidth();
+    lstZipNames->SetPageHeight(linesPerPage_, inner);
+
+    lstZipNamesvs->resize(lstZipNamesvs->width(), listHeight);
+    lstZipNamesvs->setPageStep(linesPerPage_);
+    // While a load runs the list is hidden and the store changing; the
+    // load's FillFirstPage fills the new page.
+    if (linesPerPage_ != before && !lstZipNames->isHidden() && !StoreEmpty()) RefillPage();
+}
+
+// The selected element stays selected, and stays where it was on the page
+// while it fits there; the page is full whenever the catalog can fill it.
+void Arklist::RefillPage() {
+    const int32_t count = static_cast<int32_t>(p_.catalog.zrMBA.count);
+    const int32_t page = linesPerPage_;
+    const bool selected = SelectedLine() >= 0;
+    const int32_t v = lstZipNamesvs->value();
+    int32_t top = pageTop_;
+    if (v - top >= page) top = v - page + 1;
+    if (v < top) top = v;
+    top = std::max<int32_t>(0, std::min(top, count - page));
+
+    listSyncEnabled_ = false;
+    lstZipNames->clear();
+    for (int32_t k = top; k < top + page && k < count; ++k) AppendLine(k);
+    pageTop_ = top;
+    if (selected) SelectLine(v - top);
+    listSyncEnabled_ = true;
+    lstZipNamesvs->setVisible(count > page);
 }
 
 bool Arklist::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }

@@ -7,6 +7,7 @@
 
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/paced_texts.h"
 
 namespace window {
 
@@ -150,9 +151,12 @@ void Arklist::MenusBusy() {
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
     mnuSearchStop->setEnabled(true);
+    pacedTexts_->SetPaced(true);
 }
 
 void Arklist::MenusIdle() {
+    // The last count and progress text of the load show now.
+    pacedTexts_->SetPaced(false);
     SetMenuEnabled(mnuHelp, true);
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);

@@ -11,6 +11,7 @@
 #include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/elided_label.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/twips.h"
 
@@ -21,8 +22,10 @@ namespace mb = platform::mb;
 namespace {
 
 // One row of the pane as the window lays it out: the value it shows, the
-// window's caption and value labels, and where they stand (twips in the
-// frame). The rows are made in this order; the captions are the engine's.
+// window's caption and value labels, where they stand (twips in the frame),
+// and whether the value may be too long for the frame (then it is cut with
+// an ellipsis at the frame's edge). The rows are made in this order; the
+// captions are the engine's.
 struct PaneRow {
     std::string ElementInfo::*value;
     QLabel* Arklist::*caption;
@@ -30,17 +33,18 @@ struct PaneRow {
     int captionLeft;
     int valueLeft;
     int top;
+    bool mayBeLong;
 };
 
 constexpr std::array<PaneRow, 8> kPaneRows{{
-    {&ElementInfo::element, &Arklist::Label2, &Arklist::lblElement, 120, 1080, 360},
-    {&ElementInfo::zipFile, &Arklist::Label5, &Arklist::lblZipFile, 120, 1080, 600},
-    {&ElementInfo::size, &Arklist::Label3, &Arklist::lblSize, 120, 1320, 840},
-    {&ElementInfo::compSize, &Arklist::Label6, &Arklist::lblCompSize, 120, 1320, 1080},
-    {&ElementInfo::modified, &Arklist::Label4, &Arklist::lblModified, 2880, 3840, 1080},
-    {&ElementInfo::percent, &Arklist::Label10, &Arklist::lblPercent, 120, 1320, 1320},
-    {&ElementInfo::method, &Arklist::Label8, &Arklist::lblCompMethod, 2880, 3840, 1320},
-    {&ElementInfo::comment, &Arklist::Label7, &Arklist::lblComment, 120, 1080, 1560},
+    {&ElementInfo::element, &Arklist::Label2, &Arklist::lblElement, 120, 1080, 360, true},
+    {&ElementInfo::zipFile, &Arklist::Label5, &Arklist::lblZipFile, 120, 1080, 600, true},
+    {&ElementInfo::size, &Arklist::Label3, &Arklist::lblSize, 120, 1320, 840, false},
+    {&ElementInfo::compSize, &Arklist::Label6, &Arklist::lblCompSize, 120, 1320, 1080, false},
+    {&ElementInfo::modified, &Arklist::Label4, &Arklist::lblModified, 2880, 3840, 1080, false},
+    {&ElementInfo::percent, &Arklist::Label10, &Arklist::lblPercent, 120, 1320, 1320, false},
+    {&ElementInfo::method, &Arklist::Label8, &Arklist::lblCompMethod, 2880, 3840, 1320, false},
+    {&ElementInfo::comment, &Arklist::Label7, &Arklist::lblComment, 120, 1080, 1560, true},
 }};
 
 }  // namespace
@@ -48,12 +52,14 @@ constexpr std::array<PaneRow, 8> kPaneRows{{
 void Arklist::BuildElementPane(QWidget* client) {
     frmZipElement = new QGroupBox(" Zip Element File Information ", client);
     frmZipElement->setObjectName("frmZipElement");
-    frmZipElement->setGeometry(TwipsRect(240, 3120, 6252, 1812, dpi_));
     frmZipElement->setFocusPolicy(Qt::NoFocus);
     for (const PaneRow& row : kPaneRows) {
         this->*row.caption = TwipsLabel(frmZipElement, ElementInfoCaption(row.value),
                                         row.captionLeft, row.top, dpi_);
-        this->*row.label = TwipsLabel(frmZipElement, "n/a", row.valueLeft, row.top, dpi_);
+        QLabel* value = row.mayBeLong ? new ElidedLabel("n/a", frmZipElement)
+                                      : new QLabel("n/a", frmZipElement);
+        PlaceLabel(value, row.valueLeft, row.top, dpi_);
+        this->*row.label = value;
     }
 }
 

@@ -89,6 +89,9 @@ class WindowTest : public ::testing::Test {
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
         services_.codePages = &codePages_;
+        // The labels' pacing reads this clock, which stands still unless a
+        // test moves it: what a window test sees never depends on its speed.
+        services_.clock = &clock_;
     }
 
     void TearDown() override {
@@ -185,6 +188,7 @@ class WindowTest : public ::testing::Test {
     platform::RecordingEnding& ending_ = seams_.ending;
     platform::ScriptedEventPump& events_ = seams_.events;
     testkit::RecordingPointer& pointer_ = seams_.pointer;
+    platform::ManualClock clock_;
     ScriptedScopeDialogs scope_;
     ScriptedCatalogDialogs catalogs_;
     RecordingStarter starter_;

@@ -13,9 +13,8 @@ namespace window {
 double PrepareDialog(QWidget* dialog, int widthTwips, int heightTwips) {
     QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, DIALOG_GREY);
-    dialog->setPalette(palette);
+    // The face follows the desktop's palette; a fixed grey would stand out
+    // on every desktop but the classic one, and hide dark text on a dark one.
     dialog->setAutoFillBackground(true);
     // The design sizes are taken as the inner size: the lowest controls
     // reach further down than the outer height less a title bar would allow.

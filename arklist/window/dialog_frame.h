@@ -1,8 +1,8 @@
-// What the program's small dialogs share: their light grey face, their
-// size and control positions in twips, and centring on the screen.
+// What the program's small dialogs share: their face in the desktop's
+// window colour, their size and control positions in twips, and centring on
+// the screen.
 #pragma once
 
-#include <QColor>
 #include <initializer_list>
 
 class QLabel;
@@ -11,10 +11,9 @@ class QWidget;
 
 namespace window {
 
-// The face colour of the dialogs and their labels (&H00C0C0C0).
-inline const QColor DIALOG_GREY(0xC0, 0xC0, 0xC0);
-
-// Gives `dialog` the grey face and an inner size of width x height twips,
+// Gives `dialog` its face (the palette's window colour, the light grey of a
+// classic desktop, the dark face of a dark one) and an inner size of
+// width x height twips,
 // converted with the screen's logical dots per inch; returns those dots
 // per inch for placing the controls.
 double PrepareDialog(QWidget* dialog, int widthTwips, int heightTwips);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cstdint>
 
 namespace window {
 
@@ -13,7 +15,7 @@ class TabDelegate : public QStyledItemDelegate {
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(list_->LineHeight());
+        size.setHeight(list_->LineHeight(index.row()));
         return size;
     }
 
@@ -52,9 +54,8 @@ class TabDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TabListBox::TabListBox(QWidget* parent) : QListWidget(parent) {
-    lineHeight_ = fontMetrics().height();
+    innerHeight_ = fontMetrics().height();
     setItemDelegate(new TabDelegate(this));
-    setUniformItemSizes(true);
 }
 
 void TabListBox::SetTabStops(const std::vector<int>& dialogUnits) {
@@ -62,10 +63,22 @@ void TabListBox::SetTabStops(const std::vector<int>& dialogUnits) {
     viewport()->update();
 }
 
-void TabListBox::SetLineHeight(int pixels) {
-    lineHeight_ = pixels;
-    // Uniform sizes are cached by the view; a fresh layout picks up the new height.
+void TabListBox::SetPageHeight(int lines, int innerHeight) {
+    pageLines_ = std::max(1, lines);
+    innerHeight_ = std::max(pageLines_, innerHeight);
+    // The view keeps the lines' sizes; a fresh layout asks for the new ones.
     doItemsLayout();
+}
+
+int TabListBox::LineHeight(int row) const {
+    // Line r ends at (r + 1) * inner / lines, rounded down: the lines add up
+    // to the inner height, and no two differ by more than a pixel. Lines past
+    // a page (the list never holds them) take the page's last height.
+    const int r = std::clamp(row, 0, pageLines_ - 1);
+    const auto end = [this](int k) {
+        return static_cast<int>(static_cast<int64_t>(k) * innerHeight_ / pageLines_);
+    };
+    return end(r + 1) - end(r);
 }
 
 int TabListBox::TabPosition(int tabIndex, int textWidthSoFar) const {

@@ -1,7 +1,9 @@
 // A list box whose lines expand TAB characters at tab stops given in dialog
 // units, as the system's list boxes do (the stops arrive through
 // platform::SendTabStops). Without stops, and past the last one, tabs expand
-// every 32 units. Every line has the same height.
+// every 32 units. A page of lines fills the list's inner height exactly:
+// the lines share it, the pixels that do not divide evenly going one each to
+// the lines spread over the page.
 #pragma once
 
 #include <QListWidget>
@@ -20,9 +22,11 @@ class TabListBox : public QListWidget, public platform::TabStopTarget {
     void SetTabStops(const std::vector<int>& dialogUnits) override;
     const std::vector<int>& TabStops() const { return stops_; }
 
-    // Height of one line in pixels; every line has this height.
-    void SetLineHeight(int pixels);
-    int LineHeight() const { return lineHeight_; }
+    // A page of `lines` lines in `innerHeight` pixels (both at least 1).
+    void SetPageHeight(int lines, int innerHeight);
+    // The height in pixels of line `row` (0-based) of a page: the inner
+    // height divided by the lines, or one more.
+    int LineHeight(int row) const;
 
     // The x offset in pixels at which the field after tab number `tabIndex`
     // (0-based) starts, measured from the left edge of the line's text.
@@ -30,7 +34,8 @@ class TabListBox : public QListWidget, public platform::TabStopTarget {
 
   private:
     std::vector<int> stops_;
-    int lineHeight_;
+    int pageLines_ = 1;
+    int innerHeight_;
 };
 
 }  // namespace window

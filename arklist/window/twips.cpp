@@ -16,10 +16,14 @@ QRect TwipsRect(int left, int top, int width, int height, double dpi) {
 
 QLabel* TwipsLabel(QWidget* parent, const QString& text, int left, int top, double dpi) {
     auto* label = new QLabel(text, parent);
+    PlaceLabel(label, left, top, dpi);
+    return label;
+}
+
+void PlaceLabel(QLabel* label, int left, int top, double dpi) {
     label->move(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi));
     label->setTextFormat(Qt::PlainText);
     label->adjustSize();
-    return label;
 }
 
 }  // namespace window

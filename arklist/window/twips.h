@@ -18,5 +18,8 @@ QRect TwipsRect(int left, int top, int width, int height, double dpi);
 
 // A label of plain `text` at left, top twips of `parent`, sized to its text.
 QLabel* TwipsLabel(QWidget* parent, const QString& text, int left, int top, double dpi);
+// Places `label` as TwipsLabel places its labels: a plain-text label at
+// left, top twips of its parent, sized to its text.
+void PlaceLabel(QLabel* label, int left, int top, double dpi);
 
 }  // namespace window

@@ -18,8 +18,9 @@ class QWidget;
 struct Program;
 
 namespace platform {
+class MonotonicClock;
 class Printer;
-}
+}  // namespace platform
 
 namespace window {
 
@@ -100,6 +101,8 @@ struct WindowServices {
     CodePageChooser* codePages = nullptr;
     // The desktop's opening of folders; nullptr: QDesktopServices.
     UrlOpener* urls = nullptr;
+    // The clock that paces the labels' repaints; nullptr: the system's.
+    platform::MonotonicClock* clock = nullptr;
 };
 
 }  // namespace window

@@ -8,6 +8,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include "arklist/platform/gui/palette_testing.h"
+
 namespace {
 
 // One application for the whole run, made before any test and destroyed
@@ -61,6 +63,25 @@ TEST(WriteViewer, SaysSoWhenTheDocumentIsMissing) {
     helpviewer::Viewer viewer;
     EXPECT_FALSE(viewer.Open(dir.filePath("missing.wri")));
     EXPECT_TRUE(viewer.text()->document()->toPlainText().startsWith("Cannot open "));
+}
+
+// The help text stands on the desktop's colours, a dark one included.
+TEST(WriteViewer, TakesItsColoursFromThePalette) {
+    App();
+    using namespace palette_testing;
+    const DarkDesktop dark;
+    QTemporaryDir dir;
+    const QString path = WriteDocument(dir, "Arklist.wri",
+                                       "# Arklist\n\nSome **help**, a `name`, a table:\n\n"
+                                       "| Key | Value |\n|---|---|\n| SORT | 1 |\n");
+    helpviewer::Viewer viewer;
+    ASSERT_TRUE(viewer.Open(path));
+    viewer.show();
+    ExpectColoursOf(DarkPalette(), &viewer);
+    const QImage picture = Picture(&viewer, "dark-help-viewer");
+    EXPECT_LT(MeanLightness(picture), 90);
+    EXPECT_EQ(CountPixels(picture, Qt::black), 0);
+    EXPECT_GT(CountPixels(picture, DarkPalette().color(QPalette::Text)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The layout of the main window: the controls at their design places at the
+// design size, the list and the information pane growing with the window
+// beyond it, the labels' room, and the window's size kept in the settings.
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/elided_label.h"
+#include "arklist/window/tab_list_box.h"
+#include "arklist/window/twips.h"
+
+namespace window {
+
+const char* const WINDOW_WIDTH_KEY = "WINDOWWIDTH";
+const char* const WINDOW_HEIGHT_KEY = "WINDOWHEIGHT";
+const char* const WINDOW_MAXIMIZED_KEY = "WINDOWMAXIMIZED";
+
+namespace {
+
+// Outer size of the window at start, in twips.
+constexpr int kWindowWidth = 6720;
+constexpr int kWindowHeight = 5130;
+
+// Left, top, width, height in twips at the design size.
+struct TwipsBox {
+    int left, top, width, height;
+};
+constexpr TwipsBox kListBox{240, 600, 6135, 2370};
+constexpr TwipsBox kScrollBar{6360, 600, 255, 2415};
+constexpr TwipsBox kElementFrame{240, 3120, 6252, 1812};
+// The pane's values end this far from the frame's right edge, as its
+// captions start from its left one.
+constexpr int kPaneMargin = 120;
+
+// A kept size outside this range (twips) is not a size the window had.
+constexpr long kLeastKeptTwips = 100;
+constexpr long kMostKeptTwips = 1440 * 100;
+
+// The settings are written once the user has stopped resizing.
+constexpr int kKeepSizeDelayMs = 300;
+
+QRect Rect(const TwipsBox& box, double dpi) {
+    return TwipsRect(box.left, box.top, box.width, box.height, dpi);
+}
+
+// The twips of a kept size, or 0 when the key is missing or not a size.
+int KeptTwips(const Program& p, const char* key) {
+    const std::string text = GetIniString(p.values.AppName, key, "", p.values.IniFile);
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < kLeastKeptTwips || value > kMostKeptTwips) return 0;
+    return static_cast<int>(value);
+}
+
+int PixelsToTwips(int pixels, double dpi) {
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi));
+}
+
+}  // namespace
+
+void Arklist::SizeToDesign() {
+    // The outer size in twips is the window's own size; the window manager
+    // adds its frame. The information pane must fit below the menu bar.
+    const int width = TwipsToPixels(kWindowWidth, dpi_);
+    int height = TwipsToPixels(kWindowHeight, dpi_);
+    const int needed = menuBar()->sizeHint().height() + Rect(kElementFrame, dpi_).bottom() +
+                       TwipsToPixels(120, dpi_);
+    if (height < needed) height = needed;
+    designSize_ = QSize(width, height);
+    resize(designSize_);
+    LayOutControls();
+
+    keepSizeTimer_ = new QTimer(this);
+    keepSizeTimer_->setSingleShot(true);
+    keepSizeTimer_->setInterval(kKeepSizeDelayMs);
+    connect(keepSizeTimer_, &QTimer::timeout, this, &Arklist::KeepWindowSize);
+}
+
+QSize Arklist::Growth() const {
+    return QSize(std::max(0, width() - designSize_.width()),
+                 std::max(0, height() - designSize_.height()));
+}
+
+void Arklist::LayOutControls() {
+    // Below the design size nothing moves: the window shows what fits, as
+    // it always has.
+    const QSize grow = Growth();
+    QRect list = Rect(kListBox, dpi_);
+    list.setSize(list.size() + grow);
+    lstZipNames->setGeometry(list);
+    QRect bar = Rect(kScrollBar, dpi_);
+    bar.translate(grow.width(), 0);
+    bar.setHeight(list.height());
+    lstZipNamesvs->setGeometry(bar);
+    QRect frame = Rect(kElementFrame, dpi_);
+    frame.translate(0, grow.height());
+    frame.setWidth(frame.width() + grow.width());
+    frmZipElement->setGeometry(frame);
+
+    // The scope and the progress line may reach the scroll bar's right
+    // edge, the pane's values the frame's margin.
+    const int right = bar.x() + bar.width();
+    for (QLabel* label : {lblStartingDir, lblProgress})
+        static_cast<ElidedLabel*>(label)->SetRoom(right - label->x());
+    const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
+    for (QLabel* label : {lblElement, lblZipFile, lblComment})
+        static_cast<ElidedLabel*>(label)->SetRoom(paneRight - label->x());
+}
+
+void Arklist::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (designSize_.isEmpty()) return;
+    LayOutControls();
+    FitPageToList();
+    if (keepSizeTimer_ != nullptr && isVisible()) keepSizeTimer_->start();
+}
+
+void Arklist::RestoreWindowSize() {
+    keptSize_ =
+        QSize(PixelsToTwips(designSize_.width(), dpi_), PixelsToTwips(designSize_.height(), dpi_));
+    keptMaximized_ = ReadIniFlag(p_.values.AppName, WINDOW_MAXIMIZED_KEY, false, p_.values.IniFile);
+    const int width = KeptTwips(p_, WINDOW_WIDTH_KEY);
+    const int height = KeptTwips(p_, WINDOW_HEIGHT_KEY);
+    if (width > 0 && height > 0) {
+        keptSize_ = QSize(width, height);
+        QSize size(TwipsToPixels(width, dpi_), TwipsToPixels(height, dpi_));
+        // A size kept on a larger screen is cut to this one.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize());
+        resize(size);
+        LayOutControls();
+    }
+    if (keptMaximized_) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Arklist::KeepWindowSize() {
+    keepSizeTimer_->stop();
+    const bool maximized = isMaximized();
+    // A maximized window keeps the size it returns to.
+    const QSize pixels = maximized ? normalGeometry().size() : size();
+    if (pixels.isEmpty()) return;
+    // Compared in pixels: a kept size in twips need not be a whole number
+    // of pixels, and must not creep by a rounding at every start.
+    const QSize kept(TwipsToPixels(keptSize_.width(), dpi_),
+                     TwipsToPixels(keptSize_.height(), dpi_));
+    if (pixels == kept && maximized == keptMaximized_) return;
+    if (pixels != kept)
+        keptSize_ =
+            QSize(PixelsToTwips(pixels.width(), dpi_), PixelsToTwips(pixels.height(), dpi_));
+    keptMaximized_ = maximized;
+    WriteSetting(WINDOW_WIDTH_KEY, std::to_string(keptSize_.width()));
+    WriteSetting(WINDOW_HEIGHT_KEY, std::to_string(keptSize_.height()));
+    WriteIniFlag(p_.values.AppName, WINDOW_MAXIMIZED_KEY, maximized, p_.values.IniFile);
+}
+
+}  // namespace window

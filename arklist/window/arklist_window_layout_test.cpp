@@ -1,0 +1,369 @@
+// The window's layout: the design places at the design size, the list and
+// the pane growing with a larger window, the page refilled for the list's
+// new height, and the size kept in the settings.
+#include "arklist/window/arklist_window_test_fixture.h"
+#include "arklist/window/elided_label.h"
+
+namespace {
+
+using namespace window;
+using namespace window::testing;
+
+class LayoutTest : public WindowTest {
+  protected:
+    int Px(int twips) const {
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        return static_cast<int>(std::lround(twips * dpi / 1440));
+    }
+    int Twips(int pixels) const {
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        return static_cast<int>(std::lround(pixels * 1440 / dpi));
+    }
+    QRect TwipsBox(int left, int top, int width, int height) const {
+        return QRect(Px(left), Px(top), Px(width), Px(height));
+    }
+    // Resizes the shown window and waits until the platform has done it.
+    void ResizeTo(QSize size) {
+        window_->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == size; }))
+            << window_->width() << "x" << window_->height();
+    }
+    void Grow(int dw, int dh) { ResizeTo(designSize_ + QSize(dw, dh)); }
+    int ExpectedLinesPerPage() const {
+        return static_cast<int>(std::lround(static_cast<double>(window_->lstZipNames->height()) /
+                                            window_->lstZipNames->fontMetrics().height()));
+    }
+    Arklist& StartAtDesignSize() {
+        Arklist& w = Start();
+        designSize_ = w.size();
+        return w;
+    }
+    // The design places of the controls that a larger window moves or grows.
+    void ExpectDesignPlaces() {
+        Arklist& w = *window_;
+        EXPECT_EQ(w.lstZipNames->geometry(), TwipsBox(240, 600, 6135, 2370));
+        EXPECT_EQ(w.lstZipNamesvs->geometry(),
+                  QRect(Px(6360), Px(600), Px(255), w.lstZipNames->height()));
+        EXPECT_EQ(w.frmZipElement->geometry(), TwipsBox(240, 3120, 6252, 1812));
+    }
+    QSize designSize_;
+};
+
+TEST_F(LayoutTest, EveryLabelStandsAtItsDesignPlace) {
+    Arklist& w = StartAtDesignSize();
+    const struct {
+        QLabel* label;
+        int left, top;
+    } labels[] = {
+        {w.Label1, 240, 120},          {w.lblStartingDir, 2040, 120}, {w.Label9, 240, 360},
+        {w.lblRecCnt, 1320, 360},      {w.lblProgress, 2040, 360},    {w.Label2, 120, 360},
+        {w.lblElement, 1080, 360},     {w.Label5, 120, 600},          {w.lblZipFile, 1080, 600},
+        {w.Label3, 120, 840},          {w.lblSize, 1320, 840},        {w.Label6, 120, 1080},
+        {w.lblCompSize, 1320, 1080},   {w.Label4, 2880, 1080},        {w.lblModified, 3840, 1080},
+        {w.Label10, 120, 1320},        {w.lblPercent, 1320, 1320},    {w.Label8, 2880, 1320},
+        {w.lblCompMethod, 3840, 1320}, {w.Label7, 120, 1560},         {w.lblComment, 1080, 1560},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.label->text().toStdString() + " at " + std::to_string(l.left));
+        EXPECT_EQ(l.label->pos(), QPoint(Px(l.left), Px(l.top)));
+        // Sized to its text, as every label is.
+        EXPECT_EQ(l.label->size(), l.label->sizeHint());
+    }
+    ExpectDesignPlaces();
+}
+
+TEST_F(LayoutTest, TheListAndThePaneGrowWithTheWindow) {
+    Arklist& w = StartAtDesignSize();
+    const struct { int dw, dh; } growths[] = {{0, 0}, {200, 0}, {0, 150}, {320, 260}, {1, 1}};
+    for (const auto& g : growths) {
+        SCOPED_TRACE(std::to_string(g.dw) + "x" + std::to_string(g.dh));
+        Grow(g.dw, g.dh);
+        const QRect list = TwipsBox(240, 600, 6135, 2370).adjusted(0, 0, g.dw, g.dh);
+        EXPECT_EQ(w.lstZipNames->geometry(), list);
+        EXPECT_EQ(w.lstZipNamesvs->geometry(),
+                  QRect(Px(6360) + g.dw, Px(600), Px(255), list.height()));
+        EXPECT_EQ(w.frmZipElement->geometry(),
+                  TwipsBox(240, 3120, 6252, 1812).translated(0, g.dh).adjusted(0, 0, g.dw, 0));
+        // The labels stay where they are.
+        EXPECT_EQ(w.lblProgress->pos(), QPoint(Px(2040), Px(360)));
+        EXPECT_EQ(w.lblComment->pos(), QPoint(Px(1080), Px(1560)));
+        EXPECT_EQ(w.LinesPerPage(), ExpectedLinesPerPage());
+        EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+    }
+}
+
+TEST_F(LayoutTest, BackAtTheDesignSizeOrBelowItEverythingIsWhereItWas) {
+    Arklist& w = StartAtDesignSize();
+    const int designLines = w.LinesPerPage();
+    Grow(300, 200);
+    ResizeTo(designSize_);
+    ExpectDesignPlaces();
+    EXPECT_EQ(w.LinesPerPage(), designLines);
+    // A window smaller than the design shows what fits; nothing moves.
+    ResizeTo(designSize_ - QSize(100, 80));
+    ExpectDesignPlaces();
+    EXPECT_EQ(w.LinesPerPage(), designLines);
+}
+
+// --- the page after a resize ----------------------------------------------
+
+// Where the selection is before the resize: the keys that put it there.
+struct PageCase {
+    const char* name;
+    int elements;
+    std::vector<int> keys;
+};
+
+class PageRefillTest : public LayoutTest, public ::testing::WithParamInterface<PageCase> {
+  protected:
+    // The page shows elements PageTop().. in order, as many as fit, and the
+    // scroll bar spans the whole catalog.
+    void ExpectPage(int elements) {
+        Arklist& w = *window_;
+        const int top = w.PageTop();
+        const int lines = std::min(w.LinesPerPage(), elements - top);
+        ASSERT_EQ(w.lstZipNames->count(), lines);
+        for (int k = 0; k < lines; ++k) {
+            char name[13];
+            std::snprintf(name, sizeof name, "E%07d", top + k);
+            EXPECT_TRUE(Line(k).startsWith(name)) << k << ": " << Line(k).toStdString();
+        }
+        // A full page whenever the catalog can fill one, and a full page
+        // fills the list to its bottom edge.
+        EXPECT_EQ(lines, std::min(w.LinesPerPage(), elements));
+        if (lines == w.LinesPerPage()) {
+            QListWidget* list = w.lstZipNames;
+            EXPECT_EQ(list->visualItemRect(list->item(lines - 1)).bottom() + 1,
+                      list->viewport()->height());
+        }
+        EXPECT_EQ(w.lstZipNamesvs->maximum(), elements - 1);
+        EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+        EXPECT_EQ(w.lstZipNamesvs->isVisible(), elements > w.LinesPerPage());
+    }
+};
+
+TEST_P(PageRefillTest, KeepsTheSelectedElementAndAFullPage) {
+    const PageCase& c = GetParam();
+    Arklist& w = StartAtDesignSize();
+    FillNumbered(c.elements);
+    for (int key : c.keys) Key(key);
+    const int value = Value();
+    const bool selected = !w.lstZipNames->selectedItems().isEmpty();
+    for (const QSize grow : {QSize(0, 200), QSize(150, 420), QSize(0, 0), QSize(0, 90)}) {
+        SCOPED_TRACE(std::to_string(grow.height()));
+        Grow(grow.width(), grow.height());
+        EXPECT_EQ(w.LinesPerPage(), ExpectedLinesPerPage());
+        ExpectPage(c.elements);
+        EXPECT_EQ(Value(), value);
+        if (!selected) {
+            EXPECT_TRUE(w.lstZipNames->selectedItems().isEmpty());
+        } else {
+            ASSERT_GE(Selected(), 0);
+            EXPECT_EQ(w.PageTop() + Selected(), value);
+        }
+    }
+    // The keys go on from there as on any page.
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Value(), 0);
+    EXPECT_EQ(w.PageTop(), 0);
+    Key(Qt::Key_End);
+    EXPECT_EQ(Value(), c.elements - 1);
+    EXPECT_EQ(Selected(), w.lstZipNames->count() - 1);
+    ExpectPage(c.elements);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, PageRefillTest,
+    ::testing::Values(PageCase{"NothingSelected", 200, {}},
+                      PageCase{"NearTheTop", 200, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}},
+                      PageCase{"AtTheEnd", 200, {Qt::Key_End}},
+                      PageCase{"InTheMiddle", 200, {Qt::Key_PageDown, Qt::Key_PageDown}},
+                      PageCase{"BottomLineOfAPage",
+                               200,
+                               {Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}},
+                      PageCase{"FewerThanAPage", 5, {Qt::Key_Down}},
+                      PageCase{"AboutOnePage", 20, {Qt::Key_End}}),
+    [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
+
+TEST_F(LayoutTest, AResizeDuringALoadGivesItsFillTheNewPage) {
+    Arklist& w = StartAtDesignSize();
+    FillNumbered(300);
+    const int designLines = w.LinesPerPage();
+    w.HideList();
+    Grow(0, 300);
+    EXPECT_GT(w.LinesPerPage(), designLines);
+    EXPECT_EQ(w.lstZipNames->count(), designLines);  // not refilled while hidden
+    w.FillFirstPage();
+    EXPECT_EQ(w.lstZipNames->count(), w.LinesPerPage());
+    EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+}
+
+// --- the size in the settings ----------------------------------------------
+
+// Waits until the settings file has `key`, for at most two seconds.
+bool WaitForKey(const fs::path& ini, const std::string& key) {
+    return QTest::qWaitFor([&] { return IniValue(ini, key) != "<missing>"; }, 2000);
+}
+
+TEST_F(LayoutTest, AResizedWindowKeepsItsSizeUnderKeysOfItsOwn) {
+    SearchZipsOnly();
+    const std::string before = ReadFile(app_ / "Arklist.ini");
+    StartAtDesignSize();
+    Grow(180, 120);
+    ASSERT_TRUE(WaitForKey(app_ / "Arklist.ini", WINDOW_WIDTH_KEY));
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY),
+              std::to_string(Twips(designSize_.width() + 180)));
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_HEIGHT_KEY),
+              std::to_string(Twips(designSize_.height() + 120)));
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_MAXIMIZED_KEY), "False");
+    // The file's other lines are as they were.
+    const std::string after = ReadFile(app_ / "Arklist.ini");
+    EXPECT_EQ(after.substr(0, before.size()), before);
+
+    // The next start has that size.
+    window_.reset();
+    Arklist& again = Start();
+    EXPECT_EQ(again.size(), designSize_ + QSize(180, 120));
+    EXPECT_EQ(again.lstZipNames->height(), Px(2370) + 120);
+}
+
+TEST_F(LayoutTest, AWindowLeftAtItsDesignSizeWritesNoSize) {
+    StartAtDesignSize();
+    QTest::qWait(500);
+    EXPECT_THROW(window_->ExitCommand(), platform::ProgramEnded);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "<missing>");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_HEIGHT_KEY), "<missing>");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_MAXIMIZED_KEY), "<missing>");
+}
+
+TEST_F(LayoutTest, ExitWritesASizeThatIsStillWaiting) {
+    StartAtDesignSize();
+    Grow(60, 40);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "<missing>");
+    EXPECT_THROW(window_->ExitCommand(), platform::ProgramEnded);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY),
+              std::to_string(Twips(designSize_.width() + 60)));
+}
+
+TEST_F(LayoutTest, AKeptSizeIsTakenWhenItIsOne) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    const struct {
+        const char* name;
+        std::string width, height;
+        std::optional<QSize> expected;  // nothing: the design size
+    } cases[] = {
+        {"a size", "7500", "6000", QSize(Px(7500), Px(6000))},
+        {"not a number", "abc", "6000", std::nullopt},
+        {"only one", "7500", "", std::nullopt},
+        {"too small", "50", "6000", std::nullopt},
+        {"negative", "-7500", "6000", std::nullopt},
+        {"larger than the screen", "30000", "6000", QSize(screen.width(), Px(6000))},
+    };
+    Settings("STARTDIR=" + app_.string() + "\n");
+    const QSize design = Start().size();
+    window_.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string lines = "STARTDIR=" + app_.string() + "\n";
+        if (!c.width.empty()) lines += std::string(WINDOW_WIDTH_KEY) + "=" + c.width + "\n";
+        if (!c.height.empty()) lines += std::string(WINDOW_HEIGHT_KEY) + "=" + c.height + "\n";
+        Settings(lines);
+        Arklist& w = Start();
+        EXPECT_EQ(w.size(), c.expected.value_or(design));
+        window_.reset();
+    }
+}
+
+TEST_F(LayoutTest, AMaximizedWindowStartsMaximizedAndKeepsItsNormalSize) {
+    Settings(std::string(WINDOW_WIDTH_KEY) + "=7000\n" + WINDOW_HEIGHT_KEY + "=5500\n" +
+             WINDOW_MAXIMIZED_KEY + "=True\n");
+    Arklist& w = Start();
+    EXPECT_TRUE(w.isMaximized());
+    w.KeepWindowSize();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "7000");
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_MAXIMIZED_KEY), "True");
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized(); }));
+    w.KeepWindowSize();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_MAXIMIZED_KEY), "False");
+}
+
+// --- labels too long for their place ----------------------------------------
+
+// The right edge of a label in the coordinates of its parent.
+int RightOf(const QLabel* label) { return label->x() + label->width(); }
+
+TEST_F(LayoutTest, AStartingDirectoryTooLongEndsAtTheScrollBarsEdge) {
+    Arklist& w = StartAtDesignSize();
+    const std::string shortDir = "/srv/zips";
+    const std::string longDir =
+        "/srv/" + std::string(30, 'a') + "/" + std::string(40, 'b') + "/" + std::string(30, 'c');
+    w.SetStartingDirText(shortDir);
+    auto* label = static_cast<ElidedLabel*>(w.lblStartingDir);
+    EXPECT_FALSE(label->Elided());
+    EXPECT_EQ(label->size(), label->QLabel::sizeHint());
+
+    w.SetStartingDirText(longDir);
+    const int edge = w.lstZipNamesvs->geometry().right() + 1;
+    EXPECT_EQ(label->text().toStdString(), longDir);
+    EXPECT_TRUE(label->Elided());
+    EXPECT_EQ(RightOf(label), edge);
+    EXPECT_TRUE(label->ShownText().endsWith(QChar(0x2026)));
+
+    // A wider window gives it the room it needs.
+    Grow(label->QLabel::sizeHint().width(), 0);
+    EXPECT_FALSE(label->Elided());
+    EXPECT_LE(RightOf(label), w.lstZipNamesvs->geometry().right() + 1);
+    ResizeTo(designSize_);
+    EXPECT_TRUE(label->Elided());
+    EXPECT_EQ(RightOf(label), edge);
+}
+
+TEST_F(LayoutTest, TheProgressLineEndsAtTheScrollBarsEdgeDuringALoadAndAfter) {
+    Arklist& w = StartAtDesignSize();
+    const std::string file = "File: /srv/" + std::string(120, 'd') + "/TOOLS.ZIP";
+    w.MenusBusy();
+    w.SetProgressVisible(true);
+    w.SetProgressText(file);
+    auto* label = static_cast<ElidedLabel*>(w.lblProgress);
+    EXPECT_TRUE(label->Elided());
+    EXPECT_EQ(RightOf(label), w.lstZipNamesvs->geometry().right() + 1);
+    w.SetProgressText("File: /srv/A.ZIP");  // waits for its time
+    w.MenusIdle();
+    EXPECT_EQ(label->text(), "File: /srv/A.ZIP");
+    EXPECT_FALSE(label->Elided());
+}
+
+TEST_F(LayoutTest, LongValuesOfThePaneEndAtTheFramesMargin) {
+    const fs::path deep = root_ / "zips" / std::string(60, 'p') / std::string(60, 'q');
+    fs::create_directories(deep);
+    WriteFile(
+        deep / "LONG.ZIP",
+        testkit::ZipBuilder({{.name = std::string(40, 'n') + "/" + std::string(30, 'm') + ".TXT",
+                              .data = "x",
+                              .comment = "a comment " + std::string(200, 'c')}})
+            .Build());
+    SearchZipsOnly();
+    Arklist& w = StartAtDesignSize();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 1);
+    Key(Qt::Key_Return);
+    const int margin = w.frmZipElement->width() - Px(120);
+    for (QLabel* value : {w.lblZipFile, w.lblComment}) {
+        SCOPED_TRACE(value->text().toStdString());
+        auto* label = static_cast<ElidedLabel*>(value);
+        EXPECT_TRUE(label->Elided());
+        EXPECT_EQ(RightOf(label), margin);
+    }
+    EXPECT_EQ(w.lblZipFile->text().toStdString(), (deep / "LONG.ZIP").string());
+    EXPECT_EQ(w.lblComment->text().toStdString(), "a comment " + std::string(200, 'c'));
+    // The element's name is shortened to fit already; the short values keep
+    // their size.
+    EXPECT_LE(RightOf(w.lblElement), margin);
+    EXPECT_EQ(w.lblSize->size(), w.lblSize->sizeHint());
+    // The room grows with the frame.
+    Grow(200, 0);
+    EXPECT_EQ(RightOf(w.lblZipFile), margin + 200);
+}
+
+}  // namespace
