@@ -81,6 +81,7 @@ void Arklist::CodePageCommand() {
     p_.settings.CodePage = *chosen;
     WriteSetting("CODEPAGE", std::to_string(chosen->Number()));
     ShowNamesAgain();
+    FindCatalogChanged();
 }
 
 void Arklist::ShowNamesAgain() {
