@@ -45,7 +45,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then

@@ -10,7 +10,10 @@
 // Every message box is answered OK; the walk must end without a crash, a
 // hang or a sanitizer report, every element a search makes must point at a
 // whole copied central record, and every name and comment shown must be
-// well-formed UTF-8.
+// well-formed UTF-8. Each search is made a second time from a scan of the
+// whole archive made first, as the search's reading threads make it, and
+// must give the same catalog, elements, messages and result; the members
+// read of the catalog walk's bytes must be its elements.
 //
 // The truncation is steered by the input's last three bytes: the two last
 // give the share of the input left after the cut (0 to 65535/65536), the one
@@ -24,6 +27,7 @@
 #include <span>
 #include <string>
 
+#include "arklist/engine/catalog_members.h"
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
@@ -89,9 +93,46 @@ void CheckCopies(Program& p, const std::string& catalog) {
     }
 }
 
+// The members ForEachCatalogMember reads of a catalog are the elements the
+// catalog walk made (the store is unsorted then), at the same positions.
+void CheckMembers(Program& p, const std::string& bytes) {
+    MemorySource source(bytes);
+    uint32_t n = 0;
+    ForEachCatalogMember(source, [&](const CatalogMember& m) {
+        ElementRecord e{};
+        if (++n > p.catalog.zrMBA.count) std::abort();
+        CatalogGet(p, e, static_cast<int32_t>(n));
+        if (e.centralPos != m.centralPos || e.archivePos != m.archivePos) std::abort();
+        if (m.record.size() != SIG_LENGTH + CENTRAL_HEADER_LENGTH + m.header.variableLength()) {
+            std::abort();
+        }
+        return true;
+    });
+    if (n != p.catalog.zrMBA.count) std::abort();
+}
+
 enum class Run { Search, Catalog, ShrinkingSearch };
 
-void Walk(const std::string& bytes, Run run) {
+// What a walk leaves: its result, the catalog it wrote, the store's records
+// and the boxes it showed.
+struct Outcome {
+    ZipReadResult result;
+    std::string catalog;
+    std::string elements;
+    std::string boxes;
+};
+
+bool Same(const Outcome& a, const Outcome& b) {
+    return a.result.end == b.result.end && a.result.elements == b.result.elements &&
+           a.result.fromCentralDirectory == b.result.fromCentralDirectory &&
+           a.result.defect == b.result.defect &&
+           a.result.defectPosition == b.result.defectPosition && a.catalog == b.catalog &&
+           a.elements == b.elements && a.boxes == b.boxes;
+}
+
+// `fromScan`: the archive is scanned whole first (ScanArchive, as the
+// search's reading threads do) and committed afterwards.
+Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
     // Boxes are answered as Escape would (OK in the reader's OK boxes); an
     // ending throws, and an uncaught throw is a finding.
     testkit::TestServices seams;
@@ -108,9 +149,21 @@ void Walk(const std::string& bytes, Run run) {
     MemorySource whole(bytes);
     ShrinkingSource shrinking(bytes, cut.keep, cut.afterRead);
     ByteSource& source = run == Run::ShrinkingSearch ? static_cast<ByteSource&>(shrinking) : whole;
-    const ZipReadResult r = ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as);
+    const ZipReadResult r = fromScan ? CommitArchiveScan(p, ScanArchive(source), "/fuzz/", "F.ZIP")
+                                     : ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as);
     writer.Flush();
     if (r.elements != p.catalog.zrMBA.count) std::abort();
+    Outcome out{r, sink.bytes, {}, {}};
+    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
+        ElementRecord e{};
+        CatalogGet(p, e, i);
+        out.elements.append(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+    for (const platform::AskedBox& b : seams.boxes.asked) out.boxes += b.text + '\n';
+    if (fromScan) {
+        FreeMBA(p);
+        return out;
+    }
 
     if (as == ReadAs::Archive) {
         CheckCopies(p, sink.bytes);
@@ -119,16 +172,21 @@ void Walk(const std::string& bytes, Run run) {
     } else {
         ShrinkingSource catalog(bytes, cut.keep, cut.afterRead);
         ReadDetails(p, catalog, PageOf(bytes));
+        CheckMembers(p, bytes);
     }
     FreeMBA(p);
+    return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    Walk(bytes, Run::Search);
+    // A scan made ahead and committed later gives what the walk gives.
+    if (!Same(Walk(bytes, Run::Search), Walk(bytes, Run::Search, true))) std::abort();
     Walk(bytes, Run::Catalog);
-    Walk(bytes, Run::ShrinkingSearch);
+    if (!Same(Walk(bytes, Run::ShrinkingSearch), Walk(bytes, Run::ShrinkingSearch, true))) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "win16/globalmem.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,7 +16,64 @@ struct Block {
     unsigned char* data = nullptr;  // nullptr: the handle is free
     DWORD size = 0;
     unsigned locks = 0;
+    bool mapped = false;  // pages of its own (Map), else the C library's heap
 };
+
+// Blocks from this size on get pages of their own: the system hands them
+// out zeroed and grows them in place or by moving the pages, so a large
+// block that grows is neither copied nor cleared byte by byte.
+constexpr DWORD kMapFrom = 1u << 20;
+
+size_t PageRounded(DWORD size) {
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return (static_cast<size_t>(size) + page - 1) / page * page;
+}
+
+// Zeroed storage for `size` bytes; nullptr when the system refuses it.
+unsigned char* Storage(DWORD size, bool& mapped) {
+    mapped = size >= kMapFrom;
+    if (!mapped) return static_cast<unsigned char*>(std::calloc(size, 1));
+    void* p = ::mmap(nullptr, PageRounded(size), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+}
+
+void Release(const Block& b) {
+    if (b.mapped)
+        ::munmap(b.data, PageRounded(b.size));
+    else
+        std::free(b.data);
+}
+
+// `b`'s bytes in storage for `size` bytes, the bytes past its old size
+// zero; nullptr (and `b` untouched) when the system refuses.
+unsigned char* Resized(const Block& b, DWORD size, bool& mapped) {
+    mapped = size >= kMapFrom;
+    if (mapped && b.mapped) {
+        void* p = ::mremap(b.data, PageRounded(b.size), PageRounded(size), MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) return nullptr;
+        // New pages come zeroed; what lay past the old size in its last
+        // page may not (a block that shrank and grows again).
+        auto* data = static_cast<unsigned char*>(p);
+        if (size > b.size) {
+            const size_t kept = std::min(PageRounded(b.size), static_cast<size_t>(size));
+            std::memset(data + b.size, 0, kept - b.size);
+        }
+        return data;
+    }
+    if (!mapped && !b.mapped) {
+        auto* data = static_cast<unsigned char*>(std::realloc(b.data, size));
+        if (data != nullptr && size > b.size) std::memset(data + b.size, 0, size - b.size);
+        return data;
+    }
+    // Between the heap and pages of its own: a new home, the bytes copied.
+    bool newMapped = false;
+    unsigned char* data = Storage(size, newMapped);
+    if (data == nullptr) return nullptr;
+    std::memcpy(data, b.data, std::min(b.size, size));
+    Release(b);
+    return data;
+}
 
 constexpr unsigned kOps = 4;
 // Handle 0 is never used; handles stay below 0x8000 so that one passed back
@@ -82,9 +143,10 @@ HGLOBAL GlobalAlloc(UINT /*flags*/, DWORD bytes) {
     if (size == 0) return 0;
     const HGLOBAL h = TakeHandle();
     if (h == 0) return 0;
-    auto* data = static_cast<unsigned char*>(std::calloc(size, 1));
+    bool mapped = false;
+    unsigned char* data = Storage(size, mapped);
     if (data == nullptr) return 0;
-    S().blocks[h] = Block{data, size, 0};
+    S().blocks[h] = Block{data, size, 0, mapped};
     ++S().live;
     return h;
 }
@@ -102,10 +164,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT /*flags*/) {
         if (h == 0) return 0;
         b = Find(mem);  // the table may have grown
     }
-    auto* data = static_cast<unsigned char*>(std::realloc(b->data, size));
+    bool mapped = false;
+    unsigned char* data = Resized(*b, size, mapped);
     if (data == nullptr) return 0;
-    if (size > b->size) std::memset(data + b->size, 0, size - b->size);
-    const Block moved{data, size, 0};
+    const Block moved{data, size, 0, mapped};
     if (h != mem) S().blocks[mem] = Block{};
     S().blocks[h] = moved;
     return h;
@@ -135,7 +197,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     if (Refused(globalmem_testing::Op::Free)) return mem;
     Block* b = Find(mem);
     if (b == nullptr || b->locks != 0) return mem;
-    std::free(b->data);
+    Release(*b);
     *b = Block{};
     --S().live;
     return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,42 @@ TEST_F(GlobalMemTest, ReAllocKeepsContentsAndZeroFillsTheAddedBytes) {
     for (DWORD i = 0; i < 4096; ++i) ASSERT_EQ(p[i], 0xAB) << i;
     GlobalUnlock(g);
     EXPECT_TRUE(AllZero(g, 4096, 8192));
+}
+
+// Small and large blocks live in different storage; every resize, across
+// the line both ways, shrinking and growing again, keeps the bytes that fit
+// and gives zero bytes past them.
+TEST_F(GlobalMemTest, ResizesOfLargeBlocksKeepTheBytesAndZeroFillTheRest) {
+    const DWORD sizes[] = {
+        4096, 2u << 20,       (5u << 20) + 123, (3u << 20) + 7, (8u << 20) + 1,
+        100,  (3u << 20) + 5, (1u << 20) - 1,   1u << 20,       (1u << 20) + 4097};
+    HGLOBAL h = Alloc(sizes[0]);
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(AllZero(h, 0, sizes[0]));
+    DWORD size = sizes[0];
+    unsigned char pattern = 1;
+    for (const DWORD next : sizes) {
+        SCOPED_TRACE(next);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        for (DWORD i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(pattern + i % 251);
+        GlobalUnlock(h);
+        const HGLOBAL g = GlobalReAlloc(h, next, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        ASSERT_NE(g, 0);
+        Track(h, g);
+        h = g;
+        ASSERT_EQ(GlobalSize(h), next);
+        p = static_cast<unsigned char*>(GlobalLock(h));
+        const DWORD kept = std::min(size, next);
+        bool same = true;
+        for (DWORD i = 0; same && i < kept; ++i)
+            same = p[i] == static_cast<unsigned char>(pattern + i % 251);
+        GlobalUnlock(h);
+        EXPECT_TRUE(same);
+        EXPECT_TRUE(AllZero(h, kept, next));
+        size = next;
+        ++pattern;
+    }
 }
 
 TEST_F(GlobalMemTest, ReAllocOfALockedBlockIsRefused) {

@@ -1,7 +1,9 @@
 #include "win16/system_calls.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +44,15 @@ ssize_t SystemCalls::Write(int fd, const void* buffer, size_t n) {
     while (r < 0 && errno == EINTR);
     return r;
 }
+
+ssize_t SystemCalls::CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) {
+    ssize_t r;
+    do r = ::copy_file_range(in, inOffset, out, outOffset, n, 0);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int SystemCalls::CloneFile(int out, int in) { return ::ioctl(out, FICLONE, in); }
 
 int SystemCalls::FSync(int fd) { return ::fsync(fd); }
 // A close interrupted by a signal has still released the descriptor on

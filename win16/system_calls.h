@@ -28,6 +28,13 @@ class SystemCalls {
     virtual ssize_t PRead(int fd, void* buffer, size_t n, off_t offset);
     virtual ssize_t PWrite(int fd, const void* buffer, size_t n, off_t offset);
     virtual ssize_t Write(int fd, const void* buffer, size_t n);
+    // Linux's copy_file_range: up to n bytes from `in` at *inOffset to `out`
+    // at *outOffset, both offsets moved on; 0 at the end of `in`.
+    virtual ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n);
+    // Makes `out` share all of `in`'s data where the file system offers it
+    // (the FICLONE ioctl); fails with EOPNOTSUPP, EXDEV, EINVAL or ENOTTY
+    // where it does not.
+    virtual int CloneFile(int out, int in);
     virtual int FSync(int fd);
     virtual int Close(int fd);
     virtual int FStat(int fd, struct stat* st);

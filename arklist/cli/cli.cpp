@@ -14,6 +14,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/program_layout.h"
@@ -193,6 +194,8 @@ bool Cli::Start() {
         SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
     p.settings.CodePage =
         CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
+    p.settings.ReadAheadThreads =
+        ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
     return true;
 }
 

@@ -68,6 +68,10 @@ class InterruptPump : public platform::EventPump {
     InterruptPump(const InterruptPump&) = delete;
     InterruptPump& operator=(const InterruptPump&) = delete;
     void DoEvents() override;
+    // A signal is seen within kRealYieldInterval.
+    std::chrono::microseconds YieldInterval() const override {
+        return platform::kRealYieldInterval;
+    }
     // Names the temporary catalog for a second signal to delete as the
     // program's state has it now (nothing once it is saved or discarded).
     // Every yield does it too.
@@ -88,6 +92,14 @@ class Output {
     void Line(const std::string& text) {
         if (failed_) return;
         buffer_ += text;
+        buffer_ += '\n';
+        if (buffer_.size() >= (1u << 16)) Flush();
+    }
+    // One line that `fill` appends to the buffer it is given.
+    template <class Fill>
+    void LineFrom(Fill&& fill) {
+        if (failed_) return;
+        fill(buffer_);
         buffer_ += '\n';
         if (buffer_.size() >= (1u << 16)) Flush();
     }

@@ -12,7 +12,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[-o FILE.ARK]",
+     "[--readahead N] [-o FILE.ARK]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",

@@ -24,9 +24,10 @@ void PrintElements(Cli& cli, bool info) {
     ElementRecord element{};
     ElementInfo details;
     ElementInfoReader reader(p);
+    ListLineWriter lines(p.settings.CodePage);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
-        Out().Line(ListLine(element, p.settings.CodePage));
+        Out().LineFrom([&](std::string& out) { lines.Append(out, element); });
         if (!info || !reader.Read(element, details, p.settings.CodePage)) continue;
         for (const ElementInfoField& field : kElementInfoFields) {
             Out().Line(std::string(field.caption) + " " + details.*field.value);

@@ -15,6 +15,7 @@
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/duplicates.h"
 #include "arklist/engine/element_info.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/resort.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/default_extension.h"
@@ -77,9 +78,10 @@ class LastProgress : public SilentFrontend {
 
 void PrintListLines(Program& p) {
     ElementRecord element{};
+    ListLineWriter lines(p.settings.CodePage);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
-        Out().Line(ListLine(element, p.settings.CodePage));
+        Out().LineFrom([&](std::string& out) { lines.Append(out, element); });
     }
 }
 
@@ -88,6 +90,19 @@ void PrintListLines(Program& p) {
 bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     if (!AbsolutePath(dir, out)) return false;
     while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
+}
+
+// The value of --readahead: 1 to kMaxReadAhead, as digits alone.
+bool ParseReadAhead(const std::string& text, int16_t& threads) {
+    if (text.empty() || text.size() > 2) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxReadAhead) return false;
+    threads = static_cast<int16_t>(value);
     return true;
 }
 
@@ -150,6 +165,21 @@ void SearchCommand::Define(CLI::App& command) {
     all->excludes(drives);
     AddSortOption(command, sort_, "the order of the list");
     AddCodePageOption(command, codePage_);
+    command
+        .add_option_function<std::string>(
+            "--readahead", [this](const std::string& text) { ParseReadAhead(text, readAhead_); },
+            "reads archives ahead of the walk on N threads (1 reads one at a time; default: the "
+            "READAHEAD setting)")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(
+            [](const std::string& text) {
+                int16_t ignored = 0;
+                return ParseReadAhead(text, ignored)
+                           ? std::string()
+                           : "takes a number of threads from 1 to " + std::to_string(kMaxReadAhead);
+            },
+            "");
     NonEmpty(command.add_option("-o", output_,
                                 "saves the catalog as FILE.ARK (.ARK is added to a name "
                                 "without an extension)"))
@@ -162,6 +192,7 @@ int SearchCommand::Run(Cli& cli) {
     Program& p = cli.p;
     if (sort_ >= 0) p.settings.SortOption = sort_;
     ApplyCodePage(p, codePage_);
+    if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {

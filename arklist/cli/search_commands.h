@@ -11,7 +11,8 @@
 
 namespace cli {
 
-// search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [-o FILE.ARK]
+// search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
+//        [-o FILE.ARK]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (".ARK" added to a name without an
@@ -33,6 +34,7 @@ class SearchCommand final : public Command {
     bool drivesGiven_ = false;
     int16_t sort_ = -1;  // -1: the settings' sort option
     std::optional<platform::CodePage> codePage_;
+    int16_t readAhead_ = 0;  // 0: the READAHEAD setting
     std::string output_;
 };
 

@@ -138,6 +138,47 @@ TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
     EXPECT_EQ(a, b);
 }
 
+// Reading ahead on threads changes nothing a user sees: the list, the
+// messages and the catalog file are those of one thread, whatever the
+// number, the setting's default included, in every sort order.
+TEST_F(SearchCliTest, ReadingAheadGivesTheSameListMessagesAndCatalog) {
+    BuildTree(root);
+    for (int d = 0; d < 20; ++d) {
+        const std::string dir = root + "/gen/d" + std::to_string(d % 7) + "/e" + std::to_string(d);
+        fs::create_directories(dir);
+        WriteFile(dir + "/a.zip", FixtureBytes(d % 2 ? "infozip.zip" : "python.zip"));
+        WriteFile(dir + "/cut.zip", FixtureBytes("sevenzip.zip").substr(0, 150));
+    }
+    for (const char* sort : {"0", "1", "4"}) {
+        SCOPED_TRACE(sort);
+        const std::string args = std::string("search --sort ") + sort + " --start " + root;
+        const CliRun one = Cli(args + " --readahead 1 -o " + world.path() + "/1.ARK");
+        EXPECT_EQ(one.status, 1);  // the damaged archives' messages
+        EXPECT_NE(one.err.find("Invalid Record format for: "), std::string::npos);
+        for (const char* threads : {"", " --readahead 2", " --readahead 8", " --readahead 64"}) {
+            SCOPED_TRACE(threads);
+            const CliRun many = Cli(args + threads + " -o " + world.path() + "/n.ARK");
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+            EXPECT_EQ(ReadFile(world.path() + "/n.ARK"), ReadFile(world.path() + "/1.ARK"));
+        }
+    }
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(SearchCliTest, ReadAheadTakesANumberOfThreads) {
+    for (const char* value : {"0", "65", "-1", "x", "4x", "100"}) {
+        SCOPED_TRACE(value);
+        const CliRun r = Cli(std::string("search --readahead ") + value);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--readahead: takes a number of threads from 1 to 64"),
+                  std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(Cli("search --readahead").status, 2);
+}
+
 TEST_F(SearchCliTest, SearchWithoutOutputLeavesNoFile) {
     WriteFile(root + "/one.zip", FixtureBytes("sevenzip.zip"));
     const CliRun r = Cli("search --start " + root);

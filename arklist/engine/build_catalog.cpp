@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/engine/search_directory.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
@@ -45,15 +47,42 @@ std::string NewTempCatalogPath(const std::string& prefix) {
     return path;
 }
 
-void SearchScope(Program& p) {
+// The directories a search of the scope walks, in order.
+std::vector<std::string> ScopeRoots(const Program& p) {
+    std::vector<std::string> roots;
     if (p.settings.SearchAllDrives || p.settings.SearchSelectedDrives) {
         assert(p.settings.DriveCount < 1 ||
                static_cast<size_t>(p.settings.DriveCount) < p.settings.DriveList.size());
         for (int16_t i = 1; i <= p.settings.DriveCount; ++i)
-            SearchDirectory(p, p.settings.DriveList[i]);
+            roots.push_back(p.settings.DriveList[i]);
     } else {
-        SearchDirectory(p, WithBackslash(p.settings.StartDir));
+        roots.push_back(WithBackslash(p.settings.StartDir));
     }
+    return roots;
+}
+
+// The archives of the scope read ahead for as long as the search runs:
+// its threads are stopped on every way out of the search.
+class ScopeReadAhead {
+  public:
+    ScopeReadAhead(Program& p, const std::vector<std::string>& roots) : p_(p) {
+        if (p.settings.ReadAheadThreads <= 1) return;
+        readAhead_ = std::make_unique<ReadAhead>(roots, p.settings.ReadAheadThreads);
+        p_.catalog.SearchReadAhead = readAhead_.get();
+    }
+    ~ScopeReadAhead() { p_.catalog.SearchReadAhead = nullptr; }
+    ScopeReadAhead(const ScopeReadAhead&) = delete;
+    ScopeReadAhead& operator=(const ScopeReadAhead&) = delete;
+
+  private:
+    Program& p_;
+    std::unique_ptr<ReadAhead> readAhead_;
+};
+
+void SearchScope(Program& p) {
+    const std::vector<std::string> roots = ScopeRoots(p);
+    const ScopeReadAhead readAhead(p, roots);
+    for (const std::string& root : roots) SearchDirectory(p, root);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "arklist/engine/search_directory.h"
 #include "arklist/engine/search_test_support.h"
 #include "arklist/engine/search_tree_test_support.h"
+#include "arklist/engine/search_world_test_support.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace {
@@ -19,27 +21,8 @@ namespace {
 using namespace search_test;
 namespace mb = platform::mb;
 
-class SearchTest : public EngineFixture {
+class SearchTest : public SearchWorldTest {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        root = world.path() + "/tree";
-        tmp = world.path() + "/tmp";
-        fs::create_directories(root);
-        fs::create_directories(tmp);
-        if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
-        setenv("TMPDIR", tmp.c_str(), 1);
-        p.settings.StartDir = root;
-        p.settings.SortOption = SORT_NONE;
-    }
-    void TearDown() override {
-        if (oldTmp.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", oldTmp.c_str(), 1);
-        EngineFixture::TearDown();
-    }
-
     void Search() { SearchDisks(p); }
     void Reload() { BuildCatalog(p); }
 
@@ -61,9 +44,6 @@ class SearchTest : public EngineFixture {
         return out;
     }
     std::string TempBytes() { return ReadFile(p.catalog.TempCatalogPath); }
-
-    TempFolder world;
-    std::string root, tmp, oldTmp;
 };
 
 TEST_F(SearchTest, FindsEveryArchiveOfTheTree) {

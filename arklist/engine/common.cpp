@@ -21,21 +21,46 @@
 
 namespace {
 
+// Writes the `width` lowest decimal digits of v, with leading zeros.
+void PutDigits(char* at, unsigned v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
 std::string TwoDigits(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", v);
-    return buf;
+    // The fields are at most 63: two digits always hold them.
+    char buf[2];
+    PutDigits(buf, v, 2);
+    return std::string(buf, 2);
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
+char* PutDosDate(char* at, uint16_t date) {
+    // Month and day take at most 15 and 31, the year at most 2107: the
+    // widths always hold them, so no formatted print is needed.
+    PutDigits(at, (date >> 5) & 0x0Fu, 2);
+    at[2] = '-';
+    PutDigits(at + 3, date & 0x1Fu, 2);
+    at[5] = '-';
+    PutDigits(at + 6, 1980u + (date >> 9), 4);
+    return at + 10;
+}
+
+void AppendDosDate(std::string& out, uint16_t date) {
+    char buf[10];
+    PutDosDate(buf, date);
+    out.append(buf, sizeof buf);
+}
+
 std::string FormatDosDate(uint16_t date) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u-%02u-%04u", (date >> 5) & 0x0Fu, date & 0x1Fu,
-                  1980u + (date >> 9));
-    return buf;
+    std::string out;
+    AppendDosDate(out, date);
+    return out;
 }
 
 std::string FormatDosTime(uint16_t time) {
@@ -43,9 +68,13 @@ std::string FormatDosTime(uint16_t time) {
            TwoDigits((time & 0x1Fu) * 2);
 }
 
-std::string FileNameOf(std::string_view path) {
-    const size_t last = path.find_last_of("/\\");
-    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+std::string FileNameOf(std::string_view path) { return std::string(FileNameViewOf(path)); }
+
+std::string_view FileNameViewOf(std::string_view path) {
+    // One pass from the end: the name is usually short and its folders long.
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1])) --start;
+    return path.substr(start);
 }
 
 std::string FileExtension(std::string_view name) {

@@ -29,6 +29,10 @@ constexpr int16_t ACTION_RAISE = 3;    // release the catalog store and raise th
 
 // MM-DD-YYYY of a packed MS-DOS date, without range checks (0 gives 00-00-1980).
 std::string FormatDosDate(uint16_t date);
+// The same appended to `out`, or written at `at` (10 characters; returns
+// the end).
+void AppendDosDate(std::string& out, uint16_t date);
+char* PutDosDate(char* at, uint16_t date);
 // HH:MM:SS of a packed MS-DOS time, without range checks (0xFFFF gives 31:63:62).
 std::string FormatDosTime(uint16_t time);
 
@@ -36,6 +40,8 @@ std::string FormatDosTime(uint16_t time);
 bool FileExists(const std::string& path);
 // The text after the last "/" or "\"; empty when the path ends in one.
 std::string FileNameOf(std::string_view path);
+// The same as a view into `path`.
+std::string_view FileNameViewOf(std::string_view path);
 // Upper-cased text after the first ".", trailing spaces removed; empty without a dot.
 std::string FileExtension(std::string_view name);
 // True for the name of a file the search reads as an archive: one that ends

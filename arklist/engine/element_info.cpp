@@ -1,6 +1,9 @@
 #include "arklist/engine/element_info.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "arklist/engine/byte_cursor.h"
@@ -21,12 +24,50 @@ std::string_view TrimmedField(const char (&field)[12]) {
     return s;
 }
 
+bool PrintableAscii(std::string_view s) {
+    for (const char c : s) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ListLine(const ElementRecord& e, platform::CodePage page) {
-    return DisplayName(TrimmedField(e.elementName), false, page) + '\t' +
-           DisplayPath(TrimmedField(e.zipName)) + '\t' + FormatDosDate(e.fileDate) + '\t' +
-           std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
+    std::string line;
+    ListLineWriter(page).Append(line, e);
+    return line;
+}
+
+void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
+    const std::string_view name = TrimmedField(e.elementName);
+    if (!haveZip_ || std::memcmp(zipName_, e.zipName, sizeof zipName_) != 0) {
+        std::memcpy(zipName_, e.zipName, sizeof zipName_);
+        haveZip_ = true;
+        const std::string_view zip = TrimmedField(e.zipName);
+        shownZip_ = PrintableAscii(zip) ? std::string(zip) : DisplayPath(zip);
+    }
+    // A name that needs decoding goes first; one of printable ASCII is
+    // copied with the rest.
+    std::string_view copied = name;
+    if (!PrintableAscii(name)) {
+        out += DisplayName(name, false, page_);
+        copied = {};
+    }
+    // The rest goes straight into room made for the longest it can be: the
+    // name, the archive, three tabs, the date, ten digits and the "k".
+    const size_t start = out.size();
+    out.resize(start + copied.size() + shownZip_.size() + 3 + 10 + 10 + 1);
+    char* p = out.data() + start;
+    p = std::copy(copied.begin(), copied.end(), p);
+    *p++ = '\t';
+    p = std::copy(shownZip_.begin(), shownZip_.end(), p);
+    *p++ = '\t';
+    p = PutDosDate(p, e.fileDate);
+    *p++ = '\t';
+    p = std::to_chars(p, p + 10, static_cast<uint32_t>(e.fileLength) / 1000).ptr;
+    *p++ = 'k';
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string RatioText(uint64_t uncompressed, uint64_t compressed) {

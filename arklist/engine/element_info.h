@@ -27,6 +27,22 @@ struct ErrorPath;
 // bits read as the format's unsigned value.
 std::string ListLine(const ElementRecord& e, platform::CodePage page = platform::CodePage());
 
+// Appends ListLine of many elements to one buffer, each line without its
+// line end. A name of printable ASCII alone is shown as its bytes by every
+// decoding, so it is copied; any other is decoded, and the archive name of
+// a run of elements of one archive only once.
+class ListLineWriter {
+  public:
+    explicit ListLineWriter(platform::CodePage page = platform::CodePage()) : page_(page) {}
+    void Append(std::string& out, const ElementRecord& e);
+
+  private:
+    platform::CodePage page_;
+    char zipName_[12] = {};
+    bool haveZip_ = false;
+    std::string shownZip_;
+};
+
 // The eight values of the information pane.
 struct ElementInfo {
     std::string element;   // lblElement: full name (ShownMemberName) through ShortenPath

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/common.h"
@@ -61,6 +64,66 @@ TEST(ListLine, DecodesNamesForDisplay) {
                                "z.zip", 0x1E21, 1)),
               "\xC3\xBC"
               "BER.TXT\tz.zip\t01-01-1995\t0k");
+}
+
+// The list line as the four fields' own formatting gives it, field by field.
+std::string ReferenceListLine(const ElementRecord& e, platform::CodePage page) {
+    auto trimmed = [](const char(&f)[12]) {
+        std::string s(f, 12);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    char date[16];
+    std::snprintf(date, sizeof date, "%02u-%02u-%04u", (e.fileDate >> 5) & 0x0Fu,
+                  e.fileDate & 0x1Fu, 1980u + (e.fileDate >> 9));
+    return DisplayName(trimmed(e.elementName), false, page) + '\t' +
+           DisplayPath(trimmed(e.zipName)) + '\t' + date + '\t' +
+           std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
+}
+
+TEST(ListLineWriter, GivesTheLinesOfEveryFieldsOwnFormatting) {
+    // Runs of one archive name, names of every kind of byte (controls, DEL,
+    // high bytes, broken and whole UTF-8), every date and extreme sizes.
+    const char* names[] = {"README.TXT",
+                           "",
+                           "a\tb",
+                           "x\x7F",
+                           "\x81"
+                           "BER",
+                           "na\xC3\xAFve",
+                           "ab\xC3",
+                           "\xE2\x80\xAE"
+                           "evil",
+                           " lead",
+                           "\x1B[31m"};
+    const char* zips[] = {"UTIL.ZIP", "caf\xC3\xA9.zip", "\x01.ZIP", "b.zip"};
+    const int32_t sizes[] = {0, 999, 1000, 12345, -1, INT32_MIN, INT32_MAX};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const int number : {437, 866, 932}) {
+        SCOPED_TRACE(number);
+        const platform::CodePage page = *platform::CodePage::FromNumber(number);
+        ListLineWriter writer(page);
+        for (int i = 0; i < 5000; ++i) {
+            const ElementRecord e =
+                Element(names[next() % std::size(names)], zips[(i / 7) % std::size(zips)],
+                        static_cast<uint16_t>(next() >> 8), sizes[next() % std::size(sizes)]);
+            std::string line;
+            writer.Append(line, e);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(line, ReferenceListLine(e, page));
+            EXPECT_EQ(ListLine(e, page), line);
+        }
+    }
+}
+
+TEST(FormatDosDate, EveryDateWordAsTheFormattedPrintGivesIt) {
+    for (uint32_t d = 0; d <= 0xFFFF; ++d) {
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "%02u-%02u-%04u", (d >> 5) & 0x0Fu, d & 0x1Fu,
+                      1980u + (d >> 9));
+        ASSERT_EQ(FormatDosDate(static_cast<uint16_t>(d)), ref) << d;
+    }
 }
 
 TEST(ListLine, ReadsTheNameInTheChosenCodePage) {

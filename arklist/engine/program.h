@@ -10,17 +10,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "arklist/engine/event_poll.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
+#include "arklist/engine/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/code_page.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
 class CatalogWriter;
+class ReadAhead;
 
 // Fixed once InitGlobals has run: the names, titles, version and extension
 // from the start, the directories and the dialogs' filter from InitGlobals.
@@ -61,6 +65,11 @@ struct Settings {
     // (entry 0 is never used).
     std::vector<std::string> DriveList;
     int16_t DriveCount = 0;
+    // The threads a disk search reads archives ahead with (setting
+    // READAHEAD, read_ahead.h); 1 reads one archive at a time. The program
+    // and the command line start with the setting's default, the number of
+    // processors up to 8.
+    int16_t ReadAheadThreads = 1;
 };
 
 // Where the catalog dialogs start, and the path of the last one.
@@ -75,6 +84,8 @@ struct CatalogState {
     bool NewSearch = false;
     // Set by Stop Current Process; the long operations test it at each yield.
     bool CancelRequested = false;
+    // When the long operations last yielded (PollEvents).
+    YieldClock Yields;
     // The temporary catalog file of the last search; TempCatalogOpen while
     // it holds a search result that is not saved.
     std::string TempCatalogPath;
@@ -82,6 +93,16 @@ struct CatalogState {
     // The temporary catalog file while a search writes it (WriteTempCatalog
     // opens and closes it); the reader appends archives to it.
     CatalogWriter* TempCatalogFile = nullptr;
+    // The archives read ahead while a disk search runs with more than one
+    // reading thread (BuildCatalog sets and clears it); nullptr otherwise.
+    ReadAhead* SearchReadAhead = nullptr;
+    // When set, the disk search tells it how it read each archive it met, in
+    // the search's order: its directory, its name, and the walk's result
+    // (WalkEnd::Unreadable for one passed as unreadable; the defect of a
+    // damaged one; whether the central directory served as a fallback).
+    std::function<void(const std::string& dir, const std::string& name,
+                       const ZipReadResult& result)>
+        OnArchiveRead;
     // The catalog file opened or saved; CatalogFileOpen once there is one.
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;

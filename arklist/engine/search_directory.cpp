@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/event_poll.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/directory.h"
@@ -13,7 +14,7 @@ using platform::ATTR_DIRECTORY;
 
 // Yields once; true when the search is to stop.
 bool StopRequested(Program& p) {
-    p.services.events->DoEvents();
+    PollEvents(p);
     return p.catalog.CancelRequested;
 }
 
@@ -51,15 +52,17 @@ void SearchDirectory(Program& p, const std::string& path) {
             if (StopRequested(p)) return;
             if (entry != "." && entry != "..") {
                 const std::string full = path + entry;
-                const int16_t attributes =
-                    platform::RunUnderErrorPath(errors, [&] { return platform::GetAttr(full); });
+                const int16_t attributes = platform::RunUnderErrorPath(
+                    errors, [&] { return platform::GetDirectoryAttr(full); });
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
-                    if (ReadSearchedArchive(p, path, entry).end == WalkEnd::Unreadable) {
+                    const ZipReadResult read = ReadSearchedArchive(p, path, entry);
+                    if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
+                    if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as

@@ -15,6 +15,7 @@ struct Program;
 // points and directories this user may not list are passed with "Skip: ", so
 // a search stays on its filesystem and asks no question for them. An archive
 // this user may not read is passed the same way (ReadSearchedArchive).
+// p.catalog.OnArchiveRead, when set, hears how each archive was read.
 //
 // Yields before the directory, at every entry and before every subdirectory,
 // and returns at once when p.catalog.CancelRequested is set then. File errors

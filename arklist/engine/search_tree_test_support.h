@@ -32,6 +32,27 @@ using platform_testing::WriteFile;
 // A fresh folder, removed with everything in it at the end.
 using TempFolder = platform_testing::TempDir;
 
+// TMPDIR set to `dir` for as long as it lives (the temporary catalogs go
+// there), then as it was.
+class ScopedTmpDir {
+  public:
+    explicit ScopedTmpDir(const std::string& dir) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~ScopedTmpDir() {
+        if (old_.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", old_.c_str(), 1);
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+  private:
+    std::string old_;
+};
+
 inline std::string FixtureBytes(const std::string& name) {
     return ReadFile(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/zip/" + name);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "arklist/engine/zip_scan.h"
+
 struct Program;
 
 // How the walk of one file ended.
@@ -28,6 +30,9 @@ struct ZipReadResult {
     WalkEnd end = WalkEnd::EndOfFile;
     uint32_t elements = 0;              // elements inserted into p.catalog.zrMBA by this call
     bool fromCentralDirectory = false;  // the local headers could not be walked
+    // WalkEnd::BadRecord: why, and the 1-based position of that record.
+    ScanDefect defect = ScanDefect::None;
+    uint64_t defectPosition = 0;
 };
 
 // A random-access view of the bytes being walked. The walker reads through
@@ -80,13 +85,24 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 // An archive this user may not read is routine on this platform, and the
 // question's only answers (Retry, Cancel) would loop or end the program: such
 // a file gives WalkEnd::Unreadable at once, with no question and no archive
-// record.
+// record. While p.catalog.SearchReadAhead is set, an archive read ahead is
+// committed from its scan (CommitArchiveScan); any other is read here.
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
 // the archive record and of the messages.
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
                                    const std::string& name, ReadAs as);
+
+// What the walk of an archive met by a search does, from a scan of it made
+// earlier (ScanArchive, maybe on another thread): the archive record, then,
+// at each record boundary the scan passed, a yield and the stop test, and
+// the elements, copies, labels and messages of the streaming walk, in its
+// order. For a scan of the same bytes the catalog file, the store, the
+// labels and the messages come out exactly as ReadZipDirectoryFrom gives
+// them.
+ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
+                                const std::string& name);
 
 // "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
 std::string MethodName(int16_t method);

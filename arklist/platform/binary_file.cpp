@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -20,9 +21,26 @@ namespace platform {
 namespace {
 
 // Every open BinaryFile, so the ending of the program can close them all.
-std::set<BinaryFile*>& OpenFiles() {
-    static std::set<BinaryFile*> files;
-    return files;
+// Files are opened on the program's thread and on the search's reading
+// threads alike, so the set is only touched under its lock.
+struct OpenFileSet {
+    std::mutex lock;
+    std::set<BinaryFile*> files;
+};
+
+OpenFileSet& OpenFiles() {
+    static OpenFileSet open;
+    return open;
+}
+
+void Register(BinaryFile* f) {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    OpenFiles().files.insert(f);
+}
+
+void Unregister(BinaryFile* f) {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    OpenFiles().files.erase(f);
 }
 
 off_t Offset(uint64_t position, const std::string& path) {
@@ -85,7 +103,7 @@ int OpenChecked(const std::string& path, int flags, mode_t mode) {
 BinaryFile::~BinaryFile() {
     if (fd_ >= 0) {
         Sys().Close(fd_);
-        OpenFiles().erase(this);
+        Unregister(this);
     }
 }
 
@@ -95,7 +113,7 @@ void BinaryFile::Open(const std::string& path, OpenMode mode) {
     fd_ = OpenChecked(path, flags, 0666);
     mode_ = mode;
     path_ = path;
-    OpenFiles().insert(this);
+    Register(this);
 }
 
 size_t BinaryFile::Read(uint64_t position, void* dest, size_t n) {
@@ -129,14 +147,18 @@ void BinaryFile::Close() {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    OpenFiles().erase(this);
+    Unregister(this);
     if (Sys().Close(fd) != 0 && errno != EINTR) RaiseErrno(errno, path_);
 }
 
 void CloseAllFiles() {
     // Close() erases from the set, so walk a copy; errors at this point
     // have nobody left to report to.
-    const std::vector<BinaryFile*> files(OpenFiles().begin(), OpenFiles().end());
+    std::vector<BinaryFile*> files;
+    {
+        std::lock_guard<std::mutex> hold(OpenFiles().lock);
+        files.assign(OpenFiles().files.begin(), OpenFiles().files.end());
+    }
     for (BinaryFile* f : files) {
         try {
             f->Close();
@@ -145,7 +167,10 @@ void CloseAllFiles() {
     }
 }
 
-size_t OpenFileCount() { return OpenFiles().size(); }
+size_t OpenFileCount() {
+    std::lock_guard<std::mutex> hold(OpenFiles().lock);
+    return OpenFiles().files.size();
+}
 
 namespace {
 
@@ -183,6 +208,40 @@ int CreateCopyBeside(const std::string& target, std::string& temp) {
     }
 }
 
+// True for the errors with which a file system says it does not offer a
+// clone or an in-kernel copy between these two files.
+bool NotOffered(int error) {
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL ||
+           error == ENOSYS || error == EBADF;
+}
+
+// Copies all of `in` into the empty file `out`: a clone where the file
+// system shares data between files, else copy_file_range (the kernel moves
+// the bytes, or the file system copies them itself), else through a buffer
+// as any file system allows.
+void CopyData(int in, int out, const std::string& source, const std::string& target) {
+    if (Sys().CloneFile(out, in) == 0) return;
+    if (!NotOffered(errno)) RaiseErrno(errno, target);
+    off_t inOffset = 0, outOffset = 0;
+    for (;;) {
+        const ssize_t n = Sys().CopyFileRange(in, &inOffset, out, &outOffset, size_t{1} << 30);
+        if (n == 0) return;
+        if (n > 0) continue;
+        // Before any byte is copied, a copy the system does not offer goes
+        // through the buffer; later, or for any other error, it has failed.
+        if (outOffset != 0 || !NotOffered(errno)) RaiseErrno(errno, target);
+        break;
+    }
+    std::vector<char> buffer(1 << 20);
+    off_t offset = 0;
+    for (;;) {
+        const size_t n = ReadUpTo(in, buffer.data(), buffer.size(), offset, source);
+        if (n == 0) break;
+        WriteAll(out, buffer.data(), n, offset, target);
+        offset += off_t(n);
+    }
+}
+
 }  // namespace
 
 void CopyFile(const std::string& source, const std::string& requested) {
@@ -208,14 +267,7 @@ void CopyFile(const std::string& source, const std::string& requested) {
         partial.Name(temp);
         // A replaced file keeps its permissions; a new one gets the umask's.
         if (replacing) Sys().FChmod(out, to.st_mode & 07777);
-        std::vector<char> buffer(1 << 20);
-        off_t offset = 0;
-        for (;;) {
-            const size_t n = ReadUpTo(in, buffer.data(), buffer.size(), offset, source);
-            if (n == 0) break;
-            WriteAll(out, buffer.data(), n, offset, target);
-            offset += off_t(n);
-        }
+        CopyData(in, out, source, target);
         if (Sys().FSync(out) != 0) RaiseErrno(errno, target);
         const int closed = Sys().Close(out);
         out = -1;

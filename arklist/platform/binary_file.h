@@ -72,7 +72,9 @@ size_t OpenFileCount();
 // meanwhile (signal_cleanup.h), and partial copies that killed processes
 // left in that directory are removed first. A replaced target keeps its
 // permissions; a symbolic link is written through, not replaced. Copying a
-// file onto itself leaves it untouched.
+// file onto itself leaves it untouched. The file system copies the bytes
+// where it can (a clone, else copy_file_range); otherwise they go through a
+// buffer.
 void CopyFile(const std::string& source, const std::string& target);
 // Deletes the file; raises 53 when it is missing, 75 for a directory.
 void DeleteFile(const std::string& path);

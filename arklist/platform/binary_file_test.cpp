@@ -272,5 +272,84 @@ TEST_F(BinaryFileTest, DeleteRemovesAFileAndRaisesForWhatItCannot) {
     EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "nodir/x"); }), err::PATH_NOT_FOUND);
 }
 
+// The ways the copy's bytes can go, each forced by what the seam offers:
+// the clone, copy_file_range, and the buffer when neither is offered.
+class CopyPathCalls : public SystemCalls {
+  public:
+    CopyPathCalls(int cloneError, int rangeError)
+        : cloneErrno(cloneError), rangeErrno(rangeError) {}
+    const int cloneErrno, rangeErrno;
+    int clones = 0, ranges = 0, writes = 0;
+    int CloneFile(int out, int in) override {
+        ++clones;
+        if (cloneErrno) {
+            errno = cloneErrno;
+            return -1;
+        }
+        return SystemCalls::CloneFile(out, in);
+    }
+    ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) override {
+        ++ranges;
+        if (rangeErrno) {
+            errno = rangeErrno;
+            return -1;
+        }
+        return SystemCalls::CopyFileRange(in, inOffset, out, outOffset, n);
+    }
+    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
+        ++writes;
+        return SystemCalls::PWrite(fd, b, n, o);
+    }
+};
+
+TEST_F(BinaryFileTest, CopyGoesTheFastestWayTheFileSystemOffers) {
+    std::string big(3 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + (i >> 12));
+    WriteFile(dir / "big.bin", big);
+    struct Case {
+        const char* name;
+        int cloneErrno, rangeErrno;
+        bool buffered;
+    } cases[] = {
+        {"clone or range, as offered", 0, 0, false},          {"no clone", EOPNOTSUPP, 0, false},
+        {"no clone across file systems", EXDEV, 0, false},    {"neither", EOPNOTSUPP, ENOSYS, true},
+        {"neither across file systems", ENOTTY, EXDEV, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyPathCalls calls(c.cloneErrno, c.rangeErrno);
+        {
+            ScopedSystemCalls seam(calls);
+            CopyFile(dir / "big.bin", dir / "copy.ark");
+        }
+        EXPECT_EQ(ReadFile(dir / "copy.ark"), big);
+        EXPECT_EQ(calls.clones, 1);
+        EXPECT_EQ(calls.writes > 0, c.buffered);
+    }
+}
+
+TEST_F(BinaryFileTest, AFailedInKernelCopyRaisesItsNumberAndKeepsTheOldTarget) {
+    WriteFile(dir / "old.ark", "old catalog");
+    struct Case {
+        const char* name;
+        int cloneErrno, rangeErrno;
+        int16_t number;
+    } cases[] = {
+        {"clone ENOSPC", ENOSPC, 0, err::DISK_FULL},
+        {"range EIO", EOPNOTSUPP, EIO, 57},
+        {"range ENOSPC", EOPNOTSUPP, ENOSPC, err::DISK_FULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyPathCalls calls(c.cloneErrno, c.rangeErrno);
+        {
+            ScopedSystemCalls seam(calls);
+            EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / "old.ark"); }), c.number);
+        }
+        EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+        EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    }
+}
+
 }  // namespace
 }  // namespace platform

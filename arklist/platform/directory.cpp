@@ -129,7 +129,9 @@ std::string DirectoryListing::Start(const std::string& directory, int16_t attrib
 
 std::string DirectoryListing::Next() { return next_ < names_.size() ? names_[next_++] : ""; }
 
-int16_t GetAttr(const std::string& path) {
+namespace {
+
+int16_t AttributesOf(const std::string& path, bool askWrite) {
     CheckFileName(path);
     struct stat st {};
     if (Sys().LStat(path.c_str(), &st) != 0) RaiseErrno(errno, path);
@@ -139,11 +141,17 @@ int16_t GetAttr(const std::string& path) {
     if (S_ISDIR(st.st_mode)) {
         attr |= ATTR_DIRECTORY;
         if (link || !MayEnter(path, st)) attr |= ATTR_NOENTER;
-    } else if (Sys().Access(path.c_str(), W_OK) != 0) {
+    } else if (askWrite && Sys().Access(path.c_str(), W_OK) != 0) {
         attr |= ATTR_READONLY;
     }
     return attr;
 }
+
+}  // namespace
+
+int16_t GetAttr(const std::string& path) { return AttributesOf(path, true); }
+
+int16_t GetDirectoryAttr(const std::string& path) { return AttributesOf(path, false); }
 
 bool FileExists(const std::string& path) {
     OFSTRUCT record{};

@@ -47,6 +47,10 @@ class DirectoryListing {
 // a link to a directory also has ATTR_NOENTER). Raises 53 (76 when the
 // directory part is missing) when nothing is there.
 int16_t GetAttr(const std::string& path);
+// GetAttr without ATTR_READONLY: what tells a directory to enter from one
+// to pass and from a file, without asking for a file's write permission
+// (one system call less for every file a search meets). Raises as GetAttr.
+int16_t GetDirectoryAttr(const std::string& path);
 
 // True when `path` is a file that may be opened for reading, as the
 // system's existence test of files tells it (opened and closed again): a

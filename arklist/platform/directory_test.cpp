@@ -180,6 +180,29 @@ TEST_F(DirectoryTest, AccessRefusedShowsAsReadOnlyFileAndAsADirectoryToSkip) {
     EXPECT_EQ(GetAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);
 }
 
+// The search's attributes are GetAttr's less the read-only bit, and a file's
+// write permission is never asked for them.
+TEST_F(DirectoryTest, DirectoryAttributesAreGetAttrsWithoutAskingForWriting) {
+    const char* names[] = {"A.ZIP", "b.zip",   ".hidden", "caf\xE9.zip",
+                           "X.ZIP", "dirlink", "filelink"};
+    for (const int refused : {0, EACCES}) {
+        testkit::FailingCalls calls;
+        if (refused)
+            calls.Fail({testkit::Call::Access, refused, "", testkit::FailRule::kAlways, W_OK});
+        ScopedSystemCalls seam(calls);
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (refused ? ", writing refused" : ""));
+            EXPECT_EQ(GetDirectoryAttr(dir / name), GetAttr(dir / name) & ~ATTR_READONLY);
+        }
+    }
+    testkit::FailingCalls calls({testkit::Call::Access, EACCES});
+    ScopedSystemCalls seam(calls);
+    EXPECT_EQ(GetDirectoryAttr(dir / "A.ZIP"), ATTR_NORMAL);
+    EXPECT_EQ(GetDirectoryAttr(dir / "X.ZIP"), ATTR_DIRECTORY | ATTR_NOENTER);
+    EXPECT_EQ(ErrorOf([&] { GetDirectoryAttr(dir / "absent"); }), err::FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { GetDirectoryAttr(dir / "broken"); }), err::FILE_NOT_FOUND);
+}
+
 class CurrentDriveTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -54,6 +54,16 @@ ssize_t FailingCalls::PWrite(int fd, const void* buffer, size_t n, off_t offset)
     return SystemCalls::PWrite(fd, buffer, n, offset);
 }
 
+ssize_t FailingCalls::CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) {
+    if (FailsOnDescriptor(Call::PWrite, out)) return -1;
+    return SystemCalls::CopyFileRange(in, inOffset, out, outOffset, n);
+}
+
+int FailingCalls::CloneFile(int out, int in) {
+    if (FailsOnDescriptor(Call::PWrite, out)) return -1;
+    return SystemCalls::CloneFile(out, in);
+}
+
 int FailingCalls::FSync(int fd) {
     if (FailsOnDescriptor(Call::FSync, fd)) return -1;
     return SystemCalls::FSync(fd);

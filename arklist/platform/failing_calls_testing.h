@@ -65,6 +65,10 @@ class FailingCalls : public platform::SystemCalls {
     int Open(const char* path, int flags, mode_t mode) override;
     ssize_t PRead(int fd, void* buffer, size_t n, off_t offset) override;
     ssize_t PWrite(int fd, const void* buffer, size_t n, off_t offset) override;
+    // The file system's own copies write too: a PWrite rule fails them on
+    // the descriptor written to.
+    ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t n) override;
+    int CloneFile(int out, int in) override;
     int FSync(int fd) override;
     // Closes the descriptor, then fails.
     int Close(int fd) override;

@@ -7,10 +7,12 @@
 namespace platform {
 
 // Runs pending Qt events once (QCoreApplication::processEvents); without a
-// Qt application it does nothing.
+// Qt application it does nothing. The long operations yield to it every
+// kRealYieldInterval.
 class QtEventPump : public EventPump {
   public:
     void DoEvents() override;
+    std::chrono::microseconds YieldInterval() const override { return kRealYieldInterval; }
 };
 
 // Closes every open file, flushes the standard streams and ends the process

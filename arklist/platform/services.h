@@ -4,6 +4,7 @@
 // the command-line front end.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,11 +42,19 @@ struct ProgramEnded {
     int exitCode;
 };
 
+// The interval of the real pumps: 200 yields a second keep a window
+// painted and a stop request prompt, at a cost a long walk does not feel.
+constexpr std::chrono::microseconds kRealYieldInterval{5000};
+
 class EventPump {
   public:
     virtual ~EventPump() = default;
     // Runs pending events once (the form layer's DoEvents).
     virtual void DoEvents() = 0;
+    // The least time the long operations let pass between two yields
+    // (PollEvents of the engine). 0, the default, yields at every record
+    // boundary, as a test that counts the yields needs.
+    virtual std::chrono::microseconds YieldInterval() const { return {}; }
 };
 
 // The mouse pointers the program sets.

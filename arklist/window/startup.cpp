@@ -2,6 +2,7 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/read_ahead.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/platform/program_layout.h"
@@ -62,6 +63,8 @@ void ReadSettings(Program& p) {
     p.settings.SearchAllDrives = ReadIniFlag(p.values.AppName, "ALLDRIVES", true, p.values.IniFile);
     p.settings.CodePage =
         CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
+    p.settings.ReadAheadThreads =
+        ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
     p.settings.DeleteToTrash = ReadIniFlag(p.values.AppName, "TRASH", true, p.values.IniFile);
     if (!FileExists(p.values.IniFile)) {
         platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,

@@ -1,0 +1,55 @@
+// Reading the archives of a disk search ahead of its walk, on a small pool
+// of threads, for disks where each archive costs a wait (a cold cache, a
+// network drive, a slow disk). The walk itself stays on the program's
+// thread and commits each archive in its own order (CommitArchiveScan), so
+// the catalog file, the elements and the messages are those of a search
+// that reads one archive at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arklist/engine/zip_scan.h"
+
+// The READAHEAD setting: the number of threads that read archives ahead of
+// the search. `text` is the setting's value: a whole number (1 reads one
+// archive at a time, as the search did before there were threads; above
+// kMaxReadAhead it is that), anything else the default: the number of
+// processors, at most kDefaultMaxReadAhead.
+constexpr int16_t kDefaultMaxReadAhead = 8;
+constexpr int16_t kMaxReadAhead = 64;
+int16_t ReadAheadOfSetting(const std::string& text);
+// The default of the setting on this machine.
+int16_t DefaultReadAhead();
+
+class ReadAhead {
+  public:
+    // Starts one thread that lists `roots` (directories ending in "/") in
+    // the order of the disk search (SearchDirectory: a directory's entries,
+    // then its subdirectories, depth first, entering only what the search
+    // enters) and `readers` threads that scan the archives it finds
+    // (ScanArchive), at most a window of archives ahead of the last one
+    // taken. Nothing here asks the user: a directory or archive that cannot
+    // be listed or read is left to the walk.
+    ReadAhead(std::vector<std::string> roots, int readers);
+    // Stops every thread and waits for them; scans not taken are dropped.
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The scan of the archive `dir` + `name` when it is the next one read
+    // ahead (archives read ahead before it are dropped: the walk has passed
+    // them by), waiting for its read to end and calling `whileWaiting`
+    // about every millisecond meanwhile. Empty when the archive was not read
+    // ahead (the walk went where the listing did not, or the read failed):
+    // the walk then reads it itself, under the program's error path.
+    std::shared_ptr<const ArchiveScan> Take(const std::string& dir, const std::string& name,
+                                            const std::function<void()>& whileWaiting);
+
+  private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
