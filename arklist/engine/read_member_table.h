@@ -1,8 +1,8 @@
 // The member table of a catalog file (member_table.h): every member with
-// every field, read as a load of the file reads it, so that its members are
-// exactly the elements of that load, in the file's order, with the same
-// catalog positions. Names, archive paths and comments are shown as the
-// list and the pane show them, in the code page given.
+// every field, read through the catalog read's own scan (catalog_members.h),
+// so that its members are exactly the elements a load of the file makes, in
+// the file's order, with the same catalog positions. Names, archive paths and comments are shown as
+// the list and the pane show them, in the code page given.
 #pragma once
 
 #include <string>
