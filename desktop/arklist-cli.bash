@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort"
+    local commands="list search dups resort find"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
@@ -27,7 +27,15 @@ _arklist_cli() {
             _filedir -d
             return
             ;;
-        --drives)
+        --drives | --min-size | --max-size | --after | --before)
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "tsv csv jsonl" -- "$cur"))
+            return
+            ;;
+        --db)
+            _filedir '@(db|sqlite|sqlite3)'
             return
             ;;
         -o)
@@ -49,7 +57,7 @@ _arklist_cli() {
             ;;
         dups)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--codepage --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--content --codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi
@@ -58,6 +66,13 @@ _arklist_cli() {
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--sort --codepage --help" -- "$cur"))
             else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        find)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --db --help" -- "$cur"))
+            elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi
             ;;

@@ -68,7 +68,7 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
          "[--codepage N] [--readahead N] [-o FILE.ARK]"},
-        {"dups -h", "usage: arklist-cli dups [--codepage N] FILE"},
+        {"dups -h", "usage: arklist-cli dups [--content] [--codepage N] FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N [--codepage N] FILE"},
     };
     for (const auto& c : cases) {

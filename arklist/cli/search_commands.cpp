@@ -9,6 +9,7 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/content_dups.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
@@ -85,14 +86,6 @@ void PrintListLines(Program& p) {
     }
 }
 
-// A path as the directory dialog would give it: absolute, no trailing "/"
-// except for the root. False without a current directory.
-bool AbsoluteDirectory(const std::string& dir, std::string& out) {
-    if (!AbsolutePath(dir, out)) return false;
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return true;
-}
-
 // The value of --readahead: 1 to kMaxReadAhead, as digits alone.
 bool ParseReadAhead(const std::string& text, int16_t& threads) {
     if (text.empty() || text.size() > 2) return false;
@@ -142,6 +135,21 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
 }
 
 }  // namespace
+
+bool AbsoluteDirectory(const std::string& dir, std::string& out) {
+    if (!AbsolutePath(dir, out)) return false;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
+}
+
+void SearchWithProgress(Cli& cli) {
+    Program& p = cli.p;
+    TerminalProgress progress;
+    if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
+    SearchDisks(p);
+    progress.Clear();
+    p.services.frontend = &cli.frontend;
+}
 
 void SearchCommand::Define(CLI::App& command) {
     CLI::Option* start =
@@ -207,16 +215,8 @@ int SearchCommand::Run(Cli& cli) {
         if (!ChosenDrives(p, drives_, error)) return Usage(error);
     }
 
-    TerminalProgress progress;
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    if (terminal) p.services.frontend = &progress;
     InterruptPump pump(p);
-
-    SearchDisks(p);
-
-    progress.Clear();
-    p.services.frontend = &cli.frontend;
-
+    SearchWithProgress(cli);
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
@@ -239,11 +239,16 @@ int SearchCommand::Run(Cli& cli) {
 }
 
 void DupsCommand::Define(CLI::App& command) {
+    command
+        .add_flag("--content", content_,
+                  "lists the groups of members with the same size and CRC-32 instead")
+        ->disable_flag_override();
     AddCodePageOption(command, codePage_);
     AddFileArgument(command, file_, "the catalog file");
 }
 
 int DupsCommand::Run(Cli& cli) {
+    if (content_) return PrintContentDuplicates(cli, file_, codePage_);
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
     OpenCatalogFile(p, file_);

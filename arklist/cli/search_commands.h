@@ -11,6 +11,18 @@
 
 namespace cli {
 
+struct Cli;
+
+// A path as the directory dialog would give it: absolute, no trailing "/"
+// except for the root. False without a current directory.
+bool AbsoluteDirectory(const std::string& dir, std::string& out);
+
+// The disk search of the settings' scope into a temporary catalog file, its
+// progress on standard error when that is a terminal. The caller holds an
+// InterruptPump, so that Ctrl+C stops the search, and disposes of the
+// temporary catalog.
+void SearchWithProgress(Cli& cli);
+
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
 //        [-o FILE.ARK]
 // Searches the scope (the current directory when none is given) into a
@@ -40,13 +52,15 @@ class SearchCommand final : public Command {
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element
 // names (sorted by element name first, as answering Yes to the question
-// does); the "duplicates found" text goes to standard error.
+// does); the "duplicates found" text goes to standard error. With --content:
+// the duplicate contents instead (content_dups.h).
 class DupsCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
     int Run(Cli& cli) override;
 
   private:
+    bool content_ = false;
     std::optional<platform::CodePage> codePage_;
     std::string file_;
 };
