@@ -89,7 +89,8 @@ FindWindow::FindWindow(platform::MessageBoxes& boxes, UrlOpener& urls, QWidget* 
     BuildActions();
     ShowColumnsOfTheView();
     ShowStatus();
-    resize(1100, 640);
+    // Wide enough for every column at its first width.
+    resize(1280, 640);
 }
 
 FindWindow::~FindWindow() {
@@ -208,12 +209,14 @@ void FindWindow::BuildTable() {
     columns->setSectionsMovable(true);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
+    // The last column takes the room the others leave.
+    columns->setStretchLastSection(true);
     const struct {
         FindColumn column;
         const char* sample;
     } widths[] = {
         {FindColumn::NAME, "Documents/Project/src/some_file_name.txt"},
-        {FindColumn::ARCHIVE, "/home/user/archives/backup_2019.zip"},
+        {FindColumn::ARCHIVE, "/home/user/archives/backup.zip"},
         {FindColumn::SIZE, "0,000,000,000"},
         {FindColumn::COMPRESSED, "0,000,000,000"},
         {FindColumn::RATIO, "-100.00%"},
@@ -221,7 +224,7 @@ void FindWindow::BuildTable() {
         {FindColumn::METHOD, "Reduced/4"},
         {FindColumn::CRC32, "00000000"},
         {FindColumn::ENCRYPTED, "Encrypted"},
-        {FindColumn::COMMENT, "a comment of some words"},
+        {FindColumn::COMMENT, "a comment"},
         {FindColumn::COPIES, "Copies"},
         {FindColumn::SAVED, "0,000,000,000"},
     };
