@@ -214,6 +214,28 @@ TEST_F(FindInWindowTest, ANewSearchAndANewCodePageShowInTheOpenFindWindow) {
     EXPECT_EQ(Find().model->rowCount(), static_cast<int>(p_.catalog.zrMBA.count));
 }
 
+TEST_F(FindInWindowTest, WhileASearchRunsFindAndItsWindowWait) {
+    Arklist& w = StartWithSearch();
+    w.mnuSearchFind->trigger();
+    ASSERT_TRUE(Find().isEnabled());
+    // At every yield of the second search: the commands and the window are
+    // off, so that no double-click reaches the store being rebuilt.
+    size_t seen = 0;
+    events_.onYield = [&](size_t) {
+        ++seen;
+        EXPECT_FALSE(w.mnuSearchFind->isEnabled());
+        EXPECT_FALSE(w.mnuSearchDupContents->isEnabled());
+        EXPECT_FALSE(w.FindElements()->isEnabled());
+    };
+    w.StartDiskSearch();
+    events_.onYield = nullptr;
+    EXPECT_GT(seen, 0u);
+    EXPECT_TRUE(w.mnuSearchFind->isEnabled());
+    EXPECT_TRUE(w.mnuSearchDupContents->isEnabled());
+    EXPECT_TRUE(Find().isEnabled());
+    EXPECT_EQ(Find().model->rowCount(), 5);
+}
+
 TEST_F(FindInWindowTest, WithoutACatalogFindSaysNoneIsOpen) {
     Start();
     boxes_.onUnscripted = nullptr;
