@@ -141,8 +141,8 @@ std::string WindowsDirectory() {
     const LayoutEnvironment env = ThisProcess();
     const ProgramLayout layout = DecideLayout(env);
     if (layout.kind == LayoutKind::Installed && !env.windir) {
-        // The user's own folder, private as the base directory
-        // specification asks for folders it makes.
+        // The user's own folder, private as the XDG Base
+        // Directory rules ask for folders it makes.
         MakeDirectories(layout.windowsDir, 0700);
         SeedSystemProfile(layout.windowsDir);
     } else {

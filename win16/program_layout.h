@@ -59,7 +59,7 @@ LayoutEnvironment ThisProcess();
 // The layout for `env`. Looks at the file system (is there windows/ beside
 // the program, is there the installed data folder) and creates nothing. An
 // empty $WINDIR counts as unset; $XDG_CONFIG_HOME counts only when it is an
-// absolute path, as the base directory specification asks.
+// absolute path, as the XDG Base Directory rules ask.
 ProgramLayout DecideLayout(const LayoutEnvironment& env);
 
 // DecideLayout(ThisProcess()), decided anew at each call, so a changed

@@ -53,9 +53,9 @@ std::string SortOrdersText(const char* withoutSort) {
     return text + "\n" + withoutSort;
 }
 
-const CommandSpec* SpecOf(std::string_view name) {
-    for (const CommandSpec& spec : Commands()) {
-        if (name == spec.name) return &spec;
+const CommandSpec* RowOf(std::string_view name) {
+    for (const CommandSpec& row : Commands()) {
+        if (name == row.name) return &row;
     }
     return nullptr;
 }
@@ -77,12 +77,12 @@ std::string CommandFooter(const CLI::App& command) {
 class Help : public CLI::Formatter {
   public:
     std::string make_usage(const CLI::App* app, std::string) const override {
-        const CommandSpec* spec = SpecOf(app->get_name());
-        if (spec == nullptr) {
+        const CommandSpec* row = RowOf(app->get_name());
+        if (row == nullptr) {
             return UsageText() +
                    "       arklist-cli COMMAND --help\n       arklist-cli --version\n";
         }
-        return std::string("usage: ") + kProgram + " " + spec->name + " " + spec->synopsis + "\n";
+        return std::string("usage: ") + kProgram + " " + row->name + " " + row->synopsis + "\n";
     }
     std::string make_description(const CLI::App* app) const override {
         return app->get_description() + "\n\n";
@@ -114,10 +114,10 @@ struct Parser {
                 "Where --sort may be left out, the SORT setting of the settings file counts\n"
                 "(1 when there is none).\n") +
             "\n" + kExitStatus);
-        for (const CommandSpec& spec : Commands()) {
-            CLI::App* sub = app.add_subcommand(spec.name, spec.summary);
+        for (const CommandSpec& row : Commands()) {
+            CLI::App* sub = app.add_subcommand(row.name, row.summary);
             sub->set_help_flag(kHelpFlag, kHelpText);
-            std::unique_ptr<Command> command = spec.make();
+            std::unique_ptr<Command> command = row.make();
             command->Define(*sub);
             sub->footer(CommandFooter(*sub));
             commands.emplace_back(sub, std::move(command));
@@ -136,9 +136,9 @@ int Printed(std::string text) {
 
 std::string UsageText() {
     std::string text;
-    for (const CommandSpec& spec : Commands()) {
+    for (const CommandSpec& row : Commands()) {
         text += text.empty() ? "usage: " : "       ";
-        text += std::string(kProgram) + " " + spec.name + " " + spec.synopsis + "\n";
+        text += std::string(kProgram) + " " + row.name + " " + row.synopsis + "\n";
     }
     return text;
 }
@@ -205,7 +205,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     // CLI11 would say only that the word was not expected.
     const std::string_view first = argv[1];
-    if (!first.starts_with("-") && SpecOf(first) == nullptr) {
+    if (!first.starts_with("-") && RowOf(first) == nullptr) {
         parsed.status = Usage("unknown command " + std::string(first));
         return parsed;
     }

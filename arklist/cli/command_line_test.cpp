@@ -87,11 +87,11 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
 
 TEST_F(CommandLineTest, TheProgramsHelpListsEveryCommandAndTheSortOrders) {
     const std::string help = cli::ProgramHelpText();
-    for (const cli::CommandSpec& spec : cli::Commands()) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_NE(help.find(std::string("arklist-cli ") + spec.name + " " + spec.synopsis + "\n"),
+    for (const cli::CommandSpec& row : cli::Commands()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(help.find(std::string("arklist-cli ") + row.name + " " + row.synopsis + "\n"),
                   std::string::npos);
-        EXPECT_NE(help.find(spec.summary), std::string::npos);
+        EXPECT_NE(help.find(row.summary), std::string::npos);
     }
     EXPECT_NE(help.find("0 No Sorting, 1 Sort by Element Name, 2 Sort by Zip Filename,\n"
                         "3 Sort by Date, 4 Sort by Uncompressed Size."),
@@ -101,14 +101,14 @@ TEST_F(CommandLineTest, TheProgramsHelpListsEveryCommandAndTheSortOrders) {
 }
 
 TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
-    for (const cli::CommandSpec& spec : cli::Commands()) {
-        SCOPED_TRACE(spec.name);
-        const std::string help = cli::CommandHelpText(spec.name);
-        EXPECT_EQ(FirstLine(help), spec.summary);
-        const std::vector<std::string> options = cli::CommandOptionNames(spec.name);
+    for (const cli::CommandSpec& row : cli::Commands()) {
+        SCOPED_TRACE(row.name);
+        const std::string help = cli::CommandHelpText(row.name);
+        EXPECT_EQ(FirstLine(help), row.summary);
+        const std::vector<std::string> options = cli::CommandOptionNames(row.name);
         for (const std::string& option : options) {
             EXPECT_NE(help.find("  " + option), std::string::npos) << option;
-            EXPECT_NE(std::string(spec.synopsis).find(option), std::string::npos) << option;
+            EXPECT_NE(std::string(row.synopsis).find(option), std::string::npos) << option;
         }
     }
     EXPECT_EQ(cli::CommandOptionNames("list"), (std::vector<std::string>{"--sort", "--info"}));
@@ -230,12 +230,12 @@ TEST_F(CommandLineTest, TheManualPageAndTheCompletionNameEveryOption) {
         }
         return text;
     };
-    for (const cli::CommandSpec& spec : cli::Commands()) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_NE(manual.find(".B " + roff(std::string("arklist-cli ") + spec.name)),
+    for (const cli::CommandSpec& row : cli::Commands()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(manual.find(".B " + roff(std::string("arklist-cli ") + row.name)),
                   std::string::npos);
-        EXPECT_NE(completion.find(spec.name), std::string::npos);
-        for (const std::string& option : cli::CommandOptionNames(spec.name)) {
+        EXPECT_NE(completion.find(row.name), std::string::npos);
+        for (const std::string& option : cli::CommandOptionNames(row.name)) {
             SCOPED_TRACE(option);
             EXPECT_NE(manual.find(roff(option)), std::string::npos);
             EXPECT_NE(completion.find(option), std::string::npos);

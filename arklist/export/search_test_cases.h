@@ -21,14 +21,14 @@ constexpr uint64_t k2e63 = uint64_t{1} << 63;
 
 // Two catalogs: /cat/a.ARK with eight members, /cat/b.ARK with one.
 inline std::vector<MemberRow> SearchRows() {
-    struct Spec {
+    struct Query {
         const char* catalog;
         const char* archive;
         const char* name;
         uint64_t size;
         uint16_t date, time;
     };
-    const Spec specs[] = {
+    const Query queries[] = {
         {"/cat/a.ARK", "/z/TOOLS.ZIP", "DOCS/README.TXT", 100, DosDate(1995, 1, 1),
          DosTime(12, 0, 30)},
         {"/cat/a.ARK", "/z/src-2020.zip", "src/main.cpp", 5000, DosDate(2020, 6, 15),
@@ -47,7 +47,7 @@ inline std::vector<MemberRow> SearchRows() {
         {"/cat/b.ARK", "/y/other.zip", "readme.md", 200, DosDate(2010, 1, 1), 0},
     };
     std::vector<MemberRow> rows;
-    for (const Spec& s : specs) {
+    for (const Query& s : queries) {
         MemberRow r = SampleRow(s.name, s.catalog);
         r.archivePath = s.archive;
         r.size = s.size;

@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-// `dir` made with mode 0700 when missing (as the base directory
-// specification asks for the folders it makes); true when it is a
+// `dir` made with mode 0700 when missing (as the XDG Base Directory
+// rules ask for the folders they make); true when it is a
 // directory then.
 bool MadeDirectory(const QByteArray& dir) {
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return false;

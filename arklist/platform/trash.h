@@ -1,4 +1,4 @@
-// The Trash of the freedesktop.org specification, from which the desktop's
+// The freedesktop.org Trash, from which the desktop's
 // file manager can restore what was moved there.
 #pragma once
 
