@@ -16,6 +16,8 @@
 #include "arklist/cli/cli.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/export/member_row.h"
+#include "arklist/export/pg_export.h"
+#include "arklist/export/pg_test_server.h"
 #include "arklist/export/sqlite_export.h"
 
 namespace {
@@ -97,6 +99,8 @@ class FindCliTest : public testing::Test {
         return names;
     }
 
+    void ExpectTheDatabaseSearched(const std::string& target);
+
     fs::path dir_;
 };
 
@@ -177,31 +181,33 @@ TEST_F(FindCliTest, CsvAndJsonLinesCarryEveryFieldOfTheExports) {
     }
 }
 
-TEST_F(FindCliTest, ADatabaseIsSearchedWithTheSameOptions) {
-    const std::string db = (dir_ / "members.db").string();
-    {
-        const std::unique_ptr<MemberSink> sink = MakeSqliteSink(db);
-        sink->BeginCatalog("/c/one.ARK");
-        const struct {
-            const char* name;
-            uint64_t size;
-            uint16_t date;
-        } rows[] = {{"docs/README.TXT", 1280, 0x1E21},
-                    {"copy/readme.txt", 1280, D2012},
-                    {"big.bin", 5000, 0x1E21}};
-        for (const auto& r : rows) {
-            MemberRow row;
-            row.name = row.nameBytes = r.name;
-            row.archivePath = "/z/A.ZIP";
-            row.size = r.size;
-            row.crc32 = 0x12AB;
-            row.dosDate = r.date;
-            row.catalogPath = "/c/one.ARK";
-            sink->Add(row);
-        }
-        sink->EndCatalog();
-        sink->Finish();
+// Three members of one catalog into an export database.
+void ExportThreeMembers(MemberSink& sink) {
+    sink.BeginCatalog("/c/one.ARK");
+    const struct {
+        const char* name;
+        uint64_t size;
+        uint16_t date;
+    } rows[] = {{"docs/README.TXT", 1280, 0x1E21},
+                {"copy/readme.txt", 1280, D2012},
+                {"big.bin", 5000, 0x1E21}};
+    for (const auto& r : rows) {
+        MemberRow row;
+        row.name = row.nameBytes = r.name;
+        row.archivePath = "/z/A.ZIP";
+        row.size = r.size;
+        row.crc32 = 0x12AB;
+        row.dosDate = r.date;
+        row.catalogPath = "/c/one.ARK";
+        sink.Add(row);
     }
+    sink.EndCatalog();
+    sink.Finish();
+}
+
+// find --db on the database of ExportThreeMembers at `target`, quoted for
+// the shell.
+void FindCliTest::ExpectTheDatabaseSearched(const std::string& target) {
     const struct {
         const char* args;
         std::string out;
@@ -213,13 +219,32 @@ TEST_F(FindCliTest, ADatabaseIsSearchedWithTheSameOptions) {
         {"--after 2000-01-01 ''",
          "copy/readme.txt\t/z/A.ZIP\t1280\t2012-03-04T00:00:00\t000012AB\n"},
         {"--min-size 2000 ''", "big.bin\t/z/A.ZIP\t5000\t1995-01-01T00:00:00\t000012AB\n"},
+        {"--archive --max-size 1280 a.zip",
+         "docs/README.TXT\t/z/A.ZIP\t1280\t1995-01-01T00:00:00\t000012AB\n"
+         "copy/readme.txt\t/z/A.ZIP\t1280\t2012-03-04T00:00:00\t000012AB\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const CliRun r = Cli(std::string("find ") + c.args + " --db " + db);
+        const CliRun r = Cli(std::string("find ") + c.args + " --db '" + target + "'");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+TEST_F(FindCliTest, AnSqliteDatabaseIsSearchedWithTheSameOptions) {
+    const std::string db = (dir_ / "members.db").string();
+    ExportThreeMembers(*MakeSqliteSink(db));
+    ExpectTheDatabaseSearched(db);
+}
+
+TEST_F(FindCliTest, APostgresDatabaseIsSearchedWithTheSameOptions) {
+    export_test::PgTestServer server;
+    if (!server.running()) {
+        if (export_test::PgTestServer::Required()) FAIL() << server.reason();
+        GTEST_SKIP() << "no PostgreSQL server: " << server.reason();
+    }
+    ExportThreeMembers(*MakePostgresSink(server.Url()));
+    ExpectTheDatabaseSearched(server.Url());
 }
 
 TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
