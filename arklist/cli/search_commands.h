@@ -30,7 +30,7 @@ class SearchCommand final : public Command {
     bool allDrives_ = false;
     std::string drives_;
     bool drivesGiven_ = false;
-    int16_t sort_ = -1;  // -1: the settings' sort option
+    int16_t sort_ = -1;      // -1: the settings' sort option
     int16_t readAhead_ = 0;  // 0: the READAHEAD setting
     std::string output_;
 };
