@@ -11,6 +11,8 @@ later runs. The rows of one size are
 
     cli-search-0  arklist-cli search --start TREE --sort 0 -o FILE.ARK
     cli-search-1  arklist-cli search --start TREE --sort 1 -o FILE.ARK
+    cli-search-0-ra1, cli-search-1-ra1
+                  the same with --readahead 1 (one archive read at a time)
     cli-list-0    arklist-cli list --sort 0 CATALOG.ARK
     cli-list-1    arklist-cli list --sort 1 CATALOG.ARK
     cli-resort-3  arklist-cli resort --sort 3 CATALOG.ARK
@@ -90,6 +92,9 @@ def rows_for(build, prog, tree, work_size, catalog, python_lister):
         out = q(os.path.join(work_size, f"search{s}.ARK"))
         rows.append(Row(f"cli-search-{s}", f"arklist-cli search --sort {s}",
                         f"{cli} search --start {t} --sort {s} -o {out} >/dev/null", "arklist"))
+        rows.append(Row(f"cli-search-{s}-ra1", f"arklist-cli search --sort {s} --readahead 1",
+                        f"{cli} search --start {t} --sort {s} --readahead 1 -o {out} >/dev/null",
+                        "arklist"))
     for s in (0, 1):
         rows.append(Row(f"cli-list-{s}", f"arklist-cli list --sort {s}",
                         f"{cli} list --sort {s} {c} >/dev/null", "arklist"))

@@ -8,6 +8,7 @@
 
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/cli/cli.h"
+#include "arklist/cli/command_line.h"
 #include "arklist/export/export_error.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
@@ -89,28 +90,20 @@ void ExportCommand::Define(CLI::App& command) {
                     "sqlite, its file")
         ->type_name("URL")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    command
-        .add_option("--codepage", codePage_,
-                    "reads names without the UTF-8 flag in code page N (default 437)")
-        ->type_name("N")
-        ->check(
-            [](const std::string& text) {
-                return platform::CodePage::FromText(text) ? "" : "not an offered code page";
-            },
-            "");
+    AddCodePageOption(command, codePage_);
     command.add_option("FILE", files_, "the catalog files, one or more")
         ->required()
         ->type_name("")
         ->check([](const std::string& text) { return text.empty() ? "needs a value" : ""; }, "");
 }
 
-int ExportCommand::Run(Cli& /*cli*/) {
+int ExportCommand::Run(Cli& cli) {
     const ExportFormat format = *ExportFormatNamed(format_);
     std::string error;
     ExportDestination destination{.format = format, .target = {}};
     if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
-    const platform::CodePage page =
-        codePage_.empty() ? platform::CodePage() : *platform::CodePage::FromText(codePage_);
+    ApplyCodePage(cli.p, codePage_);
+    const platform::CodePage page = cli.p.settings.CodePage;
 
     int status = EXIT_READ;
     ExportInterrupt interrupt(destination);

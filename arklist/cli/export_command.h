@@ -7,16 +7,19 @@
 // standard output without -o; SQLite goes to the database file OUT (or
 // --db FILE), PostgreSQL to the database --db URL names. Several catalogs
 // make one output; a database replaces the rows of a catalog exported
-// again. Names without the UTF-8 flag are read in code page N (default
-// 437). A connection text is only ever shown with its password masked.
-// Ctrl+C (SIGTERM, SIGHUP) ends the export at once with 128 + the signal's
-// number; a CSV or JSON Lines file it was writing is deleted.
+// again. Names without the UTF-8 flag are read in code page N (default:
+// the CODEPAGE setting, 437 without one). A connection text is only ever
+// shown with its password masked. Ctrl+C (SIGTERM, SIGHUP) ends the export
+// at once with 128 + the signal's number; a CSV or JSON Lines file it was
+// writing is deleted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
 
 namespace cli {
 
@@ -29,7 +32,7 @@ class ExportCommand final : public Command {
     std::string format_;
     std::string output_;
     std::string db_;
-    std::string codePage_;
+    std::optional<platform::CodePage> codePage_;
     std::vector<std::string> files_;
 };
 

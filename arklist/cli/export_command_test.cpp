@@ -76,7 +76,7 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
         {"export --format sqlite -o a.db --db b.db " + first, "not both"},
         {"export --format postgres " + first, "--format postgres needs --db URL"},
         {"export --format postgres -o x " + first, "--format postgres writes to --db URL"},
-        {"export --format csv --codepage 12 " + first, "--codepage: not an offered code page"},
+        {"export --format csv --codepage 12 " + first, "--codepage: takes 437, 850"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -1,17 +1,16 @@
 #include "arklist/platform/failing_calls_testing.h"
 
 #include <cerrno>
-#include <mutex>
 
 namespace testkit {
 
 FailingCalls& FailingCalls::Fail(FailRule rule) {
+    std::lock_guard<std::mutex> hold(lock_);
     rules_.push_back(std::move(rule));
     return *this;
 }
 
 bool FailingCalls::Fails(Call call, const std::string& path, int accessMode) {
-    const std::lock_guard<std::mutex> lock(mutex_);
     for (FailRule& r : rules_) {
         if (r.call != call || r.times == 0) continue;
         if (path.find(r.pathPart) == std::string::npos) continue;
@@ -25,33 +24,45 @@ bool FailingCalls::Fails(Call call, const std::string& path, int accessMode) {
     return false;
 }
 
-// A descriptor that these calls did not open has no path: only the rules
-// for every path match it.
-bool FailingCalls::FailsOnDescriptor(Call call, int fd) { return Fails(call, PathOf(fd)); }
-
-std::string FailingCalls::PathOf(int fd) const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        if (it->fd == fd) return it->path;
-    return {};
+bool FailingCalls::FailsNow(Call call, const std::string& path, int accessMode) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Fails(call, path, accessMode);
 }
 
+// A descriptor that these calls did not open has no path: only the rules
+// for every path match it.
+bool FailingCalls::FailsOn(Call call, int fd) {
+    const std::string* path = PathOf(fd);
+    return Fails(call, path != nullptr ? *path : std::string());
+}
+
+bool FailingCalls::FailsOnDescriptor(Call call, int fd) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return FailsOn(call, fd);
+}
+
+const std::string* FailingCalls::PathOf(int fd) const {
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+        if (it->fd == fd) return &it->path;
+    return nullptr;
+}
+
+// Open and Close hold the lock over the system's call too, so that no other
+// thread is given a closed descriptor's number before its path is forgotten.
 int FailingCalls::Open(const char* path, int flags, mode_t mode) {
+    std::lock_guard<std::mutex> hold(lock_);
     if (Fails(Call::Open, path)) return -1;
     const int fd = SystemCalls::Open(path, flags, mode);
-    if (fd >= 0) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        opened_.push_back({fd, path});
-    }
+    if (fd >= 0) opened_.push_back({fd, path});
     return fd;
 }
 
 ssize_t FailingCalls::PRead(int fd, void* buffer, size_t n, off_t offset) {
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> hold(lock_);
         ++preads;
+        if (FailsOn(Call::PRead, fd)) return -1;
     }
-    if (FailsOnDescriptor(Call::PRead, fd)) return -1;
     return SystemCalls::PRead(fd, buffer, n, offset);
 }
 
@@ -76,14 +87,12 @@ int FailingCalls::FSync(int fd) {
 }
 
 int FailingCalls::Close(int fd) {
+    std::lock_guard<std::mutex> hold(lock_);
     const int result = SystemCalls::Close(fd);
     const int closeErrno = errno;
-    const bool fails = FailsOnDescriptor(Call::Close, fd);
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = opened_.begin(); it != opened_.end();) {
-            it = it->fd == fd ? opened_.erase(it) : it + 1;
-        }
+    const bool fails = FailsOn(Call::Close, fd);
+    for (auto it = opened_.begin(); it != opened_.end();) {
+        it = it->fd == fd ? opened_.erase(it) : it + 1;
     }
     if (fails) return -1;
     errno = closeErrno;
@@ -96,27 +105,27 @@ int FailingCalls::FChmod(int fd, mode_t mode) {
 }
 
 int FailingCalls::Stat(const char* path, struct stat* st) {
-    if (Fails(Call::Stat, path)) return -1;
+    if (FailsNow(Call::Stat, path)) return -1;
     return SystemCalls::Stat(path, st);
 }
 
 int FailingCalls::Access(const char* path, int mode) {
-    if (Fails(Call::Access, path, mode)) return -1;
+    if (FailsNow(Call::Access, path, mode)) return -1;
     return SystemCalls::Access(path, mode);
 }
 
 int FailingCalls::MkStemp(char* pattern) {
-    if (Fails(Call::MkStemp, pattern)) return -1;
+    if (FailsNow(Call::MkStemp, pattern)) return -1;
     return SystemCalls::MkStemp(pattern);
 }
 
 int FailingCalls::Rename(const char* from, const char* to) {
-    if (Fails(Call::Rename, to)) return -1;
+    if (FailsNow(Call::Rename, to)) return -1;
     return SystemCalls::Rename(from, to);
 }
 
 DIR* FailingCalls::OpenDir(const char* path) {
-    if (Fails(Call::OpenDir, path)) return nullptr;
+    if (FailsNow(Call::OpenDir, path)) return nullptr;
     return SystemCalls::OpenDir(path);
 }
 

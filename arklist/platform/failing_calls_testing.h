@@ -13,6 +13,11 @@
 // change of mode) match by the path that Open opened the descriptor with
 // while these calls were installed; with an empty text they fail on every
 // descriptor.
+//
+// Several threads may make calls at once (a search's reading threads): each
+// call is counted and takes a rule's time once, as if the calls had come one
+// after another, and a descriptor closed on one thread and opened again on
+// another matches the path of its new opening.
 #pragma once
 
 #include <cerrno>
@@ -80,9 +85,7 @@ class FailingCalls : public platform::SystemCalls {
     int Rename(const char* from, const char* to) override;
     DIR* OpenDir(const char* path) override;
 
-    // Read them once the calls are done: the searches that read ahead make
-    // these calls from several threads at once, which the lock below keeps
-    // apart.
+    // Read them when no other thread makes calls any more.
     int failures = 0;  // calls failed so far
     int preads = 0;    // PRead calls, failed or not
 
@@ -92,13 +95,17 @@ class FailingCalls : public platform::SystemCalls {
         std::string path;
     };
     // Whether a rule fails `call` on `path` now (and takes one of its
-    // times); sets errno when it does.
+    // times); sets errno when it does. The caller holds lock_.
     bool Fails(Call call, const std::string& path, int accessMode = 0);
+    // The same for the path `fd` was opened with; the caller holds lock_.
+    bool FailsOn(Call call, int fd);
+    // Fails and FailsOn, taking lock_.
+    bool FailsNow(Call call, const std::string& path, int accessMode = 0);
     bool FailsOnDescriptor(Call call, int fd);
-    // The path `fd` was opened with; empty for a descriptor of others.
-    std::string PathOf(int fd) const;
+    const std::string* PathOf(int fd) const;
 
-    mutable std::mutex mutex_;
+    // Guards the rules, the descriptors' paths and the counts.
+    std::mutex lock_;
     std::vector<FailRule> rules_;
     std::vector<Opened> opened_;
 };

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "arklist/platform/testing_support.h"
 
 namespace {
@@ -109,6 +113,38 @@ TEST_F(FailingCallsTest, RulesAddUpAndTheFirstThatMatchesFails) {
     const int fd = Sys().MkStemp(pattern.data());
     EXPECT_GE(fd, 0);
     Sys().Close(fd);
+}
+
+// A search's reading threads open, read and close archives at once: every
+// call is counted once, a rule fails exactly as often as it says, and a
+// descriptor closed by one thread and opened again by another matches the
+// path of its new opening.
+TEST_F(FailingCallsTest, CallsFromSeveralThreadsAtOnceFailAndCountAsFromOne) {
+    constexpr int kThreads = 8, kRounds = 200, kFailures = 300;
+    FailingCalls calls({Call::PRead, EIO, "a.zip", kFailures});
+    ScopedSystemCalls installed(calls);
+    std::atomic<int> failedA{0}, failedB{0}, unopened{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                const int a = OpenRead("a.zip");
+                const int b = OpenRead("b.txt");
+                if (a < 0 || b < 0) ++unopened;
+                char buffer[4];
+                if (Sys().PRead(a, buffer, 4, 0) != 4) ++failedA;
+                if (Sys().PRead(b, buffer, 4, 0) != 4) ++failedB;
+                Sys().Close(a);
+                Sys().Close(b);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(unopened.load(), 0);
+    EXPECT_EQ(failedA.load(), kFailures);
+    EXPECT_EQ(failedB.load(), 0);
+    EXPECT_EQ(calls.failures, kFailures);
+    EXPECT_EQ(calls.preads, 2 * kThreads * kRounds);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/find_window.h"
 #include "arklist/window/paced_texts.h"
 
 namespace window {
@@ -102,6 +103,8 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
                                          [this] { DeleteToTrashCommand(); });
     mnuOptionsDeleteToTrash->setCheckable(true);
+    mnuOptionsCodePage = AddCommand(mnuOptions, "mnuOptionsCodePage", "Code &Page...",
+                                    [this] { CodePageCommand(); });
     mnuOptionsQuietSearch = AddCommand(mnuOptions, "mnuOptionsQuietSearch", "&Quiet Search",
                                        [this] { QuietSearchCommand(); });
     mnuOptionsQuietSearch->setCheckable(true);
@@ -121,9 +124,15 @@ void Arklist::BuildSearchMenu() {
     mnuSearchLoad = AddCommand(
         mnuSearch, "mnuSearchLoad", "re&Load Catalog File", [this] { ReloadCatalogFile(); },
         QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuSearchStop->setEnabled(false);
+    mnuSearchSeparator1 = AddSeparator(mnuSearch, "mnuSearchSeparator1");
+    mnuSearchFind = AddCommand(
+        mnuSearch, "mnuSearchFind", "&Find Elements...", [this] { FindElementsCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearchDupContents = AddCommand(mnuSearch, "mnuSearchDupContents", "Duplicate &Contents",
+                                      [this] { DuplicateContentsCommand(); });
     mnuSearchReport =
         AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report", [this] { ScanReportCommand(); });
-    mnuSearchStop->setEnabled(false);
 }
 
 void Arklist::BuildHelpMenu() {
@@ -152,6 +161,10 @@ void Arklist::MenusBusy() {
     mnuSearchDuplicates->setEnabled(false);
     mnuSearchLoad->setEnabled(false);
     mnuSearchReport->setEnabled(false);
+    mnuSearchFind->setEnabled(false);
+    mnuSearchDupContents->setEnabled(false);
+    // The Find window's double-click would reach the store being rebuilt.
+    if (find_) find_->setEnabled(false);
     SetMenuEnabled(mnuFile, false);
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
@@ -170,6 +183,9 @@ void Arklist::MenusIdle() {
     mnuSearchDuplicates->setEnabled(true);
     mnuSearchStart->setEnabled(true);
     mnuSearchStop->setEnabled(false);
+    mnuSearchFind->setEnabled(true);
+    mnuSearchDupContents->setEnabled(true);
+    if (find_) find_->setEnabled(true);
 }
 
 }  // namespace window

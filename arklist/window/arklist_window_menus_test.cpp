@@ -35,6 +35,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuOptionsSortOption[3], "Sort by &Date", {}},
         {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
         {w.mnuOptionsDeleteToTrash, "Delete to &Trash", {}},
+        {w.mnuOptionsCodePage, "Code &Page...", {}},
         {w.mnuOptionsQuietSearch, "&Quiet Search", {}},
         {w.mnuSearch->menuAction(), "&Search", {}},
         {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
@@ -57,9 +58,10 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(w.mnuOptionsSeparator2->isSeparator());
     // The items added to the menu come last, after their own separator.
     const QList<QAction*> options = w.mnuOptions->actions();
-    ASSERT_GE(options.size(), 3);
-    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsSeparator2);
-    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsDeleteToTrash);
+    ASSERT_GE(options.size(), 4);
+    EXPECT_EQ(options[options.size() - 4], w.mnuOptionsSeparator2);
+    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsDeleteToTrash);
+    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsCodePage);
     EXPECT_EQ(options.back(), w.mnuOptionsQuietSearch);
     // Export stands with the catalog's other files, before the printing;
     // Scan Report after the search commands.

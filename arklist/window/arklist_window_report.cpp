@@ -67,7 +67,7 @@ void Arklist::ExportCommand() {
         WaitPointer wait;
         try {
             CatalogExport run(choice);
-            const CatalogMembersResult read = run.Add(catalog, platform::CodePage());
+            const CatalogMembersResult read = run.Add(catalog, p_.settings.CodePage);
             run.Finish();
             members = read.members;
         } catch (const ExportError& e) {
