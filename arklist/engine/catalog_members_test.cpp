@@ -46,8 +46,10 @@ class CatalogMembersTest : public SearchWorldTest {
                 if (m.number >= expected.size()) return false;
                 const ElementRecord& e = elements[m.number];
                 const search_test::CatalogMember& x = *expected[m.number];
-                EXPECT_EQ(m.centralPos, e.centralPos);
-                EXPECT_EQ(m.archivePos, e.archivePos);
+                // Copies (+) of the packed record's fields: EXPECT_EQ binds
+                // references, and they lie at any address.
+                EXPECT_EQ(m.centralPos, +e.centralPos);
+                EXPECT_EQ(m.archivePos, +e.archivePos);
                 EXPECT_EQ(static_cast<size_t>(m.centralPos), x.pos);
                 EXPECT_EQ(static_cast<size_t>(m.archivePos), archiveOf[m.number]->pos);
                 EXPECT_EQ(m.record, x.bytes);
