@@ -101,18 +101,18 @@ void SortAll(benchmark::State& state, Sort sort) {
 
 void SortBySize(const MemberIndex& index, std::vector<uint32_t>& members) {
     SortMembersByNumber(
-        members, [&](uint32_t m) { return index.SizeOf(m); }, SortOrder::DESCENDING);
+        members, [&](uint32_t m) { return index.SizeOf(m); }, SortDirection::DESCENDING);
 }
 
 void SortByName(const MemberIndex& index, std::vector<uint32_t>& members) {
     SortMembersByText(
-        members, [&](uint32_t m) { return index.FoldedName(m); }, SortOrder::ASCENDING);
+        members, [&](uint32_t m) { return index.FoldedName(m); }, SortDirection::ASCENDING);
 }
 
 void SortByArchive(const MemberIndex& index, std::vector<uint32_t>& members) {
     SortMembersByText(
         members, [&](uint32_t m) { return index.FoldedArchivePath(index.ArchiveOf(m)); },
-        SortOrder::ASCENDING);
+        SortDirection::ASCENDING);
 }
 
 void KeystrokeArgs(benchmark::internal::Benchmark* b) {
@@ -156,7 +156,7 @@ void ResultInSortedOrder(benchmark::State& state) {
     for (auto _ : state) {
         members = found;
         SortMembersByNumber(
-            members, [&](uint32_t m) { return position[m]; }, SortOrder::ASCENDING);
+            members, [&](uint32_t m) { return position[m]; }, SortDirection::ASCENDING);
         benchmark::DoNotOptimize(members.data());
     }
     state.counters["members"] = double(found.size());
@@ -170,7 +170,7 @@ void SortByArchiveRank(const MemberIndex& index, std::vector<uint32_t>& members)
     const std::vector<uint32_t> rank =
         TextRanks(index.ArchiveCount(), [&](uint32_t a) { return index.FoldedArchivePath(a); });
     SortMembersByNumber(
-        members, [&](uint32_t m) { return rank[index.ArchiveOf(m)]; }, SortOrder::ASCENDING);
+        members, [&](uint32_t m) { return rank[index.ArchiveOf(m)]; }, SortDirection::ASCENDING);
 }
 
 BENCHMARK_CAPTURE(SortAll, archive_by_rank, SortByArchiveRank)

@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort"
+    local commands="list search dups resort find"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
@@ -19,11 +19,23 @@ _arklist_cli() {
             COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur"))
             return
             ;;
+        --codepage)
+            COMPREPLY=($(compgen -W "437 850 852 866 932 936 949 950 1250 1251 1252 28591" -- "$cur"))
+            return
+            ;;
         --start)
             _filedir -d
             return
             ;;
-        --drives)
+        --drives | --min-size | --max-size | --after | --before)
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "tsv csv jsonl" -- "$cur"))
+            return
+            ;;
+        --db)
+            _filedir '@(db|sqlite|sqlite3)'
             return
             ;;
         -o)
@@ -35,25 +47,32 @@ _arklist_cli() {
     case ${words[1]} in
         list)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort --info --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --info --codepage --help" -- "$cur"))
             else
                 _filedir '@([zZ][iI][pP]|[aA][rR][kK])'
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --readahead -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--content --codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi
             ;;
         resort)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--sort --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--sort --codepage --help" -- "$cur"))
             else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        find)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --db --help" -- "$cur"))
+            elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi
             ;;

@@ -192,6 +192,8 @@ bool Cli::Start() {
     }
     p.settings.SortOption =
         SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
+    p.settings.CodePage =
+        CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
     p.settings.ReadAheadThreads =
         ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
     return true;

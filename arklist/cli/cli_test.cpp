@@ -122,6 +122,39 @@ TEST_F(CliTest, ListLinesAreThoseOfTheWindow) {
               "\tpython.zip\t06-15-2020\t0k\n");
 }
 
+// bsdtar's "Привет.txt" in code page 866: every command that shows names
+// shows it in the code page --codepage names, as the window does in the
+// one chosen.
+TEST_F(CliTest, CodePageReadsNamesWithoutTheUtf8FlagInThatCodePage) {
+    fs::create_directories(dir_ / "zips");
+    Spit(dir_ / "zips" / "ru.zip", Fixture("bsdtar-cp866.zip"));
+    const std::string catalog = (dir_ / "ru.ARK").string();
+    ASSERT_EQ(Cli("search --start " + (dir_ / "zips").string() + " -o " + catalog).status,
+              cli::EXIT_READ);
+    const std::string cyrillic = "\u041F\u0440\u0438\u0432\u0435\u0442.txt";
+    const std::string dos = "\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt";
+    const struct {
+        std::string args;
+        std::string first;  // the start of the first line
+    } cases[] = {
+        {"list --sort 0 " + catalog, dos + "\tru.zip"},
+        {"list --sort 0 --codepage 866 " + catalog, cyrillic + "\tru.zip"},
+        {"list --codepage=cp866 --sort 0 " + catalog, cyrillic + "\tru.zip"},
+        {"list --codepage 1251 --codepage 866 " + catalog, cyrillic + "\tru.zip"},
+        {"list --codepage 866 " + (dir_ / "zips" / "ru.zip").string(), cyrillic + "\tru.zip"},
+        {"resort --sort 1 --codepage 866 " + catalog, cyrillic},
+        {"search --sort 0 --codepage 866 --start " + (dir_ / "zips").string(), cyrillic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = Cli(c.args);
+        EXPECT_EQ(r.status, cli::EXIT_READ) << r.err;
+        EXPECT_EQ(r.out.rfind(c.first, 0), 0u) << r.out;
+    }
+    const CliResult info = Cli("list --info --codepage 866 " + catalog);
+    EXPECT_NE(info.out.find("\nElement: " + cyrillic + "\n"), std::string::npos) << info.out;
+}
+
 TEST_F(CliTest, SortOptionOrdersTheList) {
     const fs::path zip = Put("infozip.zip", Fixture("infozip.zip"));
     const CliResult byName = Cli("list --sort 1 " + zip.string());

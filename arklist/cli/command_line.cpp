@@ -188,6 +188,31 @@ CLI::Option* AddSortOption(CLI::App& command, int16_t& sort, const std::string& 
     return option;
 }
 
+CLI::Option* AddCodePageOption(CLI::App& command, std::optional<platform::CodePage>& page) {
+    std::string pages;
+    for (const platform::CodePage offered : platform::OfferedCodePages()) {
+        if (!pages.empty()) pages += ", ";
+        pages += std::to_string(offered.Number());
+    }
+    CLI::Option* option = command.add_option_function<std::string>(
+        "--codepage",
+        [&page](const std::string& text) { page = platform::CodePage::FromText(text); },
+        "the code page of names stored without the UTF-8 flag: " + pages +
+            " (28591 is ISO-8859-1); default: the CODEPAGE setting, 437 when there is none");
+    option->type_name("N");
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    option->check(
+        [pages](const std::string& text) {
+            return platform::CodePage::FromText(text) ? std::string() : "takes " + pages;
+        },
+        "");
+    return option;
+}
+
+void ApplyCodePage(Program& p, const std::optional<platform::CodePage>& page) {
+    if (page) p.settings.CodePage = *page;
+}
+
 CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help) {
     CLI::Option* option = command.add_option("FILE", file, help);
     option->required();

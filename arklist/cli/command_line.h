@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
 
 namespace CLI {
 class Option;
 }
+
+struct Program;
 
 namespace cli {
 
@@ -44,6 +48,12 @@ std::vector<std::string> CommandOptionNames(const char* name);
 // --sort N: a sort order by its number (ParseSortOption), into `sort`; the
 // last one given counts.
 CLI::Option* AddSortOption(CLI::App& command, int16_t& sort, const std::string& help);
+// --codepage N: the code page of names stored without the UTF-8 flag, by
+// its number or its iconv name (platform::CodePage::FromText), into `page`;
+// the last one given counts. Without it the CODEPAGE setting counts.
+CLI::Option* AddCodePageOption(CLI::App& command, std::optional<platform::CodePage>& page);
+// `page` when the command line gave one, the setting's code page otherwise.
+void ApplyCodePage(Program& p, const std::optional<platform::CodePage>& page);
 // A FILE argument, which must not be empty.
 CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help);
 

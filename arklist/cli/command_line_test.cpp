@@ -59,16 +59,17 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
         const char* args;
         const char* usage;  // the first usage line
     } cases[] = {
-        {"--help", "usage: arklist-cli list [--sort N] [--info] FILE"},
-        {"-h", "usage: arklist-cli list [--sort N] [--info] FILE"},
-        {"list --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
-        {"list -h", "usage: arklist-cli list [--sort N] [--info] FILE"},
-        {"list --sort 4 x.zip --help", "usage: arklist-cli list [--sort N] [--info] FILE"},
+        {"--help", "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
+        {"-h", "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
+        {"list --help", "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
+        {"list -h", "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
+        {"list --sort 4 x.zip --help",
+         "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-         "[--readahead N] [-o FILE.ARK]"},
-        {"dups -h", "usage: arklist-cli dups FILE"},
-        {"resort --help", "usage: arklist-cli resort --sort N FILE"},
+         "[--codepage N] [--readahead N] [-o FILE.ARK]"},
+        {"dups -h", "usage: arklist-cli dups [--content] [--codepage N] FILE"},
+        {"resort --help", "usage: arklist-cli resort --sort N [--codepage N] FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -111,10 +112,11 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
             EXPECT_NE(std::string(row.synopsis).find(option), std::string::npos) << option;
         }
     }
-    EXPECT_EQ(cli::CommandOptionNames("list"), (std::vector<std::string>{"--sort", "--info"}));
+    EXPECT_EQ(cli::CommandOptionNames("list"),
+              (std::vector<std::string>{"--sort", "--info", "--codepage"}));
     EXPECT_EQ(cli::CommandOptionNames("search"),
               (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
-                                        "--readahead", "-o"}));
+                                        "--codepage", "--readahead", "-o"}));
 }
 
 TEST_F(CommandLineTest, VersionIsTheProgramsVersion) {
@@ -149,6 +151,11 @@ TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
         {"dups ''", "arklist-cli: FILE: must not be empty"},
         {"dups a.ARK b.ARK", "arklist-cli: "},
         {"resort x.ARK", "arklist-cli: --sort is required"},
+        {"list --codepage 1200 x.zip",
+         "arklist-cli: --codepage: takes 437, 850, 852, 866, 932, "
+         "936, 949, 950, 1250, 1251, 1252, 28591"},
+        {"dups --codepage utf-8 x.ARK", "arklist-cli: --codepage: takes 437"},
+        {"search --codepage", "arklist-cli: "},
         {"search -o", "arklist-cli: "},
         {"search --start ''", "arklist-cli: --start: needs a value"},
         {"search --drives ''", "arklist-cli: --drives needs at least one letter"},
@@ -163,7 +170,7 @@ TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
         EXPECT_EQ(r.status, cli::EXIT_USAGE);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(FirstLine(r.err).rfind(c.message, 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nusage: arklist-cli list [--sort N] [--info] FILE\n"),
+        EXPECT_NE(r.err.find("\nusage: arklist-cli list [--sort N] [--info] [--codepage N] FILE\n"),
                   std::string::npos);
         EXPECT_NE(r.err.find("arklist-cli COMMAND --help"), std::string::npos);
         EXPECT_TRUE(fs::is_empty(tmp));

@@ -1,5 +1,6 @@
 // The commands of arklist-cli, one row each.
 #include "arklist/cli/command.h"
+#include "arklist/cli/find_command.h"
 #include "arklist/cli/list_command.h"
 #include "arklist/cli/search_commands.h"
 
@@ -8,16 +9,23 @@ namespace cli {
 namespace {
 
 const CommandSpec kCommands[] = {
-    {"list", "[--sort N] [--info] FILE", "lists one ZIP archive or catalog file",
+    {"list", "[--sort N] [--info] [--codepage N] FILE", "lists one ZIP archive or catalog file",
      &MakeCommand<ListCommand>},
     {"search",
-     "[--start DIR | --all-drives | --drives LETTERS] [--sort N] "
+     "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
      "[--readahead N] [-o FILE.ARK]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
-    {"dups", "FILE", "lists the elements of a catalog file whose names occur more than once",
+    {"dups", "[--content] [--codepage N] FILE",
+     "lists the elements of a catalog file whose names occur more than once",
      &MakeCommand<DupsCommand>},
-    {"resort", "--sort N FILE", "lists a catalog file re-sorted from its file order",
+    {"resort", "--sort N [--codepage N] FILE", "lists a catalog file re-sorted from its file order",
      &MakeCommand<ResortCommand>},
+    {"find",
+     "PATTERN [--glob | --regex] [--archive] [--min-size N] [--max-size N] [--after DATE] "
+     "[--before DATE] [--format tsv|csv|jsonl] [--codepage N] "
+     "(FILE.ARK... | --start DIR | --db FILE.db|URL)",
+     "finds members by their full names in catalogs, a search or an export database",
+     &MakeCommand<FindCommand>},
 };
 
 }  // namespace

@@ -24,11 +24,11 @@ void PrintElements(Cli& cli, bool info) {
     ElementRecord element{};
     ElementInfo details;
     ElementInfoReader reader(p);
-    ListLineWriter lines;
+    ListLineWriter lines(p.settings.CodePage);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
         Out().LineFrom([&](std::string& out) { lines.Append(out, element); });
-        if (!info || !reader.Read(element, details)) continue;
+        if (!info || !reader.Read(element, details, p.settings.CodePage)) continue;
         for (const ElementInfoField& field : kElementInfoFields) {
             Out().Line(std::string(field.caption) + " " + details.*field.value);
         }
@@ -60,6 +60,7 @@ void ListCommand::Define(CLI::App& command) {
         .add_flag("--info", info_,
                   "prints each element's details after its line, one Caption: value line each")
         ->disable_flag_override();
+    AddCodePageOption(command, codePage_);
     AddFileArgument(command, file_,
                     "an archive (a name ending in .zip, in any case) or a catalog file");
 }
@@ -68,6 +69,7 @@ int ListCommand::Run(Cli& cli) {
     Program& p = cli.p;
     InterruptPump pump(p);
     if (sort_ >= 0) p.settings.SortOption = sort_;
+    ApplyCodePage(p, codePage_);
     CreateMBA(p);
     const std::string name = FileNameOf(file_);
     const std::string dir = file_.substr(0, file_.size() - name.size());

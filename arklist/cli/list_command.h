@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
 
 namespace cli {
 
@@ -22,6 +24,7 @@ class ListCommand final : public Command {
 
   private:
     bool info_ = false;
+    std::optional<platform::CodePage> codePage_;
     int16_t sort_ = -1;  // -1: the settings' sort option
     std::string file_;
 };

@@ -9,6 +9,7 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/content_dups.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
@@ -78,19 +79,11 @@ class LastProgress : public SilentFrontend {
 
 void PrintListLines(Program& p) {
     ElementRecord element{};
-    ListLineWriter lines;
+    ListLineWriter lines(p.settings.CodePage);
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
         Out().LineFrom([&](std::string& out) { lines.Append(out, element); });
     }
-}
-
-// A path as the directory dialog would give it: absolute, no trailing "/"
-// except for the root. False without a current directory.
-bool AbsoluteDirectory(const std::string& dir, std::string& out) {
-    if (!AbsolutePath(dir, out)) return false;
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return true;
 }
 
 // The value of --readahead: 1 to kMaxReadAhead, as digits alone.
@@ -143,6 +136,21 @@ bool ChosenDrives(Program& p, const std::string& letters, std::string& error) {
 
 }  // namespace
 
+bool AbsoluteDirectory(const std::string& dir, std::string& out) {
+    if (!AbsolutePath(dir, out)) return false;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
+}
+
+void SearchWithProgress(Cli& cli) {
+    Program& p = cli.p;
+    TerminalProgress progress;
+    if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
+    SearchDisks(p);
+    progress.Clear();
+    p.services.frontend = &cli.frontend;
+}
+
 void SearchCommand::Define(CLI::App& command) {
     CLI::Option* start =
         NonEmpty(command.add_option(
@@ -164,6 +172,7 @@ void SearchCommand::Define(CLI::App& command) {
     start->excludes(all)->excludes(drives);
     all->excludes(drives);
     AddSortOption(command, sort_, "the order of the list");
+    AddCodePageOption(command, codePage_);
     command
         .add_option_function<std::string>(
             "--readahead", [this](const std::string& text) { ParseReadAhead(text, readAhead_); },
@@ -190,6 +199,7 @@ int SearchCommand::Run(Cli& cli) {
     std::string error;
     Program& p = cli.p;
     if (sort_ >= 0) p.settings.SortOption = sort_;
+    ApplyCodePage(p, codePage_);
     if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
@@ -205,16 +215,8 @@ int SearchCommand::Run(Cli& cli) {
         if (!ChosenDrives(p, drives_, error)) return Usage(error);
     }
 
-    TerminalProgress progress;
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    if (terminal) p.services.frontend = &progress;
     InterruptPump pump(p);
-
-    SearchDisks(p);
-
-    progress.Clear();
-    p.services.frontend = &cli.frontend;
-
+    SearchWithProgress(cli);
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
@@ -236,10 +238,19 @@ int SearchCommand::Run(Cli& cli) {
     return cli.Status();
 }
 
-void DupsCommand::Define(CLI::App& command) { AddFileArgument(command, file_, "the catalog file"); }
+void DupsCommand::Define(CLI::App& command) {
+    command
+        .add_flag("--content", content_,
+                  "lists the groups of members with the same size and CRC-32 instead")
+        ->disable_flag_override();
+    AddCodePageOption(command, codePage_);
+    AddFileArgument(command, file_, "the catalog file");
+}
 
 int DupsCommand::Run(Cli& cli) {
+    if (content_) return PrintContentDuplicates(cli, file_, codePage_);
     Program& p = cli.p;
+    ApplyCodePage(p, codePage_);
     OpenCatalogFile(p, file_);
     const int status = cli.Status();
     LastProgress progress;
@@ -257,11 +268,13 @@ int DupsCommand::Run(Cli& cli) {
 
 void ResortCommand::Define(CLI::App& command) {
     AddSortOption(command, sort_, "the order the catalog is re-sorted to")->required();
+    AddCodePageOption(command, codePage_);
     AddFileArgument(command, file_, "the catalog file");
 }
 
 int ResortCommand::Run(Cli& cli) {
     Program& p = cli.p;
+    ApplyCodePage(p, codePage_);
     p.settings.SortOption = SORT_NONE;
     OpenCatalogFile(p, file_);
     ChooseSortOption(p, sort_);

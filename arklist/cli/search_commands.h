@@ -3,11 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
 
 namespace cli {
+
+struct Cli;
+
+// A path as the directory dialog would give it: absolute, no trailing "/"
+// except for the root. False without a current directory.
+bool AbsoluteDirectory(const std::string& dir, std::string& out);
+
+// The disk search of the settings' scope into a temporary catalog file, its
+// progress on standard error when that is a terminal. The caller holds an
+// InterruptPump, so that Ctrl+C stops the search, and disposes of the
+// temporary catalog.
+void SearchWithProgress(Cli& cli);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
 //        [-o FILE.ARK]
@@ -30,20 +44,24 @@ class SearchCommand final : public Command {
     bool allDrives_ = false;
     std::string drives_;
     bool drivesGiven_ = false;
-    int16_t sort_ = -1;      // -1: the settings' sort option
+    int16_t sort_ = -1;  // -1: the settings' sort option
+    std::optional<platform::CodePage> codePage_;
     int16_t readAhead_ = 0;  // 0: the READAHEAD setting
     std::string output_;
 };
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element
 // names (sorted by element name first, as answering Yes to the question
-// does); the "duplicates found" text goes to standard error.
+// does); the "duplicates found" text goes to standard error. With --content:
+// the duplicate contents instead (content_dups.h).
 class DupsCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
     int Run(Cli& cli) override;
 
   private:
+    bool content_ = false;
+    std::optional<platform::CodePage> codePage_;
     std::string file_;
 };
 
@@ -56,6 +74,7 @@ class ResortCommand final : public Command {
 
   private:
     int16_t sort_ = -1;
+    std::optional<platform::CodePage> codePage_;
     std::string file_;
 };
 

@@ -46,10 +46,8 @@ class CatalogMembersTest : public SearchWorldTest {
                 if (m.number >= expected.size()) return false;
                 const ElementRecord& e = elements[m.number];
                 const search_test::CatalogMember& x = *expected[m.number];
-                // Copies (+) of the packed record's fields: EXPECT_EQ binds
-                // references, and they lie at any address.
-                EXPECT_EQ(m.centralPos, +e.centralPos);
-                EXPECT_EQ(m.archivePos, +e.archivePos);
+                EXPECT_EQ(m.centralPos, Copy(e.centralPos));
+                EXPECT_EQ(m.archivePos, Copy(e.archivePos));
                 EXPECT_EQ(static_cast<size_t>(m.centralPos), x.pos);
                 EXPECT_EQ(static_cast<size_t>(m.archivePos), archiveOf[m.number]->pos);
                 EXPECT_EQ(m.record, x.bytes);
@@ -58,7 +56,7 @@ class CatalogMembersTest : public SearchWorldTest {
                 EXPECT_EQ(m.archiveName, archiveOf[m.number]->name);
                 EXPECT_EQ(m.archiveName.substr(0, 12), Trimmed(e.zipName));
                 EXPECT_EQ(std::memcmp(&m.header, &x.header, sizeof m.header), 0);
-                EXPECT_EQ(m.header.modDate, e.fileDate);
+                EXPECT_EQ(m.header.modDate, Copy(e.fileDate));
                 EXPECT_EQ(std::min<uint64_t>(m.extraFields.sizes.uncompressed, UINT32_MAX),
                           static_cast<uint32_t>(e.fileLength));
                 EXPECT_EQ(m.extra.size(), x.header.extraLength);

@@ -297,6 +297,10 @@ int16_t SortOptionOfSetting(const std::string& text) {
     return r >= 0 && r < SORT_ORDER_COUNT ? static_cast<int16_t>(r) : SORT_NAME;
 }
 
+platform::CodePage CodePageOfSetting(const std::string& text) {
+    return platform::CodePage::FromText(text).value_or(platform::CodePage());
+}
+
 std::string VersionText(double appVersion) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", appVersion);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "arklist/platform/code_page.h"
 #include "arklist/platform/error_path.h"
 
 struct Program;
@@ -66,6 +67,11 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 // number gives 0 (SORT_NONE), a number that names no sort order gives 1
 // (SORT_NAME).
 int16_t SortOptionOfSetting(const std::string& text);
+
+// The code page a "CODEPAGE" setting names (platform::CodePage::FromText:
+// its number or its iconv name); code page 437 for an empty value or one
+// that names no offered code page.
+platform::CodePage CodePageOfSetting(const std::string& text);
 
 // AppVersion as the About box and the command lines show it, with two
 // decimals: 1.4 gives "1.40".

@@ -47,6 +47,19 @@ TEST(SortOptionOfSetting, ReadsTheLeadingNumberRoundedHalfToEven) {
     }
 }
 
+TEST(CodePageOfSetting, ReadsTheNumberOrTheNameElse437) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"437", 437},          {"866", 866},     {" 932 ", 932}, {"cp1251", 1251},
+                 {"ISO-8859-1", 28591}, {"28591", 28591}, {"", 437},      {"1200", 437},
+                 {"utf-8", 437},        {"866x", 437},    {"-866", 437},  {"CP850", 850}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CodePageOfSetting(c.text).Number(), c.number);
+    }
+}
+
 TEST(VersionText, ShowsTwoDecimals) {
     EXPECT_EQ(VersionText(1.4), "1.40");
     EXPECT_EQ(VersionText(Program{}.values.AppVersion), "1.40");

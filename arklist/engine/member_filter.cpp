@@ -31,6 +31,7 @@ MemberMatcher::MemberMatcher(const MemberFilter& filter)
       maxSize_(filter.maxSize.value_or(UINT64_MAX)),
       minStamp_(filter.minStamp.value_or(0)),
       maxStamp_(filter.maxStamp.value_or(UINT32_MAX)),
+      dated_(filter.minStamp.has_value() || filter.maxStamp.has_value()),
       encryptedOnly_(filter.encryptedOnly) {
     if (filter.pattern.empty()) return;
     switch (filter.kind) {

@@ -23,8 +23,10 @@ struct MemberFilter {
     // A member whose name does not match passes all the same when its
     // archive's path matches the pattern.
     bool archivePath = false;
-    std::optional<uint64_t> minSize, maxSize;    // uncompressed bytes, both bounds included
-    std::optional<uint32_t> minStamp, maxStamp;  // DosStamp, both bounds included
+    std::optional<uint64_t> minSize, maxSize;  // uncompressed bytes, both bounds included
+    // DosStamp, both bounds included. With either bound, a member whose
+    // stamp names no real moment (DosStampNamesAMoment) is outside the range.
+    std::optional<uint32_t> minStamp, maxStamp;
     bool encryptedOnly = false;
 };
 
@@ -53,6 +55,7 @@ class MemberMatcher {
         const uint64_t size = index.SizeOf(member);
         const uint32_t stamp = index.StampOf(member);
         return size >= minSize_ && size <= maxSize_ && stamp >= minStamp_ && stamp <= maxStamp_ &&
+               (!dated_ || DosStampNamesAMoment(stamp)) &&
                (!encryptedOnly_ || index.Encrypted(member));
     }
 
@@ -62,5 +65,6 @@ class MemberMatcher {
     bool archivePath_ = false;
     uint64_t minSize_ = 0, maxSize_ = UINT64_MAX;
     uint32_t minStamp_ = 0, maxStamp_ = UINT32_MAX;
+    bool dated_ = false;
     bool encryptedOnly_ = false;
 };

@@ -208,4 +208,38 @@ TEST(MemberMatcherTest, APatternWithALineFeedDoesNotRunIntoTheNextName) {
     EXPECT_EQ(RunFilter(index, MemberMatcher(Regex("b$"))).members, (std::vector<uint32_t>{0}));
 }
 
+// A stamp that names no moment (month 0, 30 February, 24:00) lies outside
+// every date range, as a database search of the same catalog has it; with
+// no date bound it passes like any other.
+TEST(MemberMatcher, AStampThatNamesNoMomentIsOutsideEveryDateRange) {
+    MemberIndexBuilder b;
+    const uint32_t a = b.AddArchive("/a.zip");
+    b.AddMember(a, "good", 1, At(2010, 6, 15, 12), false);                      // 0
+    b.AddMember(a, "zero", 1, 0, false);                                        // 1
+    b.AddMember(a, "month0", 1, DosStamp((30 << 9) | (0 << 5) | 5, 0), false);  // 2
+    b.AddMember(a, "feb30", 1, At(2010, 2, 30), false);                         // 3
+    b.AddMember(a, "hour24", 1, At(2010, 6, 15, 24), false);                    // 4
+    b.AddMember(a, "leap", 1, At(2012, 2, 29), false);                          // 5
+    b.AddMember(a, "notleap", 1, At(2100, 2, 29), false);                       // 6
+    const MemberIndex index = b.Build();
+    const auto passing = [&](const MemberFilter& f) {
+        std::vector<uint32_t> out;
+        const MemberMatcher m(f);
+        for (uint32_t i = 0; i < index.Size(); ++i)
+            if (m.Matches(index, i)) out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(passing(Text("")), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(passing(With(Text(""), [](MemberFilter& f) { f.minStamp = 0; })),
+              (std::vector<uint32_t>{0, 5}));
+    EXPECT_EQ(passing(With(Text(""), [](MemberFilter& f) { f.maxStamp = UINT32_MAX; })),
+              (std::vector<uint32_t>{0, 5}));
+    EXPECT_TRUE(DosStampNamesAMoment(At(2107, 12, 31, 23, 59, 58)));
+    EXPECT_TRUE(DosStampNamesAMoment(At(2000, 2, 29)));
+    EXPECT_FALSE(DosStampNamesAMoment(At(2010, 4, 31)));
+    EXPECT_FALSE(DosStampNamesAMoment(At(2010, 13, 1)));
+    EXPECT_FALSE(DosStampNamesAMoment(At(2010, 1, 1, 23, 60)));
+    EXPECT_FALSE(DosStampNamesAMoment(At(2010, 1, 1, 23, 59, 60)));
+}
+
 }  // namespace

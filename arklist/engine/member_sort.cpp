@@ -60,9 +60,9 @@ uint64_t ChunkAt(std::string_view text, size_t depth) {
 
 }  // namespace
 
-void SortByKeys(std::span<uint32_t> members, std::span<const uint64_t> keys, SortOrder order) {
+void SortByKeys(std::span<uint32_t> members, std::span<const uint64_t> keys, SortDirection order) {
     std::vector<Item> items(members.size());
-    const uint64_t flip = order == SortOrder::DESCENDING ? ~uint64_t{0} : 0;
+    const uint64_t flip = order == SortDirection::DESCENDING ? ~uint64_t{0} : 0;
     for (size_t i = 0; i < members.size(); ++i) items[i] = {keys[i] ^ flip, members[i], 0};
     std::vector<Item> scratch;
     StableSortByKey(items.data(), items.data() + items.size(), scratch);
@@ -70,7 +70,7 @@ void SortByKeys(std::span<uint32_t> members, std::span<const uint64_t> keys, Sor
 }
 
 void SortByTexts(std::span<uint32_t> members, std::span<const std::string_view> texts,
-                 SortOrder order) {
+                 SortDirection order) {
     // Eight bytes at a time: sort by the first eight, then each group that
     // ties by the next eight, and so on; a text that ends within a group's
     // eight bytes comes before the group's longer texts, shorter ones first.
@@ -112,7 +112,7 @@ void SortByTexts(std::span<uint32_t> members, std::span<const std::string_view> 
         }
     }
 
-    if (order == SortOrder::DESCENDING) {
+    if (order == SortDirection::DESCENDING) {
         // Reversed, equal texts stand in reverse order: put each run of them
         // back in the order it had.
         std::reverse(items.begin(), items.end());

@@ -13,19 +13,19 @@
 #include <string_view>
 #include <vector>
 
-enum class SortOrder { ASCENDING, DESCENDING };
+enum class SortDirection { ASCENDING, DESCENDING };
 
 // The sorts behind the templates below: keys[i] and texts[i] belong to
 // members[i]. Texts compare as unsigned bytes, a text before any longer one
 // it begins.
-void SortByKeys(std::span<uint32_t> members, std::span<const uint64_t> keys, SortOrder order);
+void SortByKeys(std::span<uint32_t> members, std::span<const uint64_t> keys, SortDirection order);
 void SortByTexts(std::span<uint32_t> members, std::span<const std::string_view> texts,
-                 SortOrder order);
+                 SortDirection order);
 
 // keyOf(member) -> uint64_t: sizes, dates (DosStamp), CRC-32s, method
 // numbers, flags; OrderedKey for signed and floating-point values.
 template <class KeyOf>
-void SortMembersByNumber(std::span<uint32_t> members, KeyOf&& keyOf, SortOrder order) {
+void SortMembersByNumber(std::span<uint32_t> members, KeyOf&& keyOf, SortDirection order) {
     std::vector<uint64_t> keys(members.size());
     for (size_t i = 0; i < members.size(); ++i) keys[i] = keyOf(members[i]);
     SortByKeys(members, keys, order);
@@ -35,7 +35,7 @@ void SortMembersByNumber(std::span<uint32_t> members, KeyOf&& keyOf, SortOrder o
 // archive paths, comments. For an order that ignores case, give the folded
 // texts (MemberIndex::FoldedName).
 template <class TextOf>
-void SortMembersByText(std::span<uint32_t> members, TextOf&& textOf, SortOrder order) {
+void SortMembersByText(std::span<uint32_t> members, TextOf&& textOf, SortDirection order) {
     std::vector<std::string_view> texts(members.size());
     for (size_t i = 0; i < members.size(); ++i) texts[i] = textOf(members[i]);
     SortByTexts(members, texts, order);
@@ -49,7 +49,7 @@ template <class TextOf>
 std::vector<uint32_t> TextRanks(size_t count, TextOf&& textOf) {
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-    SortMembersByText(order, textOf, SortOrder::ASCENDING);
+    SortMembersByText(order, textOf, SortDirection::ASCENDING);
     std::vector<uint32_t> rank(count);
     uint32_t r = 0;
     for (size_t i = 0; i < count; ++i) {

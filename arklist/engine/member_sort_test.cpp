@@ -19,9 +19,9 @@ std::vector<uint32_t> Numbers(size_t n) {
 // The reference: std::stable_sort by the same values, in the same direction.
 template <class Value>
 std::vector<uint32_t> Reference(std::vector<uint32_t> members, const std::vector<Value>& values,
-                                SortOrder order) {
+                                SortDirection order) {
     std::stable_sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
-        return order == SortOrder::ASCENDING ? values[a] < values[b] : values[b] < values[a];
+        return order == SortDirection::ASCENDING ? values[a] < values[b] : values[b] < values[a];
     });
     return members;
 }
@@ -30,8 +30,8 @@ std::vector<uint32_t> Reference(std::vector<uint32_t> members, const std::vector
 // with the reference.
 template <class Value>
 void ExpectSortsAsReference(const std::vector<uint32_t>& list, const std::vector<Value>& values) {
-    for (SortOrder order : {SortOrder::ASCENDING, SortOrder::DESCENDING}) {
-        SCOPED_TRACE(order == SortOrder::ASCENDING ? "ascending" : "descending");
+    for (SortDirection order : {SortDirection::ASCENDING, SortDirection::DESCENDING}) {
+        SCOPED_TRACE(order == SortDirection::ASCENDING ? "ascending" : "descending");
         std::vector<uint32_t> members = list;
         const auto valueOf = [&](uint32_t m) { return values[m]; };
         if constexpr (std::is_same_v<Value, std::string_view>) {
@@ -50,11 +50,11 @@ TEST(MemberSortTest, SortsByNumberKeepingTheOrderOfEqualKeys) {
     ExpectSortsAsReference(list, keys);
     std::vector<uint32_t> members = list;
     SortMembersByNumber(
-        members, [&](uint32_t m) { return keys[m]; }, SortOrder::ASCENDING);
+        members, [&](uint32_t m) { return keys[m]; }, SortDirection::ASCENDING);
     EXPECT_EQ(members, (std::vector<uint32_t>{7, 3, 5, 1, 6, 2, 0, 4}));
     members = list;
     SortMembersByNumber(
-        members, [&](uint32_t m) { return keys[m]; }, SortOrder::DESCENDING);
+        members, [&](uint32_t m) { return keys[m]; }, SortDirection::DESCENDING);
     EXPECT_EQ(members, (std::vector<uint32_t>{4, 6, 2, 0, 5, 1, 7, 3}));
 }
 
@@ -131,10 +131,10 @@ TEST(MemberSortTest, ASecondSortKeepsTheFirstWithinTies) {
     const std::vector<uint64_t> size = {10, 20, 10, 10, 20};
     std::vector<uint32_t> members = Numbers(5);
     SortMembersByText(
-        members, [&](uint32_t m) { return archive[m]; }, SortOrder::ASCENDING);
+        members, [&](uint32_t m) { return archive[m]; }, SortDirection::ASCENDING);
     EXPECT_EQ(members, (std::vector<uint32_t>{1, 3, 0, 4, 2}));
     SortMembersByNumber(
-        members, [&](uint32_t m) { return size[m]; }, SortOrder::ASCENDING);
+        members, [&](uint32_t m) { return size[m]; }, SortDirection::ASCENDING);
     EXPECT_EQ(members, (std::vector<uint32_t>{3, 0, 2, 1, 4}));
 }
 
@@ -149,13 +149,13 @@ TEST(MemberSortTest, PositionsInAFullSortOrderAnyListAlike) {
     const std::vector<std::string_view> names = {"d", "b", "a", "c", "b", "e"};
     std::vector<uint32_t> all = Numbers(names.size());
     SortMembersByText(
-        all, [&](uint32_t m) { return names[m]; }, SortOrder::ASCENDING);
+        all, [&](uint32_t m) { return names[m]; }, SortDirection::ASCENDING);
     ASSERT_EQ(all, (std::vector<uint32_t>{2, 1, 4, 3, 0, 5}));
     const std::vector<uint32_t> position = PositionsOf(all, names.size());
     EXPECT_EQ(position, (std::vector<uint32_t>{4, 1, 0, 3, 2, 5}));
     std::vector<uint32_t> some = {0, 1, 3, 4};  // a filter's result, in index order
     SortMembersByNumber(
-        some, [&](uint32_t m) { return position[m]; }, SortOrder::ASCENDING);
+        some, [&](uint32_t m) { return position[m]; }, SortDirection::ASCENDING);
     EXPECT_EQ(some, (std::vector<uint32_t>{1, 4, 3, 0}));
 }
 
@@ -169,13 +169,13 @@ TEST(MemberSortTest, SortsByAnyOrderStably) {
 TEST(MemberSortTest, SortsNothingAndOne) {
     std::vector<uint32_t> none;
     SortMembersByNumber(
-        none, [](uint32_t) { return 0; }, SortOrder::ASCENDING);
+        none, [](uint32_t) { return 0; }, SortDirection::ASCENDING);
     SortMembersByText(
-        none, [](uint32_t) { return std::string_view(); }, SortOrder::DESCENDING);
+        none, [](uint32_t) { return std::string_view(); }, SortDirection::DESCENDING);
     EXPECT_TRUE(none.empty());
     std::vector<uint32_t> one = {42};
     SortMembersByText(
-        one, [](uint32_t) { return std::string_view("x"); }, SortOrder::DESCENDING);
+        one, [](uint32_t) { return std::string_view("x"); }, SortDirection::DESCENDING);
     EXPECT_EQ(one, (std::vector<uint32_t>{42}));
 }
 

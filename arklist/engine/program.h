@@ -19,6 +19,7 @@
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
+#include "arklist/platform/code_page.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
 
@@ -53,6 +54,10 @@ struct Settings {
     int16_t PrinterFontSize = 10;
     bool SearchAllDrives = false;
     bool SearchSelectedDrives = false;
+    // The code page of stored names and comments without the UTF-8 flag
+    // (setting "CODEPAGE", its number; 437 when missing or not offered).
+    // Everything that shows a name reads it at the moment it shows one.
+    platform::CodePage CodePage;
     // Delete moves an archive to the Trash (setting "TRASH", default true);
     // false: it deletes it for good, as it always did.
     bool DeleteToTrash = true;

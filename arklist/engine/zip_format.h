@@ -30,6 +30,7 @@ constexpr size_t END64_RECORD_LENGTH = 52;    // 52 bytes, then the extensible d
 constexpr size_t END64_LOCATOR_LENGTH = 16;   // 16 bytes, stands just before the end record
 
 // General purpose bit flags the reader looks at.
+constexpr uint16_t GPBF_ENCRYPTED = 0x0001;        // the member's data is encrypted
 constexpr uint16_t GPBF_DATA_DESCRIPTOR = 0x0008;  // sizes follow the member data
 constexpr uint16_t GPBF_UTF8 = 0x0800;             // name and comment are UTF-8
 

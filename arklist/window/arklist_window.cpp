@@ -17,6 +17,7 @@
 #include "arklist/engine/program.h"
 #include "arklist/platform/monotonic_clock.h"
 #include "arklist/window/elided_label.h"
+#include "arklist/window/find_window.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "arklist/engine/element_record.h"
@@ -47,6 +48,7 @@ extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class PacedTexts;
+class FindWindow;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -81,6 +83,18 @@ class Arklist : public QMainWindow, public Frontend {
     void StartDiskSearch();
     void StopCurrentProcess();
     void DuplicateElementNames();
+    // Search, Find Elements and Duplicate Contents: the Find window over
+    // every member of the catalog, as a table or grouped by contents.
+    void FindElementsCommand();
+    void DuplicateContentsCommand();
+    // Selects the element whose central record stands at `centralPos` in
+    // the list and shows it in the pane, as the first-letter search moves
+    // the list and the double-click fills the pane; says so when the list
+    // does not hold it. Ends the program with the platform's report as
+    // RunCommand does.
+    void ShowElementAt(uint64_t centralPos);
+    // The Find window once a Find command made it; nullptr before.
+    FindWindow* FindElements() const { return find_.get(); }
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
@@ -103,6 +117,9 @@ class Arklist : public QMainWindow, public Frontend {
     void SearchMultCommand();
     void StartDirCommand();
     void SortOptionCommand(int16_t k);
+    // Options, Code Page: the code page dialog; a new choice is written to
+    // the settings ("CODEPAGE") and shown at once wherever names are shown.
+    void CodePageCommand();
     // Delete to Trash: turns the Delete key's moving to the Trash on or off.
     void DeleteToTrashCommand();
 
@@ -193,6 +210,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator1 = nullptr;
     // One item per row of kSortOrders, in its order.
     std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
+    QAction* mnuOptionsCodePage = nullptr;
     QAction* mnuOptionsSeparator2 = nullptr;
     QAction* mnuOptionsDeleteToTrash = nullptr;
     QMenu* mnuSearch = nullptr;
@@ -200,6 +218,9 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuSearchDuplicates = nullptr;
     QAction* mnuSearchStop = nullptr;
     QAction* mnuSearchLoad = nullptr;
+    QAction* mnuSearchSeparator1 = nullptr;
+    QAction* mnuSearchFind = nullptr;
+    QAction* mnuSearchDupContents = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* HelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;
@@ -265,6 +286,8 @@ class Arklist : public QMainWindow, public Frontend {
     // shown is refilled around the selected element when its size changed.
     void FitPageToList();
     void RefillPage();
+    void FillFirstPageOfList();
+    void HideListControls();
     void ScrollChange(int value);
     void ListClick();
     bool ListKeyDown(int key);
@@ -289,8 +312,20 @@ class Arklist : public QMainWindow, public Frontend {
     // when it is gone.
     bool RemoveArchive(const std::string& archive);
 
+    // The Find window (arklist_window_find.cpp): made and shown, with the
+    // catalog read into it when it is out of date.
+    void ShowFindWindow(bool duplicateContents);
+    // Reads the catalog data file into the Find window (none without one).
+    void LoadFindCatalog();
+    // After a load or a new code page: the Find window's table is read again
+    // now when it is shown, else when it next shows.
+    void FindCatalogChanged();
+
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
+    // Every name shown again in the code page now chosen: the lines of the
+    // list's page and the element in the pane, if it shows one.
+    void ShowNamesAgain();
 
     Program& p_;
     WindowServices services_;
@@ -314,6 +349,13 @@ class Arklist : public QMainWindow, public Frontend {
     int pageTop_ = 0;
     bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
+    // The information pane shows the element in zr_ (its labels are not
+    // cleared).
+    bool paneShowsElement_ = false;
+    std::unique_ptr<FindWindow> find_;
+    // The Find window's table is not the catalog's now (a load ran, or the
+    // code page changed, since it was read).
+    bool findStale_ = true;
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;

@@ -85,19 +85,31 @@ void Arklist::SelectLine(int line) {
 QString Arklist::LineText(int32_t element) {
     ElementRecord e{};
     CatalogGet(p_, e, element + 1);
-    return QString::fromStdString(ListLine(e));
+    return QString::fromStdString(ListLine(e, p_.settings.CodePage));
 }
 
 void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
 
 void Arklist::HideList() {
+    // Only a load hides the list from the engine: what the Find window
+    // shows is read again once the load has filled the list.
+    findStale_ = true;
+    HideListControls();
+}
+
+void Arklist::HideListControls() {
     lstZipNames->setVisible(false);
     lstZipNamesvs->setVisible(false);
     frmZipElement->setVisible(false);
 }
 
 void Arklist::FillFirstPage() {
-    HideList();
+    FillFirstPageOfList();
+    if (findStale_) FindCatalogChanged();
+}
+
+void Arklist::FillFirstPageOfList() {
+    HideListControls();
     pageTop_ = 0;
     listSyncEnabled_ = false;
     lstZipNames->clear();

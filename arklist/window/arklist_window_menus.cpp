@@ -7,6 +7,7 @@
 
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/find_window.h"
 #include "arklist/window/paced_texts.h"
 
 namespace window {
@@ -101,6 +102,8 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsDeleteToTrash = AddCommand(mnuOptions, "mnuOptionsDeleteToTrash", "Delete to &Trash",
                                          [this] { DeleteToTrashCommand(); });
     mnuOptionsDeleteToTrash->setCheckable(true);
+    mnuOptionsCodePage = AddCommand(mnuOptions, "mnuOptionsCodePage", "Code &Page...",
+                                    [this] { CodePageCommand(); });
 }
 
 void Arklist::BuildSearchMenu() {
@@ -118,6 +121,12 @@ void Arklist::BuildSearchMenu() {
         mnuSearch, "mnuSearchLoad", "re&Load Catalog File", [this] { ReloadCatalogFile(); },
         QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuSearchStop->setEnabled(false);
+    mnuSearchSeparator1 = AddSeparator(mnuSearch, "mnuSearchSeparator1");
+    mnuSearchFind = AddCommand(
+        mnuSearch, "mnuSearchFind", "&Find Elements...", [this] { FindElementsCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearchDupContents = AddCommand(mnuSearch, "mnuSearchDupContents", "Duplicate &Contents",
+                                      [this] { DuplicateContentsCommand(); });
 }
 
 void Arklist::BuildHelpMenu() {
@@ -145,6 +154,10 @@ void Arklist::MenusBusy() {
     mnuSearchStart->setEnabled(false);
     mnuSearchDuplicates->setEnabled(false);
     mnuSearchLoad->setEnabled(false);
+    mnuSearchFind->setEnabled(false);
+    mnuSearchDupContents->setEnabled(false);
+    // The Find window's double-click would reach the store being rebuilt.
+    if (find_) find_->setEnabled(false);
     SetMenuEnabled(mnuFile, false);
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
@@ -162,6 +175,9 @@ void Arklist::MenusIdle() {
     mnuSearchDuplicates->setEnabled(true);
     mnuSearchStart->setEnabled(true);
     mnuSearchStop->setEnabled(false);
+    mnuSearchFind->setEnabled(true);
+    mnuSearchDupContents->setEnabled(true);
+    if (find_) find_->setEnabled(true);
 }
 
 }  // namespace window

@@ -34,6 +34,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuOptionsSortOption[3], "Sort by &Date", {}},
         {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
         {w.mnuOptionsDeleteToTrash, "Delete to &Trash", {}},
+        {w.mnuOptionsCodePage, "Code &Page...", {}},
         {w.mnuSearch->menuAction(), "&Search", {}},
         {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
         {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
@@ -52,11 +53,12 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(w.mnuFileSeparator2->isSeparator());
     EXPECT_TRUE(w.mnuOptionsSeparator1->isSeparator());
     EXPECT_TRUE(w.mnuOptionsSeparator2->isSeparator());
-    // The item added to the menu comes last, after its own separator.
+    // The items added to the menu come last, after their own separator.
     const QList<QAction*> options = w.mnuOptions->actions();
-    ASSERT_GE(options.size(), 2);
-    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsSeparator2);
-    EXPECT_EQ(options.back(), w.mnuOptionsDeleteToTrash);
+    ASSERT_GE(options.size(), 3);
+    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsSeparator2);
+    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsDeleteToTrash);
+    EXPECT_EQ(options.back(), w.mnuOptionsCodePage);
 }
 
 // --- busy and idle --------------------------------------------------------

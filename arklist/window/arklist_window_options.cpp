@@ -1,6 +1,7 @@
-// The Options commands: the search scope and the sort order, each written to
-// the settings file at once.
+// The Options commands: the search scope, the sort order and the code page
+// of names, each written to the settings file at once.
 #include <QAction>
+#include <QListWidget>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
@@ -8,6 +9,8 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/code_page_dialog.h"
+#include "arklist/window/tab_list_box.h"
 
 namespace window {
 
@@ -61,6 +64,32 @@ void Arklist::StartDirCommand() {
 }
 
 void Arklist::SortOptionCommand(int16_t k) { ChooseSortOption(p_, k); }
+
+namespace {
+
+CodePageChooser& ChooserOf(const WindowServices& services) {
+    static QtCodePageChooser dialog;
+    return services.codePages != nullptr ? *services.codePages : dialog;
+}
+
+}  // namespace
+
+void Arklist::CodePageCommand() {
+    const std::optional<platform::CodePage> chosen =
+        ChooserOf(services_).Choose(p_.settings.CodePage, this);
+    if (!chosen || *chosen == p_.settings.CodePage) return;
+    p_.settings.CodePage = *chosen;
+    WriteSetting("CODEPAGE", std::to_string(chosen->Number()));
+    ShowNamesAgain();
+    FindCatalogChanged();
+}
+
+void Arklist::ShowNamesAgain() {
+    // The lines stay where they are, the selection with them.
+    for (int line = 0; line < lstZipNames->count(); ++line)
+        lstZipNames->item(line)->setText(LineText(pageTop_ + line));
+    if (paneShowsElement_) ShowElementInfo();
+}
 
 void Arklist::DeleteToTrashCommand() {
     p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();

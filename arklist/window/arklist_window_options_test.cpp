@@ -1,4 +1,5 @@
 // The main window's Options commands: the search scope and the sort order.
+#include "arklist/engine/display_text.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 
 namespace {
@@ -120,6 +121,86 @@ TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
     EXPECT_TRUE(Line(0).startsWith("C\t"));
     EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+}
+
+// --- the code page ----------------------------------------------------------
+
+const fs::path kFixtures = fs::path(ARKLIST_SOURCE_DIR) / "tests/fixtures/zip";
+
+TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
+    // bsdtar's "Привет.txt" in code page 866, without the UTF-8 flag.
+    fs::copy_file(kFixtures / "bsdtar-cp866.zip", root_ / "zips" / "RU.ZIP");
+    SearchZipsOnly();
+    Arklist& w = Start();
+    EXPECT_EQ(w.mnuOptionsCodePage->text(), "Code &Page...");
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 1);
+    EXPECT_EQ(Line(0), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
+    const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
+
+    codePages_.answer = platform::CodePage::FromNumber(866);
+    w.mnuOptionsCodePage->trigger();
+    ASSERT_EQ(codePages_.shownWith.size(), 1u);
+    EXPECT_EQ(codePages_.shownWith[0].Number(), 437);
+    EXPECT_EQ(p_.settings.CodePage.Number(), 866);
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "CODEPAGE"), "866");
+    EXPECT_EQ(Line(0), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(w.lblElement->text(), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
+    // No new search, nothing asked: the catalog is the one it was.
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(ReadFile(p_.catalog.TempCatalogPath), catalog);
+
+    // Cancel, and the code page chosen already, change and write nothing.
+    const std::string settings = ReadFile(app_ / "Arklist.ini");
+    for (const auto answer :
+         {std::optional<platform::CodePage>(), platform::CodePage::FromNumber(866)}) {
+        codePages_.answer = answer;
+        w.mnuOptionsCodePage->trigger();
+        EXPECT_EQ(p_.settings.CodePage.Number(), 866);
+        EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), settings);
+    }
+    EXPECT_EQ(codePages_.shownWith.back().Number(), 866);
+}
+
+TEST_F(WindowTest, ACodePageShownAgainLeavesAnEmptyPaneEmpty) {
+    fs::copy_file(kFixtures / "bsdtar-cp866.zip", root_ / "zips" / "RU.ZIP");
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    codePages_.answer = platform::CodePage::FromNumber(866);
+    w.mnuOptionsCodePage->trigger();
+    EXPECT_EQ(w.lblElement->text(), "");
+    EXPECT_EQ(w.lblZipFile->text(), "");
+}
+
+TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
+    const struct {
+        const char* line;
+        int number;
+    } cases[] = {{"CODEPAGE=1251\n", 1251},
+                 {"CODEPAGE=cp932\n", 932},
+                 {"CODEPAGE=ISO-8859-1\n", 28591},
+                 {"CODEPAGE=65001\n", 437},
+                 {"", 437}};
+    fs::copy_file(kFixtures / "bsdtar-cp1251.zip", root_ / "zips" / "W.ZIP");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.line);
+        Arklist& w = Start();
+        EXPECT_EQ(p_.settings.CodePage.Number(), c.number);
+        w.StartDiskSearch();
+        ASSERT_EQ(w.lstZipNames->count(), 1);
+        const std::string name = "\xD1\xFA\xE5\xF8\xFC.txt";  // "Съешь.txt" in 1251
+        EXPECT_EQ(Line(0).section('\t', 0, 0).toStdString(),
+                  DisplayName(name, false, p_.settings.CodePage));
+        if (c.number == 1251) {
+            EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u0421\u044A\u0435\u0448\u044C.txt"_qs);
+        }
+        window_.reset();
+    }
 }
 
 }  // namespace

@@ -65,12 +65,13 @@ void Arklist::BuildElementPane(QWidget* client) {
 
 void Arklist::ShowElementInfo() {
     ElementInfo info;
-    if (!ReadElementInfo(p_, zr_, info)) return;
+    if (!ReadElementInfo(p_, zr_, info, p_.settings.CodePage)) return;
     for (const PaneRow& row : kPaneRows) {
         QLabel* label = this->*row.label;
         label->setText(QString::fromStdString(info.*row.value));
         label->adjustSize();
     }
+    paneShowsElement_ = true;
 }
 
 void Arklist::ClearElementInfo() {
@@ -79,6 +80,7 @@ void Arklist::ClearElementInfo() {
         label->setText(QString());
         label->adjustSize();
     }
+    paneShowsElement_ = false;
 }
 
 void Arklist::DeleteFlow() {

@@ -88,6 +88,7 @@ class WindowTest : public ::testing::Test {
         services_.scope = &scope_;
         services_.catalogs = &catalogs_;
         services_.starter = &starter_;
+        services_.codePages = &codePages_;
         // The labels' pacing reads this clock, which stands still unless a
         // test moves it: what a window test sees never depends on its speed.
         services_.clock = &clock_;
@@ -191,6 +192,7 @@ class WindowTest : public ::testing::Test {
     ScriptedScopeDialogs scope_;
     ScriptedCatalogDialogs catalogs_;
     RecordingStarter starter_;
+    ScriptedCodePageChooser codePages_;
     WindowServices services_;
     std::unique_ptr<Arklist> window_;
 };

@@ -39,8 +39,8 @@ class Statements {
 };
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
-                      const ElementRecord& e) {
-    run([&] { printer.Print(DisplayName(Field(e.elementName)), false); });
+                      const ElementRecord& e, platform::CodePage page) {
+    run([&] { printer.Print(DisplayName(Field(e.elementName), false, page), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
     // The record keeps the ZIP format's unsigned size in a signed field; a
@@ -124,7 +124,7 @@ void PrintCatalog(Program& p, platform::Printer& printer) {
             CatalogGet(p, element, r);
             const int32_t height = run([&] { return printer.ScaleHeight(); });
             if (lastPrintY > height - PRINT_MARGIN) PrintPageHeader(p, printer, lastPrintY);
-            PrintElementLine(run, printer, file, element);
+            PrintElementLine(run, printer, file, element, p.settings.CodePage);
             lastPrintY = printer.CurrentY();
         }
         lastPrintY = 0;

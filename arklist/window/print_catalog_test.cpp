@@ -297,6 +297,28 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
     }
 }
 
+// A name without the UTF-8 flag prints in the code page chosen, as the list
+// shows it.
+TEST_F(CatalogPrintTest, NamesPrintInTheChosenCodePage) {
+    const struct {
+        int page;
+        const char* printed;
+    } cases[] = {{437, "\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.TXT"},
+                 {866, "\u041F\u0440\u0438\u0432\u0435\u0442.TXT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        FreeMBA(p_);
+        CreateMBA(p_);
+        MakeCatalog(0, 1);
+        CatalogInsert(p_, Element("\x8F\xE0\xA8\xA2\xA5\xE2.TXT", 1000, 0x1E21, 1));
+        p_.settings.CodePage = *platform::CodePage::FromNumber(c.page);
+        window::PrintCatalog(p_, printer_);
+        const auto lines = Lines(Printed());
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2].words[0].text, c.printed);
+    }
+}
+
 // A ZIP64 size beyond 32 bits is kept in the record as 0xFFFFFFFF; the
 // printout takes the whole size from the member's copied central record.
 TEST_F(CatalogPrintTest, Zip64LengthsPrintInFullUpToTheLargest) {

@@ -61,6 +61,8 @@ void ReadSettings(Program& p) {
         TryChangeDirectory(p.settings.StartDir);
     }
     p.settings.SearchAllDrives = ReadIniFlag(p.values.AppName, "ALLDRIVES", true, p.values.IniFile);
+    p.settings.CodePage =
+        CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
     p.settings.ReadAheadThreads =
         ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
     p.settings.DeleteToTrash = ReadIniFlag(p.values.AppName, "TRASH", true, p.values.IniFile);

@@ -1,15 +1,19 @@
 // Seams over the side effects of the catalog window beyond those a Program
 // carries: the selection dialogs, the About box, the catalog file dialogs,
-// starting the help viewer, and the handing of a catalog from a second
-// start to the running instance. The program wires the real ones; tests
-// script them.
+// the code page dialog, starting the help viewer, opening a folder, and the
+// handing of a catalog from a second start to the running instance. The
+// program wires the real ones; tests script them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "arklist/platform/code_page.h"
+
+class QUrl;
 class QWidget;
 struct Program;
 
@@ -68,6 +72,23 @@ class InstanceHandoff {
     virtual void Listen(std::function<void(const std::string& catalog)> onCatalog) = 0;
 };
 
+class CodePageChooser {
+  public:
+    virtual ~CodePageChooser() = default;
+    // The code page dialog, modal over `owner`, with `current` chosen at
+    // first. The chosen code page when left with OK; nullopt on Cancel.
+    virtual std::optional<platform::CodePage> Choose(platform::CodePage current,
+                                                     QWidget* owner) = 0;
+};
+
+class UrlOpener {
+  public:
+    virtual ~UrlOpener() = default;
+    // Hands `url` to the desktop (a folder's file URL opens it in the file
+    // manager). False when the desktop could not.
+    virtual bool Open(const QUrl& url) = 0;
+};
+
 struct WindowServices {
     ScopeDialogs* scope = nullptr;
     CatalogDialogs* catalogs = nullptr;
@@ -76,6 +97,10 @@ struct WindowServices {
     InstanceHandoff* instances = nullptr;
     // The printer object of the printing commands; nullptr: the system's.
     platform::Printer* printer = nullptr;
+    // The code page dialog of Options, Code Page; nullptr: the real one.
+    CodePageChooser* codePages = nullptr;
+    // The desktop's opening of folders; nullptr: QDesktopServices.
+    UrlOpener* urls = nullptr;
     // The clock that paces the labels' repaints; nullptr: the system's.
     platform::MonotonicClock* clock = nullptr;
 };

@@ -1,6 +1,7 @@
 // Scripted seams and fixture helpers of the window tests.
 #pragma once
 
+#include <QUrl>
 #include <cstdint>
 // Fixture helpers are defined in window_fixture_test.cpp.
 #include <filesystem>
@@ -56,6 +57,29 @@ class ScriptedCatalogDialogs : public CatalogDialogs {
     std::vector<std::string> offeredNames;  // DialogFileName when the save dialog opened
     int openCalls = 0;
     int saveCalls = 0;
+};
+
+// The code page dialog: records the code page it starts at and answers
+// `answer` (nullopt: Cancel).
+class ScriptedCodePageChooser : public CodePageChooser {
+  public:
+    std::optional<platform::CodePage> Choose(platform::CodePage current, QWidget*) override {
+        shownWith.push_back(current);
+        return answer;
+    }
+    std::optional<platform::CodePage> answer;
+    std::vector<platform::CodePage> shownWith;
+};
+
+// The desktop's opening of URLs: records each URL and answers `result`.
+class RecordingUrlOpener : public UrlOpener {
+  public:
+    bool Open(const QUrl& url) override {
+        opened.push_back(url);
+        return result;
+    }
+    std::vector<QUrl> opened;
+    bool result = true;
 };
 
 class RecordingStarter : public ProgramStarter {

@@ -1,0 +1,225 @@
+#include "arklist/cli/find_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "arklist/cli/cli.h"
+#include "arklist/cli/command_line.h"
+#include "arklist/cli/member_rows.h"
+#include "arklist/cli/search_commands.h"
+#include "arklist/cli/tsv_text.h"
+#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/common.h"
+#include "arklist/engine/filter_run.h"
+#include "arklist/engine/filter_worker.h"
+#include "arklist/engine/member_filter.h"
+#include "arklist/engine/read_member_table.h"
+#include "arklist/engine/size_text.h"
+#include "arklist/engine/sort_orders.h"
+#include "arklist/export/csv_writer.h"
+#include "arklist/export/database_search.h"
+#include "arklist/export/dos_stamp.h"
+#include "arklist/export/export_error.h"
+#include "arklist/export/jsonl_writer.h"
+#include "arklist/export/text_encoding.h"
+#include "arklist/platform/error_path.h"
+
+namespace cli {
+
+namespace {
+
+// Full name, archive path, size, ISO 8601 date and time, CRC-32.
+void AppendTsvLine(std::string& out, const MemberRow& row) {
+    AppendTsvText(out, row.name);
+    out.push_back('\t');
+    AppendTsvText(out, row.archivePath);
+    out.push_back('\t');
+    out += std::to_string(row.size);
+    out.push_back('\t');
+    AppendIsoDateTime(out, row.dosDate, row.dosTime);
+    out.push_back('\t');
+    AppendCrc32(out, row.crc32);
+    out.push_back('\n');
+}
+
+std::unique_ptr<RowWriter> WriterFor(const std::string& format) {
+    if (format == "csv") return std::make_unique<CsvWriter>(std::cout);
+    if (format == "jsonl") return std::make_unique<JsonLinesWriter>(std::cout);
+    return std::make_unique<RowWriter>(std::cout, &AppendTsvLine);
+}
+
+// The DosStamp of a bound in NormalizeDateBound's full form
+// "YYYY-MM-DDTHH:MM:SS". A moment before 1980 comes before every stamp
+// (0), one after 2107 after every stamp (UINT32_MAX). `upward` rounds an
+// odd second up to the next stamp, which counts seconds by twos.
+uint32_t StampOfBound(const std::string& iso, bool upward) {
+    const auto number = [&](size_t at, size_t n) { return std::stoi(iso.substr(at, n)); };
+    const int year = number(0, 4);
+    if (year < 1980) return 0;
+    if (year > 2107) return UINT32_MAX;
+    const int second = number(17, 2);
+    const auto date =
+        static_cast<uint16_t>(((year - 1980) << 9) | (number(5, 2) << 5) | number(8, 2));
+    const auto time = static_cast<uint16_t>((number(11, 2) << 11) | (number(14, 2) << 5) |
+                                            ((second + (upward ? 1 : 0)) / 2));
+    return DosStamp(date, time);
+}
+
+// A date option's text in its full form, or nullopt after saying why.
+std::optional<std::string> DateBound(const std::string& option, const std::string& text) {
+    const std::optional<std::string> iso = NormalizeDateBound(text);
+    if (!iso) {
+        Usage(option +
+              " takes a date as YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, not " + text);
+    }
+    return iso;
+}
+
+CLI::Option* SizeOption(CLI::App& command, const std::string& name, std::optional<uint64_t>& size,
+                        const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name, [&size](const std::string& text) { size = ParseSizeText(text); }, help)
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(
+            [](const std::string& text) {
+                return ParseSizeText(text) ? std::string()
+                                           : "takes a number of bytes, or one with k, M, G or T";
+            },
+            "");
+}
+
+}  // namespace
+
+void FindCommand::Define(CLI::App& command) {
+    command.add_option("PATTERN", pattern_, "what the full names are searched for")
+        ->required()
+        ->type_name("");
+    CLI::Option* glob =
+        command.add_flag("--glob", glob_, "PATTERN is a wildcard pattern of the whole name");
+    CLI::Option* regex =
+        command.add_flag("--regex", regex_, "PATTERN is a regular expression found in the name");
+    glob->excludes(regex);
+    command.add_flag("--archive", archive_, "a member matches also when its archive's path does");
+    SizeOption(command, "--min-size", minSize_, "members of at least N bytes (k, M, G, T allowed)");
+    SizeOption(command, "--max-size", maxSize_, "members of at most N bytes");
+    command.add_option("--after", after_, "members modified at or after DATE (YYYY-MM-DD[THH:MM])")
+        ->type_name("DATE");
+    command.add_option("--before", before_, "members modified before DATE")->type_name("DATE");
+    command.add_option("--format", format_, "tsv (the default), csv or jsonl")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
+    AddCodePageOption(command, codePage_);
+    CLI::Option* start =
+        command.add_option("--start", start_, "searches DIR for archives and looks in them")
+            ->type_name("DIR");
+    CLI::Option* db =
+        command.add_option("--db", db_, "an SQLite file or a PostgreSQL URL that export wrote")
+            ->type_name("FILE.db|URL");
+    CLI::Option* files =
+        command.add_option("FILE.ARK", files_, "the catalog files to look in")->type_name("");
+    start->excludes(db)->excludes(files);
+    db->excludes(files);
+}
+
+int FindCommand::Run(Cli& cli) {
+    if (files_.empty() && start_.empty() && db_.empty()) {
+        return Usage("find needs a catalog file, --start DIR or --db");
+    }
+    std::optional<std::string> after, before;
+    if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
+    if (!before_.empty() && !(before = DateBound("--before", before_))) return EXIT_USAGE;
+    const std::unique_ptr<RowWriter> out = WriterFor(format_);
+    int status = EXIT_READ;
+    try {
+        if (!db_.empty()) {
+            MemberQuery q;
+            q.pattern = pattern_;
+            q.kind = glob_ ? SearchKind::Glob : regex_ ? SearchKind::Regex : SearchKind::Substring;
+            q.alsoArchivePath = archive_;
+            q.minSize = minSize_;
+            q.maxSize = maxSize_;
+            q.modifiedFrom = after;
+            q.modifiedBefore = before;
+            SearchDatabase(db_, q, [&](const MemberRow& row) {
+                out->Write(row);
+                return true;
+            });
+            out->Flush();
+            return status;
+        }
+
+        MemberFilter filter;
+        filter.pattern = pattern_;
+        filter.kind = glob_    ? PatternKind::WILDCARDS
+                      : regex_ ? PatternKind::REGEX
+                               : PatternKind::TEXT;
+        filter.archivePath = archive_;
+        filter.minSize = minSize_;
+        filter.maxSize = maxSize_;
+        if (after) filter.minStamp = StampOfBound(*after, true);
+        if (before) {
+            const uint32_t first = StampOfBound(*before, true);
+            filter.maxStamp = first == 0 ? 0 : first - 1;
+        }
+        const MemberMatcher matcher(filter);
+        if (!matcher.Ok()) return Usage(matcher.Error().message);
+
+        Program& p = cli.p;
+        ApplyCodePage(p, codePage_);
+        MemberTableReading how;
+        how.page = p.settings.CodePage;
+        how.keepStoredNames = format_ != "tsv";
+        how.threads = FilterWorker::DefaultThreads();
+        const platform::ErrorPath errors = ProgramErrorPath(p);
+        // One catalog's matches, in its order.
+        const auto look = [&](const std::string& catalog, const std::string& shownAs) {
+            const MemberTableRead read = ReadMemberTableOf(catalog, how, errors);
+            if (!read.complete) {
+                std::fprintf(stderr, "arklist-cli: %s: read up to a record that cannot be read\n",
+                             catalog.c_str());
+                status = EXIT_REPORTED;
+            }
+            FilterRunOptions run;
+            run.threads = how.threads;
+            for (const uint32_t m : RunFilter(read.table.Index(), matcher, run).members) {
+                out->Write(MemberRowOf(read.table, m, shownAs));
+            }
+        };
+
+        if (!start_.empty()) {
+            if (!AbsoluteDirectory(start_, p.settings.StartDir)) {
+                std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
+                return EXIT_REPORTED;
+            }
+            p.settings.SearchAllDrives = false;
+            p.settings.SearchSelectedDrives = false;
+            // The table is read in the catalog's order: nothing to sort.
+            p.settings.SortOption = SORT_NONE;
+            InterruptPump pump(p);
+            SearchWithProgress(cli);
+            if (p.catalog.TempCatalogOpen) {
+                // The temporary catalog is no one's to keep: its rows name
+                // no catalog.
+                look(p.catalog.TempCatalogPath, "");
+                DiscardTempCatalog(p);
+            }
+            pump.RememberTempCatalog();
+        } else {
+            for (const std::string& file : files_) {
+                std::string absolute;
+                look(file, AbsolutePath(file, absolute) ? absolute : file);
+            }
+        }
+        out->Flush();
+    } catch (const ExportError& e) {
+        std::fprintf(stderr, "arklist-cli: %s\n", e.what());
+        return e.kind() == ExportError::Kind::Query ? EXIT_USAGE : EXIT_REPORTED;
+    }
+    return status == EXIT_READ ? cli.Status() : status;
+}
+
+}  // namespace cli

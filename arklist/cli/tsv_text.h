@@ -1,0 +1,9 @@
+// Texts in the tab-separated lines of arklist-cli find and dups --content.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends `text` with the characters that would split a field or a line,
+// and the backslash that marks them, written \t, \n, \r and \\.
+void AppendTsvText(std::string& out, std::string_view text);

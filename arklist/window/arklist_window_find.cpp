@@ -1,0 +1,114 @@
+// The Search menu's Find Elements and Duplicate Contents: the Find window,
+// the catalog read into it, and the way back from one of its members to
+// the element in the list.
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QUrl>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/filter_worker.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/read_member_table.h"
+#include "arklist/engine/store.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/find_window.h"
+#include "arklist/window/tab_list_box.h"
+
+namespace window {
+
+namespace mb = platform::mb;
+
+namespace {
+
+class DesktopUrls : public UrlOpener {
+  public:
+    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+UrlOpener& UrlsOf(const WindowServices& services) {
+    static DesktopUrls desktop;
+    return services.urls != nullptr ? *services.urls : desktop;
+}
+
+}  // namespace
+
+void Arklist::FindElementsCommand() { ShowFindWindow(false); }
+
+void Arklist::DuplicateContentsCommand() { ShowFindWindow(true); }
+
+void Arklist::ShowFindWindow(bool duplicateContents) {
+    if (!p_.catalog.TempCatalogOpen && !p_.catalog.CatalogFileOpen) {
+        p_.services.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION,
+                                  p_.values.AppTitle);
+        return;
+    }
+    if (!find_) {
+        find_ = std::make_unique<FindWindow>(*p_.services.boxes, UrlsOf(services_));
+        connect(find_.get(), &FindWindow::ShowInList, this,
+                [this](uint64_t centralPos) { ShowElementAt(centralPos); });
+    }
+    if (findStale_) LoadFindCatalog();
+    find_->ShowDuplicateContents(duplicateContents);
+    find_->show();
+    find_->raise();
+    find_->activateWindow();
+    find_->txtFilter->setFocus();
+}
+
+void Arklist::FindCatalogChanged() {
+    findStale_ = true;
+    if (find_ && find_->isVisible()) LoadFindCatalog();
+}
+
+void Arklist::LoadFindCatalog() {
+    findStale_ = false;
+    const std::string path = CatalogDataPath(p_);
+    if (path.empty()) {
+        find_->SetCatalog(nullptr);
+        return;
+    }
+    MemberTableReading how;
+    how.page = p_.settings.CodePage;
+    how.threads = FilterWorker::DefaultThreads();
+    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+    // A file that cannot be read fully asks as the load does; what was read
+    // is shown, as the list shows the elements read before the defect.
+    MemberTableRead read = ReadMemberTableOf(path, how, ProgramErrorPath(p_));
+    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    find_->SetCatalog(std::make_shared<const MemberTable>(std::move(read.table)));
+}
+
+void Arklist::ShowElementAt(uint64_t centralPos) {
+    UnderErrorReport([&] {
+        // The list is paged: the element is found in the store by its
+        // position, and the scroll bar's value moves the page to it.
+        const auto count = static_cast<int32_t>(p_.catalog.zrMBA.count);
+        int32_t found = 0;
+        ElementRecord e{};
+        p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+        for (int32_t r = 1; r <= count && found == 0; ++r) {
+            CatalogGet(p_, e, r);
+            if (e.centralPos >= 1 && static_cast<uint64_t>(e.centralPos) == centralPos) found = r;
+        }
+        p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+        if (found == 0) {
+            p_.services.boxes->MsgBox(
+                p_.catalog.DupsShown
+                    ? "This element is not in the list: the list holds the duplicate element "
+                      "names only. reLoad Catalog File shows every element again."
+                    : "This element is not in the list.",
+                mb::ICONEXCLAMATION, "");
+            return;
+        }
+        if (SelectedLine() < 0) SelectLine(0);
+        lstZipNamesvs->setValue(found - 1);
+        ListDblClick();
+        raise();
+        activateWindow();
+        lstZipNames->setFocus();
+    });
+}
+
+}  // namespace window

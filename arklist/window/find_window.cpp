@@ -1,0 +1,451 @@
+#include "arklist/window/find_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/size_text.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/services.h"
+#include "arklist/window/find_table_model.h"
+
+namespace window {
+
+namespace mb = platform::mb;
+
+namespace {
+
+QString Number(uint64_t n) { return QLocale().toString(static_cast<qulonglong>(n)); }
+
+bool IsFolder(const std::string& path) {
+    if (path.empty()) return false;
+    try {
+        return (platform::GetAttr(path) & platform::ATTR_DIRECTORY) != 0;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+}
+
+// The DOS date of a calendar date the date fields allow (1980 to 2107).
+uint16_t DosDate(const QDate& d) {
+    return static_cast<uint16_t>(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+}
+
+QDateEdit* MakeDateEdit(QWidget* parent, const char* name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(QDate(1980, 1, 1));
+    edit->setMaximumDate(QDate(2107, 12, 31));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy")) format.replace("yy", "yyyy");
+    edit->setDisplayFormat(format);
+    edit->setDate(QDate::currentDate());
+    edit->setEnabled(false);
+    return edit;
+}
+
+QLineEdit* MakeSizeEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText("any");
+    edit->setToolTip("Bytes, or a number with k, M, G or T (times 1024, 1024², ...)");
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("0000000000000") + 12);
+    // Typing stays within what ParseSizeText takes; the size itself may
+    // still be too large, and then counts as no bound.
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(R"(\s*\d{0,20}\s*[kKmMgGtT]?\s*)"), edit));
+    return edit;
+}
+
+}  // namespace
+
+FindWindow::FindWindow(platform::MessageBoxes& boxes, UrlOpener& urls, QWidget* parent)
+    : QWidget(parent, Qt::Window), boxes_(boxes), urls_(urls) {
+    setObjectName("FindElements");
+    setWindowTitle("Find Elements");
+    BuildControls();
+    BuildTable();
+    BuildActions();
+    ShowColumnsOfTheView();
+    ShowStatus();
+    // Wide enough for every column at its first width.
+    resize(1280, 640);
+}
+
+FindWindow::~FindWindow() {
+    // The worker's thread ends before the index it reads goes.
+    worker_.reset();
+}
+
+void FindWindow::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* pattern = new QHBoxLayout;
+    auto* find = new QLabel("Fi&nd:", this);
+    txtFilter = new QLineEdit(this);
+    txtFilter->setObjectName("txtFilter");
+    txtFilter->setPlaceholderText("part of the full name");
+    txtFilter->setClearButtonEnabled(true);
+    find->setBuddy(txtFilter);
+    cboPatternKind = new QComboBox(this);
+    cboPatternKind->setObjectName("cboPatternKind");
+    cboPatternKind->addItems({"Text", "Wildcards", "Regular expression"});
+    cboPatternKind->setToolTip(
+        "Text: a part of the name. Wildcards: the whole name, * any characters, ? one, "
+        "[a-z] one of a set. Regular expression: RE2 syntax, found anywhere in the name.");
+    chkMatchCase = new QCheckBox("Match &case", this);
+    chkMatchCase->setObjectName("chkMatchCase");
+    chkArchivePath = new QCheckBox("Also the &archive's path", this);
+    chkArchivePath->setObjectName("chkArchivePath");
+    pattern->addWidget(find);
+    pattern->addWidget(txtFilter, 1);
+    pattern->addWidget(cboPatternKind);
+    pattern->addWidget(chkMatchCase);
+    pattern->addWidget(chkArchivePath);
+    layout->addLayout(pattern);
+
+    auto* ranges = new QHBoxLayout;
+    auto* size = new QLabel("&Size from", this);
+    txtMinSize = MakeSizeEdit(this, "txtMinSize");
+    size->setBuddy(txtMinSize);
+    txtMaxSize = MakeSizeEdit(this, "txtMaxSize");
+    chkFrom = new QCheckBox("Modified &from", this);
+    chkFrom->setObjectName("chkFrom");
+    dteFrom = MakeDateEdit(this, "dteFrom");
+    chkTo = new QCheckBox("&to", this);
+    chkTo->setObjectName("chkTo");
+    dteTo = MakeDateEdit(this, "dteTo");
+    chkEncrypted = new QCheckBox("&Encrypted only", this);
+    chkEncrypted->setObjectName("chkEncrypted");
+    chkDuplicates = new QCheckBox("&Duplicate contents", this);
+    chkDuplicates->setObjectName("chkDuplicates");
+    chkDuplicates->setToolTip(
+        "Members with the same size and CRC-32, in any archives, grouped: the largest saving "
+        "first. Folders and empty members are left out.");
+    ranges->addWidget(size);
+    ranges->addWidget(txtMinSize);
+    ranges->addWidget(new QLabel("to", this));
+    ranges->addWidget(txtMaxSize);
+    ranges->addSpacing(16);
+    ranges->addWidget(chkFrom);
+    ranges->addWidget(dteFrom);
+    ranges->addWidget(chkTo);
+    ranges->addWidget(dteTo);
+    ranges->addSpacing(16);
+    ranges->addWidget(chkEncrypted);
+    ranges->addStretch(1);
+    ranges->addWidget(chkDuplicates);
+    layout->addLayout(ranges);
+
+    tblMembers = new QTableView(this);
+    tblMembers->setObjectName("tblMembers");
+    layout->addWidget(tblMembers, 1);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblStatus);
+
+    connect(txtFilter, &QLineEdit::textChanged, this, &FindWindow::FilterChanged);
+    connect(cboPatternKind, &QComboBox::currentIndexChanged, this, &FindWindow::FilterChanged);
+    for (QCheckBox* box : {chkMatchCase, chkArchivePath, chkEncrypted})
+        connect(box, &QCheckBox::toggled, this, &FindWindow::FilterChanged);
+    for (QLineEdit* edit : {txtMinSize, txtMaxSize})
+        connect(edit, &QLineEdit::textChanged, this, &FindWindow::FilterChanged);
+    connect(chkFrom, &QCheckBox::toggled, dteFrom, &QWidget::setEnabled);
+    connect(chkTo, &QCheckBox::toggled, dteTo, &QWidget::setEnabled);
+    for (QCheckBox* box : {chkFrom, chkTo})
+        connect(box, &QCheckBox::toggled, this, &FindWindow::FilterChanged);
+    for (QDateEdit* edit : {dteFrom, dteTo})
+        connect(edit, &QDateEdit::dateChanged, this, &FindWindow::FilterChanged);
+    connect(chkDuplicates, &QCheckBox::toggled, this, &FindWindow::ShowDuplicateContents);
+
+    // Ctrl+F goes back to the filter, Esc closes the window.
+    auto* toFilter = new QShortcut(QKeySequence::Find, this);
+    connect(toFilter, &QShortcut::activated, this, [this] {
+        txtFilter->setFocus();
+        txtFilter->selectAll();
+    });
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void FindWindow::BuildTable() {
+    model = new FindTableModel(this);
+    tblMembers->setModel(model);
+    tblMembers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblMembers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tblMembers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblMembers->setWordWrap(false);
+    tblMembers->setTextElideMode(Qt::ElideMiddle);
+    tblMembers->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows of one height: the view never measures a million of them.
+    QHeaderView* rows = tblMembers->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(tblMembers->fontMetrics().height() + 6);
+    QHeaderView* columns = tblMembers->horizontalHeader();
+    columns->setSectionsMovable(true);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+    // The last column takes the room the others leave.
+    columns->setStretchLastSection(true);
+    const struct {
+        FindColumn column;
+        const char* sample;
+    } widths[] = {
+        {FindColumn::NAME, "Documents/Project/src/some_file_name.txt"},
+        {FindColumn::ARCHIVE, "/home/user/archives/backup.zip"},
+        {FindColumn::SIZE, "0,000,000,000"},
+        {FindColumn::COMPRESSED, "0,000,000,000"},
+        {FindColumn::RATIO, "-100.00%"},
+        {FindColumn::MODIFIED, "00/00/0000 00:00:00 AM"},
+        {FindColumn::METHOD, "Reduced/4"},
+        {FindColumn::CRC32, "00000000"},
+        {FindColumn::ENCRYPTED, "Encrypted"},
+        {FindColumn::COMMENT, "a comment"},
+        {FindColumn::COPIES, "Copies"},
+        {FindColumn::SAVED, "0,000,000,000"},
+    };
+    for (const auto& w : widths) {
+        columns->resizeSection(static_cast<int>(w.column),
+                               tblMembers->fontMetrics().horizontalAdvance(w.sample) + 16);
+    }
+    // No column is sorted until the user clicks one: the catalog's order.
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    tblMembers->setSortingEnabled(true);
+
+    connect(tblMembers, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { ActivateRow(index.row()); });
+    connect(tblMembers, &QWidget::customContextMenuRequested, this, &FindWindow::ContextMenu);
+}
+
+void FindWindow::BuildActions() {
+    actShowInList = new QAction("Show in the &List", this);
+    actShowInList->setObjectName("actShowInList");
+    connect(actShowInList, &QAction::triggered, this, [this] {
+        if (CurrentMember()) ActivateRow(tblMembers->currentIndex().row());
+    });
+    actCopyName = new QAction("Copy &Name", this);
+    actCopyName->setObjectName("actCopyName");
+    actCopyName->setShortcut(QKeySequence::Copy);
+    actCopyName->setShortcutContext(Qt::WidgetShortcut);
+    connect(actCopyName, &QAction::triggered, this, &FindWindow::CopyNames);
+    actCopyArchivePath = new QAction("Copy &Archive's Path", this);
+    actCopyArchivePath->setObjectName("actCopyArchivePath");
+    connect(actCopyArchivePath, &QAction::triggered, this, &FindWindow::CopyArchivePaths);
+    actOpenFolder = new QAction("Open the Archive's &Folder", this);
+    actOpenFolder->setObjectName("actOpenFolder");
+    connect(actOpenFolder, &QAction::triggered, this, &FindWindow::OpenArchiveFolder);
+    // Ctrl+C in the table copies the names.
+    tblMembers->addAction(actCopyName);
+}
+
+void FindWindow::SetCatalog(std::shared_ptr<const MemberTable> catalog) {
+    worker_.reset();
+    dups_.reset();
+    catalog_ = std::move(catalog);
+    model->SetCatalog(catalog_);
+    tblMembers->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    submitted_ = shown_ = 0;
+    error_ = PatternError();
+    if (catalog_) {
+        worker_ = std::make_unique<FilterWorker>(catalog_->Index(), [this](uint64_t ticket,
+                                                                           FilterOutcome outcome) {
+            // From the worker's thread to the window's; dropped if the
+            // window is gone by then.
+            auto shared = std::make_shared<FilterOutcome>(std::move(outcome));
+            QMetaObject::invokeMethod(
+                this, [this, ticket, shared] { FilterDone(ticket, shared); }, Qt::QueuedConnection);
+        });
+    }
+    if (chkDuplicates->isChecked()) {
+        const QSignalBlocker block(chkDuplicates);
+        chkDuplicates->setChecked(false);
+        ShowDuplicateContents(true);
+    }
+    FilterChanged();
+}
+
+bool FindWindow::DuplicateContentsShown() const { return model->Groups() != nullptr; }
+
+void FindWindow::ShowDuplicateContents(bool on) {
+    {
+        const QSignalBlocker block(chkDuplicates);
+        chkDuplicates->setChecked(on);
+    }
+    setWindowTitle(on ? "Duplicate Contents" : "Find Elements");
+    if (on && catalog_ && !dups_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dups_ = std::make_shared<const ContentDuplicates>(FindContentDuplicates(*catalog_));
+        QApplication::restoreOverrideCursor();
+    }
+    model->SetGroups(on ? dups_ : nullptr);
+    ShowColumnsOfTheView();
+    ShowStatus();
+}
+
+void FindWindow::ShowColumnsOfTheView() {
+    const bool grouped = model->Groups() != nullptr;
+    tblMembers->setColumnHidden(static_cast<int>(FindColumn::COPIES), !grouped);
+    tblMembers->setColumnHidden(static_cast<int>(FindColumn::SAVED), !grouped);
+}
+
+MemberFilter FindWindow::Filter() const {
+    MemberFilter f;
+    f.pattern = txtFilter->text().toStdString();
+    f.kind = static_cast<PatternKind>(cboPatternKind->currentIndex());
+    f.matchCase = chkMatchCase->isChecked();
+    f.archivePath = chkArchivePath->isChecked();
+    f.minSize = ParseSizeText(txtMinSize->text().toStdString());
+    f.maxSize = ParseSizeText(txtMaxSize->text().toStdString());
+    if (chkFrom->isChecked()) f.minStamp = DosStamp(DosDate(dteFrom->date()), 0);
+    if (chkTo->isChecked()) f.maxStamp = DosStamp(DosDate(dteTo->date()), 0xFFFF);
+    f.encryptedOnly = chkEncrypted->isChecked();
+    return f;
+}
+
+void FindWindow::FilterChanged() {
+    if (!worker_) {
+        ShowStatus();
+        return;
+    }
+    submitted_ = worker_->Submit(Filter());
+}
+
+void FindWindow::FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome>& outcome) {
+    // An outcome of a filter replaced meanwhile is dropped; so is one that
+    // came before the catalog was replaced.
+    if (ticket != submitted_ || !worker_) return;
+    shown_ = ticket;
+    error_ = outcome->error;
+    // A pattern that does not compile leaves the table as it was.
+    if (error_.code == PatternError::NONE) model->SetShown(std::move(outcome->members));
+    ShowStatus();
+}
+
+void FindWindow::WaitForFilter() {
+    QElapsedTimer waited;
+    waited.start();
+    while (shown_ != submitted_ && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void FindWindow::ShowStatus() {
+    QPalette palette = lblStatus->palette();
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    if (!catalog_) {
+        lblStatus->setText("No catalog is open.");
+    } else if (error_.code != PatternError::NONE) {
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+        lblStatus->setText("The pattern cannot be used: " + QString::fromStdString(error_.message));
+    } else if (model->Groups() != nullptr) {
+        const size_t groups = model->GroupRowCount();
+        const size_t members = static_cast<size_t>(model->rowCount()) - groups;
+        lblStatus->setText(groups == 0 ? QString("No duplicate contents found.")
+                                       : QString("%1 groups of the same contents, %2 elements: "
+                                                 "%3 bytes to save by keeping one of each.")
+                                             .arg(Number(groups), Number(members),
+                                                  Number(model->ShownSavedBytes())));
+    } else if (model->ShownCount() == catalog_->Size()) {
+        lblStatus->setText(QString("%1 elements").arg(Number(catalog_->Size())));
+    } else {
+        lblStatus->setText(QString("%1 of %2 elements")
+                               .arg(Number(model->ShownCount()), Number(catalog_->Size())));
+    }
+    lblStatus->setPalette(palette);
+}
+
+std::optional<uint32_t> FindWindow::CurrentMember() const {
+    return model->MemberAt(tblMembers->currentIndex().row());
+}
+
+std::vector<uint32_t> FindWindow::SelectedMembers() const {
+    QModelIndexList rows = tblMembers->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<uint32_t> members;
+    for (const QModelIndex& row : rows) {
+        if (const auto m = model->MemberAt(row.row())) members.push_back(*m);
+    }
+    return members;
+}
+
+void FindWindow::ActivateRow(int row) {
+    const std::optional<uint32_t> member = model->MemberAt(row);
+    if (member && catalog_) emit ShowInList(catalog_->CatalogPosOf(*member));
+}
+
+void FindWindow::ContextMenu(const QPoint& at) {
+    const bool member = CurrentMember().has_value();
+    const bool any = !SelectedMembers().empty();
+    actShowInList->setEnabled(member);
+    actCopyName->setEnabled(any);
+    actCopyArchivePath->setEnabled(any);
+    actOpenFolder->setEnabled(member);
+    QMenu menu(this);
+    menu.addAction(actShowInList);
+    menu.addSeparator();
+    menu.addAction(actCopyName);
+    menu.addAction(actCopyArchivePath);
+    menu.addSeparator();
+    menu.addAction(actOpenFolder);
+    menu.exec(tblMembers->viewport()->mapToGlobal(at));
+}
+
+void FindWindow::CopyNames() {
+    CopyTexts([this](uint32_t m) { return catalog_->Name(m); });
+}
+
+void FindWindow::CopyArchivePaths() {
+    CopyTexts([this](uint32_t m) { return catalog_->ArchivePath(catalog_->ArchiveOf(m)); });
+}
+
+void FindWindow::CopyTexts(const std::function<std::string_view(uint32_t member)>& textOf) {
+    QStringList texts;
+    for (const uint32_t m : SelectedMembers()) {
+        const std::string_view text = textOf(m);
+        texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    if (!texts.isEmpty()) QGuiApplication::clipboard()->setText(texts.join('\n'));
+}
+
+void FindWindow::OpenArchiveFolder() {
+    const std::optional<uint32_t> member = CurrentMember();
+    if (!member) return;
+    // The folder by the bytes the catalog holds, not by the path as shown,
+    // and only a folder that is there: the desktop is handed nothing it
+    // could run.
+    const std::string path(catalog_->StoredArchivePath(catalog_->ArchiveOf(*member)));
+    const std::string folder = path.substr(0, path.size() - FileNameOf(path).size());
+    if (!IsFolder(folder)) {
+        boxes_.MsgBox("The folder " + DisplayPath(folder) + " does not exist.", mb::ICONEXCLAMATION,
+                      "");
+        return;
+    }
+    urls_.Open(QUrl::fromLocalFile(
+        QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
+}
+
+}  // namespace window

@@ -1,0 +1,128 @@
+// The Find window (Search, Find Elements): every member of the open catalog
+// in a table of all its fields, a filter over the full names that updates
+// as the user types, and the catalog's duplicate contents grouped. The
+// filter runs on a thread of its own (filter_worker.h), so typing never
+// waits for it: each change replaces the filter that runs.
+//
+// The window shows the table it is given; the main window reads the
+// catalog and gives it (arklist_window_find.cpp). Double-click or Enter on
+// a member asks the main window to show that element (ShowInList).
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "arklist/engine/content_duplicates.h"
+#include "arklist/engine/filter_worker.h"
+#include "arklist/engine/member_filter.h"
+#include "arklist/engine/member_table.h"
+#include "arklist/window/window_services.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace platform {
+class MessageBoxes;
+}
+
+namespace window {
+
+class FindTableModel;
+
+class FindWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // `boxes` tells when an archive's folder does not exist; `urls` opens
+    // folders in the file manager. Both outlive the window.
+    FindWindow(platform::MessageBoxes& boxes, UrlOpener& urls, QWidget* parent = nullptr);
+    ~FindWindow() override;
+
+    // The catalog to show, or nullptr for none. The filter stays as it is
+    // and runs over the new catalog; the duplicate contents are found again
+    // when they are shown.
+    void SetCatalog(std::shared_ptr<const MemberTable> catalog);
+    const MemberTable* Catalog() const { return catalog_.get(); }
+
+    // The duplicate contents of the catalog grouped, or the table of all
+    // members (the Duplicate Contents check box).
+    void ShowDuplicateContents(bool on);
+    bool DuplicateContentsShown() const;
+
+    // The filter the controls ask for.
+    MemberFilter Filter() const;
+
+    // Waits until the filter asked for last has come back and the table
+    // shows it (for tests and benchmarks; the window never waits).
+    void WaitForFilter();
+
+    // The member of the table's current row; nullopt on a group's header
+    // or without one.
+    std::optional<uint32_t> CurrentMember() const;
+    // The members of the selected rows, top to bottom.
+    std::vector<uint32_t> SelectedMembers() const;
+
+    // The context menu's commands, on the selected rows.
+    void CopyNames();
+    void CopyArchivePaths();
+    void OpenArchiveFolder();
+
+    // Controls, named for tests.
+    QLineEdit* txtFilter = nullptr;
+    QComboBox* cboPatternKind = nullptr;  // Text, Wildcards, Regular expression
+    QCheckBox* chkMatchCase = nullptr;
+    QCheckBox* chkArchivePath = nullptr;
+    QLineEdit* txtMinSize = nullptr;
+    QLineEdit* txtMaxSize = nullptr;
+    QCheckBox* chkFrom = nullptr;
+    QDateEdit* dteFrom = nullptr;
+    QCheckBox* chkTo = nullptr;
+    QDateEdit* dteTo = nullptr;
+    QCheckBox* chkEncrypted = nullptr;
+    QCheckBox* chkDuplicates = nullptr;
+    QLabel* lblStatus = nullptr;
+    QTableView* tblMembers = nullptr;
+    FindTableModel* model = nullptr;
+    QAction* actShowInList = nullptr;
+    QAction* actCopyName = nullptr;
+    QAction* actCopyArchivePath = nullptr;
+    QAction* actOpenFolder = nullptr;
+
+  signals:
+    // The user asked to see the element whose central record stands at
+    // `catalogPos` (1-based) of the catalog file, in the main list.
+    void ShowInList(uint64_t catalogPos);
+
+  private:
+    void BuildControls();
+    void BuildTable();
+    void BuildActions();
+    // Runs the filter of the controls, replacing the one that runs.
+    void FilterChanged();
+    void FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome>& outcome);
+    void ShowStatus();
+    void ShowColumnsOfTheView();
+    void ActivateRow(int row);
+    void ContextMenu(const QPoint& at);
+    // The text of each selected member, a line each, to the clipboard.
+    void CopyTexts(const std::function<std::string_view(uint32_t member)>& textOf);
+
+    platform::MessageBoxes& boxes_;
+    UrlOpener& urls_;
+    std::shared_ptr<const MemberTable> catalog_;
+    std::shared_ptr<const ContentDuplicates> dups_;
+    std::unique_ptr<FilterWorker> worker_;
+    uint64_t submitted_ = 0;  // the ticket of the filter asked for last
+    uint64_t shown_ = 0;      // the ticket the table shows
+    PatternError error_;
+};
+
+}  // namespace window
