@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort find"
+    local commands="list search dups resort find export"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
@@ -31,7 +31,11 @@ _arklist_cli() {
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W "tsv csv jsonl" -- "$cur"))
+            if [[ ${words[1]} == export ]]; then
+                COMPREPLY=($(compgen -W "csv jsonl sqlite postgres" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "tsv csv jsonl" -- "$cur"))
+            fi
             return
             ;;
         --db)
@@ -39,7 +43,11 @@ _arklist_cli() {
             return
             ;;
         -o)
-            _filedir '@([aA][rR][kK])'
+            if [[ ${words[1]} == export ]]; then
+                _filedir
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
             return
             ;;
     esac
@@ -53,11 +61,18 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --report --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--content --codepage --help" -- "$cur"))
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        export)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--format -o --db --codepage --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 enum class Layer {
     Export,
+    CatalogExport,
     Win16,
     Bvapi,
     Platform,
@@ -49,6 +50,7 @@ const Folder kFolders[] = {
     {"arklist/window/", Layer::Window, "window"},
     {"arklist/cli/", Layer::Cli, "cli"},
     {"arklist/export/", Layer::Export, "export"},
+    {"arklist/catalog_export/", Layer::CatalogExport, "catalog_export"},
     {"arklist/main.cpp", Layer::Program, "the program's main"},
     {"bench/", Layer::Tools, "bench"},
     {"fuzz/", Layer::Tools, "fuzz"},
@@ -65,9 +67,11 @@ struct Rule {
 const Rule kRules[] = {
     {Layer::Engine, {Layer::Platform, Layer::Bvapi}},
     {Layer::Window,
-     {Layer::Engine, Layer::Export, Layer::Platform, Layer::PlatformGui, Layer::Bvapi}},
-    {Layer::Cli, {Layer::Engine, Layer::Export, Layer::Platform}},
+     {Layer::Engine, Layer::Export, Layer::CatalogExport, Layer::Platform, Layer::PlatformGui,
+      Layer::Bvapi}},
+    {Layer::Cli, {Layer::Engine, Layer::Export, Layer::CatalogExport, Layer::Platform}},
     {Layer::Export, {}},
+    {Layer::CatalogExport, {Layer::Engine, Layer::Export, Layer::Platform, Layer::Bvapi}},
     {Layer::Platform, {Layer::Win16, Layer::Bvapi}},
     {Layer::PlatformGui, {Layer::Platform, Layer::Win16, Layer::Bvapi}},
     {Layer::Bvapi, {Layer::Win16}},

@@ -1,5 +1,6 @@
 // The commands of arklist-cli, one row each.
 #include "arklist/cli/command.h"
+#include "arklist/cli/export_command.h"
 #include "arklist/cli/find_command.h"
 #include "arklist/cli/list_command.h"
 #include "arklist/cli/search_commands.h"
@@ -13,7 +14,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[--readahead N] [-o FILE.ARK]",
+     "[--readahead N] [-o FILE.ARK] [--report]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",
@@ -26,6 +27,9 @@ const CommandSpec kCommands[] = {
      "(FILE.ARK... | --start DIR | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",
      &MakeCommand<FindCommand>},
+    {"export", "--format csv|jsonl|sqlite|postgres [-o OUT] [--db URL] [--codepage N] FILE.ARK...",
+     "writes every member of catalog files as CSV, JSON Lines, SQLite or PostgreSQL",
+     &MakeCommand<ExportCommand>},
 };
 
 }  // namespace

@@ -142,13 +142,15 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-void SearchWithProgress(Cli& cli) {
+void SearchWithProgress(Cli& cli, bool report) {
     Program& p = cli.p;
     TerminalProgress progress;
     if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
     SearchDisks(p);
     progress.Clear();
     p.services.frontend = &cli.frontend;
+    if (report) std::fputs(p.catalog.Report.Text().c_str(), stderr);
+    std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 }
 
 void SearchCommand::Define(CLI::App& command) {
@@ -193,6 +195,11 @@ void SearchCommand::Define(CLI::App& command) {
                                 "without an extension)"))
         ->type_name("FILE.ARK")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    command
+        .add_flag("--report", report_,
+                  "prints what the search could not read fully (damaged archives, what it "
+                  "passed by, a stop) before the summary line")
+        ->disable_flag_override();
 }
 
 int SearchCommand::Run(Cli& cli) {
@@ -216,7 +223,7 @@ int SearchCommand::Run(Cli& cli) {
     }
 
     InterruptPump pump(p);
-    SearchWithProgress(cli);
+    SearchWithProgress(cli, report_);
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;

@@ -20,11 +20,13 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out);
 // The disk search of the settings' scope into a temporary catalog file, its
 // progress on standard error when that is a terminal. The caller holds an
 // InterruptPump, so that Ctrl+C stops the search, and disposes of the
-// temporary catalog.
-void SearchWithProgress(Cli& cli);
+// temporary catalog. The search ends with its summary line on standard
+// error ("10,000 archives read, 3 damaged, 2 skipped"), after the scan
+// report's lines (kind, path, what, tab-separated) when `report` is set.
+void SearchWithProgress(Cli& cli, bool report = false);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
-//        [-o FILE.ARK]
+//        [-o FILE.ARK] [--report]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (".ARK" added to a name without an
@@ -34,6 +36,9 @@ void SearchWithProgress(Cli& cli);
 // printed. Progress goes to standard error when it is a terminal. Ctrl+C
 // (or SIGTERM, SIGHUP) stops the search at its next yield; what was found is
 // printed and saved. A second one ends at once and leaves no temporary file.
+// At the end of the search a summary line goes to standard error ("10,000
+// archives read, 3 damaged, 2 skipped"); with --report the scan report's
+// lines (kind, path, what, tab-separated) come before it.
 class SearchCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
@@ -48,6 +53,7 @@ class SearchCommand final : public Command {
     std::optional<platform::CodePage> codePage_;
     int16_t readAhead_ = 0;  // 0: the READAHEAD setting
     std::string output_;
+    bool report_ = false;
 };
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

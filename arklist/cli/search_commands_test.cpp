@@ -15,49 +15,15 @@
 #include <functional>
 #include <memory>
 
-#include "arklist/engine/search_tree_test_support.h"
-#include "arklist/platform/testing_support.h"
+#include "arklist/cli/cli_run_test_support.h"
 
 namespace {
 
 using namespace search_test;
+using cli_test::CliRun;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-class SearchCliTest : public testing::Test {
+class SearchCliTest : public cli_test::CliRunTest {
   protected:
-    void SetUp() override {
-        root = world.path() + "/tree";
-        tmp = world.path() + "/tmp";
-        fs::create_directories(root);
-        fs::create_directories(tmp);
-    }
-
-    // Runs arklist-cli with `args` (paths without blanks), TMPDIR in the
-    // test's folder, standard output and error into files; `environment`
-    // holds further NAME=value words, `wrapper` a command that runs it.
-    CliRun Cli(const std::string& args, const std::string& environment = "",
-               const std::string& wrapper = "") {
-        const std::string out = world.path() + "/stdout", err = world.path() + "/stderr";
-        const std::string command = environment + " TMPDIR=" + tmp + " " + wrapper + " " +
-                                    ARKLIST_BIN_DIR + "/arklist-cli " + args + " >" + out + " 2>" +
-                                    err + " </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-            lines.push_back(text.substr(start, nl - start));
-        }
-        return lines;
-    }
-
     bool TempFolderEmpty() const { return fs::is_empty(tmp); }
 
     // Runs arklist-cli with `args`, standard error on a pseudo-terminal and
@@ -97,9 +63,6 @@ class SearchCliTest : public testing::Test {
         close(master);
         return status;
     }
-
-    TempFolder world;
-    std::string root, tmp;
 };
 
 TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
@@ -121,7 +84,10 @@ TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
         EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadFile(a.dir + a.name)));
     }
     EXPECT_TRUE(TempFolderEmpty());
-    EXPECT_EQ(r.err, "");  // not a terminal: no progress
+    // Not a terminal: no progress, only the summary line; the tree's link
+    // back to its root is the one folder passed by.
+    EXPECT_EQ(r.err,
+              std::to_string(TreeArchives().size()) + " archives read, 0 damaged, 1 skipped\n");
 }
 
 TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
@@ -481,6 +447,47 @@ TEST_F(SearchCliTest, ControlsInNamesReachNoStreamAsControls) {
     const std::string listed = ReadFile(out);
     EXPECT_EQ(Lines(listed).size(), 2u);
     EXPECT_FALSE(HoldsActingControl(listed)) << listed;
+}
+
+}  // namespace
+
+namespace {
+
+// The summary line ends every search; --report puts the report before it.
+TEST_F(SearchCliTest, TheSearchEndsWithItsSummaryAndWithReportItsReport) {
+    const std::string good = FixtureBytes("infozip.zip");
+    fs::create_directories(root + "/a");
+    fs::create_directories(root + "/b");
+    WriteFile(root + "/a/good.zip", good);
+    WriteFile(root + "/a/cut.zip", good.substr(0, good.size() / 2));
+    WriteFile(root + "/b/garbage.zip", "GIF89a");
+    fs::create_directory_symlink(root + "/a", root + "/link");
+    const std::string summary = "3 archives read, 2 damaged, 1 skipped\n";
+    const struct {
+        const char* options;
+        std::vector<std::string> report;  // sorted: the listing's order is the system's
+    } cases[] = {
+        {"", {}},
+        {"--report",
+         {"damaged\t" + root + "/a/cut.zip\trecord cut short at " +
+              std::to_string(good.substr(0, good.size() / 2).rfind("PK\x01\x02") + 1),
+          "damaged\t" + root + "/b/garbage.zip\tbad signature at 1",
+          "skipped\t" + root + "/link\tfolder: not a regular file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const CliRun r = Cli("search --start " + root + " " + c.options);
+        EXPECT_EQ(r.status, 1);  // the damaged archives' messages were reported
+        std::vector<std::string> report;
+        for (const std::string& line : Lines(r.err))
+            if (line.rfind("ARKLIST: ", 0) != 0) report.push_back(line);
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back() + "\n", summary);
+        report.pop_back();
+        std::sort(report.begin(), report.end());
+        EXPECT_EQ(report, c.report);
+        EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary);
+    }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void SearchScope(Program& p) {
     const std::vector<std::string> roots = ScopeRoots(p);
     const ScopeReadAhead readAhead(p, roots);
     for (const std::string& root : roots) SearchDirectory(p, root);
+    if (p.catalog.CancelRequested) p.catalog.Report.Stopped();
 }
 
 }  // namespace
@@ -117,6 +118,7 @@ void BuildCatalog(Program& p) {
     FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (p.catalog.NewSearch) {
+                p.catalog.Report.Clear();
                 WriteTempCatalog(p, [&] { SearchScope(p); });
             } else if (p.catalog.TempCatalogOpen) {
                 ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);

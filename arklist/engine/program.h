@@ -16,6 +16,7 @@
 
 #include "arklist/engine/event_poll.h"
 #include "arklist/engine/frontend.h"
+#include "arklist/engine/scan_report.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
@@ -61,6 +62,9 @@ struct Settings {
     // Delete moves an archive to the Trash (setting "TRASH", default true);
     // false: it deletes it for good, as it always did.
     bool DeleteToTrash = true;
+    // A damaged archive met by a search goes only into the scan report,
+    // without its two messages (setting "QUIETSEARCH", default false).
+    bool QuietSearch = false;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;
@@ -117,6 +121,9 @@ struct CatalogState {
     // empty otherwise. The window's boxes show their question only; the
     // command line names the file with it.
     std::string FileErrorDetail;
+    // What the last disk search could not read fully (SearchDisks clears it
+    // as the search begins and fills it as it goes).
+    ScanReport Report;
 };
 
 // The seams; all must be set before the engine runs. A front end (main.cpp,

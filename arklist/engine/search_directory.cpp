@@ -7,6 +7,7 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/directory.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace {
 
@@ -34,8 +35,25 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
     } catch (const platform::GaveUp&) {
         if (!mayNotList) throw;
         p.services.frontend->SetProgressText("Skip: " + path);
+        p.catalog.Report.Skipped(path, true, SkipReason::PermissionDenied);
         return false;
     }
+}
+
+// A directory the walk passes by (ATTR_NOENTER), with why, for the report.
+void ReportPassedDirectory(Program& p, const std::string& full) {
+    SkipReason reason = SkipReason::OtherFileSystem;
+    switch (platform::WhyPassed(full)) {
+        case platform::PassedDirectory::Link:
+            reason = SkipReason::NotRegular;
+            break;
+        case platform::PassedDirectory::NotListable:
+            reason = SkipReason::PermissionDenied;
+            break;
+        case platform::PassedDirectory::OtherMount:
+            break;
+    }
+    p.catalog.Report.Skipped(full, true, reason);
 }
 
 }  // namespace
@@ -52,6 +70,14 @@ void SearchDirectory(Program& p, const std::string& path) {
             if (StopRequested(p)) return;
             if (entry != "." && entry != "..") {
                 const std::string full = path + entry;
+                // No call could take the path: it is passed, as a directory
+                // this user may not list is, rather than asked about.
+                if (platform::PathTooLong(full)) {
+                    p.services.frontend->SetProgressText("Skip: " + full);
+                    p.catalog.Report.Skipped(full, false, SkipReason::PathTooLong);
+                    entry = listing.Next();
+                    continue;
+                }
                 const int16_t attributes = platform::RunUnderErrorPath(
                     errors, [&] { return platform::GetDirectoryAttr(full); });
                 if (attributes == ATTR_DIRECTORY) {
@@ -62,12 +88,14 @@ void SearchDirectory(Program& p, const std::string& path) {
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
+                    p.catalog.Report.ArchiveRead(full, read);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as
                     // an archive, whatever its name.
                     p.services.frontend->SetProgressText("Skip: " + full);
+                    if (attributes & ATTR_DIRECTORY) ReportPassedDirectory(p, full);
                 }
             }
             entry = listing.Next();
@@ -77,7 +105,9 @@ void SearchDirectory(Program& p, const std::string& path) {
             p.services.frontend->SetProgressText("Path: " + path + sub);
             SearchDirectory(p, path + sub + "/");
         }
-    } catch (const platform::GaveUp&) {
+    } catch (const platform::GaveUp& gaveUp) {
         // This directory is abandoned; the caller goes on with its next entry.
+        p.catalog.Report.Skipped(path, true, SkipReason::Error,
+                                 platform::RuntimeError(gaveUp.number).what());
     }
 }

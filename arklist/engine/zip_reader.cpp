@@ -83,8 +83,13 @@ class Commit {
     void End() { result.end = WalkEnd::EndRecord; }
 
     // The two "Invalid Record format for: " messages of a record at 0-based
-    // `offset` whose signature bytes were `sig` (sigLength of them).
+    // `offset` whose signature bytes were `sig` (sigLength of them). A quiet
+    // search shows neither: the archive goes only into the scan report.
     void Bad(ScanDefect defect, const char* sig, size_t sigLength, uint64_t offset) {
+        result.end = WalkEnd::BadRecord;
+        result.defect = defect;
+        result.defectPosition = offset + 1;
+        if (search_ && p_.settings.QuietSearch) return;
         p_.services.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_,
                                   platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
         std::string numbers;
@@ -94,9 +99,6 @@ class Commit {
         }
         numbers += " " + std::to_string(offset + 1);
         p_.services.boxes->MsgBox(numbers, platform::mb::OK, "");
-        result.end = WalkEnd::BadRecord;
-        result.defect = defect;
-        result.defectPosition = offset + 1;
     }
 
     ZipReadResult result;

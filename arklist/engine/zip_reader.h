@@ -16,6 +16,7 @@ enum class WalkEnd {
     EndRecord,   // the end record (or a ZIP64 end record during a search) was met
     Cancelled,   // p.catalog.CancelRequested was seen at a record boundary
     BadRecord,   // an unknown signature or a record past the end; both messages shown
+                 // (none for an archive of a quiet search: Settings::QuietSearch)
     GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
     Unreadable,  // ReadSearchedArchive only: this user may not read the file
 };

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <map>
 
 #include "arklist/platform/runtime_error.h"
@@ -194,5 +195,14 @@ void ChangeDrive(const std::string& text) {
 }
 
 void ForgetDriveDirectories() { DriveDirectories().clear(); }
+
+PassedDirectory WhyPassed(const std::string& path) {
+    struct stat st {};
+    if (Sys().LStat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return PassedDirectory::Link;
+    if (Sys().Access(path.c_str(), R_OK | X_OK) != 0) return PassedDirectory::NotListable;
+    return PassedDirectory::OtherMount;
+}
+
+bool PathTooLong(const std::string& path) { return path.size() >= PATH_MAX; }
 
 }  // namespace platform

@@ -74,4 +74,13 @@ void ChangeDrive(const std::string& text);
 // Forgets the remembered current directories of the drives.
 void ForgetDriveDirectories();
 
+// Why a directory with ATTR_NOENTER is passed by: a symbolic link, one this
+// user may not list, or else a mount point.
+enum class PassedDirectory { Link, NotListable, OtherMount };
+PassedDirectory WhyPassed(const std::string& path);
+
+// True when `path` is longer than the system takes for a path (PATH_MAX
+// bytes with the final zero): no call on it could succeed.
+bool PathTooLong(const std::string& path);
+
 }  // namespace platform

@@ -147,6 +147,7 @@ void Arklist::Load() {
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
     mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "arklist/catalog_export/catalog_export.h"
 #include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
@@ -49,6 +50,7 @@ extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class PacedTexts;
 class FindWindow;
+class ScanReportWindow;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -122,6 +124,19 @@ class Arklist : public QMainWindow, public Frontend {
     void CodePageCommand();
     // Delete to Trash: turns the Delete key's moving to the Trash on or off.
     void DeleteToTrashCommand();
+    // Quiet Search: turns on or off the search that puts a damaged archive
+    // only into the scan report, without its two messages (QUIETSEARCH).
+    void QuietSearchCommand();
+
+    // Export (File menu): the Export dialog, then the open catalog (the
+    // saved file, or the temporary catalog of an unsaved search) written to
+    // the chosen format under the wait pointer; a failure shows its message.
+    void ExportCommand();
+    // Scan Report (Search menu): the report of the last search in its own
+    // window (shown, raised and refreshed when open already).
+    void ScanReportCommand();
+    // The report window once it has been shown; nullptr before.
+    ScanReportWindow* ScanReportShown() const { return scanReport_; }
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -197,6 +212,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFileExport = nullptr;
     QAction* mnuFileSeparator1 = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFilePrinterSetup = nullptr;
@@ -213,6 +229,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsCodePage = nullptr;
     QAction* mnuOptionsSeparator2 = nullptr;
     QAction* mnuOptionsDeleteToTrash = nullptr;
+    QAction* mnuOptionsQuietSearch = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -221,6 +238,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuSearchSeparator1 = nullptr;
     QAction* mnuSearchFind = nullptr;
     QAction* mnuSearchDupContents = nullptr;
+    QAction* mnuSearchReport = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* HelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;
@@ -359,6 +377,9 @@ class Arklist : public QMainWindow, public Frontend {
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;
+    ScanReportWindow* scanReport_ = nullptr;
+    // The last export's choice, offered the next time.
+    ExportDestination lastExport_;
 };
 
 }  // namespace window

@@ -43,6 +43,9 @@ void Arklist::RunCommand(QAction* item) {
 void Arklist::StartDiskSearch() {
     SetRecordCountText("None");
     SearchDisks(p_);
+    // A quiet search told nothing of what it could not read: the report
+    // does, once the search is done.
+    if (p_.settings.QuietSearch && !p_.catalog.Report.empty()) ScanReportCommand();
 }
 
 void Arklist::StopCurrentProcess() {

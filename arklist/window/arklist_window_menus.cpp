@@ -63,6 +63,7 @@ void Arklist::BuildFileMenu() {
     mnuFileSaveAs = AddCommand(
         mnuFile, "mnuFileSaveAs", "Save Catalog &As", [this] { SaveCatalogAs(); },
         QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFileExport = AddCommand(mnuFile, "mnuFileExport", "E&xport...", [this] { ExportCommand(); });
     mnuFileSeparator1 = AddSeparator(mnuFile, "mnuFileSeparator1");
     mnuFilePrint = AddCommand(
         mnuFile, "mnuFilePrint", "&Print", [this] { PrintCommand(); },
@@ -104,6 +105,9 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsDeleteToTrash->setCheckable(true);
     mnuOptionsCodePage = AddCommand(mnuOptions, "mnuOptionsCodePage", "Code &Page...",
                                     [this] { CodePageCommand(); });
+    mnuOptionsQuietSearch = AddCommand(mnuOptions, "mnuOptionsQuietSearch", "&Quiet Search",
+                                       [this] { QuietSearchCommand(); });
+    mnuOptionsQuietSearch->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {
@@ -127,6 +131,8 @@ void Arklist::BuildSearchMenu() {
         QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuSearchDupContents = AddCommand(mnuSearch, "mnuSearchDupContents", "Duplicate &Contents",
                                       [this] { DuplicateContentsCommand(); });
+    mnuSearchReport =
+        AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report", [this] { ScanReportCommand(); });
 }
 
 void Arklist::BuildHelpMenu() {
@@ -154,6 +160,7 @@ void Arklist::MenusBusy() {
     mnuSearchStart->setEnabled(false);
     mnuSearchDuplicates->setEnabled(false);
     mnuSearchLoad->setEnabled(false);
+    mnuSearchReport->setEnabled(false);
     mnuSearchFind->setEnabled(false);
     mnuSearchDupContents->setEnabled(false);
     // The Find window's double-click would reach the store being rebuilt.
@@ -172,6 +179,7 @@ void Arklist::MenusIdle() {
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);
     mnuSearchLoad->setEnabled(true);
+    mnuSearchReport->setEnabled(true);
     mnuSearchDuplicates->setEnabled(true);
     mnuSearchStart->setEnabled(true);
     mnuSearchStop->setEnabled(false);

@@ -20,6 +20,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
         {w.mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
         {w.mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
+        {w.mnuFileExport, "E&xport...", {}},
         {w.mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
         {w.mnuFilePrinterSetup, "P&rinter Setup", {}},
         {w.mnuFilePrinterFont, "Printer &Font Setup", {}},
@@ -35,11 +36,13 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
         {w.mnuOptionsDeleteToTrash, "Delete to &Trash", {}},
         {w.mnuOptionsCodePage, "Code &Page...", {}},
+        {w.mnuOptionsQuietSearch, "&Quiet Search", {}},
         {w.mnuSearch->menuAction(), "&Search", {}},
         {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
         {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
         {w.mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
         {w.mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
+        {w.mnuSearchReport, "Scan &Report", {}},
         {w.mnuHelp->menuAction(), "&Help", {}},
         {w.HelpContents, "&Contents", QKeySequence("F1")},
         {w.mnuHelpAbout, "&About", {}},
@@ -55,10 +58,17 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(w.mnuOptionsSeparator2->isSeparator());
     // The items added to the menu come last, after their own separator.
     const QList<QAction*> options = w.mnuOptions->actions();
-    ASSERT_GE(options.size(), 3);
-    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsSeparator2);
-    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsDeleteToTrash);
-    EXPECT_EQ(options.back(), w.mnuOptionsCodePage);
+    ASSERT_GE(options.size(), 4);
+    EXPECT_EQ(options[options.size() - 4], w.mnuOptionsSeparator2);
+    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsDeleteToTrash);
+    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsCodePage);
+    EXPECT_EQ(options.back(), w.mnuOptionsQuietSearch);
+    // Export stands with the catalog's other files, before the printing;
+    // Scan Report after the search commands.
+    const QList<QAction*> file = w.mnuFile->actions();
+    EXPECT_EQ(file.indexOf(w.mnuFileExport), file.indexOf(w.mnuFileSaveAs) + 1);
+    EXPECT_EQ(file.indexOf(w.mnuFileSeparator1), file.indexOf(w.mnuFileExport) + 1);
+    EXPECT_EQ(w.mnuSearch->actions().back(), w.mnuSearchReport);
 }
 
 // --- busy and idle --------------------------------------------------------

@@ -24,6 +24,8 @@ class Printer;
 
 namespace window {
 
+class ExportDialogs;
+
 class ScopeDialogs {
   public:
     virtual ~ScopeDialogs() = default;
@@ -103,6 +105,8 @@ struct WindowServices {
     UrlOpener* urls = nullptr;
     // The clock that paces the labels' repaints; nullptr: the system's.
     platform::MonotonicClock* clock = nullptr;
+    // The Export dialog; nullptr: the real one.
+    ExportDialogs* exports = nullptr;
 };
 
 }  // namespace window

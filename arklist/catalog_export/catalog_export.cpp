@@ -1,0 +1,69 @@
+#include "arklist/catalog_export/catalog_export.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "arklist/catalog_export/catalog_rows.h"
+#include "arklist/export/csv_writer.h"
+#include "arklist/export/export_error.h"
+#include "arklist/export/jsonl_writer.h"
+#include "arklist/export/pg_export.h"
+#include "arklist/export/sqlite_export.h"
+
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+    if (name == "csv") return ExportFormat::Csv;
+    if (name == "jsonl") return ExportFormat::JsonLines;
+    if (name == "sqlite") return ExportFormat::Sqlite;
+    if (name == "postgres") return ExportFormat::Postgres;
+    return std::nullopt;
+}
+
+CatalogExport::CatalogExport(const ExportDestination& destination) : destination_(destination) {
+    switch (destination.format) {
+        case ExportFormat::Csv:
+        case ExportFormat::JsonLines: {
+            std::ostream* out = &std::cout;
+            if (!destination.target.empty()) {
+                file_ = std::make_unique<std::ofstream>(
+                    destination.target, std::ios::binary | std::ios::out | std::ios::trunc);
+                if (!file_->is_open())
+                    throw ExportError(
+                        ExportError::Kind::Output,
+                        "The export file could not be created: " + destination.target);
+                out = file_.get();
+            }
+            sink_ = destination.format == ExportFormat::Csv ? MakeCsvSink(*out)
+                                                            : MakeJsonLinesSink(*out);
+            break;
+        }
+        case ExportFormat::Sqlite:
+            sink_ = MakeSqliteSink(destination.target);
+            break;
+        case ExportFormat::Postgres:
+            sink_ = MakePostgresSink(destination.target);
+            break;
+    }
+}
+
+CatalogExport::~CatalogExport() {
+    if (finished_ || !file_) return;
+    sink_.reset();
+    file_.reset();
+    std::remove(destination_.target.c_str());
+}
+
+CatalogMembersResult CatalogExport::Add(const std::string& catalogPath, platform::CodePage page,
+                                        const std::function<void(uint64_t)>& progress) {
+    return ExportCatalogFile(catalogPath, *sink_, page, progress);
+}
+
+void CatalogExport::Finish() {
+    sink_->Finish();
+    if (file_) {
+        file_->close();
+        if (file_->fail())
+            throw ExportError(ExportError::Kind::Output,
+                              "The export file could not be written: " + destination_.target);
+    }
+    finished_ = true;
+}

@@ -1,0 +1,261 @@
+// A small catalog made by a real search of archives written by real tools,
+// exported in each format and read back field by field.
+#include "arklist/catalog_export/catalog_export.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "arklist/catalog_export/catalog_rows.h"
+#include "arklist/engine/catalog_operations.h"
+#include "arklist/engine/search_world_test_support.h"
+#include "arklist/export/csv_writer.h"
+#include "arklist/export/database_search.h"
+#include "arklist/export/export_error.h"
+#include "arklist/export/export_test_support.h"
+#include "arklist/export/pg_test_server.h"
+#include "arklist/platform/runtime_error.h"
+
+namespace {
+
+using namespace search_test;
+using namespace export_test;
+
+using Fields = std::map<std::string, std::string>;  // column -> text
+using Table = std::map<std::string, Fields>;        // member name -> its fields
+
+// Rows of CSV text (a header line first), keyed by the name column.
+Table FromCsv(const std::string& text) {
+    Table table;
+    const auto records = ParseCsv(text);
+    EXPECT_TRUE(records.has_value());
+    if (!records || records->empty()) return table;
+    const std::vector<std::string>& header = records->front();
+    for (size_t r = 1; r < records->size(); ++r) {
+        Fields fields;
+        for (size_t c = 0; c < header.size() && c < (*records)[r].size(); ++c)
+            fields[header[c]] = (*records)[r][c];
+        table[fields["name"]] = fields;
+    }
+    return table;
+}
+
+Table FromJsonLines(const std::string& text) {
+    Table table;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto object = ParseFlatJson(line);
+        EXPECT_TRUE(object.has_value()) << line;
+        if (!object) continue;
+        Fields fields;
+        for (const auto& [key, value] : *object) {
+            switch (value.kind) {
+                case JsonValue::True:
+                    fields[key] = "1";
+                    break;
+                case JsonValue::False:
+                    fields[key] = "0";
+                    break;
+                default:
+                    fields[key] = value.text;
+            }
+        }
+        table[fields["name"]] = fields;
+    }
+    return table;
+}
+
+// A database's rows in the CSV form, so that one table of expected texts
+// serves every format.
+Table FromDatabase(const std::string& target) {
+    std::string csv;
+    AppendCsvHeader(csv);
+    for (const MemberRow& row : FindInDatabase(target, MemberQuery{})) AppendCsvRow(csv, row);
+    return FromCsv(csv);
+}
+
+class CatalogExportTest : public SearchWorldTest {
+  protected:
+    void SetUp() override {
+        SearchWorldTest::SetUp();
+        for (const char* fixture : {"infozip.zip", "sevenzip-cp866-unicode-path.zip", "zip64.zip"})
+            Put(std::string("a/") + fixture, FixtureBytes(fixture));
+        SearchDisks(p);
+        ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
+    }
+    const std::string catalog = world.path() + "/small.ARK";
+    const std::string out = world.path() + "/out";
+};
+
+TEST_F(CatalogExportTest, EveryFormatCarriesEveryFieldOfTheCatalog) {
+    const std::string a = root + "/a/";
+    // What zipinfo says of these members (tests/fixtures/zip/README.md).
+    const Table expected = {
+        {"TOP.TXT",
+         {{"archive", a + "infozip.zip"},
+          {"size", "1"},
+          {"compressed_size", "1"},
+          {"crc32", "8CDC1683"},
+          {"method", "0"},
+          {"method_name", "Stored"},
+          {"modified", "1995-01-01T12:00:30"},
+          {"dos_date", "7713"},
+          {"dos_time", "24591"},
+          {"encrypted", "0"},
+          {"data_descriptor", "0"},
+          {"utf8", "0"},
+          {"comment", ""},
+          {"catalog", catalog},
+          {"name_hex", "544f502e545854"}}},
+        {"docs/README.TXT",
+         {{"archive", a + "infozip.zip"},
+          {"size", "1280"},
+          {"compressed_size", "44"},
+          {"crc32", "3386DE51"},
+          {"method", "8"},
+          {"method_name", "Deflated"},
+          {"comment", "readme comment"},
+          {"catalog", catalog}}},
+        {"docs/", {{"size", "0"}, {"crc32", "00000000"}, {"modified", "1995-01-01T12:00:30"}}},
+        // A name in code page 866 with its Unicode Path field: shown in
+        // UTF-8, its stored bytes kept.
+        {"Привет.txt",
+         {{"archive", a + "sevenzip-cp866-unicode-path.zip"},
+          {"size", "1"},
+          {"crc32", "8CDC1683"},
+          {"name_hex", "8fe0a8a2a5e22e747874"},
+          {"utf8", "0"}}},
+        // Forced ZIP64: the sizes come from the ZIP64 extra field.
+        {"z64.txt",
+         {{"archive", a + "zip64.zip"},
+          {"size", "13"},
+          {"compressed_size", "13"},
+          {"crc32", "C46FAFC3"},
+          {"modified", "2000-01-01T00:00:00"},
+          {"dos_date", "10273"},
+          {"dos_time", "0"}}},
+    };
+    const struct {
+        ExportFormat format;
+        const char* name;
+        std::function<Table(const std::string&)> read;
+    } formats[] = {
+        {ExportFormat::Csv, "csv", [](const std::string& f) { return FromCsv(ReadFile(f)); }},
+        {ExportFormat::JsonLines, "jsonl",
+         [](const std::string& f) { return FromJsonLines(ReadFile(f)); }},
+        {ExportFormat::Sqlite, "sqlite", [](const std::string& f) { return FromDatabase(f); }},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const std::string target = out + "." + f.name;
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            const CatalogMembersResult read = run.Add(catalog, platform::CodePage());
+            EXPECT_EQ(read.end, ScanStep::Kind::End);
+            EXPECT_EQ(read.members, 6u + 2u + 1u);
+            run.Finish();
+        }
+        const Table got = f.read(target);
+        EXPECT_EQ(got.size(), 9u);
+        for (const auto& [name, fields] : expected) {
+            SCOPED_TRACE(name);
+            const auto member = got.find(name);
+            ASSERT_NE(member, got.end());
+            for (const auto& [column, text] : fields) {
+                SCOPED_TRACE(column);
+                const auto field = member->second.find(column);
+                ASSERT_NE(field, member->second.end());
+                EXPECT_EQ(field->second, text);
+            }
+        }
+    }
+}
+
+TEST_F(CatalogExportTest, TheChosenCodePageDecodesNamesWithoutTheFlag) {
+    fs::remove_all(root + "/a");
+    Put("b/bsdtar-cp866.zip", FixtureBytes("bsdtar-cp866.zip"));
+    SearchDisks(p);
+    ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
+    // The stored bytes 8F E0 A8 A2 A5 E2 read in 866, and in 437 by default.
+    const struct {
+        int page;
+        const char* name;
+    } cases[] = {{866, "Привет.txt"}, {437, "Åα¿óÑΓ.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const auto page = platform::CodePage::FromNumber(c.page);
+        ASSERT_TRUE(page);
+        std::ostringstream csv;
+        auto sink = MakeCsvSink(csv);
+        ExportCatalogFile(catalog, *sink, *page);
+        sink->Finish();
+        const Table got = FromCsv(csv.str());
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got.begin()->first, c.name);
+        EXPECT_EQ(got.begin()->second.at("name_hex"), "8fe0a8a2a5e22e747874");
+    }
+}
+
+TEST_F(CatalogExportTest, SeveralCatalogsGoIntoOneDatabaseAndAgainReplaceTheirRows) {
+    const std::string second = world.path() + "/second.ARK";
+    fs::copy_file(catalog, second);
+    const std::string db = out + ".db";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CatalogExport run({.format = ExportFormat::Sqlite, .target = db});
+        run.Add(catalog, platform::CodePage());
+        run.Add(second, platform::CodePage());
+        run.Finish();
+        const std::vector<MemberRow> rows = FindInDatabase(db, MemberQuery{});
+        EXPECT_EQ(rows.size(), 18u);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const MemberRow& r) { return r.catalogPath == second; }),
+                  9);
+    }
+}
+
+// PostgreSQL on a server of the test's own: the same rows as the CSV
+// export, which the test above reads field by field.
+TEST_F(CatalogExportTest, PostgresHoldsWhatTheCsvHolds) {
+    // The server's folder lies where the server's user may reach it, not
+    // in the test's own temporary folder.
+    tmpDir.reset();
+    PgTestServer server;
+    tmpDir = std::make_unique<ScopedTmpDir>(tmp);
+    REQUIRE_PG_SERVER(server);
+    const std::string csv = out + ".csv";
+    for (const ExportDestination& d : {ExportDestination{ExportFormat::Csv, csv},
+                                       ExportDestination{ExportFormat::Postgres, server.Url()}}) {
+        CatalogExport run(d);
+        run.Add(catalog, platform::CodePage());
+        run.Finish();
+    }
+    const Table fromCsv = FromCsv(ReadFile(csv));
+    EXPECT_EQ(fromCsv.size(), 9u);
+    EXPECT_EQ(FromDatabase(server.Url()), fromCsv);
+}
+
+TEST_F(CatalogExportTest, AFailedExportLeavesNoHalfWrittenFile) {
+    const std::string target = out + ".csv";
+    {
+        CatalogExport run({.format = ExportFormat::Csv, .target = target});
+        run.Add(catalog, platform::CodePage());
+        EXPECT_THROW(run.Add(world.path() + "/missing.ARK", platform::CodePage()),
+                     platform::RuntimeError);
+        // Destroyed without Finish, as a caller that gives up does.
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = world.path() + "/no/x.csv"}),
+                 ExportError);
+}
+
+TEST(ExportFormatNames, AreTheCommandLinesWords) {
+    EXPECT_EQ(ExportFormatNamed("csv"), ExportFormat::Csv);
+    EXPECT_EQ(ExportFormatNamed("jsonl"), ExportFormat::JsonLines);
+    EXPECT_EQ(ExportFormatNamed("sqlite"), ExportFormat::Sqlite);
+    EXPECT_EQ(ExportFormatNamed("postgres"), ExportFormat::Postgres);
+    EXPECT_EQ(ExportFormatNamed("CSV"), std::nullopt);
+    EXPECT_EQ(ExportFormatNamed(""), std::nullopt);
+}
+
+}  // namespace

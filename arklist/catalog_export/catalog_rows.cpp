@@ -1,0 +1,49 @@
+#include "arklist/catalog_export/catalog_rows.h"
+
+#include "arklist/engine/display_text.h"
+#include "arklist/engine/file_source.h"
+#include "arklist/engine/member_text.h"
+#include "arklist/engine/zip_reader.h"
+
+MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalogPath,
+                           platform::CodePage page) {
+    const CentralHeader& h = member.header;
+    MemberRow row;
+    row.name = ShownMemberName(h, member.storedName, member.extraFields, page);
+    row.nameBytes.assign(member.storedName);
+    std::string archiveBytes;
+    archiveBytes.reserve(member.archiveDir.size() + member.archiveName.size());
+    archiveBytes.append(member.archiveDir).append(member.archiveName);
+    row.archivePath = DisplayPath(archiveBytes);
+    if (row.archivePath != archiveBytes) row.archivePathBytes = std::move(archiveBytes);
+    row.size = member.extraFields.sizes.uncompressed;
+    row.compressedSize = member.extraFields.sizes.compressed;
+    row.crc32 = h.crc32;
+    row.method = h.method;
+    row.methodName = MethodName(static_cast<int16_t>(h.method));
+    row.dosDate = h.modDate;
+    row.dosTime = h.modTime;
+    row.flags = h.flags;
+    row.comment = ShownMemberComment(h, member.comment, member.extraFields, page);
+    row.catalogPath.assign(catalogPath);
+    return row;
+}
+
+CatalogMembersResult ExportCatalogFile(const std::string& catalogPath, MemberSink& sink,
+                                       platform::CodePage page,
+                                       const std::function<void(uint64_t)>& progress) {
+    // Opened before the catalog begins: a file that cannot be opened leaves
+    // the sink between catalogs, ready for the next one.
+    FileSource file(catalogPath);
+    sink.BeginCatalog(catalogPath);
+    uint64_t count = 0;
+    const CatalogMembersResult result =
+        ForEachCatalogMember(file, [&](const CatalogMember& member) {
+            sink.Add(CatalogMemberRow(member, catalogPath, page));
+            ++count;
+            if (progress && (count % 4096) == 0) progress(count);
+            return true;
+        });
+    sink.EndCatalog();
+    return result;
+}

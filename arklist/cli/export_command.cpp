@@ -1,0 +1,142 @@
+#include "arklist/cli/export_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+
+#include "arklist/catalog_export/catalog_export.h"
+#include "arklist/cli/cli.h"
+#include "arklist/cli/command_line.h"
+#include "arklist/export/export_error.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/signal_cleanup.h"
+
+namespace cli {
+
+namespace {
+
+// Where the export goes, from -o and --db as the format takes them; false
+// with the usage error in `error`.
+bool DestinationOf(ExportFormat format, const std::string& output, const std::string& db,
+                   std::string& target, std::string& error) {
+    switch (format) {
+        case ExportFormat::Csv:
+        case ExportFormat::JsonLines:
+            if (!db.empty()) error = "--db needs --format sqlite or postgres";
+            target = output;
+            break;
+        case ExportFormat::Sqlite:
+            if (!output.empty() && !db.empty())
+                error = "--format sqlite takes the database file as -o or --db, not both";
+            else if (output.empty() && db.empty())
+                error = "--format sqlite needs the database file (-o FILE.db)";
+            target = output.empty() ? db : output;
+            break;
+        case ExportFormat::Postgres:
+            if (!output.empty())
+                error = "--format postgres writes to --db URL, not -o";
+            else if (db.empty())
+                error = "--format postgres needs --db URL";
+            target = db;
+            break;
+    }
+    return error.empty();
+}
+
+// Ctrl+C, SIGTERM or SIGHUP during an export ends it at once: a CSV or JSON
+// Lines file half written is deleted, a database keeps only the catalogs
+// it committed (the one being written is rolled back by the server, or by
+// SQLite's journal at the next open).
+extern "C" void EndExport(int signal) {
+    platform::RemoveFilesNamedForSignals();
+    ::_exit(128 + signal);
+}
+
+// The termination handler and the slot naming the output for as long as
+// the export runs.
+class ExportInterrupt {
+  public:
+    explicit ExportInterrupt(const ExportDestination& d) {
+        if (!IsDatabaseFormat(d.format)) partial_.Name(d.target);
+        platform::SetTerminationHandler(EndExport);
+    }
+    ~ExportInterrupt() { platform::ResetTerminationHandlers(); }
+    ExportInterrupt(const ExportInterrupt&) = delete;
+    ExportInterrupt& operator=(const ExportInterrupt&) = delete;
+    void Finished() { partial_.Clear(); }
+
+  private:
+    platform::RemovedOnSignal partial_;
+};
+
+}  // namespace
+
+void ExportCommand::Define(CLI::App& command) {
+    command.add_option("--format", format_, "the format: csv, jsonl, sqlite or postgres")
+        ->required()
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"csv", "jsonl", "sqlite", "postgres"}));
+    command
+        .add_option("-o", output_,
+                    "writes to OUT (csv, jsonl: default standard output; sqlite: the "
+                    "database file)")
+        ->type_name("OUT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    command
+        .add_option("--db", db_,
+                    "the database: a PostgreSQL URL (postgresql://user@host/db) or, for "
+                    "sqlite, its file")
+        ->type_name("URL")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddCodePageOption(command, codePage_);
+    command.add_option("FILE", files_, "the catalog files, one or more")
+        ->required()
+        ->type_name("")
+        ->check([](const std::string& text) { return text.empty() ? "needs a value" : ""; }, "");
+}
+
+int ExportCommand::Run(Cli& cli) {
+    const ExportFormat format = *ExportFormatNamed(format_);
+    std::string error;
+    ExportDestination destination{.format = format, .target = {}};
+    if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
+    ApplyCodePage(cli.p, codePage_);
+    const platform::CodePage page = cli.p.settings.CodePage;
+
+    int status = EXIT_READ;
+    ExportInterrupt interrupt(destination);
+    try {
+        CatalogExport run(destination);
+        for (const std::string& file : files_) {
+            std::string catalog;
+            if (!AbsolutePath(file, catalog)) catalog = file;
+            try {
+                const CatalogMembersResult read = run.Add(catalog, page);
+                if (read.end == ScanStep::Kind::Bad) {
+                    std::fprintf(stderr,
+                                 "arklist-cli: %s: %s at %llu; the %llu members before it were "
+                                 "exported\n",
+                                 file.c_str(), ScanDefectText(read.defect),
+                                 static_cast<unsigned long long>(read.defectPosition),
+                                 static_cast<unsigned long long>(read.members));
+                    status = EXIT_REPORTED;
+                }
+            } catch (const platform::RuntimeError& e) {
+                std::fprintf(stderr, "arklist-cli: %s: %s\n", file.c_str(), e.what());
+                status = EXIT_REPORTED;
+            }
+        }
+        run.Finish();
+        interrupt.Finished();
+    } catch (const ExportError& e) {
+        // The library's messages name a database only with its password
+        // masked (MaskPassword).
+        std::fprintf(stderr, "arklist-cli: %s\n", e.what());
+        return EXIT_REPORTED;
+    }
+    return status;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// arklist-cli export --format csv|jsonl|sqlite|postgres [-o OUT] [--db URL]
+//                    [--codepage N] FILE.ARK...
+//
+// Writes every member of each catalog file, in its file order, with every
+// field the catalog keeps (export formats: docs/export-formats.md; the
+// databases: docs/export-database.md). CSV and JSON Lines go to OUT, or to
+// standard output without -o; SQLite goes to the database file OUT (or
+// --db FILE), PostgreSQL to the database --db URL names. Several catalogs
+// make one output; a database replaces the rows of a catalog exported
+// again. Names without the UTF-8 flag are read in code page N (default:
+// the CODEPAGE setting, 437 without one). A connection text is only ever
+// shown with its password masked. Ctrl+C (SIGTERM, SIGHUP) ends the export
+// at once with 128 + the signal's number; a CSV or JSON Lines file it was
+// writing is deleted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arklist/cli/command.h"
+#include "arklist/platform/code_page.h"
+
+namespace cli {
+
+class ExportCommand final : public Command {
+  public:
+    void Define(CLI::App& command) override;
+    int Run(Cli& cli) override;
+
+  private:
+    std::string format_;
+    std::string output_;
+    std::string db_;
+    std::optional<platform::CodePage> codePage_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace cli

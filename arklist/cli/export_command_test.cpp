@@ -1,0 +1,131 @@
+// arklist-cli export run as a program on catalogs made by its own search.
+#include "arklist/cli/export_command.h"
+
+#include <sys/stat.h>
+
+#include "arklist/cli/cli_run_test_support.h"
+
+namespace {
+
+using cli_test::CliRun;
+using namespace search_test;
+
+class ExportCliTest : public cli_test::CliRunTest {
+  protected:
+    void SetUp() override {
+        CliRunTest::SetUp();
+        fs::create_directories(root + "/a");
+        fs::create_directories(root + "/b");
+        WriteFile(root + "/a/infozip.zip", FixtureBytes("infozip.zip"));
+        WriteFile(root + "/b/python.zip", FixtureBytes("python.zip"));
+        ASSERT_EQ(Cli("search --start " + root + "/a -o " + first).status, 0);
+        ASSERT_EQ(Cli("search --start " + root + "/b -o " + second).status, 0);
+    }
+    const std::string first = world.path() + "/first.ARK", second = world.path() + "/second.ARK";
+};
+
+TEST_F(ExportCliTest, CsvAndJsonLinesGoToStandardOutputOrToTheFile) {
+    const struct {
+        const char* format;
+        const char* firstLine;  // what the output begins with
+    } cases[] = {
+        {"csv", "name,archive,size,compressed_size,modified,crc32,"},
+        {"jsonl", "{\"name\":\"TOP.TXT\",\"archive\":\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const CliRun piped = Cli(std::string("export --format ") + c.format + " " + first);
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out.rfind(c.firstLine, 0), 0u) << piped.out;
+        const std::string file = world.path() + "/out." + c.format;
+        const CliRun toFile =
+            Cli(std::string("export --format ") + c.format + " -o " + file + " " + first);
+        EXPECT_EQ(toFile.status, 0) << toFile.err;
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_EQ(ReadFile(file), piped.out);
+    }
+    // Two catalogs, one output: 6 + 4 members, each under its catalog.
+    const CliRun both = Cli("export --format jsonl " + first + " " + second);
+    EXPECT_EQ(Lines(both.out).size(), 10u);
+    EXPECT_NE(both.out.find("\"catalog\":\"" + second + "\""), std::string::npos);
+}
+
+TEST_F(ExportCliTest, SeveralCatalogsGoIntoOneSqliteDatabase) {
+    const std::string db = world.path() + "/all.db";
+    EXPECT_EQ(Cli("export --format sqlite -o " + db + " " + first).status, 0);
+    const CliRun r = Cli("export --format sqlite --db " + db + " " + second + " " + first);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const CliRun count = Cli("export --format csv " + first + " " + second);
+    EXPECT_EQ(Lines(count.out).size(), 11u);
+    EXPECT_EQ(
+        std::system(("test \"$(sqlite3 " + db + " 'select count(*) from members')\" = 10").c_str()),
+        0);
+}
+
+TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"export " + first, "--format is required"},
+        {"export --format xml " + first, "--format: xml not in {csv,jsonl,sqlite,postgres}"},
+        {"export --format csv", "FILE is required"},
+        {"export --format csv --db x.db " + first, "--db needs --format sqlite or postgres"},
+        {"export --format sqlite " + first, "--format sqlite needs the database file"},
+        {"export --format sqlite -o a.db --db b.db " + first, "not both"},
+        {"export --format postgres " + first, "--format postgres needs --db URL"},
+        {"export --format postgres -o x " + first, "--format postgres writes to --db URL"},
+        {"export --format csv --codepage 12 " + first, "--codepage: takes 437, 850"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(ExportCliTest, ADatabasePasswordIsNeverShown) {
+    // Nothing listens on port 1: the connection fails and says where to.
+    for (const std::string url : {"postgresql://alice:s3cr3t@127.0.0.1:1/cat",
+                                  "'host=127.0.0.1 port=1 user=alice password=s3cr3t'"}) {
+        SCOPED_TRACE(url);
+        const CliRun r = Cli("export --format postgres --db " + url + " " + first);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("****"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ExportCliTest, ACatalogThatCannotBeReadIsReportedAndTheOthersExported) {
+    const CliRun r = Cli("export --format csv " + first + " " + world.path() + "/none.ARK");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "arklist-cli: " + world.path() + "/none.ARK: File not found: " + world.path() +
+                         "/none.ARK\n");
+    EXPECT_EQ(Lines(r.out).size(), 7u);
+    // A file that cannot be written leaves nothing behind.
+    const CliRun w = Cli("export --format csv -o " + world.path() + "/no/such/x.csv " + first);
+    EXPECT_EQ(w.status, 1);
+    EXPECT_NE(w.err.find("could not be created"), std::string::npos) << w.err;
+}
+
+// The export blocks opening a FIFO that nobody reads; Ctrl+C then ends it
+// and takes away what it would have written.
+TEST_F(ExportCliTest, CtrlCEndsTheExportAndLeavesNoPartialFile) {
+    const std::string fifo = world.path() + "/out.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string status = world.path() + "/status";
+    const std::string script = "(" + std::string(ARKLIST_BIN_DIR) +
+                               "/arklist-cli export --format csv -o " + fifo + " " + first +
+                               " & pid=$!; (sleep 0.5; kill -INT $pid; sleep 10; kill -KILL $pid)"
+                               " >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
+                               status + "; kill $guard)";
+    ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(status), "130\n");
+    EXPECT_FALSE(fs::exists(fifo));
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The scan report a search keeps: what it could not read fully, found by
+// real searches of small trees, and the summary line's form.
+#include "arklist/engine/scan_report.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "arklist/engine/build_catalog.h"
+#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog_operations.h"
+#include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_reader.h"
+#include "arklist/platform/failing_calls_testing.h"
+
+namespace {
+
+using namespace search_test;
+using testkit::Call;
+using testkit::FailingCalls;
+
+// One entry as a test reads it: kind, path below the root, what.
+std::vector<std::string> Entries(const ScanReport& report, const std::string& root) {
+    std::vector<std::string> out;
+    for (const ScanReportEntry& e : report.entries()) {
+        std::string path = e.path;
+        if (path.rfind(root, 0) == 0) path = path.substr(root.size());
+        out.push_back(std::string(e.KindText()) + " " + path + " " + e.WhatText());
+    }
+    return out;
+}
+
+class ScanReportTest : public SearchWorldTest {
+  protected:
+    void Search() {
+        boxes.asked.clear();
+        SearchDisks(p);
+        DiscardTempCatalog(p);
+    }
+    const std::string good = FixtureBytes("infozip.zip");
+};
+
+TEST_F(ScanReportTest, EachWayOfNotReadingFullyIsOneEntry) {
+    const std::string cut = good.substr(0, good.size() / 2);
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        std::vector<std::string> entries;  // besides the good archive's nothing
+        const char* summary;
+    } cases[] = {
+        {"a damaged archive",
+         [&] { Put("a/cut.zip", cut); },
+         {"damaged /a/cut.zip record cut short at " +
+          std::to_string(cut.rfind(std::string("PK\x01\x02", 4)) + 1)},
+         "2 archives read, 1 damaged, 0 skipped"},
+        {"an archive that is not one",
+         [&] { Put("a/garbage.zip", "GIF89a"); },
+         {"damaged /a/garbage.zip bad signature at 1"},
+         "2 archives read, 1 damaged, 0 skipped"},
+        {"an archive read from its central directory",
+         [&] { Put("a/stub.zip", std::string(37, 'M') + good); },
+         {"fallback /a/stub.zip central directory used as fallback"},
+         "2 archives read, 0 damaged, 0 skipped"},
+        {"a link to a folder",
+         [&] {
+             fs::create_directories(root + "/b");
+             fs::create_directory_symlink(root + "/b", root + "/link");
+         },
+         {"skipped /link folder: not a regular file"},
+         "1 archive read, 0 damaged, 1 skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        Put("good.zip", good);
+        c.build();
+        Search();
+        EXPECT_EQ(Entries(p.catalog.Report, root), c.entries);
+        EXPECT_EQ(p.catalog.Report.SummaryLine(), c.summary);
+        EXPECT_FALSE(p.catalog.Report.stopped());
+    }
+}
+
+// Refused permissions, made by the system-call seam: the tests may run as
+// root, for whom no permission is refused.
+TEST_F(ScanReportTest, WhatThisUserMayNotReadIsSkippedWithItsReason) {
+    Put("good.zip", good);
+    Put("locked/inner.zip", good);
+    Put("secret.zip", good);
+    FailingCalls calls;
+    calls.Fail({Call::Access, EACCES, "/locked"}).Fail({Call::Open, EACCES, "/secret.zip"});
+    platform::ScopedSystemCalls installed(calls);
+    Search();
+    std::vector<std::string> entries = Entries(p.catalog.Report, root);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"skipped /locked folder: permission denied",
+                                        "skipped /secret.zip archive: permission denied"}));
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "1 archive read, 0 damaged, 2 skipped");
+}
+
+TEST_F(ScanReportTest, AnEntryWhosePathIsTooLongIsPassedAndReported) {
+    // Folders nested until the next name makes a path longer than the
+    // system takes, made one level at a time (no call takes the whole path).
+    Put("good.zip", good);
+    const int cwd = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(cwd, 0);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    std::string deep = root;
+    const std::string level(200, 'd');
+    const size_t folderLength = PATH_MAX - 200;  // the deepest folder's path
+    while (deep.size() + 1 + level.size() < folderLength) {
+        ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(level.c_str()), 0);
+        deep += "/" + level;
+    }
+    const std::string last(folderLength - deep.size() - 1, 'e');
+    ASSERT_EQ(mkdir(last.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(last.c_str()), 0);
+    deep += "/" + last;
+    const std::string name(250, 'z');
+    const std::string zip = name.substr(0, 246) + ".zip";
+    const int fd = open(zip.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, good.data(), good.size()), static_cast<ssize_t>(good.size()));
+    close(fd);
+    ASSERT_EQ(fchdir(cwd), 0);
+    close(cwd);
+
+    Search();
+    const std::string tooLong = deep + "/" + zip;
+    ASSERT_GE(tooLong.size(), static_cast<size_t>(PATH_MAX));
+    ASSERT_EQ(p.catalog.Report.entries().size(), 1u);
+    EXPECT_EQ(p.catalog.Report.entries()[0].path, tooLong);
+    EXPECT_EQ(p.catalog.Report.entries()[0].WhatText(), "archive: path too long");
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "1 archive read, 0 damaged, 1 skipped");
+    EXPECT_TRUE(boxes.asked.empty());
+    // The tree is deeper than the library's removal can reach by path.
+    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
+
+TEST_F(ScanReportTest, AStoppedSearchSaysSoLast) {
+    Put("a/cut.zip", good.substr(0, good.size() / 2));
+    for (int i = 0; i < 6; ++i) Put("b/" + std::to_string(i) + ".zip", good);
+    long yields = 0;
+    events.onYield = [&](size_t yield) {
+        if (static_cast<long>(yield) == yields) p.catalog.CancelRequested = true;
+    };
+    yields = 1000000;
+    Search();
+    const uint64_t all = p.catalog.Report.archivesRead();
+    ASSERT_EQ(all, 7u);
+    EXPECT_FALSE(p.catalog.Report.stopped());
+    // Stopped somewhere in the middle: fewer archives, the stop last.
+    yields = static_cast<long>(events.yields) / 2;
+    events.yields = 0;
+    Search();
+    EXPECT_TRUE(p.catalog.Report.stopped());
+    EXPECT_LT(p.catalog.Report.archivesRead(), all);
+    ASSERT_FALSE(p.catalog.Report.entries().empty());
+    EXPECT_EQ(p.catalog.Report.entries().back().kind, ScanReportEntry::Kind::Stopped);
+    EXPECT_EQ(p.catalog.Report.SummaryLine().substr(p.catalog.Report.SummaryLine().size() - 9),
+              ", stopped");
+    // A new search starts a new report.
+    events.onYield = nullptr;
+    fs::remove_all(root + "/a");
+    Search();
+    EXPECT_TRUE(p.catalog.Report.empty());
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "6 archives read, 0 damaged, 0 skipped");
+}
+
+TEST_F(ScanReportTest, AQuietSearchShowsNoMessageForADamagedArchive) {
+    Put("a/cut.zip", good.substr(0, good.size() / 2));
+    Put("b/good.zip", good);
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        p.settings.QuietSearch = quiet;
+        Search();
+        EXPECT_EQ(boxes.asked.size(), quiet ? 0u : 2u);
+        if (!quiet) {
+            EXPECT_EQ(boxes.asked[0].text, "Invalid Record format for: " + root + "/a/cut.zip");
+        }
+        // The report is the same either way, and the search went on.
+        EXPECT_EQ(p.catalog.Report.SummaryLine(), "2 archives read, 1 damaged, 0 skipped");
+    }
+}
+
+TEST_F(ScanReportTest, AQuietSearchLeavesTheMessagesOfACatalogRead) {
+    const std::string cut = good.substr(0, good.size() / 2);
+    const std::string catalog = world.path() + "/damaged.ARK";
+    WriteFile(catalog, cut);
+    p.settings.QuietSearch = true;
+    OpenCatalogFile(p, catalog);
+    EXPECT_EQ(boxes.asked.size(), 2u);
+}
+
+TEST(ScanReportSummary, CountsWithThousandsSeparators) {
+    const struct {
+        uint64_t read, damaged, skipped;
+        bool stopped;
+        const char* line;
+    } cases[] = {
+        {0, 0, 0, false, "0 archives read, 0 damaged, 0 skipped"},
+        {10000, 3, 2, false, "10,000 archives read, 3 damaged, 2 skipped"},
+        {999, 0, 1000, true, "999 archives read, 0 damaged, 1,000 skipped, stopped"},
+        {1234567, 1000, 0, false, "1,234,567 archives read, 1,000 damaged, 0 skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScanReport report;
+        ZipReadResult good;
+        good.end = WalkEnd::EndRecord;
+        ZipReadResult bad;
+        bad.end = WalkEnd::BadRecord;
+        bad.defect = ScanDefect::RecordCutShort;
+        for (uint64_t i = 0; i < c.read - c.damaged; ++i) report.ArchiveRead("/x.zip", good);
+        for (uint64_t i = 0; i < c.damaged; ++i) report.ArchiveRead("/bad.zip", bad);
+        for (uint64_t i = 0; i < c.skipped; ++i)
+            report.Skipped("/d", true, SkipReason::OtherFileSystem);
+        if (c.stopped) report.Stopped();
+        EXPECT_EQ(report.SummaryLine(), c.line);
+        EXPECT_EQ(report.entries().size(), c.damaged + c.skipped + (c.stopped ? 1 : 0));
+    }
+}
+
+TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
+    ScanReport report;
+    ZipReadResult bad;
+    bad.end = WalkEnd::BadRecord;
+    bad.defect = ScanDefect::BadSignature;
+    bad.defectPosition = 61;
+    bad.fromCentralDirectory = true;
+    report.ArchiveRead("/t/x.zip", bad);
+    report.Skipped("/t/mnt", true, SkipReason::OtherFileSystem);
+    report.Skipped("/t/e", true, SkipReason::Error, "Device I/O error");
+    report.Stopped();
+    EXPECT_EQ(report.Text(),
+              "damaged\t/t/x.zip\tcentral directory used as fallback; bad signature at 61\n"
+              "skipped\t/t/mnt\tfolder: another file system\n"
+              "skipped\t/t/e\tfolder: file error (Device I/O error)\n"
+              "stopped\t\tthe search was stopped\n");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The File menu's Export, the Search menu's Scan Report and the Options
+// menu's Quiet Search: the commands that show what a search could not read
+// and hand the catalog to other programs.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+
+#include "arklist/engine/common.h"
+#include "arklist/engine/program.h"
+#include "arklist/export/export_error.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/export_dialog.h"
+#include "arklist/window/scan_report_window.h"
+
+namespace window {
+
+namespace mb = platform::mb;
+
+namespace {
+
+// The wait pointer for as long as the object lives.
+struct WaitPointer {
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+}  // namespace
+
+void Arklist::QuietSearchCommand() {
+    p_.settings.QuietSearch = !mnuOptionsQuietSearch->isChecked();
+    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    WriteIniFlag(p_.values.AppName, "QUIETSEARCH", p_.settings.QuietSearch, p_.values.IniFile);
+}
+
+void Arklist::ScanReportCommand() {
+    if (scanReport_ == nullptr) scanReport_ = new ScanReportWindow(this);
+    scanReport_->ShowReport(p_.catalog.Report);
+    scanReport_->show();
+    scanReport_->raise();
+    scanReport_->activateWindow();
+}
+
+void Arklist::ExportCommand() {
+    // The catalog the list shows: an unsaved search's temporary file, else
+    // the saved file.
+    std::string catalog;
+    if (p_.catalog.TempCatalogOpen)
+        catalog = p_.catalog.TempCatalogPath;
+    else if (p_.catalog.CatalogFileOpen)
+        catalog = p_.catalog.CatalogFilePath;
+    if (catalog.empty()) {
+        p_.services.boxes->MsgBox("No File Opened Yet", mb::ICONEXCLAMATION, p_.values.AppTitle);
+        return;
+    }
+    ExportDialogChooser realDialog;
+    ExportDialogs* dialogs = services_.exports ? services_.exports : &realDialog;
+    ExportDestination choice = lastExport_;
+    if (!dialogs->ChooseExport(this, choice)) return;
+    lastExport_ = choice;
+
+    std::string failure;
+    uint64_t members = 0;
+    {
+        WaitPointer wait;
+        try {
+            CatalogExport run(choice);
+            const CatalogMembersResult read = run.Add(catalog, p_.settings.CodePage);
+            run.Finish();
+            members = read.members;
+        } catch (const ExportError& e) {
+            failure = e.what();  // names a database only with its password masked
+        } catch (const platform::RuntimeError& e) {
+            failure = std::string("The catalog could not be read: ") + e.what();
+        }
+    }
+    if (!failure.empty()) {
+        p_.services.boxes->MsgBox("Export failed: " + failure, mb::ICONEXCLAMATION,
+                                  p_.values.AppTitle);
+        return;
+    }
+    p_.services.boxes->MsgBox(std::to_string(members) + " elements exported", mb::ICONINFORMATION,
+                              p_.values.AppTitle);
+}
+
+}  // namespace window

@@ -1,0 +1,229 @@
+// File, Export; Search, Scan Report; Options, Quiet Search.
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "arklist/export/database_search.h"
+#include "arklist/window/arklist_window_test_fixture.h"
+#include "arklist/window/export_dialog.h"
+#include "arklist/window/scan_report_window.h"
+
+namespace window::testing {
+namespace {
+
+// The Export dialog answered by the test: the choice it makes, or Cancel.
+class ScriptedExportDialogs : public ExportDialogs {
+  public:
+    bool ChooseExport(QWidget*, ExportDestination& choice) override {
+        ++calls;
+        offered = choice;
+        if (!answer) return false;
+        choice = *answer;
+        return true;
+    }
+    std::optional<ExportDestination> answer;
+    ExportDestination offered;
+    int calls = 0;
+};
+
+class ReportWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        services_.exports = &exports_;
+    }
+    // An archive cut in its central directory, next to the two good ones.
+    void MakeDamagedArchive() {
+        const std::string whole = testkit::ZipBuilder({Member("A.TXT", "aaaa")}).Build();
+        WriteFile(root_ / "zips" / "CUT.ZIP", whole.substr(0, whole.size() - 30));
+    }
+    ScriptedExportDialogs exports_;
+};
+
+TEST_F(ReportWindowTest, ExportWritesTheOpenCatalogInTheChosenFormat) {
+    Arklist& w = StartWithSearch();
+    const std::string unsaved = p_.catalog.TempCatalogPath;
+    const struct {
+        ExportFormat format;
+        const char* file;
+    } cases[] = {
+        {ExportFormat::Csv, "out.csv"},
+        {ExportFormat::JsonLines, "out.jsonl"},
+        {ExportFormat::Sqlite, "out.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = (root_ / c.file).string();
+        exports_.answer = ExportDestination{c.format, target};
+        boxes_.asked.clear();
+        w.mnuFileExport->trigger();
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, "5 elements exported");
+        ASSERT_TRUE(fs::exists(target));
+        const std::string text = ReadFile(target);
+        if (c.format == ExportFormat::Csv) {
+            EXPECT_NE(text.find("docs/MANUAL.DOC,"), std::string::npos);
+            EXPECT_NE(text.find(",the manual,"), std::string::npos);
+            EXPECT_NE(text.find("," + unsaved + ","), std::string::npos);  // the unsaved catalog
+        } else if (c.format == ExportFormat::JsonLines) {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+            EXPECT_NE(text.find("\"name\":\"docs/MANUAL.DOC\""), std::string::npos);
+        } else {
+            const std::vector<MemberRow> rows = FindInDatabase(target, MemberQuery{});
+            ASSERT_EQ(rows.size(), 5u);
+            EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                    [](const MemberRow& r) {
+                                        return r.name == "docs/MANUAL.DOC" &&
+                                               r.comment == "the manual" && r.size == 3000;
+                                    }),
+                      1);
+        }
+    }
+    // The dialog offers the last choice again.
+    EXPECT_EQ(exports_.offered.target, (root_ / "out.jsonl").string());
+    // A saved catalog exports as itself.
+    const std::string saved = (root_ / "saved.ARK").string();
+    catalogs_.savePath = saved;
+    w.SaveCatalogAs();
+    exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "saved.csv").string()};
+    w.mnuFileExport->trigger();
+    EXPECT_NE(ReadFile(root_ / "saved.csv").find("," + saved + ","), std::string::npos);
+}
+
+TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
+    Arklist& w = Start();
+    exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "x.csv").string()};
+    w.mnuFileExport->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "No File Opened Yet");
+    EXPECT_EQ(exports_.calls, 0);
+    window_.reset();
+
+    Arklist& again = StartWithSearch();
+    boxes_.asked.clear();
+    exports_.answer.reset();  // Cancel: nothing happens
+    again.mnuFileExport->trigger();
+    EXPECT_TRUE(boxes_.asked.empty());
+    const std::string target = (root_ / "missing" / "x.csv").string();
+    exports_.answer = ExportDestination{ExportFormat::Csv, target};
+    again.mnuFileExport->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(
+        boxes_.asked[0].text.rfind("Export failed: The export file could not be created: ", 0), 0u)
+        << boxes_.asked[0].text;
+    EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+    // A database that cannot be reached: its password stays hidden.
+    boxes_.asked.clear();
+    exports_.answer =
+        ExportDestination{ExportFormat::Postgres, "postgresql://u:hush@127.0.0.1:1/d"};
+    again.mnuFileExport->trigger();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text.find("hush"), std::string::npos) << boxes_.asked[0].text;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait pointer is gone
+}
+
+TEST_F(ReportWindowTest, TheExportDialogShowsTheFieldItsFormatNeeds) {
+    const struct {
+        ExportFormat format;
+        bool file;
+    } cases[] = {{ExportFormat::Csv, true},
+                 {ExportFormat::JsonLines, true},
+                 {ExportFormat::Sqlite, true},
+                 {ExportFormat::Postgres, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        ExportDialog dialog(ExportDestination{c.format, ""});
+        dialog.show();
+        EXPECT_EQ(dialog.txtFile->isVisible(), c.file);
+        EXPECT_EQ(dialog.cmdBrowse->isVisible(), c.file);
+        EXPECT_EQ(dialog.txtUrl->isVisible(), !c.file);
+        QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
+        EXPECT_FALSE(ok->isEnabled());  // nothing to write to yet
+        (c.file ? dialog.txtFile : dialog.txtUrl)->setText(" target ");
+        EXPECT_TRUE(ok->isEnabled());
+        const ExportDestination choice = dialog.Choice();
+        EXPECT_EQ(choice.format, c.format);
+        EXPECT_EQ(choice.target, "target");
+    }
+}
+
+TEST_F(ReportWindowTest, QuietSearchFollowsItsSettingAndKeepsTheMessagesInTheReport) {
+    MakeArchives();
+    MakeDamagedArchive();
+    const struct {
+        const char* setting;
+        bool quiet;
+    } cases[] = {{"", false}, {"QUIETSEARCH=False\n", false}, {"QUIETSEARCH=True\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
+        Arklist& w = Start();
+        EXPECT_EQ(w.mnuOptionsQuietSearch->isChecked(), c.quiet);
+        boxes_.asked.clear();
+        w.StartDiskSearch();
+        // Loud: the two messages of the damaged archive. Quiet: none, and
+        // the report opens by itself.
+        EXPECT_EQ(boxes_.asked.size(), c.quiet ? 0u : 2u);
+        ScanReportWindow* report = w.ScanReportShown();
+        EXPECT_EQ(report != nullptr && report->isVisible(), c.quiet);
+        if (c.quiet) {
+            ASSERT_EQ(report->grdReport->rowCount(), 1);
+            EXPECT_EQ(report->grdReport->item(0, 0)->text(), "damaged");
+            EXPECT_EQ(report->grdReport->item(0, 1)->text().toStdString(),
+                      (root_ / "zips" / "CUT.ZIP").string());
+        }
+        EXPECT_EQ(p_.catalog.Report.SummaryLine(), "3 archives read, 1 damaged, 0 skipped");
+        window_.reset();
+    }
+    // The item writes its setting at once.
+    Arklist& w = Start();  // QUIETSEARCH=True
+    w.mnuOptionsQuietSearch->trigger();
+    EXPECT_FALSE(w.mnuOptionsQuietSearch->isChecked());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "QUIETSEARCH"), "False");
+    w.mnuOptionsQuietSearch->trigger();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "QUIETSEARCH"), "True");
+    // A quiet search that meets nothing damaged opens no report.
+    fs::remove(root_ / "zips" / "CUT.ZIP");
+    window_.reset();
+    Arklist& clean = Start();
+    clean.StartDiskSearch();
+    EXPECT_EQ(clean.ScanReportShown(), nullptr);
+}
+
+TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
+    MakeArchives();
+    MakeDamagedArchive();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    boxes_.answers = {mb::IDOK, mb::IDOK};
+    w.StartDiskSearch();
+    w.mnuSearchReport->trigger();
+    ScanReportWindow* report = w.ScanReportShown();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->lblSummary->text(), "3 archives read, 1 damaged, 0 skipped");
+    const QString expected = "3 archives read, 1 damaged, 0 skipped\n" +
+                             QString::fromStdString(p_.catalog.Report.Text());
+    EXPECT_EQ(report->ReportText(), expected);
+    ASSERT_EQ(report->grdReport->rowCount(), 1);
+    EXPECT_TRUE(report->ReportText().endsWith(
+        "damaged\t" + QString::fromStdString((root_ / "zips" / "CUT.ZIP").string()) + "\t" +
+        report->grdReport->item(0, 2)->text() + "\n"));
+    report->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    const fs::path saved = root_ / "report.txt";
+    EXPECT_TRUE(report->SaveTo(QString::fromStdString(saved.string())));
+    EXPECT_EQ(ReadFile(saved), expected.toStdString());
+    EXPECT_FALSE(report->SaveTo(QString::fromStdString((root_ / "no" / "r.txt").string())));
+    // While a search runs the report waits for its end.
+    w.MenusBusy();
+    EXPECT_FALSE(w.mnuSearchReport->isEnabled());
+    w.MenusIdle();
+    EXPECT_TRUE(w.mnuSearchReport->isEnabled());
+}
+
+}  // namespace
+}  // namespace window::testing

@@ -1,0 +1,108 @@
+#include "arklist/window/scan_report_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "arklist/engine/scan_report.h"
+
+namespace window {
+
+ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("ScanReportWindow");
+    setWindowTitle("Scan Report");
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName("lblSummary");
+    grdReport = new QTableWidget(0, 3, this);
+    grdReport->setObjectName("grdReport");
+    grdReport->setHorizontalHeaderLabels({"Kind", "Path", "What"});
+    grdReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdReport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdReport->verticalHeader()->setVisible(false);
+    grdReport->verticalHeader()->setDefaultSectionSize(grdReport->fontMetrics().height() + 6);
+    grdReport->horizontalHeader()->setStretchLastSection(true);
+    grdReport->setWordWrap(false);
+    cmdCopy = new QPushButton("&Copy", this);
+    cmdCopy->setObjectName("cmdCopy");
+    cmdSave = new QPushButton("&Save As...", this);
+    cmdSave->setObjectName("cmdSave");
+    cmdClose = new QPushButton("Close", this);
+    cmdClose->setObjectName("cmdClose");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCopy);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSummary);
+    layout->addWidget(grdReport);
+    layout->addLayout(buttons);
+    resize(980, 420);
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { SaveAs(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // Ctrl+C in the table copies the selected rows as text.
+    auto* copy = new QShortcut(QKeySequence::Copy, grdReport);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this,
+            [this] { QApplication::clipboard()->setText(ReportText(true)); });
+}
+
+void ScanReportWindow::ShowReport(const ScanReport& report) {
+    lblSummary->setText(QString::fromStdString(report.SummaryLine()));
+    grdReport->setRowCount(0);
+    grdReport->setRowCount(static_cast<int>(report.entries().size()));
+    int row = 0;
+    for (const ScanReportEntry& e : report.entries()) {
+        grdReport->setItem(row, 0, new QTableWidgetItem(e.KindText()));
+        grdReport->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(e.path)));
+        grdReport->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.WhatText())));
+        ++row;
+    }
+    grdReport->resizeColumnsToContents();
+}
+
+QString ScanReportWindow::ReportText(bool selectedOnly) const {
+    QString text;
+    if (!selectedOnly) text = lblSummary->text() + "\n";
+    for (int row = 0; row < grdReport->rowCount(); ++row) {
+        if (selectedOnly && !grdReport->item(row, 0)->isSelected()) continue;
+        for (int column = 0; column < 3; ++column) {
+            if (column > 0) text += '\t';
+            text += grdReport->item(row, column)->text();
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void ScanReportWindow::CopyToClipboard() { QApplication::clipboard()->setText(ReportText()); }
+
+bool ScanReportWindow::SaveTo(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = ReportText().toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+void ScanReportWindow::SaveAs() {
+    QFileDialog dialog(this, "Save Scan Report", "scan-report.txt", "Text files (*.txt)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("txt");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    if (!SaveTo(path))
+        QMessageBox::warning(this, "Scan Report", "The report could not be saved to " + path + ".");
+}
+
+}  // namespace window

@@ -1,0 +1,41 @@
+// The Search menu's Scan Report: what the last search could not read fully,
+// one row per damaged archive, archive or folder passed by, and the stop,
+// under the search's summary line. The table can be copied (all of it, or
+// the selected rows) and saved as text.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class ScanReport;
+
+namespace window {
+
+class ScanReportWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ScanReportWindow(QWidget* parent = nullptr);
+
+    // Shows `report` (copied: the window keeps what it was given).
+    void ShowReport(const ScanReport& report);
+
+    // The text the window copies and saves: the summary line, then one
+    // tab-separated line per row (kind, path, what went wrong).
+    QString ReportText(bool selectedOnly = false) const;
+    void CopyToClipboard();
+    // Writes ReportText to `path`; false when it cannot be written.
+    bool SaveTo(const QString& path);
+
+    QLabel* lblSummary = nullptr;
+    QTableWidget* grdReport = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+  private:
+    void SaveAs();
+};
+
+}  // namespace window
