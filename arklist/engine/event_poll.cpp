@@ -7,11 +7,17 @@ namespace {
 constexpr uint32_t kCallsPerClockRead = 16;
 
 void YieldWhenDue(Program& p, std::chrono::microseconds interval) {
-    YieldClock& clock = p.catalog.Yields;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - clock.last < interval) return;
-    clock.last = now;
-    p.services.events->DoEvents();
+    platform::EventPump& pump = *p.services.events;
+    platform::MonotonicClock& clock = pump.Clock();
+    YieldClock& yields = p.catalog.Yields;
+    // The coarse time is never later than the exact one, so the interval is
+    // never cut short.
+    if (yields.ran && clock.CoarseNow() - yields.lastRunEnd < interval) return;
+    pump.DoEvents();
+    // Counted from the end of the run, so that a run that repaints for a
+    // while still leaves the load a whole interval of its own.
+    yields.lastRunEnd = clock.Now();
+    yields.ran = true;
 }
 
 }  // namespace

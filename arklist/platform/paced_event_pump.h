@@ -1,13 +1,13 @@
 // The event pump of the window program: pending Qt events run as
-// QtEventPump runs them, but at most once per interval. A load yields at
-// every directory entry and archive record, hundreds of thousands of times a
-// second; processing events (and repainting) at each of them would take most
-// of the load's time, while a person sees no difference beyond about a
-// hundred times a second.
+// QtEventPump runs them, and the long operations ask for them at most once
+// per interval (PollEvents of the engine, on this pump's clock). A load
+// yields at every directory entry and archive record, hundreds of thousands
+// of times a second; processing events (and repainting) at each of them
+// would take most of the load's time, while a person sees no difference
+// beyond about a hundred times a second.
 #pragma once
 
 #include <chrono>
-#include <optional>
 
 #include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/real_services.h"
@@ -24,16 +24,14 @@ class PacedEventPump : public EventPump {
     explicit PacedEventPump(MonotonicClock& clock = SystemClock(),
                             std::chrono::milliseconds interval = kInterval);
 
-    // Runs the pending events when `interval` has passed since the end of
-    // the last run, or when they never ran; otherwise returns at once. The
-    // question is asked of the clock's coarse time, so a run may come up to
-    // its resolution (a few milliseconds) after the interval, never before.
+    // Runs the pending events, at every call.
     void DoEvents() override;
+    std::chrono::microseconds YieldInterval() const override { return interval_; }
+    MonotonicClock& Clock() override { return clock_; }
 
   private:
     MonotonicClock& clock_;
     const std::chrono::milliseconds interval_;
-    std::optional<MonotonicClock::TimePoint> lastRun_;
     QtEventPump pump_;
 };
 

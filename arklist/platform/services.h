@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "arklist/platform/monotonic_clock.h"
+
 namespace platform {
 
 // Flags and answers as the program's message boxes use them.
@@ -52,9 +54,11 @@ class EventPump {
     // Runs pending events once (the form layer's DoEvents).
     virtual void DoEvents() = 0;
     // The least time the long operations let pass between two yields
-    // (PollEvents of the engine). 0, the default, yields at every record
-    // boundary, as a test that counts the yields needs.
+    // (PollEvents of the engine), counted on Clock from the end of a run.
+    // 0, the default, yields at every record boundary, as a test that
+    // counts the yields needs.
     virtual std::chrono::microseconds YieldInterval() const { return {}; }
+    virtual MonotonicClock& Clock() { return SystemClock(); }
 };
 
 // The mouse pointers the program sets.
