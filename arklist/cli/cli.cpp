@@ -17,7 +17,6 @@
 #include "arklist/engine/read_ahead.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/program_layout.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 
@@ -182,20 +181,17 @@ Cli::~Cli() {
 
 bool Cli::Start() {
     p.values.AppDir = ProgramDir();
-    // The settings file of the program's layout, only read: the command
-    // line creates no settings folder either.
-    p.values.IniFile = platform::CurrentLayout().settingsDir + p.values.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
         std::fprintf(stderr, "%s: %s\n", p.values.AppTitle.c_str(), error.c_str());
         return false;
     }
-    p.settings.SortOption =
-        SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
-    p.settings.CodePage =
-        CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
-    p.settings.ReadAheadThreads =
-        ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
+    // A script gets the same text and order whatever was last chosen in the
+    // window: the settings file is not read, and only the options change
+    // these defaults.
+    p.settings.SortOption = SORT_NAME;
+    p.settings.CodePage = platform::CodePage();
+    p.settings.ReadAheadThreads = DefaultReadAhead();
     return true;
 }
 

@@ -2,8 +2,8 @@
 // holds a Program wired to stand-ins that print instead of showing windows:
 // message boxes go to standard error as "TITLE: text" and are answered the
 // way that gives up (Ignore, else Cancel or No), ending the program flushes
-// the output and exits, and settings writes are dropped, so the command
-// line never changes the program's settings file.
+// the output and exits. The command line neither reads nor writes the
+// program's settings file: its defaults are its own.
 #pragma once
 
 #include <cstdio>
@@ -117,8 +117,9 @@ struct Cli {
     Cli(const Cli&) = delete;
     Cli& operator=(const Cli&) = delete;
 
-    // Loads the library of the program's layout and reads the sort option
-    // of the settings; on failure prints why and returns false.
+    // Loads the library of the program's layout and sets the command line's
+    // own defaults: sort by element name, code page 437, the default number
+    // of reading threads. On failure prints why and returns false.
     bool Start();
     // The status for the end of a command that did not fail otherwise.
     int Status() const { return boxes.shown > 0 ? EXIT_REPORTED : EXIT_READ; }

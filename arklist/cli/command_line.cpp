@@ -65,10 +65,7 @@ const CommandSpec* RowOf(std::string_view name) {
 std::string CommandFooter(const CLI::App& command) {
     const CLI::Option* sort = command.get_option_no_throw("--sort");
     if (sort == nullptr) return kExitStatus;
-    const char* without = sort->get_required()
-                              ? ""
-                              : "Without --sort, the SORT setting of the settings file (1 when "
-                                "there is none).\n";
+    const char* without = sort->get_required() ? "" : "Without --sort, 1.\n";
     return SortOrdersText(without) + "\n" + kExitStatus;
 }
 
@@ -109,11 +106,10 @@ struct Parser {
         app.set_help_flag(kHelpFlag, kHelpText);
         app.set_version_flag("--version", VersionLine(), "shows the program's version and ends");
         app.require_subcommand(0, 1);
-        app.footer(
-            SortOrdersText(
-                "Where --sort may be left out, the SORT setting of the settings file counts\n"
-                "(1 when there is none).\n") +
-            "\n" + kExitStatus);
+        app.footer(SortOrdersText(
+                       "Where --sort may be left out, 1 counts. No command reads the settings\n"
+                       "file: what the window chose (sort, code page) changes nothing here.\n") +
+                   "\n" + kExitStatus);
         for (const CommandSpec& row : Commands()) {
             CLI::App* sub = app.add_subcommand(row.name, row.summary);
             sub->set_help_flag(kHelpFlag, kHelpText);
@@ -198,7 +194,7 @@ CLI::Option* AddCodePageOption(CLI::App& command, std::optional<platform::CodePa
         "--codepage",
         [&page](const std::string& text) { page = platform::CodePage::FromText(text); },
         "the code page of names stored without the UTF-8 flag: " + pages +
-            " (28591 is ISO-8859-1); default: the CODEPAGE setting, 437 when there is none");
+            " (28591 is ISO-8859-1); default: 437");
     option->type_name("N");
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     option->check(
