@@ -23,7 +23,8 @@ constexpr int EXIT_READ = 0;      // read to the end record or the end of the fi
 constexpr int EXIT_REPORTED = 1;  // a message reported a bad record or an error
 constexpr int EXIT_USAGE = 2;     // the command line was not understood
 // A second Ctrl+C, SIGTERM or SIGHUP ends with 128 + the signal's number
-// (130 for Ctrl+C).
+// (130 for Ctrl+C); a reader of the output that went away, by SIGPIPE
+// (EndIfReaderGone).
 
 // Prints each box as "TITLE: text"; a question about a file error names
 // what it is about first ("TITLE: /path/x.ARK: text", from the program's
@@ -135,6 +136,14 @@ struct Cli {
 
 // The one Output of the process (ExitingEnding flushes it).
 Output& Out();
+
+// When standard output is a pipe (or socket) whose reader has gone, as
+// `| head` leaves it, ends the process as such a pipe ends cat or grep:
+// killed by SIGPIPE (status 141 in the shell), without a message. Called
+// once a write has failed and what the command must clean up is done;
+// returns when the reader is still there (a full disk), for the failure to
+// be reported.
+void EndIfReaderGone();
 
 // `path` made absolute against the current directory; false when there is
 // no current directory to make it absolute against.

@@ -30,7 +30,9 @@ const char* kExitStatus =
     "  1    a message was reported on standard error, or a file could not be read\n"
     "  2    the command line was not understood\n"
     "  130  interrupted: a second Ctrl+C ended the program at once (129 for SIGHUP,\n"
-    "       143 for SIGTERM)";
+    "       143 for SIGTERM)\n"
+    "  141  the reader of the output went away (| head): the program ends quietly,\n"
+    "       killed by SIGPIPE as cat or grep are, once it has cleaned up";
 
 // "N, the sort order: 0 No Sorting, 1 Sort by Element Name, ...", from the
 // captions of the Options menu, in lines of at most 80 characters.

@@ -48,6 +48,7 @@ int PrintContentDuplicates(Cli& cli, const std::string& file,
         }
     }
     Out().Flush();
+    if (Out().Failed()) EndIfReaderGone();
     std::fprintf(stderr, "%zu groups of duplicate contents, %llu bytes to save\n",
                  dups.groups.size(), static_cast<unsigned long long>(dups.SavedBytes()));
     return Out().Failed() ? EXIT_REPORTED : status;

@@ -131,6 +131,7 @@ int ExportCommand::Run(Cli& cli) {
         run.Finish();
         interrupt.Finished();
     } catch (const ExportError& e) {
+        if (e.kind() == ExportError::Kind::Output && destination.target.empty()) EndIfReaderGone();
         // The library's messages name a database only with its password
         // masked (MaskPassword).
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());

@@ -212,10 +212,12 @@ int FindCommand::Run(Cli& cli) {
             for (const std::string& file : files_) {
                 std::string absolute;
                 look(file, AbsolutePath(file, absolute) ? absolute : file);
+                if (!std::cout.good()) break;  // Flush says why
             }
         }
         out->Flush();
     } catch (const ExportError& e) {
+        if (e.kind() == ExportError::Kind::Output) EndIfReaderGone();
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());
         return e.kind() == ExportError::Kind::Query ? EXIT_USAGE : EXIT_REPORTED;
     }
