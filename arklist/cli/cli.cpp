@@ -17,6 +17,7 @@
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/read_ahead.h"
+#include "arklist/engine/read_member_table.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
 #include "arklist/platform/signal_cleanup.h"
@@ -151,6 +152,13 @@ void EndIfReaderGone() {
     ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
     std::raise(SIGPIPE);
     ::_exit(128 + SIGPIPE);
+}
+
+void ReportIncompleteRead(const std::string& file, const MemberTableRead& read) {
+    if (read.complete || read.gaveUp) return;
+    std::fprintf(stderr, "arklist-cli: %s: %s at %llu; the %zu members before it were read\n",
+                 platform::ShownMessage(file).c_str(), ScanDefectText(read.defect),
+                 static_cast<unsigned long long>(read.defectPosition), read.table.Size());
 }
 
 int Usage(const std::string& message) {

@@ -16,6 +16,8 @@
 #include "arklist/platform/scripted_services.h"
 #include "arklist/platform/signal_cleanup.h"
 
+struct MemberTableRead;
+
 namespace cli {
 
 // Exit statuses.
@@ -144,6 +146,12 @@ Output& Out();
 // returns when the reader is still there (a full disk), for the failure to
 // be reported.
 void EndIfReaderGone();
+
+// After a read of the catalog `file` that did not reach its end, says where
+// it broke off, as "arklist-cli: FILE: record cut short at 812; the 3
+// members before it were read". A read given up on after a file error adds
+// nothing: that error's message named the file already.
+void ReportIncompleteRead(const std::string& file, const MemberTableRead& read);
 
 // `path` made absolute against the current directory; false when there is
 // no current directory to make it absolute against.

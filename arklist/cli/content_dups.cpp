@@ -24,8 +24,7 @@ int PrintContentDuplicates(Cli& cli, const std::string& file,
     const MemberTableRead read = ReadMemberTableOf(file, how, ProgramErrorPath(p));
     int status = cli.Status();
     if (!read.complete) {
-        std::fprintf(stderr, "arklist-cli: %s: read up to a record that cannot be read\n",
-                     file.c_str());
+        ReportIncompleteRead(file, read);
         status = EXIT_REPORTED;
     }
     const MemberTable& t = read.table;

@@ -179,8 +179,7 @@ int FindCommand::Run(Cli& cli) {
         const auto look = [&](const std::string& catalog, const std::string& shownAs) {
             const MemberTableRead read = ReadMemberTableOf(catalog, how, errors);
             if (!read.complete) {
-                std::fprintf(stderr, "arklist-cli: %s: read up to a record that cannot be read\n",
-                             catalog.c_str());
+                ReportIncompleteRead(catalog, read);
                 status = EXIT_REPORTED;
             }
             FilterRunOptions run;

@@ -3,6 +3,7 @@
 // an export database.
 #include "arklist/cli/find_command.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -274,6 +275,37 @@ TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A catalog that cannot be opened is said once, by its file error; one that
+// breaks off says where, in one line of its own.
+TEST_F(FindCliTest, ACatalogNotReadToItsEndIsSaidOnceAndPlainly) {
+    const std::string whole = Slurp(Catalog());
+    Write(dir_ / "cut.ARK", whole.substr(0, whole.size() / 2));
+    fs::create_directory(dir_ / "dir.ARK");
+    const std::string missing = (dir_ / "none.ARK").string(), cut = (dir_ / "cut.ARK").string(),
+                      folder = (dir_ / "dir.ARK").string();
+    const struct {
+        std::string file;
+        std::string said;  // a regular expression of standard error
+    } cases[] = {
+        {missing, "Arklist Error #53: " + missing + ": File not found\\.\n"},
+        {folder, "Arklist Error #75: " + folder + ": Path/File access error\\.\n"},
+        {cut,
+         "arklist-cli: " + cut + ": [a-z ]+ at [0-9]+; the [0-9]+ members before it were read\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"find x ", "dups --content "}) {
+            SCOPED_TRACE(command + c.file);
+            const CliRun r = Cli(command + c.file);
+            EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+            const std::string summary =
+                command == "find x "
+                    ? ""
+                    : "[0-9]+ groups of duplicate contents, [0-9]+ bytes to save\n";
+            EXPECT_THAT(r.err, testing::MatchesRegex(c.said + summary));
+        }
     }
 }
 
