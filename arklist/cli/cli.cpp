@@ -161,6 +161,17 @@ void ReportIncompleteRead(const std::string& file, const MemberTableRead& read) 
                  static_cast<unsigned long long>(read.defectPosition), read.table.Size());
 }
 
+bool UsableAsFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+    const char* is = S_ISFIFO(st.st_mode)   ? "a FIFO"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "a device";
+    std::fprintf(stderr, "arklist-cli: %s: %s, not a regular file\n",
+                 platform::ShownMessage(path).c_str(), is);
+    return false;
+}
+
 int Usage(const std::string& message) {
     std::fprintf(stderr, "arklist-cli: %s\n%s%s\n", platform::ShownMessage(message).c_str(),
                  UsageText().c_str(), "more: arklist-cli --help, arklist-cli COMMAND --help");

@@ -153,6 +153,14 @@ void EndIfReaderGone();
 // nothing: that error's message named the file already.
 void ReportIncompleteRead(const std::string& file, const MemberTableRead& read);
 
+// Whether `path`, the file that --db or -o names, may be opened as a
+// database or an output file: false, after saying so on standard error
+// ("arklist-cli: PATH: a FIFO, not a regular file"), when it is a FIFO, a
+// socket or a device, by name or through a link, which an open would wait
+// on or write through. A name not taken yet, a regular file and a
+// directory (whose open fails and says why) pass.
+bool UsableAsFile(const std::string& path);
+
 // `path` made absolute against the current directory; false when there is
 // no current directory to make it absolute against.
 bool AbsolutePath(const std::string& path, std::string& out);

@@ -102,6 +102,7 @@ int ExportCommand::Run(Cli& cli) {
     std::string error;
     ExportDestination destination{.format = format, .target = {}};
     if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
+    if (format != ExportFormat::Postgres && !UsableAsFile(destination.target)) return EXIT_REPORTED;
     ApplyCodePage(cli.p, codePage_);
     const platform::CodePage page = cli.p.settings.CodePage;
 

@@ -132,6 +132,7 @@ int FindCommand::Run(Cli& cli) {
     std::optional<std::string> after, before;
     if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
     if (!before_.empty() && !(before = DateBound("--before", before_))) return EXIT_USAGE;
+    if (!db_.empty() && !IsPostgresUrl(db_) && !UsableAsFile(db_)) return EXIT_REPORTED;
     const std::unique_ptr<RowWriter> out = WriterFor(format_);
     int status = EXIT_READ;
     try {

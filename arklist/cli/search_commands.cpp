@@ -215,6 +215,7 @@ int SearchCommand::Run(Cli& cli) {
         std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
         return EXIT_REPORTED;
     }
+    if (!output.empty() && !UsableAsFile(output)) return EXIT_REPORTED;
     if (allDrives_) {
         p.settings.SearchAllDrives = true;
         FixedDriveList(p);
