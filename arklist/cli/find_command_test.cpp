@@ -248,6 +248,37 @@ TEST_F(FindCliTest, APostgresDatabaseIsSearchedWithTheSameOptions) {
     ExpectTheDatabaseSearched(server.Url());
 }
 
+// An empty PATTERN matches every name, whatever its kind, wherever find
+// looks: in a catalog, in a search, in the SQLite and PostgreSQL databases
+// that the catalog was exported to.
+TEST_F(FindCliTest, AnEmptyPatternOfEveryKindMatchesEveryNameInEverySource) {
+    std::vector<std::string> sources = {Catalog(), "--start " + Zips()};
+    const std::string db = (dir_ / "cat.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
+    sources.push_back("--db " + db);
+    export_test::PgTestServer server;
+    if (server.running()) {
+        ASSERT_EQ(Cli("export --format postgres --db '" + server.Url() + "' " + Catalog()).status,
+                  0);
+        sources.push_back("--db '" + server.Url() + "'");
+    } else {
+        std::printf("skipped: PostgreSQL: %s\n", server.reason().c_str());
+    }
+    for (const std::string& source : sources) {
+        // How a source shows the names is its own; which members it gives
+        // is the same for every kind.
+        const CliRun every = Cli("find '' " + source);
+        EXPECT_EQ(Names(every.out).size(), 7u) << source;
+        for (const char* kind : {"--glob", "--regex"}) {
+            const std::string args = std::string("find ") + kind + " '' " + source;
+            SCOPED_TRACE(args);
+            const CliRun r = Cli(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, every.out);
+        }
+    }
+}
+
 TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
     const struct {
         const char* args;
