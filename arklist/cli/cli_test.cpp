@@ -325,6 +325,8 @@ TEST_F(CliTest, AReaderThatGoesAwayEndsEveryCommandQuietlyAsSigpipeDoes) {
     Put("zips/many.zip", ArchiveOfEmptyMembers(20000));
     const std::string zips = (dir_ / "zips").string(), ark = (dir_ / "many.ARK").string();
     ASSERT_EQ(Cli("search --start " + zips + " -o " + ark).status, cli::EXIT_READ);
+    const std::string db = (dir_ / "many.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + ark).status, cli::EXIT_READ);
     // Runs arklist-cli with `args` (split at blanks, as the shell splits
     // them) into a real pipe whose reader takes the first `keep` bytes and
     // then closes its end.
@@ -366,6 +368,7 @@ TEST_F(CliTest, AReaderThatGoesAwayEndsEveryCommandQuietlyAsSigpipeDoes) {
          "1 archive read, 0 damaged, 0 skipped\n"},
         {"find M0 " + ark, "M00000.TXT", ""},
         {"find M0 --start " + zips, "M00000.TXT", "1 archive read, 0 damaged, 0 skipped\n"},
+        {"find M0 --db " + db, "M00000.TXT", ""},
         {"export --format csv " + ark, "name,", ""},
         {"export --format jsonl " + ark, "{\"name\":", ""},
     };

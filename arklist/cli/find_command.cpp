@@ -145,9 +145,10 @@ int FindCommand::Run(Cli& cli) {
             q.maxSize = maxSize_;
             q.modifiedFrom = after;
             q.modifiedBefore = before;
+            // A reader that went away ends the search; Flush then says so.
             SearchDatabase(db_, q, [&](const MemberRow& row) {
                 out->Write(row);
-                return true;
+                return std::cout.good();
             });
             out->Flush();
             return status;
