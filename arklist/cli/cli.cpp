@@ -1,5 +1,7 @@
 #include "arklist/cli/cli.h"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,9 +17,9 @@
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/read_ahead.h"
+#include "arklist/engine/read_member_table.h"
 #include "arklist/engine/sort_orders.h"
 #include "arklist/engine/store.h"
-#include "arklist/platform/program_layout.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 
@@ -135,6 +137,41 @@ Output& Out() {
     return out;
 }
 
+void EndIfReaderGone() {
+    struct stat st {};
+    if (::fstat(STDOUT_FILENO, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) return;
+    // A pipe with no reader polls as an error for its writer; whatever
+    // errno the failed write left, this asks the pipe itself.
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    if (::poll(&out, 1, 0) != 1 || (out.revents & (POLLERR | POLLHUP)) == 0) return;
+    std::fflush(stderr);
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    std::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);
+}
+
+void ReportIncompleteRead(const std::string& file, const MemberTableRead& read) {
+    if (read.complete || read.gaveUp) return;
+    std::fprintf(stderr, "arklist-cli: %s: %s at %llu; the %zu members before it were read\n",
+                 platform::ShownMessage(file).c_str(), ScanDefectText(read.defect),
+                 static_cast<unsigned long long>(read.defectPosition), read.table.Size());
+}
+
+bool UsableAsFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+    const char* is = S_ISFIFO(st.st_mode)   ? "a FIFO"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "a device";
+    std::fprintf(stderr, "arklist-cli: %s: %s, not a regular file\n",
+                 platform::ShownMessage(path).c_str(), is);
+    return false;
+}
+
 int Usage(const std::string& message) {
     std::fprintf(stderr, "arklist-cli: %s\n%s%s\n", platform::ShownMessage(message).c_str(),
                  UsageText().c_str(), "more: arklist-cli --help, arklist-cli COMMAND --help");
@@ -182,20 +219,17 @@ Cli::~Cli() {
 
 bool Cli::Start() {
     p.values.AppDir = ProgramDir();
-    // The settings file of the program's layout, only read: the command
-    // line creates no settings folder either.
-    p.values.IniFile = platform::CurrentLayout().settingsDir + p.values.AppName + ".ini";
     std::string error;
     if (!LoadProgramBvApi(api, error)) {
         std::fprintf(stderr, "%s: %s\n", p.values.AppTitle.c_str(), error.c_str());
         return false;
     }
-    p.settings.SortOption =
-        SortOptionOfSetting(GetIniString(p.values.AppName, "SORT", "1", p.values.IniFile));
-    p.settings.CodePage =
-        CodePageOfSetting(GetIniString(p.values.AppName, "CODEPAGE", "437", p.values.IniFile));
-    p.settings.ReadAheadThreads =
-        ReadAheadOfSetting(GetIniString(p.values.AppName, "READAHEAD", "", p.values.IniFile));
+    // A script gets the same text and order whatever was last chosen in the
+    // window: the settings file is not read, and only the options change
+    // these defaults.
+    p.settings.SortOption = SORT_NAME;
+    p.settings.CodePage = platform::CodePage();
+    p.settings.ReadAheadThreads = DefaultReadAhead();
     return true;
 }
 

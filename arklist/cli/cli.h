@@ -2,8 +2,8 @@
 // holds a Program wired to stand-ins that print instead of showing windows:
 // message boxes go to standard error as "TITLE: text" and are answered the
 // way that gives up (Ignore, else Cancel or No), ending the program flushes
-// the output and exits, and settings writes are dropped, so the command
-// line never changes the program's settings file.
+// the output and exits. The command line neither reads nor writes the
+// program's settings file: its defaults are its own.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include "arklist/platform/scripted_services.h"
 #include "arklist/platform/signal_cleanup.h"
 
+struct MemberTableRead;
+
 namespace cli {
 
 // Exit statuses.
@@ -23,7 +25,8 @@ constexpr int EXIT_READ = 0;      // read to the end record or the end of the fi
 constexpr int EXIT_REPORTED = 1;  // a message reported a bad record or an error
 constexpr int EXIT_USAGE = 2;     // the command line was not understood
 // A second Ctrl+C, SIGTERM or SIGHUP ends with 128 + the signal's number
-// (130 for Ctrl+C).
+// (130 for Ctrl+C); a reader of the output that went away, by SIGPIPE
+// (EndIfReaderGone).
 
 // Prints each box as "TITLE: text"; a question about a file error names
 // what it is about first ("TITLE: /path/x.ARK: text", from the program's
@@ -117,8 +120,9 @@ struct Cli {
     Cli(const Cli&) = delete;
     Cli& operator=(const Cli&) = delete;
 
-    // Loads the library of the program's layout and reads the sort option
-    // of the settings; on failure prints why and returns false.
+    // Loads the library of the program's layout and sets the command line's
+    // own defaults: sort by element name, code page 437, the default number
+    // of reading threads. On failure prints why and returns false.
     bool Start();
     // The status for the end of a command that did not fail otherwise.
     int Status() const { return boxes.shown > 0 ? EXIT_REPORTED : EXIT_READ; }
@@ -134,6 +138,28 @@ struct Cli {
 
 // The one Output of the process (ExitingEnding flushes it).
 Output& Out();
+
+// When standard output is a pipe (or socket) whose reader has gone, as
+// `| head` leaves it, ends the process as such a pipe ends cat or grep:
+// killed by SIGPIPE (status 141 in the shell), without a message. Called
+// once a write has failed and what the command must clean up is done;
+// returns when the reader is still there (a full disk), for the failure to
+// be reported.
+void EndIfReaderGone();
+
+// After a read of the catalog `file` that did not reach its end, says where
+// it broke off, as "arklist-cli: FILE: record cut short at 812; the 3
+// members before it were read". A read given up on after a file error adds
+// nothing: that error's message named the file already.
+void ReportIncompleteRead(const std::string& file, const MemberTableRead& read);
+
+// Whether `path`, the file that --db or -o names, may be opened as a
+// database or an output file: false, after saying so on standard error
+// ("arklist-cli: PATH: a FIFO, not a regular file"), when it is a FIFO, a
+// socket or a device, by name or through a link, which an open would wait
+// on or write through. A name not taken yet, a regular file and a
+// directory (whose open fails and says why) pass.
+bool UsableAsFile(const std::string& path);
 
 // `path` made absolute against the current directory; false when there is
 // no current directory to make it absolute against.

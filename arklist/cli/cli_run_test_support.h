@@ -37,8 +37,8 @@ class CliRunTest : public testing::Test {
                const std::string& wrapper = "") {
         const std::string out = world.path() + "/stdout", err = world.path() + "/stderr";
         const std::string command = environment + " TMPDIR=" + tmp + " " + wrapper + " " +
-                                    ARKLIST_BIN_DIR + "/arklist-cli " + args + " >" + out + " 2>" +
-                                    err + " </dev/null";
+                                    programDir + "/arklist-cli " + args + " >" + out + " 2>" + err +
+                                    " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     }
@@ -52,8 +52,24 @@ class CliRunTest : public testing::Test {
         return lines;
     }
 
+    // Makes a program folder of the test's own, with a copy of arklist-cli
+    // and its libraries, from which Cli runs it from now on: its settings
+    // file is then the test's to write. Gives the settings file's path.
+    std::string OwnProgramFolder() {
+        programDir = world.path() + "/program";
+        fs::create_directories(programDir + "/windows");
+        for (const fs::directory_entry& e : fs::directory_iterator(ARKLIST_BIN_DIR)) {
+            const std::string name = e.path().filename().string();
+            if (name == "arklist-cli" || name.starts_with("lib")) {
+                fs::copy(e.path(), programDir + "/" + name, fs::copy_options::copy_symlinks);
+            }
+        }
+        return programDir + "/Arklist.ini";
+    }
+
     TempFolder world;
     std::string root, tmp;
+    std::string programDir = ARKLIST_BIN_DIR;
 };
 
 }  // namespace cli_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -311,17 +312,77 @@ std::string ArchiveOfEmptyMembers(int members) {
     return zip.Build();
 }
 
-TEST_F(CliTest, AReaderThatGoesAwayLeavesNoTemporaryCatalog) {
-    const fs::path zip = Put("many.zip", ArchiveOfEmptyMembers(20000));
-    ASSERT_EQ(Lines(Cli("list --sort 0 " + zip.string()).out).size(), 20000u);
-    // head ends after ten bytes; the rest of the list, far more than a pipe
-    // holds, then meets a closed pipe.
-    const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " +
-                                std::string(ARKLIST_BIN_DIR) + "/arklist-cli list --sort 0 " +
-                                zip.string() + " | head -c 10 >" + (dir_ / "head").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Slurp(dir_ / "head"), "M00000.TXT");
-    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+// How arklist-cli ended writing into a pipe closed early: its wait status,
+// what the reader took and standard error.
+struct Piped {
+    int wait;
+    std::string read, err;
+};
+
+TEST_F(CliTest, AReaderThatGoesAwayEndsEveryCommandQuietlyAsSigpipeDoes) {
+    // 20,000 lines, far more than a pipe holds: the rest meets a closed pipe.
+    fs::create_directories(dir_ / "zips");
+    Put("zips/many.zip", ArchiveOfEmptyMembers(20000));
+    const std::string zips = (dir_ / "zips").string(), ark = (dir_ / "many.ARK").string();
+    ASSERT_EQ(Cli("search --start " + zips + " -o " + ark).status, cli::EXIT_READ);
+    const std::string db = (dir_ / "many.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + ark).status, cli::EXIT_READ);
+    // Runs arklist-cli with `args` (split at blanks, as the shell splits
+    // them) into a real pipe whose reader takes the first `keep` bytes and
+    // then closes its end.
+    const auto piped = [&](const std::string& args, size_t keep) {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " exec " +
+                                        ARKLIST_BIN_DIR + "/arklist-cli " + args + " 2>" +
+                                        (dir_ / "stderr").string();
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        std::string read(keep, '\0');
+        size_t got = 0;
+        for (ssize_t n; got < keep && (n = ::read(ends[0], &read[got], keep - got)) > 0;) {
+            got += static_cast<size_t>(n);
+        }
+        read.resize(got);
+        ::close(ends[0]);
+        int wait = 0;
+        ::waitpid(child, &wait, 0);
+        return Piped{wait, read, Slurp(dir_ / "stderr")};
+    };
+    const struct {
+        std::string args;
+        std::string first;  // the first bytes the reader takes
+        std::string err;    // what standard error says before the pipe closes
+    } cases[] = {
+        {"list --sort 0 " + (dir_ / "zips/many.zip").string(), "M00000.TXT", ""},
+        {"list --sort 0 " + ark, "M00000.TXT", ""},
+        {"search --sort 0 --start " + zips, "M00000.TXT", "1 archive read, 0 damaged, 0 skipped\n"},
+        {"search --sort 0 --start " + zips + " -o " + ark + "2", "M00000.TXT",
+         "1 archive read, 0 damaged, 0 skipped\n"},
+        {"find M0 " + ark, "M00000.TXT", ""},
+        {"find M0 --start " + zips, "M00000.TXT", "1 archive read, 0 damaged, 0 skipped\n"},
+        {"find M0 --db " + db, "M00000.TXT", ""},
+        {"export --format csv " + ark, "name,", ""},
+        {"export --format jsonl " + ark, "{\"name\":", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Piped r = piped(c.args, c.first.size());
+        EXPECT_EQ(r.read, c.first);
+        EXPECT_TRUE(WIFSIGNALED(r.wait) && WTERMSIG(r.wait) == SIGPIPE)
+            << (WIFEXITED(r.wait) ? "exit status " + std::to_string(WEXITSTATUS(r.wait)) : "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+    }
+    // The save still ran to its end.
+    EXPECT_EQ(Slurp(ark + "2"), Slurp(ark));
 }
 
 TEST_F(CliTest, AFailedWriteOfTheListIsAFailure) {

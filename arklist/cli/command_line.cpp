@@ -30,7 +30,9 @@ const char* kExitStatus =
     "  1    a message was reported on standard error, or a file could not be read\n"
     "  2    the command line was not understood\n"
     "  130  interrupted: a second Ctrl+C ended the program at once (129 for SIGHUP,\n"
-    "       143 for SIGTERM)";
+    "       143 for SIGTERM)\n"
+    "  141  the reader of the output went away (| head): the program ends quietly,\n"
+    "       killed by SIGPIPE as cat or grep are, once it has cleaned up";
 
 // "N, the sort order: 0 No Sorting, 1 Sort by Element Name, ...", from the
 // captions of the Options menu, in lines of at most 80 characters.
@@ -65,10 +67,7 @@ const CommandSpec* RowOf(std::string_view name) {
 std::string CommandFooter(const CLI::App& command) {
     const CLI::Option* sort = command.get_option_no_throw("--sort");
     if (sort == nullptr) return kExitStatus;
-    const char* without = sort->get_required()
-                              ? ""
-                              : "Without --sort, the SORT setting of the settings file (1 when "
-                                "there is none).\n";
+    const char* without = sort->get_required() ? "" : "Without --sort, 1.\n";
     return SortOrdersText(without) + "\n" + kExitStatus;
 }
 
@@ -109,11 +108,10 @@ struct Parser {
         app.set_help_flag(kHelpFlag, kHelpText);
         app.set_version_flag("--version", VersionLine(), "shows the program's version and ends");
         app.require_subcommand(0, 1);
-        app.footer(
-            SortOrdersText(
-                "Where --sort may be left out, the SORT setting of the settings file counts\n"
-                "(1 when there is none).\n") +
-            "\n" + kExitStatus);
+        app.footer(SortOrdersText(
+                       "Where --sort may be left out, 1 counts. No command reads the settings\n"
+                       "file: what the window chose (sort, code page) changes nothing here.\n") +
+                   "\n" + kExitStatus);
         for (const CommandSpec& row : Commands()) {
             CLI::App* sub = app.add_subcommand(row.name, row.summary);
             sub->set_help_flag(kHelpFlag, kHelpText);
@@ -198,7 +196,7 @@ CLI::Option* AddCodePageOption(CLI::App& command, std::optional<platform::CodePa
         "--codepage",
         [&page](const std::string& text) { page = platform::CodePage::FromText(text); },
         "the code page of names stored without the UTF-8 flag: " + pages +
-            " (28591 is ISO-8859-1); default: the CODEPAGE setting, 437 when there is none");
+            " (28591 is ISO-8859-1); default: 437");
     option->type_name("N");
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     option->check(

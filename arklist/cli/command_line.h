@@ -50,9 +50,9 @@ std::vector<std::string> CommandOptionNames(const char* name);
 CLI::Option* AddSortOption(CLI::App& command, int16_t& sort, const std::string& help);
 // --codepage N: the code page of names stored without the UTF-8 flag, by
 // its number or its iconv name (platform::CodePage::FromText), into `page`;
-// the last one given counts. Without it the CODEPAGE setting counts.
+// the last one given counts. Without it code page 437 counts.
 CLI::Option* AddCodePageOption(CLI::App& command, std::optional<platform::CodePage>& page);
-// `page` when the command line gave one, the setting's code page otherwise.
+// `page` when the command line gave one, code page 437 otherwise.
 void ApplyCodePage(Program& p, const std::optional<platform::CodePage>& page);
 // A FILE argument, which must not be empty.
 CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help);

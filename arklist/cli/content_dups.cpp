@@ -24,8 +24,7 @@ int PrintContentDuplicates(Cli& cli, const std::string& file,
     const MemberTableRead read = ReadMemberTableOf(file, how, ProgramErrorPath(p));
     int status = cli.Status();
     if (!read.complete) {
-        std::fprintf(stderr, "arklist-cli: %s: read up to a record that cannot be read\n",
-                     file.c_str());
+        ReportIncompleteRead(file, read);
         status = EXIT_REPORTED;
     }
     const MemberTable& t = read.table;
@@ -48,6 +47,7 @@ int PrintContentDuplicates(Cli& cli, const std::string& file,
         }
     }
     Out().Flush();
+    if (Out().Failed()) EndIfReaderGone();
     std::fprintf(stderr, "%zu groups of duplicate contents, %llu bytes to save\n",
                  dups.groups.size(), static_cast<unsigned long long>(dups.SavedBytes()));
     return Out().Failed() ? EXIT_REPORTED : status;

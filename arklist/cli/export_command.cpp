@@ -102,6 +102,7 @@ int ExportCommand::Run(Cli& cli) {
     std::string error;
     ExportDestination destination{.format = format, .target = {}};
     if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
+    if (format != ExportFormat::Postgres && !UsableAsFile(destination.target)) return EXIT_REPORTED;
     ApplyCodePage(cli.p, codePage_);
     const platform::CodePage page = cli.p.settings.CodePage;
 
@@ -131,6 +132,7 @@ int ExportCommand::Run(Cli& cli) {
         run.Finish();
         interrupt.Finished();
     } catch (const ExportError& e) {
+        if (e.kind() == ExportError::Kind::Output && destination.target.empty()) EndIfReaderGone();
         // The library's messages name a database only with its password
         // masked (MaskPassword).
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());

@@ -8,7 +8,7 @@
 // --db FILE), PostgreSQL to the database --db URL names. Several catalogs
 // make one output; a database replaces the rows of a catalog exported
 // again. Names without the UTF-8 flag are read in code page N (default:
-// the CODEPAGE setting, 437 without one). A connection text is only ever
+// 437, whatever the window chose). A connection text is only ever
 // shown with its password masked. Ctrl+C (SIGTERM, SIGHUP) ends the export
 // at once with 128 + the signal's number; a CSV or JSON Lines file it was
 // writing is deleted.

@@ -112,20 +112,25 @@ TEST_F(ExportCliTest, ACatalogThatCannotBeReadIsReportedAndTheOthersExported) {
     EXPECT_NE(w.err.find("could not be created"), std::string::npos) << w.err;
 }
 
-// The export blocks opening a FIFO that nobody reads; Ctrl+C then ends it
-// and takes away what it would have written.
+// The export blocks on standard error, a FIFO that is held open but never
+// read, while it reports catalogs it cannot read; its output file is open
+// by then. Ctrl+C then ends it and takes away what it would have written.
 TEST_F(ExportCliTest, CtrlCEndsTheExportAndLeavesNoPartialFile) {
-    const std::string fifo = world.path() + "/out.csv";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string status = world.path() + "/status";
-    const std::string script = "(" + std::string(ARKLIST_BIN_DIR) +
-                               "/arklist-cli export --format csv -o " + fifo + " " + first +
-                               " & pid=$!; (sleep 0.5; kill -INT $pid; sleep 10; kill -KILL $pid)"
-                               " >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
-                               status + "; kill $guard)";
+    const std::string w = world.path(), out = w + "/out.csv", errors = w + "/errors";
+    ASSERT_EQ(mkfifo(errors.c_str(), 0600), 0);
+    std::string missing;  // far more messages than a pipe holds
+    for (int i = 0; i < 2000; ++i) missing += " " + w + "/missing-" + std::to_string(i) + ".ARK";
+    const std::string status = w + "/status";
+    const std::string script =
+        "(sleep 20 <>" + errors + " >/dev/null 2>&1 & holder=$!; " + ARKLIST_BIN_DIR +
+        "/arklist-cli export --format csv -o " + out + " " + first + missing + " 2>" + errors +
+        " & pid=$!; until [ -e " + out +
+        " ]; do sleep 0.01; done; kill -INT $pid;"
+        " (sleep 10; kill -KILL $pid) >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
+        status + "; kill $guard $holder)";
     ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
     EXPECT_EQ(ReadFile(status), "130\n");
-    EXPECT_FALSE(fs::exists(fifo));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ int FindCommand::Run(Cli& cli) {
     std::optional<std::string> after, before;
     if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
     if (!before_.empty() && !(before = DateBound("--before", before_))) return EXIT_USAGE;
+    if (!db_.empty() && !IsPostgresUrl(db_) && !UsableAsFile(db_)) return EXIT_REPORTED;
     const std::unique_ptr<RowWriter> out = WriterFor(format_);
     int status = EXIT_READ;
     try {
@@ -144,9 +145,10 @@ int FindCommand::Run(Cli& cli) {
             q.maxSize = maxSize_;
             q.modifiedFrom = after;
             q.modifiedBefore = before;
+            // A reader that went away ends the search; Flush then says so.
             SearchDatabase(db_, q, [&](const MemberRow& row) {
                 out->Write(row);
-                return true;
+                return std::cout.good();
             });
             out->Flush();
             return status;
@@ -179,8 +181,7 @@ int FindCommand::Run(Cli& cli) {
         const auto look = [&](const std::string& catalog, const std::string& shownAs) {
             const MemberTableRead read = ReadMemberTableOf(catalog, how, errors);
             if (!read.complete) {
-                std::fprintf(stderr, "arklist-cli: %s: read up to a record that cannot be read\n",
-                             catalog.c_str());
+                ReportIncompleteRead(catalog, read);
                 status = EXIT_REPORTED;
             }
             FilterRunOptions run;
@@ -212,10 +213,12 @@ int FindCommand::Run(Cli& cli) {
             for (const std::string& file : files_) {
                 std::string absolute;
                 look(file, AbsolutePath(file, absolute) ? absolute : file);
+                if (!std::cout.good()) break;  // Flush says why
             }
         }
         out->Flush();
     } catch (const ExportError& e) {
+        if (e.kind() == ExportError::Kind::Output) EndIfReaderGone();
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());
         return e.kind() == ExportError::Kind::Query ? EXIT_USAGE : EXIT_REPORTED;
     }

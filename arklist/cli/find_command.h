@@ -25,7 +25,8 @@
 //
 // Status 0 when every source was read (whether or not anything matched),
 // 1 when one could not be read fully or the output failed, 2 for a command
-// line that is not understood, a pattern or a date that cannot be used.
+// line that is not understood, a pattern or a date that cannot be used;
+// killed by SIGPIPE, quietly, when the reader of the output went away.
 #pragma once
 
 #include <optional>

@@ -3,6 +3,7 @@
 // an export database.
 #include "arklist/cli/find_command.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -247,6 +248,37 @@ TEST_F(FindCliTest, APostgresDatabaseIsSearchedWithTheSameOptions) {
     ExpectTheDatabaseSearched(server.Url());
 }
 
+// An empty PATTERN matches every name, whatever its kind, wherever find
+// looks: in a catalog, in a search, in the SQLite and PostgreSQL databases
+// that the catalog was exported to.
+TEST_F(FindCliTest, AnEmptyPatternOfEveryKindMatchesEveryNameInEverySource) {
+    std::vector<std::string> sources = {Catalog(), "--start " + Zips()};
+    const std::string db = (dir_ / "cat.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
+    sources.push_back("--db " + db);
+    export_test::PgTestServer server;
+    if (server.running()) {
+        ASSERT_EQ(Cli("export --format postgres --db '" + server.Url() + "' " + Catalog()).status,
+                  0);
+        sources.push_back("--db '" + server.Url() + "'");
+    } else {
+        std::printf("skipped: PostgreSQL: %s\n", server.reason().c_str());
+    }
+    for (const std::string& source : sources) {
+        // How a source shows the names is its own; which members it gives
+        // is the same for every kind.
+        const CliRun every = Cli("find '' " + source);
+        EXPECT_EQ(Names(every.out).size(), 7u) << source;
+        for (const char* kind : {"--glob", "--regex"}) {
+            const std::string args = std::string("find ") + kind + " '' " + source;
+            SCOPED_TRACE(args);
+            const CliRun r = Cli(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, every.out);
+        }
+    }
+}
+
 TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
     const struct {
         const char* args;
@@ -274,6 +306,37 @@ TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A catalog that cannot be opened is said once, by its file error; one that
+// breaks off says where, in one line of its own.
+TEST_F(FindCliTest, ACatalogNotReadToItsEndIsSaidOnceAndPlainly) {
+    const std::string whole = Slurp(Catalog());
+    Write(dir_ / "cut.ARK", whole.substr(0, whole.size() / 2));
+    fs::create_directory(dir_ / "dir.ARK");
+    const std::string missing = (dir_ / "none.ARK").string(), cut = (dir_ / "cut.ARK").string(),
+                      folder = (dir_ / "dir.ARK").string();
+    const struct {
+        std::string file;
+        std::string said;  // a regular expression of standard error
+    } cases[] = {
+        {missing, "Arklist Error #53: " + missing + ": File not found\\.\n"},
+        {folder, "Arklist Error #75: " + folder + ": Path/File access error\\.\n"},
+        {cut,
+         "arklist-cli: " + cut + ": [a-z ]+ at [0-9]+; the [0-9]+ members before it were read\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"find x ", "dups --content "}) {
+            SCOPED_TRACE(command + c.file);
+            const CliRun r = Cli(command + c.file);
+            EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+            const std::string summary =
+                command == "find x "
+                    ? ""
+                    : "[0-9]+ groups of duplicate contents, [0-9]+ bytes to save\n";
+            EXPECT_THAT(r.err, testing::MatchesRegex(c.said + summary));
+        }
     }
 }
 

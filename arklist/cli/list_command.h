@@ -25,7 +25,7 @@ class ListCommand final : public Command {
   private:
     bool info_ = false;
     std::optional<platform::CodePage> codePage_;
-    int16_t sort_ = -1;  // -1: the settings' sort option
+    int16_t sort_ = -1;  // -1: the command line's default
     std::string file_;
 };
 

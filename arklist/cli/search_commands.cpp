@@ -179,7 +179,8 @@ void SearchCommand::Define(CLI::App& command) {
         .add_option_function<std::string>(
             "--readahead", [this](const std::string& text) { ParseReadAhead(text, readAhead_); },
             "reads archives ahead of the walk on N threads (1 reads one at a time; default: the "
-            "READAHEAD setting)")
+            "number of processors, at most " +
+                std::to_string(kDefaultMaxReadAhead) + ")")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(
@@ -214,6 +215,7 @@ int SearchCommand::Run(Cli& cli) {
         std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
         return EXIT_REPORTED;
     }
+    if (!output.empty() && !UsableAsFile(output)) return EXIT_REPORTED;
     if (allDrives_) {
         p.settings.SearchAllDrives = true;
         FixedDriveList(p);

@@ -49,9 +49,9 @@ class SearchCommand final : public Command {
     bool allDrives_ = false;
     std::string drives_;
     bool drivesGiven_ = false;
-    int16_t sort_ = -1;  // -1: the settings' sort option
+    int16_t sort_ = -1;  // -1: the command line's default
     std::optional<platform::CodePage> codePage_;
-    int16_t readAhead_ = 0;  // 0: the READAHEAD setting
+    int16_t readAhead_ = 0;  // 0: the command line's default
     std::string output_;
     bool report_ = false;
 };

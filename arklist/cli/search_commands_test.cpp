@@ -24,6 +24,17 @@ using cli_test::CliRun;
 
 class SearchCliTest : public cli_test::CliRunTest {
   protected:
+    // The first line where `a` and `b` differ, as "line N: a-line | b-line";
+    // empty when they are the same.
+    static std::string FirstDifference(const std::string& a, const std::string& b) {
+        const std::vector<std::string> x = Lines(a + "\n"), y = Lines(b + "\n");
+        for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+            const std::string l = i < x.size() ? x[i] : "", r = i < y.size() ? y[i] : "";
+            if (l != r) return "line " + std::to_string(i + 1) + ": " + l + " | " + r;
+        }
+        return "";
+    }
+
     bool TempFolderEmpty() const { return fs::is_empty(tmp); }
 
     // Runs arklist-cli with `args`, standard error on a pseudo-terminal and
@@ -350,6 +361,35 @@ TEST_F(SearchCliTest, NoCommandWritesTheSettingsFile) {
         EXPECT_EQ(fs::exists(ini), existed);
         EXPECT_EQ(existed ? ReadFile(ini) : "", before);
     }
+}
+
+// What the window chose (another sort, another code page, one reading
+// thread) changes nothing a script gets: every command prints the same
+// with that settings file as without one.
+TEST_F(SearchCliTest, TheWindowsSettingsChangeNoCommandsOutput) {
+    BuildTree(root);
+    WriteFile(root + "/ru.zip", FixtureBytes("bsdtar-cp866.zip"));
+    const std::string ini = OwnProgramFolder();
+    const std::string ark = world.path() + "/x.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " -o " + ark).status, 0);
+    const std::string commands[] = {
+        "search --start " + root,   "list " + ark,
+        "list " + root + "/ru.zip", "dups " + ark,
+        "resort --sort 2 " + ark,   "find txt " + ark,
+        "find txt --start " + root, "export --format csv " + ark,
+    };
+    std::vector<CliRun> without;
+    for (const std::string& args : commands) without.push_back(Cli(args));
+    WriteFile(ini, "[Arklist]\nSORT=0\nCODEPAGE=866\nREADAHEAD=1\n");
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(commands[i]);
+        const CliRun with = Cli(commands[i]);
+        EXPECT_EQ(with.status, without[i].status);
+        EXPECT_EQ(FirstDifference(with.out, without[i].out), "");
+        EXPECT_EQ(FirstDifference(with.err, without[i].err), "");
+    }
+    // The options still choose them.
+    EXPECT_NE(Cli("list --sort 0 --codepage 866 " + ark).out, without[1].out);
 }
 
 // Ctrl+C, SIGTERM or SIGHUP while the search runs: standard error is a

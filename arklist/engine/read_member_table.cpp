@@ -48,8 +48,11 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
         // catalog as its load ends it; a record the walk cannot follow
         // ends it early.
         read.complete = result.end != ScanStep::Kind::Bad;
+        read.defect = result.defect;
+        read.defectPosition = result.defectPosition;
     } catch (const platform::GaveUp&) {
         read.complete = false;
+        read.gaveUp = true;
     }
     read.table = builder.Build(how.threads);
     return read;
@@ -61,7 +64,10 @@ MemberTableRead ReadMemberTableOf(const std::string& path, const MemberTableRead
     try {
         platform::RunUnderErrorPath(errors, [&] { file = std::make_unique<FileSource>(path); });
     } catch (const platform::GaveUp&) {
-        return {MemberTable(), false};
+        MemberTableRead none;
+        none.complete = false;
+        none.gaveUp = true;
+        return none;
     }
     return ReadMemberTable(*file, how, errors);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arklist/engine/member_table.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/code_page.h"
 
 class ByteSource;
@@ -30,6 +31,12 @@ struct MemberTableRead {
     // file: a record it could not follow, or a read given up on. The table
     // then holds the members before that point, as the load does.
     bool complete = true;
+    // A read given up on: its error was shown already, under the error path.
+    bool gaveUp = false;
+    // Otherwise, of a record the walk could not follow: what is wrong with
+    // it and its 1-based position.
+    ScanDefect defect = ScanDefect::None;
+    uint64_t defectPosition = 0;
 };
 
 // Reads `catalog` from its first byte. Each read runs under `errors`: retried,

@@ -189,19 +189,32 @@ TEST_F(ReadMemberTableTest, ADamagedCatalogGivesTheMembersTheLoadGivesAndSaysSo)
         std::string bytes;
         bool complete;
         size_t members;
+        ScanDefect defect;
+        uint64_t at;  // the damaged record's 1-based position; 0: not checked
     } cases[] = {
-        {"sound", sound, true, 3},
-        {"cut within the third record", testkit::TruncatedAt(sound, third + 30), false, 2},
-        {"cut within the end record", testkit::CutShortBy(sound, 5), false, 3},
-        {"cut before the end record", sound.substr(0, sound.size() - 22), true, 3},
-        {"third signature zeroed", testkit::SignatureZeroed(sound, third), false, 2},
-        {"a local header inside", testkit::SignatureReplaced(sound, third, SIG_LOCAL), false, 2},
-        {"empty", "", true, 0},
+        {"sound", sound, true, 3, ScanDefect::None, 0},
+        {"cut within the third record", testkit::TruncatedAt(sound, third + 30), false, 2,
+         ScanDefect::RecordCutShort, third + 1},
+        {"cut within the end record", testkit::CutShortBy(sound, 5), false, 3,
+         ScanDefect::RecordCutShort, sound.size() - 21},
+        {"cut before the end record", sound.substr(0, sound.size() - 22), true, 3, ScanDefect::None,
+         0},
+        {"third signature zeroed", testkit::SignatureZeroed(sound, third), false, 2,
+         ScanDefect::BadSignature, third + 1},
+        // Taken as a local header, and walked past to bytes that are none.
+        {"a local header inside", testkit::SignatureReplaced(sound, third, SIG_LOCAL), false, 2,
+         ScanDefect::BadSignature, 0},
+        {"empty", "", true, 0, ScanDefect::None, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const MemberTableRead read = Read(c.bytes);
         EXPECT_EQ(read.complete, c.complete);
+        EXPECT_FALSE(read.gaveUp);
+        EXPECT_EQ(read.defect, c.defect);
+        if (c.at != 0) {
+            EXPECT_EQ(read.defectPosition, c.at);
+        }
         EXPECT_EQ(read.table.Size(), c.members);
         ExpectTheLoadsElements(c.bytes, read.table);
     }
@@ -213,6 +226,7 @@ TEST_F(ReadMemberTableTest, AMissingFileIsAFileErrorAnsweredByTheErrorPath) {
     const MemberTableRead read =
         ReadMemberTableOf("/no/such/catalog.ARK", MemberTableReading{}, *errors);
     EXPECT_FALSE(read.complete);
+    EXPECT_TRUE(read.gaveUp);
     EXPECT_EQ(read.table.Size(), 0u);
     ASSERT_EQ(boxes.asked.size(), 1u);
 }

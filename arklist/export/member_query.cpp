@@ -20,6 +20,8 @@ DateBounds CheckedDateBounds(const MemberQuery& q) {
     return {Checked(q.modifiedFrom), Checked(q.modifiedBefore)};
 }
 
+bool MatchesEveryName(const MemberQuery& q) { return q.pattern.empty(); }
+
 bool EmptySizeRange(const MemberQuery& q) {
     return q.minSize && q.maxSize && *q.minSize > *q.maxSize;
 }

@@ -10,7 +10,7 @@
 #include "arklist/export/search_pattern.h"
 
 struct MemberQuery {
-    std::string pattern{};  // an empty Substring pattern matches every name
+    std::string pattern{};  // empty: every name, whatever the kind (MatchesEveryName)
     SearchKind kind = SearchKind::Substring;
     bool alsoArchivePath = false;  // a member matches too when its archive's path does
 
@@ -33,6 +33,12 @@ struct DateBounds {
     std::optional<std::string> from, before;
 };
 DateBounds CheckedDateBounds(const MemberQuery& q);
+
+// True when the pattern of `q` leaves the names out of the search: an empty
+// pattern matches every name, of whatever kind it is, as it does in the
+// Find window and in a search of catalogs. (An empty glob would otherwise
+// match only empty names.)
+bool MatchesEveryName(const MemberQuery& q);
 
 // True when the size range of `q` holds no size at all (min above max).
 bool EmptySizeRange(const MemberQuery& q);

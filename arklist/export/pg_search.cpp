@@ -97,7 +97,7 @@ void SearchPostgres(const std::string& url, const MemberQuery& q, const MemberCa
     if (EmptySizeRange(q)) return;
 
     QueryText query(kSelect);
-    if (!(q.kind == SearchKind::Substring && q.pattern.empty())) {
+    if (!MatchesEveryName(q)) {
         const std::string clean = CleanText(q.pattern);
         std::string value;
         switch (q.kind) {

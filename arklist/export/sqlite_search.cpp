@@ -96,7 +96,7 @@ void SearchSqlite(const std::string& path, const MemberQuery& q, const MemberCal
                                    &pattern, Match, nullptr, nullptr, nullptr) != SQLITE_OK)
         db.Fail("search function");
 
-    const bool everyName = q.kind == SearchKind::Substring && q.pattern.empty();
+    const bool everyName = MatchesEveryName(q);
     const std::string index = q.alsoArchivePath ? "" : IndexQuery(pattern.requiredLiterals());
     const int64_t lo = StoredInteger(q.minSize.value_or(0));
     const int64_t hi = StoredInteger(q.maxSize.value_or(UINT64_MAX));
