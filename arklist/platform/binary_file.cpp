@@ -256,6 +256,13 @@ void CopyFile(const std::string& source, const std::string& requested) {
         Sys().Close(in);
         return;  // truncating the target would destroy the source
     }
+    // Only a regular file is replaced: renaming over a device, a FIFO or a
+    // socket (or a link to one, such as /dev/null) would put a file in its
+    // place for every other program that uses it.
+    if (replacing && !S_ISREG(to.st_mode)) {
+        Sys().Close(in);
+        throw RuntimeError(err::PATH_FILE_ACCESS, target);
+    }
     // A copy that a killed save left in this directory is removed now, when
     // its writer is provably gone.
     RemoveStalePartialCopies(DirectoryOf(target));

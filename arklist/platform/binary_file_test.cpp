@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/partial_copy.h"
@@ -241,6 +243,28 @@ TEST_F(BinaryFileTest, CopyWritesThroughASymbolicLink) {
     ASSERT_EQ(::lstat((dir / "link.ark").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadFile(dir / "real.ark"), "0123456789");
+}
+
+TEST_F(BinaryFileTest, CopyReplacesNoSpecialFileNorALinkToOne) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((dir / "fifo").c_str(), (dir / "to-fifo").c_str()), 0);
+    std::vector<std::string> targets{"fifo", "to-fifo"};
+    // As root a device node of the test's own shows that no device is replaced.
+    if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back("null");
+    const std::set<std::string> before = Names();
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / target); }), err::PATH_FILE_ACCESS);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (targets.size() == 3) {
+        ASSERT_EQ(::lstat((dir / "null").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_EQ(Names(), before);
 }
 
 TEST_F(BinaryFileTest, CopyOntoItselfKeepsTheFile) {
