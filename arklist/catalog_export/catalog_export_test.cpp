@@ -9,6 +9,7 @@
 #include "arklist/catalog_export/catalog_rows.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/export/csv_writer.h"
 #include "arklist/export/database_search.h"
 #include "arklist/export/export_error.h"
@@ -74,6 +75,19 @@ Table FromDatabase(const std::string& target) {
     return FromCsv(csv);
 }
 
+// The formats an export writes to a file, each with its reader.
+struct FileFormat {
+    ExportFormat format;
+    const char* name;
+    Table (*read)(const std::string& file);
+};
+const FileFormat kFileFormats[] = {
+    {ExportFormat::Csv, "csv", [](const std::string& f) { return FromCsv(ReadFile(f)); }},
+    {ExportFormat::JsonLines, "jsonl",
+     [](const std::string& f) { return FromJsonLines(ReadFile(f)); }},
+    {ExportFormat::Sqlite, "sqlite", [](const std::string& f) { return FromDatabase(f); }},
+};
+
 class CatalogExportTest : public SearchWorldTest {
   protected:
     void SetUp() override {
@@ -135,17 +149,7 @@ TEST_F(CatalogExportTest, EveryFormatCarriesEveryFieldOfTheCatalog) {
           {"dos_date", "10273"},
           {"dos_time", "0"}}},
     };
-    const struct {
-        ExportFormat format;
-        const char* name;
-        std::function<Table(const std::string&)> read;
-    } formats[] = {
-        {ExportFormat::Csv, "csv", [](const std::string& f) { return FromCsv(ReadFile(f)); }},
-        {ExportFormat::JsonLines, "jsonl",
-         [](const std::string& f) { return FromJsonLines(ReadFile(f)); }},
-        {ExportFormat::Sqlite, "sqlite", [](const std::string& f) { return FromDatabase(f); }},
-    };
-    for (const auto& f : formats) {
+    for (const FileFormat& f : kFileFormats) {
         SCOPED_TRACE(f.name);
         const std::string target = out + "." + f.name;
         {
@@ -194,6 +198,52 @@ TEST_F(CatalogExportTest, TheChosenCodePageDecodesNamesWithoutTheFlag) {
         EXPECT_EQ(got.begin()->first, c.name);
         EXPECT_EQ(got.begin()->second.at("name_hex"), "8fe0a8a2a5e22e747874");
     }
+}
+
+// The window shows a control character as its picture; an export keeps
+// the decoded text itself, with only a zero byte replaced, and escapes it
+// as its format asks.
+TEST_F(CatalogExportTest, TextsAreTheDecodedTextWithOnlyTheZeroByteReplaced) {
+    fs::remove_all(root + "/a");
+    using testkit::ZipMember;
+    const std::string utf8Rlo = "\xE2\x80\xAE";  // U+202E, shown as U+FFFD
+    Put("c/controls.zip",
+        testkit::ZipBuilder({ZipMember{.name = std::string("a\0b.txt", 7), .data = "1"},
+                             ZipMember{.name = "tab\tand\x1b[31m.txt", .data = "2"},
+                             ZipMember{.name = "r" + utf8Rlo + "txt.exe",
+                                       .data = "3",
+                                       .comment = "two\r\nlines",
+                                       .flags = 0x0800}})
+            .Build());
+    SearchDisks(p);
+    ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
+    const std::string nul =
+                          "a\xEF\xBF\xBD"
+                          "b.txt",
+                      tab = "tab\tand\x1b[31m.txt", rlo = "r" + utf8Rlo + "txt.exe";
+    for (const FileFormat& f : kFileFormats) {
+        SCOPED_TRACE(f.name);
+        const std::string target = out + "." + f.name;
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            run.Finish();
+        }
+        const Table got = f.read(target);
+        ASSERT_EQ(got.size(), 3u);
+        ASSERT_EQ(got.count(nul), 1u);
+        EXPECT_EQ(got.at(nul).at("name_hex"), "6100622e747874");
+        ASSERT_EQ(got.count(tab), 1u);
+        ASSERT_EQ(got.count(rlo), 1u);
+        EXPECT_EQ(got.at(rlo).at("comment"), "two\r\nlines");
+        // No control picture (U+2400-U+2421) anywhere in the file.
+        EXPECT_EQ(ReadFile(target).find("\xE2\x90"), std::string::npos);
+    }
+    const std::string csv = ReadFile(out + ".csv");
+    EXPECT_NE(csv.find(",\"two\r\nlines\","), std::string::npos) << csv;
+    const std::string jsonl = ReadFile(out + ".jsonl");
+    EXPECT_NE(jsonl.find("\"name\":\"tab\\tand\\u001b[31m.txt\""), std::string::npos) << jsonl;
+    EXPECT_NE(jsonl.find("\"comment\":\"two\\r\\nlines\""), std::string::npos) << jsonl;
 }
 
 TEST_F(CatalogExportTest, SeveralCatalogsGoIntoOneDatabaseAndAgainReplaceTheirRows) {

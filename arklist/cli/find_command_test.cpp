@@ -181,6 +181,19 @@ TEST_F(FindCliTest, CsvAndJsonLinesCarryEveryFieldOfTheExports) {
     }
 }
 
+// The database holds a name's control characters as they are; the lines
+// for a person show them as a search of the catalog does.
+TEST_F(FindCliTest, TsvLinesOfADatabaseShowControlsAsTheCatalogsDo) {
+    const std::string db = (dir_ / "cat.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
+    const CliRun fromDb = Cli("find tab --db " + db);
+    EXPECT_EQ(fromDb.status, 0) << fromDb.err;
+    EXPECT_EQ(Names(fromDb.out), std::vector<std::string>{kTab});
+    EXPECT_EQ(fromDb.out, Cli("find tab " + Catalog()).out);
+    const CliRun csv = Cli("find --format csv tab --db " + db);
+    EXPECT_NE(csv.out.find("\r\ntab\there.txt,"), std::string::npos) << csv.out;
+}
+
 // Three members of one catalog into an export database.
 void ExportThreeMembers(MemberSink& sink) {
     sink.BeginCatalog("/c/one.ARK");
