@@ -285,16 +285,36 @@ TEST_F(CatalogExportTest, PostgresHoldsWhatTheCsvHolds) {
     EXPECT_EQ(FromDatabase(server.Url()), fromCsv);
 }
 
-TEST_F(CatalogExportTest, AFailedExportLeavesNoHalfWrittenFile) {
-    const std::string target = out + ".csv";
-    {
-        CatalogExport run({.format = ExportFormat::Csv, .target = target});
-        run.Add(catalog, platform::CodePage());
-        EXPECT_THROW(run.Add(world.path() + "/missing.ARK", platform::CodePage()),
-                     platform::RuntimeError);
-        // Destroyed without Finish, as a caller that gives up does.
+// A file export is written beside its target and renamed over it when
+// whole: a failed one leaves the previous export as it was.
+TEST_F(CatalogExportTest, AFailedExportKeepsThePreviousFileWhole) {
+    const std::string dir = world.path() + "/exports";
+    fs::create_directories(dir);
+    for (const FileFormat& f : kFileFormats) {
+        if (IsDatabaseFormat(f.format)) continue;
+        SCOPED_TRACE(f.name);
+        const std::string target = dir + "/out." + f.name;
+        WriteFile(target, "the previous export\n");
+        fs::permissions(target, fs::perms(0640));
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            EXPECT_THROW(run.Add(world.path() + "/missing.ARK", platform::CodePage()),
+                         platform::RuntimeError);
+            // Destroyed without Finish, as a caller that gives up does.
+        }
+        EXPECT_EQ(ReadFile(target), "the previous export\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            run.Finish();
+        }
+        EXPECT_EQ(f.read(target).size(), 9u);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        fs::remove(target);
     }
-    EXPECT_FALSE(fs::exists(target));
     EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = world.path() + "/no/x.csv"}),
                  ExportError);
 }

@@ -9,9 +9,9 @@
 // make one output; a database replaces the rows of a catalog exported
 // again. Names without the UTF-8 flag are read in code page N (default:
 // the CODEPAGE setting, 437 without one). A connection text is only ever
-// shown with its password masked. Ctrl+C (SIGTERM, SIGHUP) ends the export
-// at once with 128 + the signal's number; a CSV or JSON Lines file it was
-// writing is deleted.
+// shown with its password masked. A CSV or JSON Lines file is written
+// beside OUT and renamed over it once whole. Ctrl+C (SIGTERM, SIGHUP) ends
+// the export at once with 128 + the signal's number, OUT left as it was.
 #pragma once
 
 #include <optional>

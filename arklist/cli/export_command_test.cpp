@@ -1,8 +1,6 @@
 // arklist-cli export run as a program on catalogs made by its own search.
 #include "arklist/cli/export_command.h"
 
-#include <sys/stat.h>
-
 #include "arklist/cli/cli_run_test_support.h"
 
 namespace {
@@ -112,20 +110,54 @@ TEST_F(ExportCliTest, ACatalogThatCannotBeReadIsReportedAndTheOthersExported) {
     EXPECT_NE(w.err.find("could not be created"), std::string::npos) << w.err;
 }
 
-// The export blocks opening a FIFO that nobody reads; Ctrl+C then ends it
-// and takes away what it would have written.
-TEST_F(ExportCliTest, CtrlCEndsTheExportAndLeavesNoPartialFile) {
-    const std::string fifo = world.path() + "/out.csv";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+// An export written over an earlier one: the folder `outDir` holds only
+// out.csv, made by an export of `first` alone.
+class ExportOverAnEarlierOneTest : public ExportCliTest {
+  protected:
+    void SetUp() override {
+        ExportCliTest::SetUp();
+        fs::create_directories(outDir);
+        ASSERT_EQ(Cli("export --format csv -o " + target + " " + first).status, 0);
+        previous = ReadFile(target);
+        for (int i = 0; i < 2000; ++i) many += " " + first;  // within one argument's 128 KiB
+    }
+    size_t FilesInOutDir() const {
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(outDir), fs::directory_iterator()));
+    }
+    const std::string outDir = world.path() + "/out", target = outDir + "/out.csv";
+    std::string previous, many;
+};
+
+// A process killed as it writes (here by the file size limit, as kill -9
+// would) leaves the earlier export whole; the next export clears away the
+// partial copy it left.
+TEST_F(ExportOverAnEarlierOneTest, AKilledExportLeavesTheEarlierFileWhole) {
+    const CliRun killed =
+        Cli("export --format csv -o " + target + many, "", "prlimit --fsize=4096 --core=0");
+    EXPECT_NE(killed.status, 0);
+    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FilesInOutDir(), 2u);  // and the partial copy of the dead process
+    const CliRun again = Cli("export --format csv -o " + target + " " + first + " " + second);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Lines(ReadFile(target)).size(), 11u);
+    EXPECT_EQ(FilesInOutDir(), 1u);
+}
+
+// Ctrl+C while the export writes its partial copy: the copy goes, the
+// earlier export stays.
+TEST_F(ExportOverAnEarlierOneTest, CtrlCEndsTheExportAndLeavesTheEarlierFileWhole) {
     const std::string status = world.path() + "/status";
     const std::string script = "(" + std::string(ARKLIST_BIN_DIR) +
-                               "/arklist-cli export --format csv -o " + fifo + " " + first +
-                               " & pid=$!; (sleep 0.5; kill -INT $pid; sleep 10; kill -KILL $pid)"
-                               " >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
-                               status + "; kill $guard)";
+                               "/arklist-cli export --format csv -o " + target + many +
+                               " & pid=$!; until compgen -G \"" + outDir +
+                               "/.arklist-copy-*\" >/dev/null || ! kill -0 $pid; do :; done;"
+                               " kill -INT $pid; wait $pid; echo $? >" +
+                               status + ") >/dev/null 2>&1";
     ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
     EXPECT_EQ(ReadFile(status), "130\n");
-    EXPECT_FALSE(fs::exists(fifo));
+    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FilesInOutDir(), 1u);
 }
 
 }  // namespace

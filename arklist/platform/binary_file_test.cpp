@@ -263,6 +263,42 @@ TEST_F(BinaryFileTest, AFailedCopyKeepsTheOldTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "absent", dir / "old.ark"); }), err::FILE_NOT_FOUND);
 }
 
+// The writer of a replacement that is dropped, or ended by a signal, leaves
+// the old target and no partial copy; a failed commit keeps the old target.
+TEST_F(BinaryFileTest, AReplacementReplacesItsTargetOnlyWhenCommitted) {
+    WriteFile(dir / "old.ark", "old catalog");
+    const auto write = [](const FileReplacement& r, const std::string& text) {
+        ASSERT_EQ(::write(r.Descriptor(), text.data(), text.size()), ssize_t(text.size()));
+    };
+    {
+        FileReplacement dropped(dir / "old.ark");
+        write(dropped, "new");
+        EXPECT_EQ(Names().size(), 3u);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    {
+        FileReplacement ended(dir / "old.ark");
+        write(ended, "new");
+        RemoveFilesNamedForSignals();
+        EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    }
+    {
+        FileReplacement failing(dir / "old.ark");
+        write(failing, "new");
+        FailingCalls calls({Call::FSync, EIO});
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(ErrorOf([&] { failing.Commit(); }), err::DEVICE_IO);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    FileReplacement committed(dir / "old.ark");
+    write(committed, "new");
+    committed.Commit();
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+}
+
 TEST_F(BinaryFileTest, DeleteRemovesAFileAndRaisesForWhatItCannot) {
     DeleteFile(dir / "ten.bin");
     EXPECT_FALSE(Exists(dir / "ten.bin"));
