@@ -36,8 +36,10 @@ CatalogExport::CatalogExport(const ExportDestination& destination) : destination
                 if (!file_->is_open()) throw ExportError(ExportError::Kind::Output, cannot);
                 out = file_.get();
             }
-            sink_ = destination.format == ExportFormat::Csv ? MakeCsvSink(*out)
-                                                            : MakeJsonLinesSink(*out);
+            sink_ = destination.format == ExportFormat::Csv
+                        ? MakeCsvSink(*out, destination.spreadsheetSafe ? CsvCells::SpreadsheetSafe
+                                                                        : CsvCells::Exact)
+                        : MakeJsonLinesSink(*out);
             break;
         }
         case ExportFormat::Sqlite:

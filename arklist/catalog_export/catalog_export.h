@@ -35,6 +35,9 @@ struct ExportDestination {
     // export that fails or is ended. SQLite: the database file (created when missing). PostgreSQL:
     // the connection URL or key=value list.
     std::string target;
+    // CSV only: texts that a spreadsheet would run as formulas start with a
+    // ' (CsvCells::SpreadsheetSafe). Off, the data stay exact.
+    bool spreadsheetSafe = false;
 };
 
 class CatalogExport {

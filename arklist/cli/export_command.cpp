@@ -84,6 +84,9 @@ void ExportCommand::Define(CLI::App& command) {
         ->type_name("URL")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddCodePageOption(command, codePage_);
+    command.add_flag("--spreadsheet-safe", spreadsheetSafe_,
+                     "csv: puts a ' before a text that starts with =, +, -, @, a tab or a CR, so "
+                     "that a spreadsheet shows it instead of running it as a formula");
     command.add_option("FILE", files_, "the catalog files, one or more")
         ->required()
         ->type_name("")
@@ -95,6 +98,9 @@ int ExportCommand::Run(Cli& cli) {
     std::string error;
     ExportDestination destination{.format = format, .target = {}};
     if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
+    if (spreadsheetSafe_ && format != ExportFormat::Csv)
+        return Usage("--spreadsheet-safe needs --format csv");
+    destination.spreadsheetSafe = spreadsheetSafe_;
     ApplyCodePage(cli.p, codePage_);
     const platform::CodePage page = cli.p.settings.CodePage;
 

@@ -2,6 +2,7 @@
 #include "arklist/cli/export_command.h"
 
 #include "arklist/cli/cli_run_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ TEST_F(ExportCliTest, SeveralCatalogsGoIntoOneSqliteDatabase) {
         0);
 }
 
+TEST_F(ExportCliTest, SpreadsheetSafeCsvStartsFormulasWithAQuote) {
+    fs::create_directories(root + "/c");
+    WriteFile(root + "/c/f.zip",
+              testkit::ZipBuilder({{.name = "=HYPERLINK(\"http://x\")", .data = "1"},
+                                   {.name = "@cmd.txt", .data = "2"},
+                                   {.name = "plain-name.txt", .data = "3"}})
+                  .Build());
+    const std::string catalog = world.path() + "/f.ARK";
+    ASSERT_EQ(Cli("search --start " + root + "/c -o " + catalog).status, 0);
+    const CliRun exact = Cli("export --format csv " + catalog);
+    const CliRun safe = Cli("export --format csv --spreadsheet-safe " + catalog);
+    EXPECT_EQ(safe.status, 0) << safe.err;
+    const std::vector<std::string> exactLines = Lines(exact.out), safeLines = Lines(safe.out);
+    ASSERT_EQ(safeLines.size(), 4u);
+    EXPECT_EQ(exactLines[1].rfind("\"=HYPERLINK(\"\"http://x\"\")\",", 0), 0u) << exact.out;
+    EXPECT_EQ(safeLines[1].rfind("\"'=HYPERLINK(\"\"http://x\"\")\",", 0), 0u) << safe.out;
+    EXPECT_EQ(exactLines[2].rfind("@cmd.txt,", 0), 0u);
+    EXPECT_EQ(safeLines[2].rfind("'@cmd.txt,", 0), 0u);
+    EXPECT_EQ(safeLines[3], exactLines[3]);
+}
+
 TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
     const struct {
         std::string args;
@@ -75,6 +97,8 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
         {"export --format postgres " + first, "--format postgres needs --db URL"},
         {"export --format postgres -o x " + first, "--format postgres writes to --db URL"},
         {"export --format csv --codepage 12 " + first, "--codepage: takes 437, 850"},
+        {"export --format jsonl --spreadsheet-safe " + first,
+         "--spreadsheet-safe needs --format csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
