@@ -130,7 +130,7 @@ int ExportCommand::Run(Cli& cli) {
         run.Finish();
     } catch (const ExportError& e) {
         // The library's messages name a database only with its password
-        // masked (MaskPassword).
+        // redacted (ConnectionText).
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());
         return EXIT_REPORTED;
     }

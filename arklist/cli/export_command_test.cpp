@@ -3,6 +3,7 @@
 
 #include "arklist/cli/cli_run_test_support.h"
 #include "arklist/engine/zip_builder_testing.h"
+#include "arklist/export/connection_test_cases.h"
 
 namespace {
 
@@ -109,16 +110,27 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
     }
 }
 
+// The text quoted for the shell.
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 TEST_F(ExportCliTest, ADatabasePasswordIsNeverShown) {
-    // Nothing listens on port 1: the connection fails and says where to.
-    for (const std::string url : {"postgresql://alice:s3cr3t@127.0.0.1:1/cat",
-                                  "'host=127.0.0.1 port=1 user=alice password=s3cr3t'"}) {
-        SCOPED_TRACE(url);
-        const CliRun r = Cli("export --format postgres --db " + url + " " + first);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("****"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+    for (const auto& c : export_test::SecretConnections()) {
+        SCOPED_TRACE(c.what);
+        std::vector<CliRun> runs = {
+            Cli("export --format postgres --db " + Quoted(c.text) + " " + first)};
+        if (c.text.starts_with("postgres")) runs.push_back(Cli("find x --db " + Quoted(c.text)));
+        for (const CliRun& r : runs) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+            for (const std::string& secret : c.secrets) {
+                EXPECT_EQ(r.err.find(secret), std::string::npos) << secret << " in " << r.err;
+                EXPECT_EQ(r.out.find(secret), std::string::npos) << secret << " in " << r.out;
+            }
+        }
     }
 }
 

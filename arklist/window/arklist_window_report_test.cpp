@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "arklist/export/connection_test_cases.h"
 #include "arklist/export/database_search.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/export_dialog.h"
@@ -123,12 +124,16 @@ TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
         << boxes_.asked[0].text;
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
     // A database that cannot be reached: its password stays hidden.
-    boxes_.asked.clear();
-    exports_.answer =
-        ExportDestination{ExportFormat::Postgres, "postgresql://u:hush@127.0.0.1:1/d"};
-    again.mnuFileExport->trigger();
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text.find("hush"), std::string::npos) << boxes_.asked[0].text;
+    for (const auto& c : export_test::SecretConnections()) {
+        SCOPED_TRACE(c.what);
+        boxes_.asked.clear();
+        exports_.answer = ExportDestination{ExportFormat::Postgres, c.text};
+        again.mnuFileExport->trigger();
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_NE(boxes_.asked[0].text.find("cannot be reached"), std::string::npos);
+        for (const std::string& secret : c.secrets)
+            EXPECT_EQ(boxes_.asked[0].text.find(secret), std::string::npos) << boxes_.asked[0].text;
+    }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait pointer is gone
 }
 
