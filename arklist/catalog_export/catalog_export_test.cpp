@@ -2,6 +2,8 @@
 // exported in each format and read back field by field.
 #include "arklist/catalog_export/catalog_export.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -317,6 +319,11 @@ TEST_F(CatalogExportTest, AFailedExportKeepsThePreviousFileWhole) {
     }
     EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = world.path() + "/no/x.csv"}),
                  ExportError);
+    // Nor is a FIFO replaced by a file.
+    const std::string fifo = dir + "/fifo.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = fifo}), ExportError);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(ExportFormatNames, AreTheCommandLinesWords) {

@@ -249,6 +249,9 @@ FileReplacement::FileReplacement(const std::string& target) {
     target_ = ResolvedTarget(target);
     struct stat to {};
     const bool replacing = Sys().Stat(target_.c_str(), &to) == 0;
+    // A FIFO, a device or a folder is no file of the user's to put another in
+    // place of (as OpenChecked: "Path/File access error").
+    if (replacing && !S_ISREG(to.st_mode)) RaiseErrno(EISDIR, target_);
     // A copy that a killed writer left in this directory is removed now,
     // when its writer is provably gone.
     RemoveStalePartialCopies(DirectoryOf(target_));

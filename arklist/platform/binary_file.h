@@ -78,7 +78,8 @@ size_t OpenFileCount();
 class FileReplacement {
   public:
     // Creates the empty partial copy; raises the RuntimeError of the target
-    // (64 for a bad name, 76 a missing directory, 70 no permission).
+    // (64 for a bad name, 76 a missing directory, 70 no permission, 75 a
+    // target that is there but no regular file: a FIFO, a device, a folder).
     explicit FileReplacement(const std::string& target);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;

@@ -299,6 +299,22 @@ TEST_F(BinaryFileTest, AReplacementReplacesItsTargetOnlyWhenCommitted) {
     EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
 }
 
+// A FIFO or a device is no file of the user's to replace: renaming over
+// /dev/null would put a regular file in its place.
+TEST_F(BinaryFileTest, OnlyARegularFileIsReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ::mkdir((dir / "sub").c_str(), 0700);
+    for (const char* name : {"fifo", "sub"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / name); }), err::PATH_FILE_ACCESS);
+        EXPECT_EQ(ErrorOf([&] { FileReplacement r(dir / name); }), err::PATH_FILE_ACCESS);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "fifo", "sub"}));
+}
+
 TEST_F(BinaryFileTest, DeleteRemovesAFileAndRaisesForWhatItCannot) {
     DeleteFile(dir / "ten.bin");
     EXPECT_FALSE(Exists(dir / "ten.bin"));
