@@ -120,12 +120,13 @@ std::string Quoted(const std::string& text) {
 TEST_F(ExportCliTest, ADatabasePasswordIsNeverShown) {
     for (const auto& c : export_test::SecretConnections()) {
         SCOPED_TRACE(c.what);
-        std::vector<CliRun> runs = {
-            Cli("export --format postgres --db " + Quoted(c.text) + " " + first)};
-        if (c.text.starts_with("postgres")) runs.push_back(Cli("find x --db " + Quoted(c.text)));
+        // find --db takes a text that is no postgresql:// URL for an SQLite
+        // file, which cannot be opened.
+        const CliRun runs[] = {Cli("export --format postgres --db " + Quoted(c.text) + " " + first),
+                               Cli("find x --db " + Quoted(c.text))};
         for (const CliRun& r : runs) {
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("cannot be "), std::string::npos) << r.err;
             for (const std::string& secret : c.secrets) {
                 EXPECT_EQ(r.err.find(secret), std::string::npos) << secret << " in " << r.err;
                 EXPECT_EQ(r.out.find(secret), std::string::npos) << secret << " in " << r.out;

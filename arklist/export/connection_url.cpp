@@ -192,16 +192,15 @@ void AddValuesOf(std::string_view text, std::string_view key, bool url,
             const size_t end = text.find('&', i);
             value =
                 text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
-        } else if (i < text.size() && text[i] == '\'') {
-            for (++i; i < text.size() && text[i] != '\''; ++i) {
-                if (text[i] == '\\' && i + 1 < text.size()) ++i;
-                value += text[i];
-            }
         } else {
-            for (; i < text.size() && text[i] != ' '; ++i) {
+            // As libpq reads it, and as written, backslashes and all.
+            const bool quoted = i < text.size() && text[i] == '\'';
+            const size_t start = quoted ? ++i : i;
+            for (; i < text.size() && text[i] != (quoted ? '\'' : ' '); ++i) {
                 if (text[i] == '\\' && i + 1 < text.size()) ++i;
                 value += text[i];
             }
+            out.emplace_back(text.substr(start, i - start));
         }
         out.push_back(value);
     }
