@@ -176,6 +176,7 @@ int FindCommand::Run(Cli& cli) {
         MemberTableReading how;
         how.page = p.settings.CodePage;
         how.keepStoredNames = format_ != "tsv";
+        how.exactTexts = format_ != "tsv";
         how.threads = FilterWorker::DefaultThreads();
         const platform::ErrorPath errors = ProgramErrorPath(p);
         // One catalog's matches, in its order.
