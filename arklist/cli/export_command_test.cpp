@@ -182,15 +182,20 @@ TEST_F(ExportOverAnEarlierOneTest, AKilledExportLeavesTheEarlierFileWhole) {
 }
 
 // Ctrl+C while the export writes its partial copy: the copy goes, the
-// earlier export stays.
+// earlier export stays. The export is held in the middle by its messages
+// about missing catalogs, which fill a pipe that nobody reads.
 TEST_F(ExportOverAnEarlierOneTest, CtrlCEndsTheExportAndLeavesTheEarlierFileWhole) {
-    const std::string status = world.path() + "/status";
-    const std::string script = "(" + std::string(ARKLIST_BIN_DIR) +
-                               "/arklist-cli export --format csv -o " + target + many +
-                               " & pid=$!; until compgen -G \"" + outDir +
-                               "/.arklist-copy-*\" >/dev/null || ! kill -0 $pid; do :; done;"
-                               " kill -INT $pid; wait $pid; echo $? >" +
-                               status + ") >/dev/null 2>&1";
+    std::string missing;
+    for (int i = 0; i < 1000; ++i) missing += " " + world.path() + "/none.ARK";
+    const std::string pipe = world.path() + "/stderr.fifo", status = world.path() + "/status";
+    const std::string script =
+        "(mkfifo " + pipe + "; exec 3<>" + pipe + "; " + std::string(ARKLIST_BIN_DIR) +
+        "/arklist-cli export --format csv -o " + target + " " + first + missing + " 2>" + pipe +
+        " & pid=$!; n=0; until compgen -G \"" + outDir +
+        "/.arklist-copy-*\" >/dev/null || [ $((n += 1)) -gt 500 ];"
+        " do sleep 0.01; done;"
+        " kill -INT $pid; wait $pid; echo $? >" +
+        status + ") >/dev/null 2>&1";
     ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
     EXPECT_EQ(ReadFile(status), "130\n");
     EXPECT_EQ(ReadFile(target), previous);
