@@ -72,7 +72,7 @@ _arklist_cli() {
             ;;
         export)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--format -o --db --codepage --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--format -o --db --codepage --spreadsheet-safe --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

@@ -1,6 +1,5 @@
 #include "arklist/catalog_export/catalog_export.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "arklist/catalog_export/catalog_rows.h"
@@ -9,6 +8,7 @@
 #include "arklist/export/jsonl_writer.h"
 #include "arklist/export/pg_export.h"
 #include "arklist/export/sqlite_export.h"
+#include "arklist/platform/runtime_error.h"
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
     if (name == "csv") return ExportFormat::Csv;
@@ -24,16 +24,22 @@ CatalogExport::CatalogExport(const ExportDestination& destination) : destination
         case ExportFormat::JsonLines: {
             std::ostream* out = &std::cout;
             if (!destination.target.empty()) {
-                file_ = std::make_unique<std::ofstream>(
-                    destination.target, std::ios::binary | std::ios::out | std::ios::trunc);
-                if (!file_->is_open())
-                    throw ExportError(
-                        ExportError::Kind::Output,
-                        "The export file could not be created: " + destination.target);
+                const std::string cannot =
+                    "The export file could not be created: " + destination.target;
+                try {
+                    replacement_ = std::make_unique<platform::FileReplacement>(destination.target);
+                } catch (const platform::RuntimeError&) {
+                    throw ExportError(ExportError::Kind::Output, cannot);
+                }
+                file_ = std::make_unique<std::ofstream>(replacement_->PartialPath(),
+                                                        std::ios::binary | std::ios::out);
+                if (!file_->is_open()) throw ExportError(ExportError::Kind::Output, cannot);
                 out = file_.get();
             }
-            sink_ = destination.format == ExportFormat::Csv ? MakeCsvSink(*out)
-                                                            : MakeJsonLinesSink(*out);
+            sink_ = destination.format == ExportFormat::Csv
+                        ? MakeCsvSink(*out, destination.spreadsheetSafe ? CsvCells::SpreadsheetSafe
+                                                                        : CsvCells::Exact)
+                        : MakeJsonLinesSink(*out);
             break;
         }
         case ExportFormat::Sqlite:
@@ -45,11 +51,12 @@ CatalogExport::CatalogExport(const ExportDestination& destination) : destination
     }
 }
 
+// The sink writes into the file, the file into the partial copy: they go
+// in that order, the partial copy (when not committed) last.
 CatalogExport::~CatalogExport() {
-    if (finished_ || !file_) return;
     sink_.reset();
     file_.reset();
-    std::remove(destination_.target.c_str());
+    replacement_.reset();
 }
 
 CatalogMembersResult CatalogExport::Add(const std::string& catalogPath, platform::CodePage page,
@@ -60,10 +67,13 @@ CatalogMembersResult CatalogExport::Add(const std::string& catalogPath, platform
 void CatalogExport::Finish() {
     sink_->Finish();
     if (file_) {
+        const std::string cannot = "The export file could not be written: " + destination_.target;
         file_->close();
-        if (file_->fail())
-            throw ExportError(ExportError::Kind::Output,
-                              "The export file could not be written: " + destination_.target);
+        if (file_->fail()) throw ExportError(ExportError::Kind::Output, cannot);
+        try {
+            replacement_->Commit();
+        } catch (const platform::RuntimeError&) {
+            throw ExportError(ExportError::Kind::Output, cannot);
+        }
     }
-    finished_ = true;
 }

@@ -13,6 +13,7 @@
 
 #include "arklist/engine/catalog_members.h"
 #include "arklist/export/member_sink.h"
+#include "arklist/platform/binary_file.h"
 #include "arklist/platform/code_page.h"
 
 enum class ExportFormat { Csv, JsonLines, Sqlite, Postgres };
@@ -28,18 +29,24 @@ inline bool IsDatabaseFormat(ExportFormat format) {
 
 struct ExportDestination {
     ExportFormat format = ExportFormat::Csv;
-    // CSV, JSON Lines: the file to write (replaced), or empty for standard
-    // output. SQLite: the database file (created when missing). PostgreSQL:
+    // CSV, JSON Lines: the file to write, or empty for standard output. The
+    // file is written beside the target and renamed over it once whole
+    // (platform::FileReplacement), so that the previous file survives an
+    // export that fails or is ended. SQLite: the database file (created when missing). PostgreSQL:
     // the connection URL or key=value list.
     std::string target;
+    // CSV only: texts that a spreadsheet would run as formulas start with a
+    // ' (CsvCells::SpreadsheetSafe). Off, the data stay exact.
+    bool spreadsheetSafe = false;
 };
 
 class CatalogExport {
   public:
     // Opens the destination; raises ExportError when it cannot be opened.
     explicit CatalogExport(const ExportDestination& destination);
-    // A stream file that was not finished is removed: half an export is no
-    // export. A database keeps the catalogs that were committed.
+    // A stream file that was not finished is dropped and its target left as
+    // it was: half an export is no export. A database keeps the catalogs
+    // that were committed.
     ~CatalogExport();
     CatalogExport(const CatalogExport&) = delete;
     CatalogExport& operator=(const CatalogExport&) = delete;
@@ -52,7 +59,7 @@ class CatalogExport {
 
   private:
     ExportDestination destination_;
+    std::unique_ptr<platform::FileReplacement> replacement_;
     std::unique_ptr<std::ofstream> file_;
     std::unique_ptr<MemberSink> sink_;
-    bool finished_ = false;
 };

@@ -2,6 +2,8 @@
 // exported in each format and read back field by field.
 #include "arklist/catalog_export/catalog_export.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "arklist/catalog_export/catalog_rows.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/export/csv_writer.h"
 #include "arklist/export/database_search.h"
 #include "arklist/export/export_error.h"
@@ -74,6 +77,19 @@ Table FromDatabase(const std::string& target) {
     return FromCsv(csv);
 }
 
+// The formats an export writes to a file, each with its reader.
+struct FileFormat {
+    ExportFormat format;
+    const char* name;
+    Table (*read)(const std::string& file);
+};
+const FileFormat kFileFormats[] = {
+    {ExportFormat::Csv, "csv", [](const std::string& f) { return FromCsv(ReadFile(f)); }},
+    {ExportFormat::JsonLines, "jsonl",
+     [](const std::string& f) { return FromJsonLines(ReadFile(f)); }},
+    {ExportFormat::Sqlite, "sqlite", [](const std::string& f) { return FromDatabase(f); }},
+};
+
 class CatalogExportTest : public SearchWorldTest {
   protected:
     void SetUp() override {
@@ -135,17 +151,7 @@ TEST_F(CatalogExportTest, EveryFormatCarriesEveryFieldOfTheCatalog) {
           {"dos_date", "10273"},
           {"dos_time", "0"}}},
     };
-    const struct {
-        ExportFormat format;
-        const char* name;
-        std::function<Table(const std::string&)> read;
-    } formats[] = {
-        {ExportFormat::Csv, "csv", [](const std::string& f) { return FromCsv(ReadFile(f)); }},
-        {ExportFormat::JsonLines, "jsonl",
-         [](const std::string& f) { return FromJsonLines(ReadFile(f)); }},
-        {ExportFormat::Sqlite, "sqlite", [](const std::string& f) { return FromDatabase(f); }},
-    };
-    for (const auto& f : formats) {
+    for (const FileFormat& f : kFileFormats) {
         SCOPED_TRACE(f.name);
         const std::string target = out + "." + f.name;
         {
@@ -196,6 +202,52 @@ TEST_F(CatalogExportTest, TheChosenCodePageDecodesNamesWithoutTheFlag) {
     }
 }
 
+// The window shows a control character as its picture; an export keeps
+// the decoded text itself, with only a zero byte replaced, and escapes it
+// as its format asks.
+TEST_F(CatalogExportTest, TextsAreTheDecodedTextWithOnlyTheZeroByteReplaced) {
+    fs::remove_all(root + "/a");
+    using testkit::ZipMember;
+    const std::string utf8Rlo = "\xE2\x80\xAE";  // U+202E, shown as U+FFFD
+    Put("c/controls.zip",
+        testkit::ZipBuilder({ZipMember{.name = std::string("a\0b.txt", 7), .data = "1"},
+                             ZipMember{.name = "tab\tand\x1b[31m.txt", .data = "2"},
+                             ZipMember{.name = "r" + utf8Rlo + "txt.exe",
+                                       .data = "3",
+                                       .comment = "two\r\nlines",
+                                       .flags = 0x0800}})
+            .Build());
+    SearchDisks(p);
+    ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
+    const std::string nul =
+                          "a\xEF\xBF\xBD"
+                          "b.txt",
+                      tab = "tab\tand\x1b[31m.txt", rlo = "r" + utf8Rlo + "txt.exe";
+    for (const FileFormat& f : kFileFormats) {
+        SCOPED_TRACE(f.name);
+        const std::string target = out + "." + f.name;
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            run.Finish();
+        }
+        const Table got = f.read(target);
+        ASSERT_EQ(got.size(), 3u);
+        ASSERT_EQ(got.count(nul), 1u);
+        EXPECT_EQ(got.at(nul).at("name_hex"), "6100622e747874");
+        ASSERT_EQ(got.count(tab), 1u);
+        ASSERT_EQ(got.count(rlo), 1u);
+        EXPECT_EQ(got.at(rlo).at("comment"), "two\r\nlines");
+        // No control picture (U+2400-U+2421) anywhere in the file.
+        EXPECT_EQ(ReadFile(target).find("\xE2\x90"), std::string::npos);
+    }
+    const std::string csv = ReadFile(out + ".csv");
+    EXPECT_NE(csv.find(",\"two\r\nlines\","), std::string::npos) << csv;
+    const std::string jsonl = ReadFile(out + ".jsonl");
+    EXPECT_NE(jsonl.find("\"name\":\"tab\\tand\\u001b[31m.txt\""), std::string::npos) << jsonl;
+    EXPECT_NE(jsonl.find("\"comment\":\"two\\r\\nlines\""), std::string::npos) << jsonl;
+}
+
 TEST_F(CatalogExportTest, SeveralCatalogsGoIntoOneDatabaseAndAgainReplaceTheirRows) {
     const std::string second = world.path() + "/second.ARK";
     fs::copy_file(catalog, second);
@@ -235,18 +287,43 @@ TEST_F(CatalogExportTest, PostgresHoldsWhatTheCsvHolds) {
     EXPECT_EQ(FromDatabase(server.Url()), fromCsv);
 }
 
-TEST_F(CatalogExportTest, AFailedExportLeavesNoHalfWrittenFile) {
-    const std::string target = out + ".csv";
-    {
-        CatalogExport run({.format = ExportFormat::Csv, .target = target});
-        run.Add(catalog, platform::CodePage());
-        EXPECT_THROW(run.Add(world.path() + "/missing.ARK", platform::CodePage()),
-                     platform::RuntimeError);
-        // Destroyed without Finish, as a caller that gives up does.
+// A file export is written beside its target and renamed over it when
+// whole: a failed one leaves the previous export as it was.
+TEST_F(CatalogExportTest, AFailedExportKeepsThePreviousFileWhole) {
+    const std::string dir = world.path() + "/exports";
+    fs::create_directories(dir);
+    for (const FileFormat& f : kFileFormats) {
+        if (IsDatabaseFormat(f.format)) continue;
+        SCOPED_TRACE(f.name);
+        const std::string target = dir + "/out." + f.name;
+        WriteFile(target, "the previous export\n");
+        fs::permissions(target, fs::perms(0640));
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            EXPECT_THROW(run.Add(world.path() + "/missing.ARK", platform::CodePage()),
+                         platform::RuntimeError);
+            // Destroyed without Finish, as a caller that gives up does.
+        }
+        EXPECT_EQ(ReadFile(target), "the previous export\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        {
+            CatalogExport run({.format = f.format, .target = target});
+            run.Add(catalog, platform::CodePage());
+            run.Finish();
+        }
+        EXPECT_EQ(f.read(target).size(), 9u);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        fs::remove(target);
     }
-    EXPECT_FALSE(fs::exists(target));
     EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = world.path() + "/no/x.csv"}),
                  ExportError);
+    // Nor is a FIFO replaced by a file.
+    const std::string fifo = dir + "/fifo.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(CatalogExport({.format = ExportFormat::Csv, .target = fifo}), ExportError);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(ExportFormatNames, AreTheCommandLinesWords) {

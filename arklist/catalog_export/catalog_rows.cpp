@@ -1,20 +1,20 @@
 #include "arklist/catalog_export/catalog_rows.h"
 
-#include "arklist/engine/display_text.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/member_text.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/platform/text_decode.h"
 
 MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalogPath,
                            platform::CodePage page) {
     const CentralHeader& h = member.header;
     MemberRow row;
-    row.name = ShownMemberName(h, member.storedName, member.extraFields, page);
+    row.name = DecodedMemberName(h, member.storedName, member.extraFields, page);
     row.nameBytes.assign(member.storedName);
     std::string archiveBytes;
     archiveBytes.reserve(member.archiveDir.size() + member.archiveName.size());
     archiveBytes.append(member.archiveDir).append(member.archiveName);
-    row.archivePath = DisplayPath(archiveBytes);
+    row.archivePath = platform::DecodePath(archiveBytes);
     if (row.archivePath != archiveBytes) row.archivePathBytes = std::move(archiveBytes);
     row.size = member.extraFields.sizes.uncompressed;
     row.compressedSize = member.extraFields.sizes.compressed;
@@ -24,7 +24,7 @@ MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalog
     row.dosDate = h.modDate;
     row.dosTime = h.modTime;
     row.flags = h.flags;
-    row.comment = ShownMemberComment(h, member.comment, member.extraFields, page);
+    row.comment = DecodedMemberComment(h, member.comment, member.extraFields, page);
     row.catalogPath.assign(catalogPath);
     return row;
 }

@@ -13,10 +13,10 @@
 #include "arklist/platform/code_page.h"
 
 // The row of `member` of the catalog file `catalogPath`: the name and the
-// comment as the window shows them under `page` (the Info-ZIP Unicode
-// fields where they belong to the stored texts), the stored name's bytes,
-// the archive's path, the sizes as the format means them (ZIP64 included)
-// and the header's fields. A catalog keeps no archive comment, so
+// comment decoded as the window decodes them under `page` (the Info-ZIP
+// Unicode fields where they belong to the stored texts) but without its
+// control pictures, the stored name's bytes, the archive's path decoded, the sizes as the format
+// means them (ZIP64 included) and the header's fields. A catalog keeps no archive comment, so
 // archiveComment stays empty.
 MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalogPath,
                            platform::CodePage page);

@@ -117,8 +117,9 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
     EXPECT_EQ(cli::CommandOptionNames("search"),
               (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
                                         "--codepage", "--readahead", "-o", "--report"}));
-    EXPECT_EQ(cli::CommandOptionNames("export"),
-              (std::vector<std::string>{"--format", "-o", "--db", "--codepage"}));
+    EXPECT_EQ(
+        cli::CommandOptionNames("export"),
+        (std::vector<std::string>{"--format", "-o", "--db", "--codepage", "--spreadsheet-safe"}));
 }
 
 TEST_F(CommandLineTest, VersionIsTheProgramsVersion) {

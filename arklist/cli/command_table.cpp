@@ -27,7 +27,9 @@ const CommandSpec kCommands[] = {
      "(FILE.ARK... | --start DIR | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",
      &MakeCommand<FindCommand>},
-    {"export", "--format csv|jsonl|sqlite|postgres [-o OUT] [--db URL] [--codepage N] FILE.ARK...",
+    {"export",
+     "--format csv|jsonl|sqlite|postgres [-o OUT] [--db URL] [--codepage N] [--spreadsheet-safe] "
+     "FILE.ARK...",
      "writes every member of catalog files as CSV, JSON Lines, SQLite or PostgreSQL",
      &MakeCommand<ExportCommand>},
 };

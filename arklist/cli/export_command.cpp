@@ -45,30 +45,23 @@ bool DestinationOf(ExportFormat format, const std::string& output, const std::st
     return error.empty();
 }
 
-// Ctrl+C, SIGTERM or SIGHUP during an export ends it at once: a CSV or JSON
-// Lines file half written is deleted, a database keeps only the catalogs
-// it committed (the one being written is rolled back by the server, or by
-// SQLite's journal at the next open).
+// Ctrl+C, SIGTERM or SIGHUP during an export ends it at once: the partial
+// copy of a CSV or JSON Lines file is deleted and the file left as it was
+// (platform::FileReplacement names it for the signal), a database keeps
+// only the catalogs it committed (the one being written is rolled back by
+// the server, or by SQLite's journal at the next open).
 extern "C" void EndExport(int signal) {
     platform::RemoveFilesNamedForSignals();
     ::_exit(128 + signal);
 }
 
-// The termination handler and the slot naming the output for as long as
-// the export runs.
+// The termination handler for as long as the export runs.
 class ExportInterrupt {
   public:
-    explicit ExportInterrupt(const ExportDestination& d) {
-        if (!IsDatabaseFormat(d.format)) partial_.Name(d.target);
-        platform::SetTerminationHandler(EndExport);
-    }
+    ExportInterrupt() { platform::SetTerminationHandler(EndExport); }
     ~ExportInterrupt() { platform::ResetTerminationHandlers(); }
     ExportInterrupt(const ExportInterrupt&) = delete;
     ExportInterrupt& operator=(const ExportInterrupt&) = delete;
-    void Finished() { partial_.Clear(); }
-
-  private:
-    platform::RemovedOnSignal partial_;
 };
 
 }  // namespace
@@ -91,6 +84,9 @@ void ExportCommand::Define(CLI::App& command) {
         ->type_name("URL")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddCodePageOption(command, codePage_);
+    command.add_flag("--spreadsheet-safe", spreadsheetSafe_,
+                     "csv: puts a ' before a text that starts with =, +, -, @, a tab or a CR, so "
+                     "that a spreadsheet shows it instead of running it as a formula");
     command.add_option("FILE", files_, "the catalog files, one or more")
         ->required()
         ->type_name("")
@@ -103,11 +99,14 @@ int ExportCommand::Run(Cli& cli) {
     ExportDestination destination{.format = format, .target = {}};
     if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
     if (format != ExportFormat::Postgres && !UsableAsFile(destination.target)) return EXIT_REPORTED;
+    if (spreadsheetSafe_ && format != ExportFormat::Csv)
+        return Usage("--spreadsheet-safe needs --format csv");
+    destination.spreadsheetSafe = spreadsheetSafe_;
     ApplyCodePage(cli.p, codePage_);
     const platform::CodePage page = cli.p.settings.CodePage;
 
     int status = EXIT_READ;
-    ExportInterrupt interrupt(destination);
+    ExportInterrupt interrupt;
     try {
         CatalogExport run(destination);
         for (const std::string& file : files_) {
@@ -130,11 +129,10 @@ int ExportCommand::Run(Cli& cli) {
             }
         }
         run.Finish();
-        interrupt.Finished();
     } catch (const ExportError& e) {
         if (e.kind() == ExportError::Kind::Output && destination.target.empty()) EndIfReaderGone();
         // The library's messages name a database only with its password
-        // masked (MaskPassword).
+        // redacted (ConnectionText).
         std::fprintf(stderr, "arklist-cli: %s\n", e.what());
         return EXIT_REPORTED;
     }

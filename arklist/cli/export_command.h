@@ -1,5 +1,5 @@
 // arklist-cli export --format csv|jsonl|sqlite|postgres [-o OUT] [--db URL]
-//                    [--codepage N] FILE.ARK...
+//                    [--codepage N] [--spreadsheet-safe] FILE.ARK...
 //
 // Writes every member of each catalog file, in its file order, with every
 // field the catalog keeps (export formats: docs/export-formats.md; the
@@ -7,11 +7,13 @@
 // standard output without -o; SQLite goes to the database file OUT (or
 // --db FILE), PostgreSQL to the database --db URL names. Several catalogs
 // make one output; a database replaces the rows of a catalog exported
-// again. Names without the UTF-8 flag are read in code page N (default:
-// 437, whatever the window chose). A connection text is only ever
-// shown with its password masked. Ctrl+C (SIGTERM, SIGHUP) ends the export
-// at once with 128 + the signal's number; a CSV or JSON Lines file it was
-// writing is deleted.
+// again. --spreadsheet-safe (csv only) starts the texts a spreadsheet
+// would run as formulas with a '. Names without the UTF-8 flag are read in
+// code page N (default: 437, whatever the window chose). A connection text
+// is only ever shown with its password masked. A CSV or JSON Lines file is
+// written beside OUT and renamed over it once whole. Ctrl+C (SIGTERM,
+// SIGHUP) ends the export at once with 128 + the signal's number, OUT left
+// as it was.
 #pragma once
 
 #include <optional>
@@ -33,6 +35,7 @@ class ExportCommand final : public Command {
     std::string output_;
     std::string db_;
     std::optional<platform::CodePage> codePage_;
+    bool spreadsheetSafe_ = false;
     std::vector<std::string> files_;
 };
 

@@ -1,9 +1,9 @@
 // arklist-cli export run as a program on catalogs made by its own search.
 #include "arklist/cli/export_command.h"
 
-#include <sys/stat.h>
-
 #include "arklist/cli/cli_run_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/export/connection_test_cases.h"
 
 namespace {
 
@@ -63,6 +63,27 @@ TEST_F(ExportCliTest, SeveralCatalogsGoIntoOneSqliteDatabase) {
         0);
 }
 
+TEST_F(ExportCliTest, SpreadsheetSafeCsvStartsFormulasWithAQuote) {
+    fs::create_directories(root + "/c");
+    WriteFile(root + "/c/f.zip",
+              testkit::ZipBuilder({{.name = "=HYPERLINK(\"http://x\")", .data = "1"},
+                                   {.name = "@cmd.txt", .data = "2"},
+                                   {.name = "plain-name.txt", .data = "3"}})
+                  .Build());
+    const std::string catalog = world.path() + "/f.ARK";
+    ASSERT_EQ(Cli("search --start " + root + "/c -o " + catalog).status, 0);
+    const CliRun exact = Cli("export --format csv " + catalog);
+    const CliRun safe = Cli("export --format csv --spreadsheet-safe " + catalog);
+    EXPECT_EQ(safe.status, 0) << safe.err;
+    const std::vector<std::string> exactLines = Lines(exact.out), safeLines = Lines(safe.out);
+    ASSERT_EQ(safeLines.size(), 4u);
+    EXPECT_EQ(exactLines[1].rfind("\"=HYPERLINK(\"\"http://x\"\")\",", 0), 0u) << exact.out;
+    EXPECT_EQ(safeLines[1].rfind("\"'=HYPERLINK(\"\"http://x\"\")\",", 0), 0u) << safe.out;
+    EXPECT_EQ(exactLines[2].rfind("@cmd.txt,", 0), 0u);
+    EXPECT_EQ(safeLines[2].rfind("'@cmd.txt,", 0), 0u);
+    EXPECT_EQ(safeLines[3], exactLines[3]);
+}
+
 TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
     const struct {
         std::string args;
@@ -77,6 +98,8 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
         {"export --format postgres " + first, "--format postgres needs --db URL"},
         {"export --format postgres -o x " + first, "--format postgres writes to --db URL"},
         {"export --format csv --codepage 12 " + first, "--codepage: takes 437, 850"},
+        {"export --format jsonl --spreadsheet-safe " + first,
+         "--spreadsheet-safe needs --format csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -87,16 +110,28 @@ TEST_F(ExportCliTest, WrongCommandLinesAreUsageErrors) {
     }
 }
 
+// The text quoted for the shell.
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 TEST_F(ExportCliTest, ADatabasePasswordIsNeverShown) {
-    // Nothing listens on port 1: the connection fails and says where to.
-    for (const std::string url : {"postgresql://alice:s3cr3t@127.0.0.1:1/cat",
-                                  "'host=127.0.0.1 port=1 user=alice password=s3cr3t'"}) {
-        SCOPED_TRACE(url);
-        const CliRun r = Cli("export --format postgres --db " + url + " " + first);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("****"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+    for (const auto& c : export_test::SecretConnections()) {
+        SCOPED_TRACE(c.what);
+        // find --db takes a text that is no postgresql:// URL for an SQLite
+        // file, which cannot be opened.
+        const CliRun runs[] = {Cli("export --format postgres --db " + Quoted(c.text) + " " + first),
+                               Cli("find x --db " + Quoted(c.text))};
+        for (const CliRun& r : runs) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("cannot be "), std::string::npos) << r.err;
+            for (const std::string& secret : c.secrets) {
+                EXPECT_EQ(r.err.find(secret), std::string::npos) << secret << " in " << r.err;
+                EXPECT_EQ(r.out.find(secret), std::string::npos) << secret << " in " << r.out;
+            }
+        }
     }
 }
 
@@ -112,25 +147,59 @@ TEST_F(ExportCliTest, ACatalogThatCannotBeReadIsReportedAndTheOthersExported) {
     EXPECT_NE(w.err.find("could not be created"), std::string::npos) << w.err;
 }
 
-// The export blocks on standard error, a FIFO that is held open but never
-// read, while it reports catalogs it cannot read; its output file is open
-// by then. Ctrl+C then ends it and takes away what it would have written.
-TEST_F(ExportCliTest, CtrlCEndsTheExportAndLeavesNoPartialFile) {
-    const std::string w = world.path(), out = w + "/out.csv", errors = w + "/errors";
-    ASSERT_EQ(mkfifo(errors.c_str(), 0600), 0);
-    std::string missing;  // far more messages than a pipe holds
-    for (int i = 0; i < 2000; ++i) missing += " " + w + "/missing-" + std::to_string(i) + ".ARK";
-    const std::string status = w + "/status";
+// An export written over an earlier one: the folder `outDir` holds only
+// out.csv, made by an export of `first` alone.
+class ExportOverAnEarlierOneTest : public ExportCliTest {
+  protected:
+    void SetUp() override {
+        ExportCliTest::SetUp();
+        fs::create_directories(outDir);
+        ASSERT_EQ(Cli("export --format csv -o " + target + " " + first).status, 0);
+        previous = ReadFile(target);
+        for (int i = 0; i < 2000; ++i) many += " " + first;  // within one argument's 128 KiB
+    }
+    size_t FilesInOutDir() const {
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(outDir), fs::directory_iterator()));
+    }
+    const std::string outDir = world.path() + "/out", target = outDir + "/out.csv";
+    std::string previous, many;
+};
+
+// A process killed as it writes (here by the file size limit, as kill -9
+// would) leaves the earlier export whole; the next export clears away the
+// partial copy it left.
+TEST_F(ExportOverAnEarlierOneTest, AKilledExportLeavesTheEarlierFileWhole) {
+    const CliRun killed =
+        Cli("export --format csv -o " + target + many, "", "prlimit --fsize=4096 --core=0");
+    EXPECT_NE(killed.status, 0);
+    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FilesInOutDir(), 2u);  // and the partial copy of the dead process
+    const CliRun again = Cli("export --format csv -o " + target + " " + first + " " + second);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Lines(ReadFile(target)).size(), 11u);
+    EXPECT_EQ(FilesInOutDir(), 1u);
+}
+
+// Ctrl+C while the export writes its partial copy: the copy goes, the
+// earlier export stays. The export is held in the middle by its messages
+// about missing catalogs, which fill a pipe that nobody reads.
+TEST_F(ExportOverAnEarlierOneTest, CtrlCEndsTheExportAndLeavesTheEarlierFileWhole) {
+    std::string missing;
+    for (int i = 0; i < 1000; ++i) missing += " " + world.path() + "/none.ARK";
+    const std::string pipe = world.path() + "/stderr.fifo", status = world.path() + "/status";
     const std::string script =
-        "(sleep 20 <>" + errors + " >/dev/null 2>&1 & holder=$!; " + ARKLIST_BIN_DIR +
-        "/arklist-cli export --format csv -o " + out + " " + first + missing + " 2>" + errors +
-        " & pid=$!; until [ -e " + out +
-        " ]; do sleep 0.01; done; kill -INT $pid;"
-        " (sleep 10; kill -KILL $pid) >/dev/null 2>&1 & guard=$!; wait $pid; echo $? >" +
-        status + "; kill $guard $holder)";
+        "(mkfifo " + pipe + "; exec 3<>" + pipe + "; " + std::string(ARKLIST_BIN_DIR) +
+        "/arklist-cli export --format csv -o " + target + " " + first + missing + " 2>" + pipe +
+        " & pid=$!; n=0; until compgen -G \"" + outDir +
+        "/.arklist-copy-*\" >/dev/null || [ $((n += 1)) -gt 500 ];"
+        " do sleep 0.01; done;"
+        " kill -INT $pid; wait $pid; echo $? >" +
+        status + ") >/dev/null 2>&1";
     ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
     EXPECT_EQ(ReadFile(status), "130\n");
-    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FilesInOutDir(), 1u);
 }
 
 }  // namespace

@@ -25,16 +25,19 @@
 #include "arklist/export/jsonl_writer.h"
 #include "arklist/export/text_encoding.h"
 #include "arklist/platform/error_path.h"
+#include "arklist/platform/text_decode.h"
 
 namespace cli {
 
 namespace {
 
-// Full name, archive path, size, ISO 8601 date and time, CRC-32.
+// Full name, archive path, size, ISO 8601 date and time, CRC-32. A
+// database keeps a name's control characters, which the line shows as a
+// catalog's names show them.
 void AppendTsvLine(std::string& out, const MemberRow& row) {
-    AppendTsvText(out, row.name);
+    AppendTsvText(out, platform::WithVisibleControls(row.name));
     out.push_back('\t');
-    AppendTsvText(out, row.archivePath);
+    AppendTsvText(out, platform::WithVisibleControls(row.archivePath));
     out.push_back('\t');
     out += std::to_string(row.size);
     out.push_back('\t');
@@ -175,6 +178,7 @@ int FindCommand::Run(Cli& cli) {
         MemberTableReading how;
         how.page = p.settings.CodePage;
         how.keepStoredNames = format_ != "tsv";
+        how.exactTexts = format_ != "tsv";
         how.threads = FilterWorker::DefaultThreads();
         const platform::ErrorPath errors = ProgramErrorPath(p);
         // One catalog's matches, in its order.

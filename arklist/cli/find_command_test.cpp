@@ -182,6 +182,26 @@ TEST_F(FindCliTest, CsvAndJsonLinesCarryEveryFieldOfTheExports) {
     }
 }
 
+// The database holds a name's control characters as they are; the lines
+// for a person show them as a search of the catalog does, and the rows of
+// CSV and JSON Lines carry them as an export does.
+TEST_F(FindCliTest, LinesShowControlsAndRowsKeepThemWhateverTheSource) {
+    const std::string db = (dir_ / "cat.db").string();
+    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
+    const CliRun fromDb = Cli("find tab --db " + db);
+    EXPECT_EQ(fromDb.status, 0) << fromDb.err;
+    EXPECT_EQ(Names(fromDb.out), std::vector<std::string>{kTab});
+    EXPECT_EQ(fromDb.out, Cli("find tab " + Catalog()).out);
+    // The rows carry the text itself, from a database as from a catalog.
+    for (const std::string& source : {"--db " + db, Catalog()}) {
+        SCOPED_TRACE(source);
+        const CliRun csv = Cli("find --format csv tab " + source);
+        EXPECT_NE(csv.out.find("\r\ntab\there.txt,"), std::string::npos) << csv.out;
+        const CliRun jsonl = Cli("find --format jsonl tab " + source);
+        EXPECT_NE(jsonl.out.find("{\"name\":\"tab\\there.txt\","), std::string::npos) << jsonl.out;
+    }
+}
+
 // Three members of one catalog into an export database.
 void ExportThreeMembers(MemberSink& sink) {
     sink.BeginCatalog("/c/one.ARK");

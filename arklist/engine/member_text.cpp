@@ -23,6 +23,12 @@ std::string Shown(const CentralHeader& h, std::string_view stored,
     return DisplayName(stored, (h.flags & GPBF_UTF8) != 0, page);
 }
 
+std::string Decoded(const CentralHeader& h, std::string_view stored,
+                    const std::optional<UnicodeField>& field, platform::CodePage page) {
+    if (const auto utf8 = UnicodeTextFor(field, stored)) return std::string(*utf8);
+    return platform::DecodeName(stored, (h.flags & GPBF_UTF8) != 0, page);
+}
+
 }  // namespace
 
 std::string ShownMemberName(const CentralHeader& h, std::string_view name,
@@ -33,4 +39,14 @@ std::string ShownMemberName(const CentralHeader& h, std::string_view name,
 std::string ShownMemberComment(const CentralHeader& h, std::string_view comment,
                                const CentralExtra& extra, platform::CodePage page) {
     return Shown(h, comment, extra.unicodeComment, page);
+}
+
+std::string DecodedMemberName(const CentralHeader& h, std::string_view name,
+                              const CentralExtra& extra, platform::CodePage page) {
+    return Decoded(h, name, extra.unicodePath, page);
+}
+
+std::string DecodedMemberComment(const CentralHeader& h, std::string_view comment,
+                                 const CentralExtra& extra, platform::CodePage page) {
+    return Decoded(h, comment, extra.unicodeComment, page);
 }

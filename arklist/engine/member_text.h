@@ -28,3 +28,11 @@ std::string ShownMemberName(const CentralHeader& h, std::string_view name,
 // The same for the member's comment and the Unicode Comment field.
 std::string ShownMemberComment(const CentralHeader& h, std::string_view comment,
                                const CentralExtra& extra, platform::CodePage page);
+
+// The same texts decoded but not made visible: control characters stay as
+// they are, for an export, which escapes them as its format asks. Only what
+// a person reads gets the control pictures.
+std::string DecodedMemberName(const CentralHeader& h, std::string_view name,
+                              const CentralExtra& extra, platform::CodePage page);
+std::string DecodedMemberComment(const CentralHeader& h, std::string_view comment,
+                                 const CentralExtra& extra, platform::CodePage page);

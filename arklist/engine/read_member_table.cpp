@@ -7,6 +7,7 @@
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/member_text.h"
 #include "arklist/platform/error_path.h"
+#include "arklist/platform/text_decode.h"
 
 MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& how,
                                 const platform::ErrorPath& errors) {
@@ -24,7 +25,8 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
                     archivePos = m.archivePos;
                     std::string path(m.archiveDir);
                     path += m.archiveName;
-                    archive = builder.AddArchive(DisplayPath(path), path);
+                    archive = builder.AddArchive(
+                        how.exactTexts ? platform::DecodePath(path) : DisplayPath(path), path);
                 }
                 MemberFields f;
                 f.size = m.extraFields.sizes.uncompressed;
@@ -35,12 +37,13 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
                 f.dosDate = m.header.modDate;
                 f.dosTime = m.header.modTime;
                 f.catalogPos = static_cast<uint64_t>(m.centralPos);
-                builder.AddMember(
-                    archive, ShownMemberName(m.header, m.storedName, m.extraFields, how.page), f,
-                    m.comment.empty()
-                        ? std::string()
-                        : ShownMemberComment(m.header, m.comment, m.extraFields, how.page),
-                    m.storedName);
+                const auto name = how.exactTexts ? DecodedMemberName : ShownMemberName;
+                const auto comment = how.exactTexts ? DecodedMemberComment : ShownMemberComment;
+                builder.AddMember(archive, name(m.header, m.storedName, m.extraFields, how.page), f,
+                                  m.comment.empty()
+                                      ? std::string()
+                                      : comment(m.header, m.comment, m.extraFields, how.page),
+                                  m.storedName);
                 return true;
             },
             &errors);

@@ -2,7 +2,7 @@
 // every field, read through the catalog read's own scan (catalog_members.h),
 // so that its members are exactly the elements a load of the file makes, in
 // the file's order, with the same catalog positions. Names, archive paths and comments are shown as
-// the list and the pane show them, in the code page given.
+// the list and the pane show them, in the code page given, or decoded alone (exactTexts).
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ struct MemberTableReading {
     // Keep each member's stored name beside the shown one (for a writer of
     // the stored bytes).
     bool keepStoredNames = false;
+    // Names, comments and archive paths decoded but without the control
+    // pictures (DecodedMemberName), as an export writes them.
+    bool exactTexts = false;
     // Threads that share the folding of the names.
     unsigned threads = 1;
 };

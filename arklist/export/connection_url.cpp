@@ -1,93 +1,282 @@
 #include "arklist/export/connection_url.h"
 
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr std::string_view kMask = "****";
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if ((s[i] | 0x20) != prefix[i]) return false;
-    return true;
-}
+using Options = std::vector<std::pair<std::string, std::string>>;  // keyword, value
 
-// A URL: postgresql://[user[:password]@]host[:port][,...][/db][?k=v&...].
-// As libpq reads it, the user information ends at the first @ before any /.
-std::string MaskUrl(std::string_view url, size_t schemeEnd) {
-    std::string out(url.substr(0, schemeEnd));
-    size_t i = schemeEnd;
-    const size_t authorityEnd = url.find_first_of("/?", i);
-    const size_t at = url.find('@', i);
-    if (at != std::string_view::npos && at < authorityEnd) {
-        const size_t colon = url.find(':', i);
-        if (colon < at) {
-            out.append(url.substr(i, colon + 1 - i));
-            out.append(kMask);
-        } else {
-            out.append(url.substr(i, at - i));
-        }
-        i = at;
+// The length of the URL scheme `text` starts with, in any case; 0 for a
+// key=value list.
+size_t SchemeLength(std::string_view text) {
+    for (const std::string_view scheme : {"postgresql://", "postgres://"}) {
+        if (text.size() < scheme.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < scheme.size() && same; ++i) same = (text[i] | 0x20) == scheme[i];
+        if (same) return scheme.size();
     }
-    const size_t query = url.find('?', i);
-    out.append(url.substr(i, query == std::string_view::npos ? std::string_view::npos : query - i));
-    if (query == std::string_view::npos) return out;
-    // Parameters of the query: k=v separated by &.
-    i = query;
-    while (i < url.size()) {
-        out.push_back(url[i++]);  // ? or &
-        const size_t end = std::min(url.find('&', i), url.size());
-        const std::string_view param = url.substr(i, end - i);
-        const size_t eq = param.find('=');
-        if (eq != std::string_view::npos && param.substr(0, eq) == "password") {
-            out.append("password=");
-            out.append(kMask);
-        } else {
-            out.append(param);
-        }
-        i = end;
-    }
-    return out;
+    return 0;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+// Every value the text sets, in libpq's order; nullopt when libpq cannot
+// read it. libpq's own message is dropped: it quotes the text it could not
+// read, password and all.
+std::optional<Options> Parsed(const std::string& text) {
+    char* error = nullptr;
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(text.c_str(), &error), &PQconninfoFree);
+    PQfreemem(error);
+    if (!options) return std::nullopt;
+    Options set;
+    for (const PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o)
+        if (o->val != nullptr) set.emplace_back(o->keyword, o->val);
+    return set;
 }
 
-// key = value pairs; a value is a word or a '...' text, in which a backslash
-// takes the next character as it is.
-std::string MaskKeywords(std::string_view s) {
+std::string ValueOf(const Options& options, std::string_view keyword) {
+    for (const auto& [k, v] : options)
+        if (k == keyword) return v;
+    return {};
+}
+
+// libpq takes the user information of a URL to end at the first @ before
+// any /. A second @ there, or a : before the / and an @ after it, is a user
+// name or password that holds a character it should have had encoded: libpq
+// would read a piece of it as the host, the port or the database.
+bool Unclear(std::string_view rest) {
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    const auto ats = std::count(authority.begin(), authority.end(), '@');
+    if (ats > 1) return true;
+    if (ats == 1 || authority.find(':') == std::string_view::npos ||
+        authority.size() == rest.size())
+        return false;
+    const std::string_view path = rest.substr(authority.size());
+    return path.substr(0, path.find('?')).find('@') != std::string_view::npos;
+}
+
+// The host of a URL that cannot be used, where it is plain to see: after the
+// last @, before the path or query; empty when an @ after the query's start
+// leaves it in doubt (a password parameter may hold an @).
+std::string_view PlainHost(std::string_view rest) {
+    const size_t query = rest.find('?');
+    if (query != std::string_view::npos && rest.find('@', query) != std::string_view::npos)
+        return {};
+    const size_t at = rest.rfind('@');
+    const size_t start = at == std::string_view::npos ? 0 : at + 1;
+    const size_t end = rest.find_first_of("/?", start);
+    return rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
+    return -1;
+}
+
+// Percent-decoding that passes over what is not a valid escape.
+std::string Decoded(std::string_view s) {
     std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsSpace(s[i])) out.push_back(s[i++]);
-        const size_t keyStart = i;
-        while (i < s.size() && s[i] != '=' && !IsSpace(s[i])) ++i;
-        const std::string_view key = s.substr(keyStart, i - keyStart);
-        out.append(key);
-        while (i < s.size() && IsSpace(s[i])) out.push_back(s[i++]);
-        if (i >= s.size() || s[i] != '=') continue;
-        out.push_back(s[i++]);
-        while (i < s.size() && IsSpace(s[i])) out.push_back(s[i++]);
-        const size_t valueStart = i;
-        if (i < s.size() && s[i] == '\'') {
-            ++i;
-            while (i < s.size() && s[i] != '\'') i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
-            if (i < s.size()) ++i;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexDigit(s[i + 1]) << 4 | HexDigit(s[i + 2])));
+            i += 2;
         } else {
-            while (i < s.size() && !IsSpace(s[i])) i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
+            out.push_back(s[i]);
         }
-        if (key == "password")
-            out.append(kMask);
-        else
-            out.append(s.substr(valueStart, i - valueStart));
     }
     return out;
+}
+
+std::string Encoded(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string& s) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t comma; (comma = s.find(',', start)) != std::string::npos; start = comma + 1)
+        parts.push_back(s.substr(start, comma - start));
+    parts.push_back(s.substr(start));
+    return parts;
+}
+
+// What libpq read, as a URL: user, password as ****, hosts and ports, the
+// database, and the other values as parameters (so is a socket folder).
+std::string ShownUrl(std::string_view scheme, const Options& options) {
+    std::string out(scheme);
+    const std::string user = ValueOf(options, "user"), host = ValueOf(options, "host"),
+                      port = ValueOf(options, "port");
+    const bool hasPassword = std::any_of(options.begin(), options.end(),
+                                         [](const auto& o) { return o.first == "password"; });
+    if (!user.empty() || hasPassword) {
+        out += Encoded(user);
+        if (hasPassword) out.append(":").append(kMask);
+        out += '@';
+    }
+    const bool hostInAuthority = !host.empty() && host.find('/') == std::string::npos;
+    if (hostInAuthority) {
+        const std::vector<std::string> hosts = Split(host), ports = Split(port);
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            if (i > 0) out += ',';
+            out +=
+                hosts[i].find(':') != std::string::npos ? "[" + hosts[i] + "]" : Encoded(hosts[i]);
+            if (i < ports.size() && !ports[i].empty()) out += ":" + Encoded(ports[i]);
+        }
+    }
+    out += '/' + Encoded(ValueOf(options, "dbname"));
+    char separator = '?';
+    for (const auto& [k, v] : options) {
+        if (k == "user" || k == "password" || k == "dbname") continue;
+        if (hostInAuthority && (k == "host" || k == "port")) continue;
+        out.append(1, separator).append(k).append("=").append(Encoded(v));
+        separator = '&';
+    }
+    return out;
+}
+
+// What libpq read, as a key=value list, the password as ****.
+std::string ShownKeywords(const Options& options) {
+    std::string out;
+    for (const auto& [k, v] : options) {
+        if (!out.empty()) out += ' ';
+        out += k + "=";
+        if (k == "password") {
+            out += kMask;
+        } else if (v.empty() || v.find_first_of(" \t\n\r\f\v'\\") != std::string::npos) {
+            out += '\'';
+            for (const char c : v) {
+                if (c == '\'' || c == '\\') out += '\\';
+                out += c;
+            }
+            out += '\'';
+        } else {
+            out += v;
+        }
+    }
+    return out;
+}
+
+// The values of `key`=... in `text`: a URL's parameters end at &, a
+// key=value list's values at a blank or, quoted, at the closing quote.
+void AddValuesOf(std::string_view text, std::string_view key, bool url,
+                 std::vector<std::string>& out) {
+    for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        size_t i = at + key.size();
+        while (!url && i < text.size() && text[i] == ' ') ++i;
+        if (i >= text.size() || text[i] != '=') continue;
+        ++i;
+        while (!url && i < text.size() && text[i] == ' ') ++i;
+        std::string value;
+        if (url) {
+            const size_t end = text.find('&', i);
+            value =
+                text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+        } else {
+            // As libpq reads it, and as written, backslashes and all.
+            const bool quoted = i < text.size() && text[i] == '\'';
+            const size_t start = quoted ? ++i : i;
+            for (; i < text.size() && text[i] != (quoted ? '\'' : ' '); ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                value += text[i];
+            }
+            out.emplace_back(text.substr(start, i - start));
+        }
+        out.push_back(value);
+    }
+}
+
+// Everything in `text` that may be a password, whether or not libpq can
+// read the text: the pieces of a URL between its first : and each @, and
+// every password=... value; as written and decoded.
+std::vector<std::string> PossibleSecrets(std::string_view text, size_t scheme) {
+    std::vector<std::string> found;
+    if (scheme > 0) {
+        const std::string_view rest = text.substr(scheme);
+        const size_t colon = rest.find(':');
+        for (size_t at = rest.find('@'); at != std::string_view::npos; at = rest.find('@', at + 1))
+            if (colon < at) found.emplace_back(rest.substr(colon + 1, at - colon - 1));
+        AddValuesOf(rest, "password", true, found);
+        const size_t written = found.size();
+        for (size_t i = 0; i < written; ++i) found.push_back(Decoded(found[i]));
+    } else {
+        AddValuesOf(text, "password", false, found);
+    }
+    return found;
 }
 
 }  // namespace
 
-std::string MaskPassword(std::string_view conninfo) {
-    for (const std::string_view scheme : {"postgresql://", "postgres://"})
-        if (StartsWithNoCase(conninfo, scheme)) return MaskUrl(conninfo, scheme.size());
-    return MaskKeywords(conninfo);
+ConnectionText::ConnectionText(std::string_view text) {
+    const std::string given(text);
+    const size_t scheme = SchemeLength(text);
+    secrets_ = PossibleSecrets(text, scheme);
+    std::optional<Options> options = Parsed(given);
+    if (options) secrets_.push_back(ValueOf(*options, "password"));
+    std::erase_if(secrets_, [](const std::string& s) { return s.empty(); });
+    std::sort(secrets_.begin(), secrets_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+
+    if (!options) {
+        problem_ = "the connection text cannot be read (look at its quotes and %-escapes)";
+    } else if (scheme > 0 && Unclear(text.substr(scheme))) {
+        problem_ =
+            "the URL is unclear (write a /, ?, @ or : in a user name or password as %2F, %3F, "
+            "%40 or %3A)";
+    }
+    if (!problem_.empty()) {
+        shown_ = scheme > 0 ? std::string(text.substr(0, scheme)) +
+                                  std::string(PlainHost(text.substr(scheme)))
+                            : "given as key=value text";
+        // Nothing read from the text may slip through the host either.
+        shown_ = Redacted(shown_);
+        keywordPointers_.push_back(nullptr);
+        valuePointers_.push_back(nullptr);
+        return;
+    }
+    shown_ = scheme > 0 ? ShownUrl(text.substr(0, scheme), *options) : ShownKeywords(*options);
+    const char* environment = std::getenv("PGCONNECT_TIMEOUT");
+    if (ValueOf(*options, "connect_timeout").empty() &&
+        (environment == nullptr || *environment == '\0'))
+        options->emplace_back("connect_timeout", std::to_string(kDefaultConnectTimeout));
+    for (auto& [k, v] : *options) {
+        keywords_.push_back(std::move(k));
+        values_.push_back(std::move(v));
+    }
+    for (size_t i = 0; i < keywords_.size(); ++i) {
+        keywordPointers_.push_back(keywords_[i].c_str());
+        valuePointers_.push_back(values_[i].c_str());
+    }
+    keywordPointers_.push_back(nullptr);
+    valuePointers_.push_back(nullptr);
+}
+
+std::string ConnectionText::Redacted(std::string_view message) const {
+    std::string out(message);
+    for (const std::string& secret : secrets_) {
+        for (size_t at = out.find(secret); at != std::string::npos;
+             at = out.find(secret, at + kMask.size()))
+            out.replace(at, secret.size(), kMask);
+    }
+    return out;
 }

@@ -1,13 +1,51 @@
-// PostgreSQL connection texts as they may be shown: a URL or key=value
-// list may carry a password, which never appears in a message.
+// PostgreSQL connection texts (a URL or a key=value list) as libpq reads
+// them and as messages may show them: a password never appears in a
+// message, whatever shape the text has.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// `conninfo` with every password replaced by "****": the one of a URL's
-// user information (postgresql://user:secret@host/db), a password=...
-// parameter of a URL's query, and a password=... entry of a key=value list
-// (quoted or not). Everything else is kept, so the text still says which
-// database was meant.
-std::string MaskPassword(std::string_view conninfo);
+// The connect_timeout, in seconds, of a connection whose text sets none: a
+// server that never answers ends the wait with a message.
+inline constexpr int kDefaultConnectTimeout = 10;
+
+class ConnectionText {
+  public:
+    explicit ConnectionText(std::string_view text);
+    // The pointers of Keywords() and Values() point into the object.
+    ConnectionText(const ConnectionText&) = delete;
+    ConnectionText& operator=(const ConnectionText&) = delete;
+
+    // False when libpq cannot read the text (PQconninfoParse), and for a URL
+    // whose user name or password holds a /, ?, @ or : that is not
+    // percent-encoded where libpq would read it as another part (a piece of
+    // the password would then go out as a host, a port or a database name).
+    // Problem() then says why in general words; nothing of the text is in it.
+    bool Usable() const { return problem_.empty(); }
+    const std::string& Problem() const { return problem_; }
+
+    // The text for messages. A usable text: what libpq read from it, as a URL
+    // or a key=value list like the text, its password as ****. Any other: a
+    // URL up to its scheme and host (where the host is plain to see), a
+    // key=value list not at all.
+    const std::string& Shown() const { return shown_; }
+
+    // For PQconnectdbParams (expand_dbname 0), each ending in nullptr: every
+    // value the text sets, and connect_timeout kDefaultConnectTimeout where
+    // neither the text nor PGCONNECT_TIMEOUT sets one. Empty (but for the
+    // nullptr) when the text is not usable.
+    const char* const* Keywords() const { return keywordPointers_.data(); }
+    const char* const* Values() const { return valuePointers_.data(); }
+
+    // `message` (libpq's or a server's) with each password the text may hold,
+    // as written and as libpq decodes it, replaced by ****.
+    std::string Redacted(std::string_view message) const;
+
+  private:
+    std::vector<std::string> keywords_, values_;
+    std::vector<const char*> keywordPointers_, valuePointers_;
+    std::vector<std::string> secrets_;  // longest first
+    std::string shown_, problem_;
+};

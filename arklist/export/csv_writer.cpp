@@ -9,10 +9,15 @@
 
 namespace {
 
+bool StartsAFormula(std::string_view text) {
+    return !text.empty() && ContainsAnyOf<'=', '+', '-', '@', '\t', '\r'>(text.substr(0, 1));
+}
+
 // Cleans the text straight into `out`; only a field that turns out to need
 // quotes is copied once more.
-void QuotedIfNeeded(std::string& out, std::string_view text) {
+void QuotedIfNeeded(std::string& out, std::string_view text, CsvCells cells) {
     const size_t start = out.size();
+    if (cells == CsvCells::SpreadsheetSafe && StartsAFormula(text)) out.push_back('\'');
     AppendCleanText(out, text);
     if (!ContainsAnyOf<',', '"', '\r', '\n'>(std::string_view(out).substr(start))) return;
     const std::string field = out.substr(start);
@@ -28,10 +33,11 @@ void QuotedIfNeeded(std::string& out, std::string_view text) {
 // One line, its fields separated as they are added.
 class CsvLine {
   public:
-    explicit CsvLine(std::string& out) : out_(out) {}
+    explicit CsvLine(std::string& out, CsvCells cells = CsvCells::Exact)
+        : out_(out), cells_(cells) {}
     void Text(std::string_view text) {
         Separate();
-        QuotedIfNeeded(out_, text);
+        QuotedIfNeeded(out_, text, cells_);
     }
     template <typename T>
     void Number(T value) {
@@ -68,6 +74,7 @@ class CsvLine {
         started_ = true;
     }
     std::string& out_;
+    CsvCells cells_;
     bool started_ = false;
 };
 
@@ -79,8 +86,8 @@ void AppendCsvHeader(std::string& out) {
     line.End();
 }
 
-void AppendCsvRow(std::string& out, const MemberRow& row) {
-    CsvLine line(out);
+void AppendCsvRow(std::string& out, const MemberRow& row, CsvCells cells) {
+    CsvLine line(out, cells);
     VisitExportFields(row, line);
     line.End();
 }
@@ -93,10 +100,18 @@ std::string HeaderLine() {
     return header;
 }
 
+void AppendExactRow(std::string& out, const MemberRow& row) { AppendCsvRow(out, row); }
+
+void AppendSpreadsheetSafeRow(std::string& out, const MemberRow& row) {
+    AppendCsvRow(out, row, CsvCells::SpreadsheetSafe);
+}
+
 }  // namespace
 
-CsvWriter::CsvWriter(std::ostream& out) : RowWriter(out, AppendCsvRow, HeaderLine()) {}
+CsvWriter::CsvWriter(std::ostream& out, CsvCells cells)
+    : RowWriter(out, cells == CsvCells::Exact ? AppendExactRow : AppendSpreadsheetSafeRow,
+                HeaderLine()) {}
 
-std::unique_ptr<MemberSink> MakeCsvSink(std::ostream& out) {
-    return std::make_unique<StreamSink<CsvWriter>>(out);
+std::unique_ptr<MemberSink> MakeCsvSink(std::ostream& out, CsvCells cells) {
+    return std::make_unique<StreamSink<CsvWriter>>(out, cells);
 }

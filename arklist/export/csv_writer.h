@@ -14,15 +14,22 @@
 #include "arklist/export/member_sink.h"
 #include "arklist/export/row_writer.h"
 
+// How texts go into cells. Exact: as they are, so that the data stay
+// exact. SpreadsheetSafe: a text that a spreadsheet would take for a
+// formula (it starts with =, +, -, @, a tab or a CR, OWASP's list) gets a
+// ' in front, which a spreadsheet shows as text and which is then part of
+// the field for any other reader.
+enum class CsvCells { Exact, SpreadsheetSafe };
+
 // Appends the header line or one member's line, CRLF included.
 void AppendCsvHeader(std::string& out);
-void AppendCsvRow(std::string& out, const MemberRow& row);
+void AppendCsvRow(std::string& out, const MemberRow& row, CsvCells cells = CsvCells::Exact);
 
 // Writes the header line, then each row, to `out` (RowWriter).
 class CsvWriter : public RowWriter {
   public:
-    explicit CsvWriter(std::ostream& out);
+    explicit CsvWriter(std::ostream& out, CsvCells cells = CsvCells::Exact);
 };
 
 // A MemberSink over a CsvWriter on `out`: several catalogs make one table.
-std::unique_ptr<MemberSink> MakeCsvSink(std::ostream& out);
+std::unique_ptr<MemberSink> MakeCsvSink(std::ostream& out, CsvCells cells = CsvCells::Exact);

@@ -98,6 +98,44 @@ TEST(CsvWriter, QuotesExactlyTheFieldsThatNeedIt) {
     }
 }
 
+// What a spreadsheet would take for a formula (OWASP's list) gets a ' in
+// front when asked; by default every text is written as it is.
+TEST(CsvWriter, SpreadsheetSafeCellsStartFormulasWithAQuote) {
+    const struct {
+        const char* what;
+        std::string text, exact, safe;  // the field as written
+    } cases[] = {
+        {"equals", "=HYPERLINK(\"http://x\",\"y\")", "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"plus", "+1.txt", "+1.txt", "'+1.txt"},
+        {"minus", "-rf.txt", "-rf.txt", "'-rf.txt"},
+        {"at", "@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+        {"tab", "\t=1", "\t=1", "'\t=1"},
+        {"carriage return", "\r=1", "\"\r=1\"", "\"'\r=1\""},
+        {"inside the text", "a=b-c+d@e", "a=b-c+d@e", "a=b-c+d@e"},
+        {"plain", "readme.txt", "readme.txt", "readme.txt"},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemberRow r = SampleRow(c.text);
+        r.comment = c.text;
+        for (const CsvCells cells : {CsvCells::Exact, CsvCells::SpreadsheetSafe}) {
+            const std::string& field = cells == CsvCells::Exact ? c.exact : c.safe;
+            std::string line;
+            AppendCsvRow(line, r, cells);
+            EXPECT_EQ(line.substr(0, field.size() + 1), field + ",");
+            EXPECT_NE(line.find(",24591," + field + ",,"), std::string::npos)
+                << line;  // the comment
+        }
+    }
+    // The numbers, the hex and the stamp are never formulas.
+    std::string safe, exact;
+    AppendCsvRow(safe, SampleRow("a"), CsvCells::SpreadsheetSafe);
+    AppendCsvRow(exact, SampleRow("a"));
+    EXPECT_EQ(safe, exact);
+}
+
 TEST(CsvWriter, WritesTheSampleRowExactly) {
     MemberRow r = SampleRow("DOCS/README.TXT");
     r.flags = kFlagEncrypted | kFlagUtf8;

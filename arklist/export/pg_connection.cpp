@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "arklist/export/connection_url.h"
 #include "arklist/export/export_error.h"
 
 namespace {
@@ -37,11 +36,15 @@ std::string_view PgResult::Value(int row, int col) const {
                             static_cast<size_t>(PQgetlength(result_, row, col)));
 }
 
-PgConnection::PgConnection(const std::string& url) : shown_(MaskPassword(url)) {
-    conn_ = PQconnectdb(url.c_str());
+PgConnection::PgConnection(const std::string& url) : text_(url), shown_(text_.Shown()) {
+    if (!text_.Usable())
+        throw ExportError(ExportError::Kind::Connection,
+                          "The database " + shown_ + " cannot be reached: " + text_.Problem());
+    conn_ = PQconnectdbParams(text_.Keywords(), text_.Values(), 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        // libpq's message names host and port, never the password.
-        const std::string message = Trimmed(PQerrorMessage(conn_));
+        // libpq's message names host and port; it is redacted all the same,
+        // should a version of it quote more.
+        const std::string message = text_.Redacted(Trimmed(PQerrorMessage(conn_)));
         PQfinish(conn_);
         conn_ = nullptr;
         throw ExportError(ExportError::Kind::Connection,
@@ -121,7 +124,7 @@ void PgConnection::Rollback() noexcept {
 
 void PgConnection::Fail(std::string_view what, const pg_result* result) const {
     const std::string message =
-        Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+        text_.Redacted(Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_)));
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     // A pattern or bound the server cannot use: invalid regular expression,
     // invalid escape sequence, invalid date.

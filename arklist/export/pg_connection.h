@@ -1,12 +1,15 @@
 // A thin owner of one libpq connection and its results that turns every
-// failure into ExportError. Messages name the database by its URL with the
-// password masked (MaskPassword), never as given.
+// failure into ExportError. Messages name the database as ConnectionText
+// shows it and carry libpq's and the server's words with every password of
+// the text redacted, never the text as given.
 #pragma once
 
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "arklist/export/connection_url.h"
 
 struct pg_conn;
 struct pg_result;
@@ -32,9 +35,11 @@ class PgResult {
 
 class PgConnection {
   public:
-    // Connects with `url` as given (libpq reads the password, a service
-    // file or PGPASSWORD as it does for every client), with UTF-8 as the
-    // client encoding. Raises ExportError (Connection).
+    // Connects with what libpq reads from `url` (a URL or a key=value list;
+    // libpq reads the password, a service file or PGPASSWORD as it does for
+    // every client), with connect_timeout kDefaultConnectTimeout unless it
+    // sets one, and UTF-8 as the client encoding. Raises ExportError
+    // (Connection), also for a text that is not usable (ConnectionText).
     explicit PgConnection(const std::string& url);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
@@ -69,6 +74,7 @@ class PgConnection {
     [[noreturn]] void Fail(std::string_view what, const pg_result* result = nullptr) const;
 
   private:
+    ConnectionText text_;
     pg_conn* conn_ = nullptr;
     std::string shown_;
     bool copying_ = false;

@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include "arklist/export/connection_url.h"
 #include "arklist/export/export_error.h"
 
-SqliteDb::SqliteDb(const std::string& path, Mode mode) : path_(path) {
+// A file name that is in truth a PostgreSQL connection text (find --db
+// takes anything but a postgresql:// URL for a file) keeps its password out
+// of the messages as well.
+SqliteDb::SqliteDb(const std::string& path, Mode mode)
+    : path_(path), shown_(ConnectionText(path).Redacted(path)) {
     const int flags =
         mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
@@ -13,7 +18,7 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) : path_(path) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw ExportError(ExportError::Kind::Connection,
-                          "The database " + path + " cannot be opened: " + message);
+                          "The database " + shown_ + " cannot be opened: " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
     // Another writer (a second export) holds the file only briefly.
@@ -31,9 +36,9 @@ void SqliteDb::Rollback() noexcept {
 }
 
 void SqliteDb::Fail(std::string_view what) const {
-    throw ExportError(
-        ExportError::Kind::Database,
-        "The database " + path_ + " refused the " + std::string(what) + ": " + sqlite3_errmsg(db_));
+    throw ExportError(ExportError::Kind::Database, "The database " + shown_ + " refused the " +
+                                                       std::string(what) + ": " +
+                                                       sqlite3_errmsg(db_));
 }
 
 SqliteStatement::SqliteStatement(SqliteDb& db, std::string_view sql) : db_(db) {

@@ -20,6 +20,8 @@ class SqliteDb {
 
     sqlite3* get() const { return db_; }
     const std::string& path() const { return path_; }
+    // The path as messages show it: a password it may hold redacted.
+    const std::string& shown() const { return shown_; }
 
     // Runs statements without parameters; raises ExportError (Database).
     void Exec(const char* sql);
@@ -31,6 +33,7 @@ class SqliteDb {
   private:
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::string shown_;  // path_ for messages
 };
 
 // A prepared statement. Texts and blobs are bound without a copy: they must

@@ -119,7 +119,7 @@ bool HasAnyOfOurTables(SqliteDb& db) {
 
 [[noreturn]] void NotOurs(SqliteDb& db, const std::string& why) {
     throw ExportError(ExportError::Kind::Database,
-                      "The database " + db.path() + " is not an Arklist export: " + why);
+                      "The database " + db.shown() + " is not an Arklist export: " + why);
 }
 
 void CheckVersion(SqliteDb& db, int version) {

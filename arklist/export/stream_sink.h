@@ -10,7 +10,9 @@
 template <typename Writer>
 class StreamSink final : public MemberSink {
   public:
-    explicit StreamSink(std::ostream& out) : writer_(out) {}
+    // `options` go to the writer after the stream.
+    template <typename... Options>
+    explicit StreamSink(std::ostream& out, Options... options) : writer_(out, options...) {}
     void BeginCatalog(std::string_view catalogPath) override { order_.Begin(catalogPath); }
     void Add(const MemberRow& row) override {
         order_.Add(row);

@@ -244,6 +244,48 @@ void CopyData(int in, int out, const std::string& source, const std::string& tar
 
 }  // namespace
 
+FileReplacement::FileReplacement(const std::string& target) {
+    CheckFileName(target);
+    target_ = ResolvedTarget(target);
+    struct stat to {};
+    const bool replacing = Sys().Stat(target_.c_str(), &to) == 0;
+    // A FIFO, a device or a folder is no file of the user's to put another in
+    // place of (as OpenChecked: "Path/File access error").
+    if (replacing && !S_ISREG(to.st_mode)) RaiseErrno(EISDIR, target_);
+    // A copy that a killed writer left in this directory is removed now,
+    // when its writer is provably gone.
+    RemoveStalePartialCopies(DirectoryOf(target_));
+    fd_ = CreateCopyBeside(target_, partial_);
+    named_.Name(partial_);
+    // A replaced file keeps its permissions; a new one gets the umask's.
+    if (replacing) Sys().FChmod(fd_, to.st_mode & 07777);
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Abandon() noexcept {
+    if (fd_ >= 0) Sys().Close(fd_);
+    fd_ = -1;
+    if (!partial_.empty()) Sys().Unlink(partial_.c_str());
+    partial_.clear();
+    named_.Clear();
+}
+
+void FileReplacement::Commit() {
+    try {
+        if (Sys().FSync(fd_) != 0) RaiseErrno(errno, target_);
+        const int closed = Sys().Close(fd_);
+        fd_ = -1;
+        if (closed != 0 && errno != EINTR) RaiseErrno(errno, target_);
+        if (Sys().Rename(partial_.c_str(), target_.c_str()) != 0) RaiseErrno(errno, target_);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    partial_.clear();
+    named_.Clear();
+}
+
 void CopyFile(const std::string& source, const std::string& requested) {
     CheckFileName(requested);
     const std::string target = ResolvedTarget(requested);
@@ -251,38 +293,16 @@ void CopyFile(const std::string& source, const std::string& requested) {
     struct stat from {
     }, to{};
     Sys().FStat(in, &from);
-    const bool replacing = Sys().Stat(target.c_str(), &to) == 0;
-    if (replacing && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+    if (Sys().Stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
+        to.st_ino == from.st_ino) {
         Sys().Close(in);
         return;  // truncating the target would destroy the source
     }
-    // Only a regular file is replaced: renaming over a device, a FIFO or a
-    // socket (or a link to one, such as /dev/null) would put a file in its
-    // place for every other program that uses it.
-    if (replacing && !S_ISREG(to.st_mode)) {
-        Sys().Close(in);
-        throw RuntimeError(err::PATH_FILE_ACCESS, target);
-    }
-    // A copy that a killed save left in this directory is removed now, when
-    // its writer is provably gone.
-    RemoveStalePartialCopies(DirectoryOf(target));
-    std::string temp;
-    int out = -1;
-    RemovedOnSignal partial;
     try {
-        out = CreateCopyBeside(target, temp);
-        partial.Name(temp);
-        // A replaced file keeps its permissions; a new one gets the umask's.
-        if (replacing) Sys().FChmod(out, to.st_mode & 07777);
-        CopyData(in, out, source, target);
-        if (Sys().FSync(out) != 0) RaiseErrno(errno, target);
-        const int closed = Sys().Close(out);
-        out = -1;
-        if (closed != 0 && errno != EINTR) RaiseErrno(errno, target);
-        if (Sys().Rename(temp.c_str(), target.c_str()) != 0) RaiseErrno(errno, target);
+        FileReplacement out(target);
+        CopyData(in, out.Descriptor(), source, target);
+        out.Commit();
     } catch (...) {
-        if (out >= 0) Sys().Close(out);
-        if (!temp.empty()) Sys().Unlink(temp.c_str());
         Sys().Close(in);
         throw;
     }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "arklist/platform/signal_cleanup.h"
+
 namespace platform {
 
 enum class OpenMode {
@@ -65,13 +67,47 @@ void CloseAllFiles();
 // How many BinaryFile objects have a file open.
 size_t OpenFileCount();
 
-// Copies `source` to `target`, replacing the target. The copy is written
-// beside the target, under a short hidden name of its own (partial_copy.h),
-// and renamed over it, so the old target survives a failed copy; the partial
-// copy is named for removal should a termination signal end the process
-// meanwhile (signal_cleanup.h), and partial copies that killed processes
-// left in that directory are removed first. A replaced target keeps its
-// permissions; a symbolic link is written through, not replaced. Copying a
+// A file written beside `target` and renamed over it once it is whole, so
+// that the old target survives whatever happens before: the partial copy
+// has a short hidden name of its own (partial_copy.h), is named for removal
+// should a termination signal end the process meanwhile (signal_cleanup.h),
+// and partial copies that killed processes left in that directory are
+// removed first. A replaced target keeps its permissions; a symbolic link is
+// written through, not replaced. Dropped without Commit, the partial copy is
+// deleted and the target stays as it was.
+class FileReplacement {
+  public:
+    // Creates the empty partial copy; raises the RuntimeError of the target
+    // (64 for a bad name, 76 a missing directory, 70 no permission, 75 a
+    // target that is there but no regular file: a FIFO, a device, a folder).
+    explicit FileReplacement(const std::string& target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // The file to write, open for writing, and its path. Both stay valid
+    // until Commit or the end of the object.
+    int Descriptor() const { return fd_; }
+    const std::string& PartialPath() const { return partial_; }
+    // The file that is replaced: the target, or where its links lead.
+    const std::string& Target() const { return target_; }
+
+    // Commits the data to the disk and renames the partial copy over the
+    // target. Raises the target's RuntimeError when that fails; the partial
+    // copy is then deleted.
+    void Commit();
+
+  private:
+    void Abandon() noexcept;
+
+    std::string target_;
+    std::string partial_;
+    int fd_ = -1;
+    RemovedOnSignal named_;
+};
+
+// Copies `source` to `target`, replacing the target through a
+// FileReplacement, so the old target survives a failed copy. Copying a
 // file onto itself leaves it untouched. The file system copies the bytes
 // where it can (a clone, else copy_file_range); otherwise they go through a
 // buffer.

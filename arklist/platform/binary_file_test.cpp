@@ -245,28 +245,6 @@ TEST_F(BinaryFileTest, CopyWritesThroughASymbolicLink) {
     EXPECT_EQ(ReadFile(dir / "real.ark"), "0123456789");
 }
 
-TEST_F(BinaryFileTest, CopyReplacesNoSpecialFileNorALinkToOne) {
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink((dir / "fifo").c_str(), (dir / "to-fifo").c_str()), 0);
-    std::vector<std::string> targets{"fifo", "to-fifo"};
-    // As root a device node of the test's own shows that no device is replaced.
-    if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        targets.push_back("null");
-    const std::set<std::string> before = Names();
-    for (const std::string& target : targets) {
-        SCOPED_TRACE(target);
-        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / target); }), err::PATH_FILE_ACCESS);
-    }
-    struct stat st {};
-    ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    if (targets.size() == 3) {
-        ASSERT_EQ(::lstat((dir / "null").c_str(), &st), 0);
-        EXPECT_TRUE(S_ISCHR(st.st_mode));
-    }
-    EXPECT_EQ(Names(), before);
-}
-
 TEST_F(BinaryFileTest, CopyOntoItselfKeepsTheFile) {
     CopyFile(dir / "ten.bin", dir / "ten.bin");
     EXPECT_EQ(ReadFile(dir / "ten.bin"), "0123456789");
@@ -285,6 +263,69 @@ TEST_F(BinaryFileTest, AFailedCopyKeepsTheOldTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
     EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
     EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "absent", dir / "old.ark"); }), err::FILE_NOT_FOUND);
+}
+
+// The writer of a replacement that is dropped, or ended by a signal, leaves
+// the old target and no partial copy; a failed commit keeps the old target.
+TEST_F(BinaryFileTest, AReplacementReplacesItsTargetOnlyWhenCommitted) {
+    WriteFile(dir / "old.ark", "old catalog");
+    const auto write = [](const FileReplacement& r, const std::string& text) {
+        ASSERT_EQ(::write(r.Descriptor(), text.data(), text.size()), ssize_t(text.size()));
+    };
+    {
+        FileReplacement dropped(dir / "old.ark");
+        write(dropped, "new");
+        EXPECT_EQ(Names().size(), 3u);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    {
+        FileReplacement ended(dir / "old.ark");
+        write(ended, "new");
+        RemoveFilesNamedForSignals();
+        EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    }
+    {
+        FileReplacement failing(dir / "old.ark");
+        write(failing, "new");
+        FailingCalls calls({Call::FSync, EIO});
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(ErrorOf([&] { failing.Commit(); }), err::DEVICE_IO);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "old catalog");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+    FileReplacement committed(dir / "old.ark");
+    write(committed, "new");
+    committed.Commit();
+    EXPECT_EQ(ReadFile(dir / "old.ark"), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"ten.bin", "old.ark"}));
+}
+
+// A FIFO or a device is no file of the user's to replace: renaming over
+// /dev/null would put a regular file in its place.
+TEST_F(BinaryFileTest, OnlyARegularFileIsReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((dir / "fifo").c_str(), (dir / "to-fifo").c_str()), 0);
+    ::mkdir((dir / "sub").c_str(), 0700);
+    std::vector<std::string> targets{"fifo", "to-fifo", "sub"};
+    // As root a device node of the test's own shows that no device (such as
+    // /dev/null behind a link) is replaced.
+    if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back("null");
+    const std::set<std::string> before = Names();
+    for (const std::string& name : targets) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ErrorOf([&] { CopyFile(dir / "ten.bin", dir / name); }), err::PATH_FILE_ACCESS);
+        EXPECT_EQ(ErrorOf([&] { FileReplacement r(dir / name); }), err::PATH_FILE_ACCESS);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (targets.size() == 4) {
+        ASSERT_EQ(::lstat((dir / "null").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_EQ(Names(), before);
 }
 
 TEST_F(BinaryFileTest, DeleteRemovesAFileAndRaisesForWhatItCannot) {

@@ -57,30 +57,32 @@ void Arklist::ExportCommand() {
     }
     ExportDialogChooser realDialog;
     ExportDialogs* dialogs = services_.exports ? services_.exports : &realDialog;
-    ExportDestination choice = lastExport_;
-    if (!dialogs->ChooseExport(this, choice)) return;
-    lastExport_ = choice;
-
-    std::string failure;
     uint64_t members = 0;
-    {
-        WaitPointer wait;
-        try {
-            CatalogExport run(choice);
-            const CatalogMembersResult read = run.Add(catalog, p_.settings.CodePage);
-            run.Finish();
-            members = read.members;
-        } catch (const ExportError& e) {
-            failure = e.what();  // names a database only with its password masked
-        } catch (const platform::RuntimeError& e) {
-            failure = std::string("The catalog could not be read: ") + e.what();
+    // A failure is said over the dialog, which stays open with the choices
+    // for the user to mend.
+    const auto run = [&](const ExportDestination& choice) {
+        lastExport_ = choice;
+        std::string failure;
+        {
+            WaitPointer wait;
+            try {
+                CatalogExport exporting(choice);
+                const CatalogMembersResult read = exporting.Add(catalog, p_.settings.CodePage);
+                exporting.Finish();
+                members = read.members;
+            } catch (const ExportError& e) {
+                failure = e.what();  // names a database only with its password masked
+            } catch (const platform::RuntimeError& e) {
+                failure = std::string("The catalog could not be read: ") + e.what();
+            }
         }
-    }
-    if (!failure.empty()) {
+        if (failure.empty()) return true;
         p_.services.boxes->MsgBox("Export failed: " + failure, mb::ICONEXCLAMATION,
                                   p_.values.AppTitle);
-        return;
-    }
+        return false;
+    };
+    ExportDestination choice = lastExport_;
+    if (!dialogs->ChooseExport(this, choice, run)) return;
     p_.services.boxes->MsgBox(std::to_string(members) + " elements exported", mb::ICONINFORMATION,
                               p_.values.AppTitle);
 }

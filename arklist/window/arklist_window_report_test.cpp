@@ -1,4 +1,5 @@
 // File, Export; Search, Scan Report; Options, Quiet Search.
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "arklist/export/connection_test_cases.h"
 #include "arklist/export/database_search.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/export_dialog.h"
@@ -14,17 +16,23 @@
 namespace window::testing {
 namespace {
 
-// The Export dialog answered by the test: the choice it makes, or Cancel.
+// The Export dialog answered by the test: the choice it makes, then the
+// one it makes after that failed, or Cancel.
 class ScriptedExportDialogs : public ExportDialogs {
   public:
-    bool ChooseExport(QWidget*, ExportDestination& choice) override {
+    bool ChooseExport(QWidget*, ExportDestination& choice, const ExportRun& run) override {
         ++calls;
         offered = choice;
-        if (!answer) return false;
-        choice = *answer;
-        return true;
+        for (const auto& attempt : {answer, retry}) {
+            if (!attempt) return false;
+            if (run(*attempt)) {
+                choice = *attempt;
+                return true;
+            }
+        }
+        return false;
     }
-    std::optional<ExportDestination> answer;
+    std::optional<ExportDestination> answer, retry;
     ExportDestination offered;
     int calls = 0;
 };
@@ -116,12 +124,16 @@ TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
         << boxes_.asked[0].text;
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
     // A database that cannot be reached: its password stays hidden.
-    boxes_.asked.clear();
-    exports_.answer =
-        ExportDestination{ExportFormat::Postgres, "postgresql://u:hush@127.0.0.1:1/d"};
-    again.mnuFileExport->trigger();
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text.find("hush"), std::string::npos) << boxes_.asked[0].text;
+    for (const auto& c : export_test::SecretConnections()) {
+        SCOPED_TRACE(c.what);
+        boxes_.asked.clear();
+        exports_.answer = ExportDestination{ExportFormat::Postgres, c.text};
+        again.mnuFileExport->trigger();
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_NE(boxes_.asked[0].text.find("cannot be reached"), std::string::npos);
+        for (const std::string& secret : c.secrets)
+            EXPECT_EQ(boxes_.asked[0].text.find(secret), std::string::npos) << boxes_.asked[0].text;
+    }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait pointer is gone
 }
 
@@ -147,6 +159,88 @@ TEST_F(ReportWindowTest, TheExportDialogShowsTheFieldItsFormatNeeds) {
         const ExportDestination choice = dialog.Choice();
         EXPECT_EQ(choice.format, c.format);
         EXPECT_EQ(choice.target, "target");
+    }
+}
+
+TEST_F(ReportWindowTest, TheExportDialogsFileNameTakesTheExtensionOfItsFormat) {
+    const struct {
+        const char* start;                  // the file name given, in CSV
+        std::vector<ExportFormat> formats;  // chosen one after another
+        const char* file;                   // the name then
+    } cases[] = {
+        {"/x/gui.csv", {ExportFormat::Sqlite}, "/x/gui.db"},
+        {"/x/gui.csv", {ExportFormat::JsonLines, ExportFormat::Sqlite}, "/x/gui.db"},
+        {"/x/GUI.CSV", {ExportFormat::JsonLines}, "/x/GUI.jsonl"},
+        // The URL's format leaves the name alone, for the format after it.
+        {"/x/gui.csv", {ExportFormat::Postgres, ExportFormat::JsonLines}, "/x/gui.jsonl"},
+        {"/x/gui.csv", {ExportFormat::Sqlite, ExportFormat::Csv}, "/x/gui.csv"},
+        // A name with an extension of the user's own, or none, is kept.
+        {"/x/notes.txt", {ExportFormat::Sqlite}, "/x/notes.txt"},
+        {"/x/gui", {ExportFormat::Sqlite}, "/x/gui"},
+        {"", {ExportFormat::Sqlite}, ""},
+        {"/x/.csv", {ExportFormat::Sqlite}, "/x/.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        ExportDialog dialog(ExportDestination{ExportFormat::Csv, c.start});
+        for (const ExportFormat f : c.formats)
+            dialog.cboFormat->setCurrentIndex(dialog.cboFormat->findData(static_cast<int>(f)));
+        EXPECT_EQ(dialog.txtFile->text().toStdString(), c.file);
+    }
+    // A database file named .sqlite goes on as CSV.
+    ExportDialog dialog(ExportDestination{ExportFormat::Sqlite, "/x/all.sqlite"});
+    dialog.cboFormat->setCurrentIndex(dialog.cboFormat->findData(int(ExportFormat::Csv)));
+    EXPECT_EQ(dialog.txtFile->text().toStdString(), "/x/all.csv");
+}
+
+// The dialog stays open, its choices as they were, while the export fails.
+TEST_F(ReportWindowTest, AFailedExportKeepsTheDialogOpenWithItsChoices) {
+    std::vector<ExportDestination> runs;
+    bool succeed = false;
+    ExportDialog dialog(ExportDestination{ExportFormat::Csv, "/no/such/out.csv", true},
+                        [&](const ExportDestination& d) {
+                            runs.push_back(d);
+                            return succeed;
+                        });
+    dialog.show();
+    EXPECT_TRUE(dialog.chkSpreadsheetSafe->isChecked());
+    QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
+    ok->click();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].target, "/no/such/out.csv");
+    EXPECT_TRUE(runs[0].spreadsheetSafe);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.txtFile->text().toStdString(), "/no/such/out.csv");
+    EXPECT_TRUE(dialog.chkSpreadsheetSafe->isChecked());
+    EXPECT_EQ(dialog.Choice().format, ExportFormat::Csv);
+    succeed = true;
+    ok->click();
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // In the window: the failure is said, the mended choice exported, and
+    // the dialog asked once.
+    Arklist& w = StartWithSearch();
+    exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "no" / "x.csv").string()};
+    exports_.retry = ExportDestination{ExportFormat::Csv, (root_ / "x.csv").string()};
+    w.mnuFileExport->trigger();
+    EXPECT_EQ(exports_.calls, 1);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text.rfind("Export failed: ", 0), 0u);
+    EXPECT_EQ(boxes_.asked[1].text, "5 elements exported");
+    EXPECT_TRUE(fs::exists(root_ / "x.csv"));
+}
+
+TEST_F(ReportWindowTest, TheSpreadsheetSafeBoxIsForCsvOnly) {
+    for (const auto& [format, shown] :
+         {std::pair{ExportFormat::Csv, true}, std::pair{ExportFormat::JsonLines, false},
+          std::pair{ExportFormat::Sqlite, false}, std::pair{ExportFormat::Postgres, false}}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        ExportDialog dialog(ExportDestination{format, "t", true});
+        dialog.show();
+        EXPECT_EQ(dialog.chkSpreadsheetSafe->isVisible(), shown);
+        EXPECT_EQ(dialog.Choice().spreadsheetSafe, shown);
     }
 }
 

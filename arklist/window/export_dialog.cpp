@@ -1,5 +1,6 @@
 #include "arklist/window/export_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace window {
@@ -34,19 +36,35 @@ const FormatItem& ItemOf(ExportFormat format) {
     return kFormats[0];
 }
 
+// The length of `name`'s extension (its dot included) when it is one that
+// the file filter of `item` names ("*.db *.sqlite"), in any case; 0 when
+// it is none of them.
+qsizetype FilteredExtension(const QString& name, const FormatItem& item) {
+    if (item.filter == nullptr) return 0;
+    static const QRegularExpression kPattern(R"(\*(\.\w+))");
+    for (auto m = kPattern.globalMatch(item.filter); m.hasNext();) {
+        const QString extension = m.next().captured(1);
+        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
+            return extension.size();
+    }
+    return 0;
+}
+
 }  // namespace
 
-bool ExportDialogChooser::ChooseExport(QWidget* owner, ExportDestination& choice) {
-    ExportDialog dialog(choice, owner);
+bool ExportDialogChooser::ChooseExport(QWidget* owner, ExportDestination& choice,
+                                       const ExportRun& run) {
+    ExportDialog dialog(choice, run, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
     choice = dialog.Choice();
     return true;
 }
 
-ExportDialog::ExportDialog(const ExportDestination& start, QWidget* parent) : QDialog(parent) {
+ExportDialog::ExportDialog(const ExportDestination& start, ExportRun run, QWidget* parent)
+    : QDialog(parent), run_(std::move(run)) {
     setObjectName("ExportDialog");
     setWindowTitle("Export Catalog");
-    auto* form = new QFormLayout;
+    auto* form = form_ = new QFormLayout;
     cboFormat = new QComboBox(this);
     cboFormat->setObjectName("cboFormat");
     for (const FormatItem& item : kFormats)
@@ -74,6 +92,14 @@ ExportDialog::ExportDialog(const ExportDestination& start, QWidget* parent) : QD
     lblUrl->setBuddy(txtUrl);
     form->addRow(lblUrl, txtUrl);
 
+    chkSpreadsheetSafe = new QCheckBox("&Spreadsheet-safe cells: a ' before = + - @", this);
+    chkSpreadsheetSafe->setObjectName("chkSpreadsheetSafe");
+    chkSpreadsheetSafe->setToolTip(
+        "A text that starts with =, +, - or @ could run as a formula when the file is opened "
+        "in a spreadsheet. Off, the data stay exact.");
+    chkSpreadsheetSafe->setChecked(start.spreadsheetSafe);
+    form->addRow(QString(), chkSpreadsheetSafe);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText("E&xport");
     auto* layout = new QVBoxLayout(this);
@@ -83,11 +109,12 @@ ExportDialog::ExportDialog(const ExportDestination& start, QWidget* parent) : QD
     cboFormat->setCurrentIndex(cboFormat->findData(static_cast<int>(start.format)));
     (start.format == ExportFormat::Postgres ? txtUrl : txtFile)
         ->setText(QString::fromStdString(start.target));
+    if (start.format != ExportFormat::Postgres) fileFormat_ = start.format;
     connect(cboFormat, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(txtUrl, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Export(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     FormatChanged();
 }
@@ -100,17 +127,32 @@ ExportDestination ExportDialog::Choice() const {
     ExportDestination choice{.format = Format(), .target = {}};
     const QLineEdit* field = choice.format == ExportFormat::Postgres ? txtUrl : txtFile;
     choice.target = field->text().trimmed().toStdString();
+    choice.spreadsheetSafe = choice.format == ExportFormat::Csv && chkSpreadsheetSafe->isChecked();
     return choice;
 }
 
 void ExportDialog::FormatChanged() {
-    const bool database = Format() == ExportFormat::Postgres;
+    const ExportFormat format = Format();
+    const bool database = format == ExportFormat::Postgres;
     lblFile->setVisible(!database);
     txtFile->setVisible(!database);
     cmdBrowse->setVisible(!database);
     lblUrl->setVisible(database);
     txtUrl->setVisible(database);
+    // The whole row, so that a hidden box leaves no gap.
+    form_->setRowVisible(chkSpreadsheetSafe, format == ExportFormat::Csv);
+    // A name the user gave another extension is theirs to keep.
+    if (!database && format != fileFormat_) {
+        const QString name = txtFile->text().trimmed();
+        if (const qsizetype old = FilteredExtension(name, ItemOf(fileFormat_)); old > 0)
+            txtFile->setText(name.left(name.size() - old) + "." + ItemOf(format).extension);
+        fileFormat_ = format;
+    }
     UpdateOk();
+}
+
+void ExportDialog::Export() {
+    if (!run_ || run_(Choice())) accept();
 }
 
 void ExportDialog::UpdateOk() {

@@ -4,36 +4,48 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "arklist/catalog_export/catalog_export.h"
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace window {
 
+// Runs the export to a destination that has a target; false when it failed
+// (and said so), true when it is done.
+using ExportRun = std::function<bool(const ExportDestination&)>;
+
 // The seam the window asks through, so that tests can script the choice.
 class ExportDialogs {
   public:
     virtual ~ExportDialogs() = default;
-    // Modal over `owner`, starting from `choice`; true when left with OK,
-    // `choice` then holding a destination with a target.
-    virtual bool ChooseExport(QWidget* owner, ExportDestination& choice) = 0;
+    // Modal over `owner`, starting from `choice`: each Export runs `run`
+    // with the choice the dialog holds, and the dialog stays open with
+    // every choice as it was while `run` fails. True once `run` succeeded,
+    // `choice` then holding that destination; false when cancelled.
+    virtual bool ChooseExport(QWidget* owner, ExportDestination& choice, const ExportRun& run) = 0;
 };
 
 // The real dialog behind ExportDialogs.
 class ExportDialogChooser final : public ExportDialogs {
   public:
-    bool ChooseExport(QWidget* owner, ExportDestination& choice) override;
+    bool ChooseExport(QWidget* owner, ExportDestination& choice, const ExportRun& run) override;
 };
 
 class ExportDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit ExportDialog(const ExportDestination& start, QWidget* parent = nullptr);
+    // Export runs `run` (none: accepts at once) and closes the dialog only
+    // when it succeeds.
+    explicit ExportDialog(const ExportDestination& start, ExportRun run = {},
+                          QWidget* parent = nullptr);
 
     // The format and target as the controls hold them now.
     ExportDestination Choice() const;
@@ -44,15 +56,24 @@ class ExportDialog : public QDialog {
     QPushButton* cmdBrowse = nullptr;
     QLabel* lblUrl = nullptr;
     QLineEdit* txtUrl = nullptr;
+    QCheckBox* chkSpreadsheetSafe = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
   private:
     ExportFormat Format() const;
-    // Shows the file or the URL field as the format needs, and allows OK
-    // once the one shown is filled in.
+    // Shows the file or the URL field as the format needs, gives the file
+    // name the format's extension where it had the one of the format
+    // before, and allows OK once the field shown is filled in.
     void FormatChanged();
     void UpdateOk();
     void Browse();
+    void Export();
+
+    QFormLayout* form_ = nullptr;
+    ExportRun run_;
+    // The format whose extension the file name was given, for the next
+    // change of format to replace.
+    ExportFormat fileFormat_ = ExportFormat::Csv;
 };
 
 }  // namespace window
