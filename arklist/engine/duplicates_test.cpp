@@ -87,6 +87,32 @@ TEST_F(FindDuplicatesTest, NamesEqualInTheirFirst12BytesAreDuplicates) {
     EXPECT_EQ(frontend.progress.back(), "2 duplicates found in 3 elements");
 }
 
+TEST_F(FindDuplicatesTest, FolderEntriesAreNotDuplicates) {
+    // A folder entry's element name is empty: it names no file to compare.
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> duplicates;  // empty: "No duplicates found"
+    } cases[] = {
+        {{"", ""}, {}},
+        {{"", "A", "", "B", ""}, {}},
+        {{"", "A", "", "A", ""}, {"A", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.names.size() << " names, " << c.duplicates.size() << " duplicates");
+        LoadCatalog(SORT_NAME, Named(c.names));
+        boxes.asked.clear();
+        FindDuplicates(p);
+        if (c.duplicates.empty()) {
+            EXPECT_EQ(Copy(p.catalog.zrMBA.count), c.names.size());
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
+        } else {
+            EXPECT_EQ(Names(), c.duplicates);
+        }
+    }
+}
+
 TEST_F(FindDuplicatesTest, ADuplicateListFindsItselfAgain) {
     LoadCatalog(SORT_NAME, Named({"A", "A", "B", "B", "B", "C"}));
     FindDuplicates(p);
