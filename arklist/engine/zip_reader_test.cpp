@@ -8,6 +8,7 @@
 
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_builder_testing.h"
@@ -432,10 +433,10 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
     const struct {
         const char* label;
         std::string extra;
-        int64_t length;  // the record's 32 bits, read unsigned
+        uint64_t size;  // the record holds its LengthKey
     } cases[] = {
         {"marked, in the field", testkit::Zip64Extra({12000, 5000}), 12000},
-        {"beyond 32 bits", testkit::Zip64Extra({6000000000, 5000}), 0xFFFFFFFF},
+        {"beyond 32 bits", testkit::Zip64Extra({6000000000, 5000}), 6000000000},
         {"marked, no field", "", 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
@@ -451,7 +452,7 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         EXPECT_EQ(ReadCatalog(t, catalog).end, WalkEnd::EndRecord);
         const std::vector<ElementRecord> e = t.Elements();
         ASSERT_EQ(e.size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(e[0].fileLength), c.length);
+        EXPECT_EQ(+e[0].fileLength, LengthKey(c.size));
 
         // A search copies the record as it is.
         TestProgram u;
@@ -459,7 +460,7 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         const std::string zip = central + testkit::EndRecordBytes({});
         EXPECT_EQ(Search(u, run, zip).end, WalkEnd::EndRecord);
         ASSERT_EQ(u.Elements().size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(u.Elements()[0].fileLength), c.length);
+        EXPECT_EQ(+u.Elements()[0].fileLength, LengthKey(c.size));
         EXPECT_NE(run.sink.bytes.find(central), std::string::npos);
     }
 }
