@@ -16,14 +16,19 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/formats.h"
 
 namespace {
 
-std::string_view TrimmedField(const char (&field)[12]) {
+// The bytes stored for a field: a view of the field itself, or, where a
+// zero byte must come back, of `copy` (ElementText).
+std::string_view StoredField(const char (&field)[12], std::string& copy) {
     std::string_view s(field, sizeof field);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    if (s.find(ELEMENT_ZERO_BYTE) == std::string_view::npos) return s;
+    copy = ElementText(field);
+    return copy;
 }
 
 bool PrintableAscii(std::string_view s) {
@@ -42,11 +47,13 @@ std::string ListLine(const ElementRecord& e, platform::CodePage page, const Elem
 }
 
 void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
-    const std::string_view name = TrimmedField(e.elementName);
+    std::string nameCopy;
+    const std::string_view name = StoredField(e.elementName, nameCopy);
     if (!haveZip_ || std::memcmp(zipName_, e.zipName, sizeof zipName_) != 0) {
         std::memcpy(zipName_, e.zipName, sizeof zipName_);
         haveZip_ = true;
-        const std::string_view zip = TrimmedField(e.zipName);
+        std::string zipCopy;
+        const std::string_view zip = StoredField(e.zipName, zipCopy);
         shownZip_ = PrintableAscii(zip) ? std::string(zip) : DisplayPath(zip);
     }
     // A name that needs decoding goes first; one of printable ASCII is

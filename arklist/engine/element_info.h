@@ -27,8 +27,9 @@ struct ErrorPath;
 using ElementSize = std::function<uint64_t(const ElementRecord&)>;
 
 // Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The name is
-// the record's 12 bytes of the stored name's file name part, in UTF-8 when
-// they are valid UTF-8, otherwise in `page`. The size comes from the
+// the record's 12 bytes of the stored name's file name part (ElementText:
+// its zero bytes back), in UTF-8 when they are valid UTF-8, otherwise in
+// `page`. The size comes from the
 // record's fileLength (LengthInThousands) where it holds the thousands, else
 // from `size`: beyond 102 GB, which only a ZIP64 member reaches. Without
 // `size` such a line shows the least size of the record's key.

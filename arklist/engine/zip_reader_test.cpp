@@ -13,6 +13,7 @@
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace {
@@ -399,11 +400,16 @@ INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
 TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
     TestProgram t;
     SearchRun run(t);
-    const ZipReadResult r =
-        Search(t, run, testkit::ZipBuilder({{std::string("te\0t", 4), "x", "", 0x1E21}}).Build());
+    const std::string name("te\0t", 4);
+    const ZipReadResult r = Search(t, run, testkit::ZipBuilder({{name, "x", "", 0x1E21}}).Build());
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     EXPECT_TRUE(t.boxes.asked.empty());
-    EXPECT_EQ(ElementNames(t), std::vector<std::string>{std::string("te\0t", 4)});
+    // The store's key holds it as the one byte no name part holds; the
+    // catalog file keeps the stored bytes.
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{"te/t"});
+    ASSERT_EQ(t.Elements().size(), 1u);
+    EXPECT_EQ(ElementText(t.Elements()[0].elementName), name);
+    EXPECT_NE(run.sink.bytes.find(name), std::string::npos);
 }
 
 TEST(ReadZipDirectory, StubBeforeTheArchiveFindsTheMovedDirectory) {

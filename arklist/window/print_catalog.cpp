@@ -14,6 +14,7 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
@@ -22,8 +23,6 @@
 namespace window {
 
 namespace {
-
-std::string_view Field(const char (&field)[12]) { return std::string_view(field, sizeof field); }
 
 // Runs each statement under the error path on its own, so that a retry
 // repeats only the statement that failed.
@@ -42,7 +41,7 @@ class Statements {
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
                       const ElementRecord& e, platform::CodePage page) {
-    run([&] { printer.Print(DisplayName(Field(e.elementName), false, page), false); });
+    run([&] { printer.Print(DisplayName(ElementText(e.elementName), false, page), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
     // The record holds the size exactly below 2,000,000,000 bytes only
