@@ -13,7 +13,6 @@
 #include "arklist/engine/element_length.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
-#include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_scan.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/binary_file.h"
