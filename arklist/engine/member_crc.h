@@ -1,7 +1,7 @@
 // Whether the CRC-32 a member's central record holds is that of the
 // member's data. Two members are copies of each other by their size and
-// CRC-32 only where both are; the Find table, the exports and the duplicate
-// contents ask here.
+// CRC-32 only where both CRC-32s are known (content_duplicates.h); whatever
+// else weighs a member's CRC-32 asks here too.
 #pragma once
 
 #include <cstdint>
