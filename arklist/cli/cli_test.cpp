@@ -205,14 +205,14 @@ TEST_F(CliTest, InfoShowsZip64SizesUpToTheLargest) {
     const struct {
         const char* label;
         std::string bytes;
-        const char *size, *compressed, *ratio;
+        const char *size, *compressed, *ratio, *thousands;
     } cases[] = {
         {"2^64 - 1 and 2^63", Zip64Archive(UINT64_MAX, uint64_t{1} << 63),
-         "18,446,744,073,709,551,615", "9,223,372,036,854,775,808", "50.00%"},
+         "18,446,744,073,709,551,615", "9,223,372,036,854,775,808", "50.00%", "18446744073709551"},
         {"2^63 and 2^64 - 1", Zip64Archive(uint64_t{1} << 63, UINT64_MAX),
-         "9,223,372,036,854,775,808", "18,446,744,073,709,551,615", "-100.00%"},
+         "9,223,372,036,854,775,808", "18,446,744,073,709,551,615", "-100.00%", "9223372036854775"},
         {"the peer corpus's overflow bait", fs::exists(peer) ? Slurp(peer) : "",
-         "18,446,744,073,709,551,615", "18,446,744,073,709,551,615", "0%"},
+         "18,446,744,073,709,551,615", "18,446,744,073,709,551,615", "0%", "18446744073709551"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -222,12 +222,74 @@ TEST_F(CliTest, InfoShowsZip64SizesUpToTheLargest) {
         EXPECT_EQ(r.err, "");
         const std::vector<std::string> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 9u);
-        EXPECT_EQ(lines[0].substr(lines[0].rfind('\t')), "\t4294967k");
+        EXPECT_EQ(lines[0].substr(lines[0].rfind('\t')), std::string("\t") + c.thousands + "k");
         EXPECT_EQ(lines[3], std::string("Size: ") + c.size);
         EXPECT_EQ(lines[4], std::string("Compresed: ") + c.compressed);
         EXPECT_EQ(lines[5], std::string("Ratio: ") + c.ratio);
         EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
     }
+}
+
+// Members of 2 GiB, 4 GiB and far more, as central records only: with a
+// 32-bit size, or marked and given in the ZIP64 field.
+TEST_F(CliTest, TheSizeOrderPutsLargeMembersLastAndTheListShowsTheirSizes) {
+    struct Big {
+        const char* name;
+        uint64_t size;
+    };
+    const Big members[] = {
+        {"top.bin", UINT64_MAX},
+        {"zzz.iso", uint64_t{5} << 30},
+        {"two.bin", 3'000'000'000},
+        {"huge1.img", 200'000'000'000'000},
+        {"max32.bin", 0xFFFFFFFE},
+        {"aaa.iso", 6'000'000'000},
+        {"huge0.img", 300'000'000'000'000},
+        {"b.bin", 2'000'000'001},
+        {"a.bin", 2'000'000'999},
+        {"tb1.img", 1'000'000'000'000},
+        {"tb0.img", 1'000'000'500'000},
+        {"atb.img", 4'000'000'000'000},
+        {"mtb.img", 3'000'000'000'000},
+    };
+    testkit::ZipBuilder zip;
+    zip.Add({.name = "small", .data = std::string(12345, 's')});
+    zip.Add({.name = "empty"});
+    for (const Big& m : members) {
+        const bool wide = m.size > 0xFFFFFFFE;
+        zip.Add({.name = m.name,
+                 .versionNeeded = static_cast<uint16_t>(wide ? 45 : 20),
+                 .compressedSize = 0,
+                 .uncompressedSize = wide ? ZIP64_SIZE_MARK : static_cast<uint32_t>(m.size),
+                 .centralExtra = wide ? testkit::Zip64Extra({m.size}) : std::string(),
+                 .localHeader = false});
+    }
+    const CliResult r = Cli("list --sort 4 " + Put("big.zip", zip.Build()).string());
+    EXPECT_EQ(r.status, cli::EXIT_READ) << r.err;
+    std::vector<std::string> shown;
+    for (const std::string& line : Lines(r.out))
+        shown.push_back(line.substr(0, line.find('\t')) + " " + line.substr(line.rfind('\t') + 1));
+    // In the true order of their sizes, up to sizes the record holds in
+    // thousands of bytes; b.bin and a.bin share theirs, and so do the two
+    // near 1 TB in millions, and go by name then; the sizes beyond sit at
+    // the top, by name.
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "empty 0k",
+                         "small 12k",
+                         "a.bin 2000000k",
+                         "b.bin 2000000k",
+                         "two.bin 3000000k",
+                         "max32.bin 4294967k",
+                         "zzz.iso 5368709k",
+                         "aaa.iso 6000000k",
+                         "tb0.img 1000000500k",
+                         "tb1.img 1000000000k",
+                         "mtb.img 3000000000k",
+                         "atb.img 4000000000k",
+                         "huge0.img 300000000000k",
+                         "huge1.img 200000000000k",
+                         "top.bin 18446744073709551k",
+                     }));
 }
 
 TEST_F(CliTest, TemporaryCatalogIsDeletedAtTheEnd) {

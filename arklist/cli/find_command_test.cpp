@@ -397,4 +397,20 @@ TEST_F(FindCliTest, DupsContentPrintsTheGroupsOfSameSizeAndCrcLargestSavingFirst
     EXPECT_EQ(r.err, "3 groups of duplicate contents, 11281 bytes to save\n");
 }
 
+TEST_F(FindCliTest, DupsContentCountsNoMemberWhoseCrcIsNotKnown) {
+    // 7-Zip's AES-256 (AE-2): every CRC-32 is 0, and a.txt and b.txt have
+    // one size but other texts.
+    fs::create_directories(dir_ / "aes");
+    fs::copy_file(fs::path(ARKLIST_SOURCE_DIR) / "tests/fixtures/zip/sevenzip-aes256.zip",
+                  dir_ / "aes" / "aes.zip");
+    const std::string catalog = (dir_ / "aes.ARK").string();
+    ASSERT_EQ(Cli("search --start " + (dir_ / "aes").string() + " -o " + catalog).status, 0);
+    const std::string list = Cli("list " + catalog).out;
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
+    const CliRun r = Cli("dups --content " + catalog);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "0 groups of duplicate contents, 0 bytes to save\n");
+}
+
 }  // namespace

@@ -24,7 +24,8 @@ void PrintElements(Cli& cli, bool info) {
     ElementRecord element{};
     ElementInfo details;
     ElementInfoReader reader(p);
-    ListLineWriter lines(p.settings.CodePage);
+    ListLineWriter lines(p.settings.CodePage,
+                         [&](const ElementRecord& e) { return reader.Size(e); });
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
         Out().LineFrom([&](std::string& out) { lines.Append(out, element); });

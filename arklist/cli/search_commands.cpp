@@ -79,7 +79,9 @@ class LastProgress : public SilentFrontend {
 
 void PrintListLines(Program& p) {
     ElementRecord element{};
-    ListLineWriter lines(p.settings.CodePage);
+    ElementInfoReader sizes(p);
+    ListLineWriter lines(p.settings.CodePage,
+                         [&](const ElementRecord& e) { return sizes.Size(e); });
     for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count) && !Out().Failed(); ++i) {
         CatalogGet(p, element, i);
         Out().LineFrom([&](std::string& out) { lines.Append(out, element); });

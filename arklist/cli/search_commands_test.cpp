@@ -307,8 +307,12 @@ TEST_F(SearchCliTest, DupsPrintsTheDuplicatesAndTheirCount) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     // Each fixture lies twice in the tree, so every name occurs at least
-    // twice and every element is a duplicate.
-    EXPECT_EQ(lines.size(), static_cast<size_t>(TreeMembers()));
+    // twice and every element is a duplicate, but for the folder entries:
+    // they have no name.
+    size_t folders = 0;
+    for (const std::string& line : Lines(Cli("list " + ark).out)) folders += line[0] == '\t';
+    EXPECT_GT(folders, 0u);
+    EXPECT_EQ(lines.size(), TreeMembers() - folders);
     EXPECT_EQ(r.err, std::to_string(lines.size()) + " duplicates found in " +
                          std::to_string(TreeMembers()) + " elements\n");
     for (size_t i = 0; i < lines.size(); ++i) {

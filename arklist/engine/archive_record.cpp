@@ -1,10 +1,12 @@
 #include "arklist/engine/archive_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
 
@@ -40,8 +42,7 @@ std::string ArchivePathAt(const platform::ErrorPath& errors, platform::BinaryFil
 
 bool NamesArchive(const ArchiveRecord& record, const char (&zipName)[12]) {
     if (record.signature != SIG_ARCHIVE) return false;
-    const std::string_view field(zipName, sizeof zipName);
-    const std::string_view name = std::string_view(record.name).substr(0, field.size());
-    return field.substr(0, name.size()) == name &&
-           field.find_first_not_of(' ', name.size()) == std::string_view::npos;
+    char field[12];
+    FillElementText(field, record.name);
+    return std::memcmp(field, zipName, sizeof field) == 0;
 }

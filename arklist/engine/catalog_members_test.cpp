@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "arklist/engine/catalog_operations.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/search_test_support.h"
 #include "arklist/engine/search_tree_test_support.h"
@@ -57,8 +58,7 @@ class CatalogMembersTest : public SearchWorldTest {
                 EXPECT_EQ(m.archiveName.substr(0, 12), Trimmed(e.zipName));
                 EXPECT_EQ(std::memcmp(&m.header, &x.header, sizeof m.header), 0);
                 EXPECT_EQ(m.header.modDate, Copy(e.fileDate));
-                EXPECT_EQ(std::min<uint64_t>(m.extraFields.sizes.uncompressed, UINT32_MAX),
-                          static_cast<uint32_t>(e.fileLength));
+                EXPECT_EQ(LengthKey(m.extraFields.sizes.uncompressed), Copy(e.fileLength));
                 EXPECT_EQ(m.extra.size(), x.header.extraLength);
                 EXPECT_EQ(m.comment.size(), x.header.commentLength);
                 return true;

@@ -20,8 +20,11 @@ uint64_t ContentDuplicates::SavedBytes() const {
 }
 
 ContentDuplicates FindContentDuplicates(const MemberTable& catalog) {
-    // Members with something in them, by size and CRC-32 and, among equal
-    // ones, in catalog order: each run of equal keys is a group.
+    // Members with something in them and a CRC-32 of their data, by size
+    // and CRC-32 and, among equal ones, in catalog order: each run of equal
+    // keys is a group. A member whose CRC-32 is not known is a copy of none:
+    // grouped by a field that says nothing of its bytes, it could lead a
+    // user to delete the only copy of a file.
     struct Key {
         uint64_t size;
         uint32_t crc32;
@@ -30,7 +33,7 @@ ContentDuplicates FindContentDuplicates(const MemberTable& catalog) {
     std::vector<Key> keys;
     keys.reserve(catalog.Size());
     for (uint32_t m = 0; m < catalog.Size(); ++m) {
-        if (catalog.SizeOf(m) == 0 || catalog.IsFolder(m)) continue;
+        if (catalog.SizeOf(m) == 0 || catalog.IsFolder(m) || !catalog.CrcKnownOf(m)) continue;
         keys.push_back({catalog.SizeOf(m), catalog.CrcOf(m), m});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

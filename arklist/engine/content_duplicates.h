@@ -1,7 +1,8 @@
 // Duplicate contents: members of a catalog that hold the same bytes, as far
 // as the catalog can tell without reading them, by the same uncompressed
 // size and CRC-32, in any archives. Folder entries and empty members are
-// left out: they hold nothing to save.
+// left out: they hold nothing to save; so are members whose CRC-32 is not
+// known (CrcKnown, member_crc.h): nothing says that they hold the same.
 #pragma once
 
 #include <cstdint>

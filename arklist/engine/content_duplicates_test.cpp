@@ -11,6 +11,7 @@ struct Entry {
     const char* name;
     uint64_t size;
     uint32_t crc;
+    bool crcKnown = true;
 };
 
 MemberTable Catalog(const std::vector<Entry>& entries) {
@@ -22,6 +23,7 @@ MemberTable Catalog(const std::vector<Entry>& entries) {
         MemberFields f;
         f.size = e.size;
         f.crc32 = e.crc;
+        f.crcKnown = e.crcKnown;
         b.AddMember(i++ % 2 == 0 ? first : second, e.name, f, "");
     }
     return b.Build();
@@ -54,6 +56,19 @@ TEST(FindContentDuplicates, GroupsBySizeAndCrcLargestSavingFirst) {
                              "100/7: a.txt b.txt h.txt saves 200",
                              "60/9: e.bin f.bin g.bin saves 120",
                          }));
+}
+
+TEST(FindContentDuplicates, MembersWhoseCrcIsNotKnownAreCopiesOfNone) {
+    // WinZip's AE-2 leaves the CRC-32 0 whatever the data: two such members
+    // of one size may hold different bytes.
+    const MemberTable c = Catalog({
+        {"secret1.txt", 18, 0, false},
+        {"secret2.txt", 18, 0, false},
+        {"plain1.txt", 18, 0},
+        {"plain2.txt", 18, 0},
+        {"secret3.txt", 18, 0, false},
+    });
+    EXPECT_EQ(Groups(c), (std::vector<std::string>{"18/0: plain1.txt plain2.txt saves 18"}));
 }
 
 TEST(FindContentDuplicates, LeavesOutFoldersAndEmptyMembers) {

@@ -1,6 +1,8 @@
 #include "arklist/engine/duplicates.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "arklist/engine/program.h"
 #include "arklist/engine/resort.h"
@@ -10,6 +12,15 @@ std::string DuplicatesFoundText(uint32_t duplicates, uint32_t elements) {
     return std::to_string(duplicates) + " duplicates found in " + std::to_string(elements) +
            " elements";
 }
+
+namespace {
+
+bool ElementNameEmpty(const ElementRecord& e) {
+    return std::all_of(std::begin(e.elementName), std::end(e.elementName),
+                       [](char c) { return c == ' '; });
+}
+
+}  // namespace
 
 void FindDuplicates(Program& p) {
     namespace mb = platform::mb;
@@ -38,8 +49,10 @@ void FindDuplicates(Program& p) {
     for (int32_t i = 2; i <= count; ++i) {
         CatalogGet(p, current, i);
         CatalogGet(p, previous, i - 1);
-        if (std::memcmp(current.elementName, previous.elementName, sizeof current.elementName) ==
-            0) {
+        // A folder entry's name is empty; it names no file, so it is no
+        // copy of another entry, nor of another folder.
+        if (!ElementNameEmpty(current) && std::memcmp(current.elementName, previous.elementName,
+                                                      sizeof current.elementName) == 0) {
             if (!inRun) MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", previous);
             MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", current);
             inRun = true;

@@ -15,7 +15,8 @@ std::string DuplicatesFoundText(uint32_t duplicates, uint32_t elements);
 // When the catalog is not in element-name order it asks first, and on Yes
 // re-sorts it by name through the sort command (ChooseSortOption); on No
 // nothing changes. Names are compared on all 12 bytes, case included, so
-// README.TXT and readme.txt are not duplicates. With a result the catalog
+// README.TXT and readme.txt are not duplicates; an empty name (a folder
+// entry's) is a duplicate of none. With a result the catalog
 // store holds the duplicates only (in SORT_NAME order), lblProgress shows the
 // count and p.catalog.DupsShown is set; otherwise the store is unchanged,
 // "No duplicates found" is shown and p.catalog.DupsShown cleared. The catalog

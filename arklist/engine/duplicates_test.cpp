@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "arklist/engine/element_info.h"
+#include "arklist/engine/memory_bytes.h"
 #include "arklist/engine/search_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_reader.h"
 
 namespace {
 
@@ -85,6 +90,67 @@ TEST_F(FindDuplicatesTest, NamesEqualInTheirFirst12BytesAreDuplicates) {
     FindDuplicates(p);
     EXPECT_EQ(Names(), (std::vector<std::string>{"VERYLONGNAME", "VERYLONGNAME"}));
     EXPECT_EQ(frontend.progress.back(), "2 duplicates found in 3 elements");
+}
+
+TEST_F(FindDuplicatesTest, FolderEntriesAreNotDuplicates) {
+    // A folder entry's element name is empty: it names no file to compare.
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> duplicates;  // empty: "No duplicates found"
+    } cases[] = {
+        {{"", ""}, {}},
+        {{"", "A", "", "B", ""}, {}},
+        {{"", "A", "", "A", ""}, {"A", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.names.size() << " names, " << c.duplicates.size() << " duplicates");
+        LoadCatalog(SORT_NAME, Named(c.names));
+        boxes.asked.clear();
+        FindDuplicates(p);
+        if (c.duplicates.empty()) {
+            EXPECT_EQ(Copy(p.catalog.zrMBA.count), c.names.size());
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            EXPECT_EQ(boxes.asked[0].text, "No duplicates found");
+        } else {
+            EXPECT_EQ(Names(), c.duplicates);
+        }
+    }
+}
+
+// A zero byte in a stored name compares as a byte of its own: the name
+// neither equals every other name nor leaves the store out of order, and
+// the list still shows it as the control picture of NUL.
+TEST_F(FindDuplicatesTest, NamesWithAZeroByteAreNamesLikeAnyOther) {
+    using namespace std::string_literals;
+    const std::string names[] = {"\0.txt"s, "a.txt",   "b.txt",  "a.txt",
+                                 "c.txt",   "\0.txt"s, "d/\0x"s, "\0"s};
+    std::string catalog;
+    AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");
+    AppendPathRecord(catalog, SIG_ARCHIVE, "/s/", "A\0.ZIP"s);
+    for (const std::string& n : names) catalog += testkit::CentralRecordBytes({.name = n});
+    AppendEndRecord(catalog);
+    p.settings.SortOption = SORT_NAME;
+    CreateMBA(p);
+    MemorySource source(catalog);
+    ReadZipDirectoryFrom(p, source, "", "x.ARK", ReadAs::Catalog);
+    p.catalog.TempCatalogOpen = true;
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (const ElementRecord& e : Elements()) {
+            EXPECT_EQ(std::memchr(&e, 0, offsetof(ElementRecord, fileDate)), nullptr);
+            out.push_back(ListLine(e).substr(0, ListLine(e).find("\t01-01-1995")));
+        }
+        return out;
+    };
+    const std::string nul = "\u2400", zip = "\tA\u2400.ZIP";
+    EXPECT_EQ(shown(), (std::vector<std::string>{nul + zip, nul + ".txt" + zip, nul + ".txt" + zip,
+                                                 nul + "x" + zip, "a.txt" + zip, "a.txt" + zip,
+                                                 "b.txt" + zip, "c.txt" + zip}));
+    FindDuplicates(p);
+    EXPECT_EQ(shown(), (std::vector<std::string>{nul + ".txt" + zip, nul + ".txt" + zip,
+                                                 "a.txt" + zip, "a.txt" + zip}));
+    EXPECT_EQ(frontend.progress.back(), "4 duplicates found in 8 elements");
 }
 
 TEST_F(FindDuplicatesTest, ADuplicateListFindsItselfAgain) {

@@ -5,23 +5,30 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/member_text.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/formats.h"
 
 namespace {
 
-std::string_view TrimmedField(const char (&field)[12]) {
+// The bytes stored for a field: a view of the field itself, or, where a
+// zero byte must come back, of `copy` (ElementText).
+std::string_view StoredField(const char (&field)[12], std::string& copy) {
     std::string_view s(field, sizeof field);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    if (s.find(ELEMENT_ZERO_BYTE) == std::string_view::npos) return s;
+    copy = ElementText(field);
+    return copy;
 }
 
 bool PrintableAscii(std::string_view s) {
@@ -33,18 +40,20 @@ bool PrintableAscii(std::string_view s) {
 
 }  // namespace
 
-std::string ListLine(const ElementRecord& e, platform::CodePage page) {
+std::string ListLine(const ElementRecord& e, platform::CodePage page, const ElementSize& size) {
     std::string line;
-    ListLineWriter(page).Append(line, e);
+    ListLineWriter(page, size).Append(line, e);
     return line;
 }
 
 void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
-    const std::string_view name = TrimmedField(e.elementName);
+    std::string nameCopy;
+    const std::string_view name = StoredField(e.elementName, nameCopy);
     if (!haveZip_ || std::memcmp(zipName_, e.zipName, sizeof zipName_) != 0) {
         std::memcpy(zipName_, e.zipName, sizeof zipName_);
         haveZip_ = true;
-        const std::string_view zip = TrimmedField(e.zipName);
+        std::string zipCopy;
+        const std::string_view zip = StoredField(e.zipName, zipCopy);
         shownZip_ = PrintableAscii(zip) ? std::string(zip) : DisplayPath(zip);
     }
     // A name that needs decoding goes first; one of printable ASCII is
@@ -54,10 +63,12 @@ void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
         out += DisplayName(name, false, page_);
         copied = {};
     }
+    std::optional<uint64_t> thousands = LengthInThousands(e.fileLength);
+    if (!thousands) thousands = (size_ ? size_(e) : LeastLength(e.fileLength)) / 1000;
     // The rest goes straight into room made for the longest it can be: the
-    // name, the archive, three tabs, the date, ten digits and the "k".
+    // name, the archive, three tabs, the date, twenty digits and the "k".
     const size_t start = out.size();
-    out.resize(start + copied.size() + shownZip_.size() + 3 + 10 + 10 + 1);
+    out.resize(start + copied.size() + shownZip_.size() + 3 + 10 + 20 + 1);
     char* p = out.data() + start;
     p = std::copy(copied.begin(), copied.end(), p);
     *p++ = '\t';
@@ -65,7 +76,7 @@ void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
     *p++ = '\t';
     p = PutDosDate(p, e.fileDate);
     *p++ = '\t';
-    p = std::to_chars(p, p + 10, static_cast<uint32_t>(e.fileLength) / 1000).ptr;
+    p = std::to_chars(p, p + 20, *thousands).ptr;
     *p++ = 'k';
     out.resize(static_cast<size_t>(p - out.data()));
 }
@@ -166,24 +177,49 @@ ElementInfoReader::ElementInfoReader(Program& p) : p_(p) {}
 
 ElementInfoReader::~ElementInfoReader() = default;
 
+ByteSource* ElementInfoReader::File(const platform::ErrorPath& errors) {
+    if (!file_) {
+        const std::string path = CatalogDataPath(p_);
+        if (path.empty()) return nullptr;
+        file_ =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
+    }
+    return file_.get();
+}
+
 bool ElementInfoReader::Read(const ElementRecord& e, ElementInfo& out, platform::CodePage page) {
     const platform::ErrorPath errors = ProgramErrorPath(p_);
     try {
-        if (!file_) {
-            const std::string path = CatalogDataPath(p_);
-            if (path.empty()) {
-                p_.services.boxes->MsgBox("Trying to show info but no file", platform::mb::OK,
-                                          p_.values.AppTitle);
-                return false;
-            }
-            file_ = platform::RunUnderErrorPath(errors,
-                                                [&] { return std::make_unique<FileSource>(path); });
+        ByteSource* file = File(errors);
+        if (file == nullptr) {
+            p_.services.boxes->MsgBox("Trying to show info but no file", platform::mb::OK,
+                                      p_.values.AppTitle);
+            return false;
         }
-        out = ReadElementInfoFrom(errors, *file_, e, page);
+        out = ReadElementInfoFrom(errors, *file, e, page);
         return true;
     } catch (const platform::GaveUp&) {
         file_.reset();
         return false;
+    }
+}
+
+uint64_t ElementInfoReader::Size(const ElementRecord& e) {
+    const platform::ErrorPath errors = ProgramErrorPath(p_);
+    try {
+        ByteSource* file = File(errors);
+        if (file == nullptr || e.centralPos < 1) return LeastLength(e.fileLength);
+        const std::string central =
+            ReadRecord(errors, *file, e.centralPos, SIG_LENGTH + CENTRAL_HEADER_LENGTH,
+                       [](ByteCursor& c) { return ReadCentralHeader(c).variableLength(); });
+        ByteCursor c(central);
+        c.skip(SIG_LENGTH);
+        const CentralHeader h = ReadCentralHeader(c);
+        c.skip(h.nameLength);
+        return SizesOf(h, c.bytes(h.extraLength)).uncompressed;
+    } catch (const platform::GaveUp&) {
+        file_.reset();
+        return LeastLength(e.fileLength);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,11 +22,19 @@ namespace platform {
 struct ErrorPath;
 }  // namespace platform
 
+// The uncompressed size of an element as its catalog data file gives it,
+// for a record whose fileLength does not hold it (element_length.h).
+using ElementSize = std::function<uint64_t(const ElementRecord&)>;
+
 // Name, TAB, archive, TAB, MM-DD-YYYY, TAB, size / 1000 and "k". The name is
-// the record's 12 bytes of the stored name's file name part, in UTF-8 when
-// they are valid UTF-8, otherwise in `page`. The size is the record's 32
-// bits read as the format's unsigned value.
-std::string ListLine(const ElementRecord& e, platform::CodePage page = platform::CodePage());
+// the record's 12 bytes of the stored name's file name part (ElementText:
+// its zero bytes back), in UTF-8 when they are valid UTF-8, otherwise in
+// `page`. The size comes from the
+// record's fileLength (LengthInThousands) where it holds the thousands, else
+// from `size`: beyond 102 GB, which only a ZIP64 member reaches. Without
+// `size` such a line shows the least size of the record's key.
+std::string ListLine(const ElementRecord& e, platform::CodePage page = platform::CodePage(),
+                     const ElementSize& size = {});
 
 // Appends ListLine of many elements to one buffer, each line without its
 // line end. A name of printable ASCII alone is shown as its bytes by every
@@ -33,11 +42,13 @@ std::string ListLine(const ElementRecord& e, platform::CodePage page = platform:
 // a run of elements of one archive only once.
 class ListLineWriter {
   public:
-    explicit ListLineWriter(platform::CodePage page = platform::CodePage()) : page_(page) {}
+    explicit ListLineWriter(platform::CodePage page = platform::CodePage(), ElementSize size = {})
+        : page_(page), size_(std::move(size)) {}
     void Append(std::string& out, const ElementRecord& e);
 
   private:
     platform::CodePage page_;
+    ElementSize size_;
     char zipName_[12] = {};
     bool haveZip_ = false;
     std::string shownZip_;
@@ -119,7 +130,18 @@ class ElementInfoReader {
     bool Read(const ElementRecord& e, ElementInfo& out,
               platform::CodePage page = platform::CodePage());
 
+    // The element's uncompressed size from its central record (an
+    // ElementSize for ListLine). Without a catalog data file, or when a
+    // file error is given up on, the least size of its fileLength, without
+    // a message.
+    uint64_t Size(const ElementRecord& e);
+
   private:
+    // The catalog data file, opened at the first call; nullptr when there
+    // is none. A file error goes to FileErrorAction (platform::GaveUp
+    // passes to the caller).
+    ByteSource* File(const platform::ErrorPath& errors);
+
     Program& p_;
     std::unique_ptr<FileSource> file_;
 };

@@ -13,6 +13,7 @@
 #include "arklist/engine/byte_cursor.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/zip_format.h"
 
@@ -40,14 +41,44 @@ TEST(ListLine, JoinsTheFourFieldsWithTabs) {
         {Element("README.TXT", "UTIL.ZIP", 0x1E21, 12345), "README.TXT\tUTIL.ZIP\t01-01-1995\t12k"},
         {Element("A", "B.ZIP", 0x1E21, 999), "A\tB.ZIP\t01-01-1995\t0k"},
         {Element("", "B.ZIP", 0, 0), "\tB.ZIP\t00-00-1980\t0k"},
-        // The size is the format's unsigned value, also above 2 GiB.
-        {Element("BIG.ISO", "B.ZIP", 0x1E21, static_cast<int32_t>(3000000000u)),
+        // Above 2 GiB and 4 GiB, as the record's key holds the size.
+        {Element("BIG.ISO", "B.ZIP", 0x1E21, LengthKey(3000000000u)),
          "BIG.ISO\tB.ZIP\t01-01-1995\t3000000k"},
+        {Element("BIG.ISO", "B.ZIP", 0x1E21, LengthKey(101'999'999'999)),
+         "BIG.ISO\tB.ZIP\t01-01-1995\t101999999k"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(ListLine(c.e), c.line);
     }
+}
+
+TEST(ListLine, ASizeTheRecordHoldsInMillionsOnlyComesFromTheCatalog) {
+    const uint64_t sizes[] = {102'000'000'000, 5'000'000'123'456, UINT64_MAX};
+    for (const uint64_t size : sizes) {
+        SCOPED_TRACE(size);
+        const ElementRecord e = Element("HUGE.IMG", "B.ZIP", 0x1E21, LengthKey(size));
+        int asked = 0;
+        const ElementSize catalog = [&](const ElementRecord& r) {
+            ++asked;
+            const int32_t given = r.fileLength, key = e.fileLength;
+            EXPECT_EQ(given, key);
+            return size;
+        };
+        EXPECT_EQ(ListLine(e, platform::CodePage(), catalog),
+                  "HUGE.IMG\tB.ZIP\t01-01-1995\t" + std::to_string(size / 1000) + "k");
+        EXPECT_EQ(asked, 1);
+        // Without the catalog, the least size of the key.
+        EXPECT_EQ(ListLine(e), "HUGE.IMG\tB.ZIP\t01-01-1995\t" +
+                                   std::to_string(LeastLength(e.fileLength) / 1000) + "k");
+    }
+    // A size the record holds asks nothing.
+    EXPECT_EQ(ListLine(Element("A", "B.ZIP", 0x1E21, 12345), platform::CodePage(),
+                       [](const ElementRecord&) -> uint64_t {
+                           ADD_FAILURE();
+                           return 0;
+                       }),
+              "A\tB.ZIP\t01-01-1995\t12k");
 }
 
 TEST(ListLine, DecodesNamesForDisplay) {
@@ -78,7 +109,7 @@ std::string ReferenceListLine(const ElementRecord& e, platform::CodePage page) {
                   e.fileDate & 0x1Fu, 1980u + (e.fileDate >> 9));
     return DisplayName(trimmed(e.elementName), false, page) + '\t' +
            DisplayPath(trimmed(e.zipName)) + '\t' + date + '\t' +
-           std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
+           std::to_string(LeastLength(e.fileLength) / 1000) + 'k';
 }
 
 TEST(ListLineWriter, GivesTheLinesOfEveryFieldsOwnFormatting) {
@@ -97,7 +128,17 @@ TEST(ListLineWriter, GivesTheLinesOfEveryFieldsOwnFormatting) {
                            " lead",
                            "\x1B[31m"};
     const char* zips[] = {"UTIL.ZIP", "caf\xC3\xA9.zip", "\x01.ZIP", "b.zip"};
-    const int32_t sizes[] = {0, 999, 1000, 12345, -1, INT32_MIN, INT32_MAX};
+    const int32_t sizes[] = {0,
+                             999,
+                             1000,
+                             12345,
+                             -1,
+                             INT32_MIN,
+                             INT32_MAX,
+                             LENGTH_THOUSANDS - 1,
+                             LENGTH_THOUSANDS + 5,
+                             LENGTH_MILLIONS - 1,
+                             LENGTH_MILLIONS + 7};
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     for (const int number : {437, 866, 932}) {

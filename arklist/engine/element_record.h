@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// What a zero byte of a name becomes in the two text fields. The store's
+// text comparison ends at a zero byte, so a name holding one would equal
+// every name that begins with the bytes before it, and no order could hold.
+// "/" never stands in either field: it always ends a folder in a member's
+// name, and no file name holds it, so the bytes shown are the bytes stored
+// (FillElementText, ElementText).
+constexpr char ELEMENT_ZERO_BYTE = '/';
+
 #pragma pack(push, 1)
 struct ElementRecord {
     char elementName[12];  // member file name without directory, space-padded

@@ -10,6 +10,10 @@ std::string_view MemberTable::CommentOf(uint32_t m) const {
     return comments_.Text(static_cast<size_t>(it - commented_.begin()));
 }
 
+bool MemberTable::CrcKnownOf(uint32_t m) const {
+    return !std::binary_search(crcUnknown_.begin(), crcUnknown_.end(), m);
+}
+
 bool MemberTable::IsFolder(uint32_t m) const {
     const std::string_view name = Name(m);
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
@@ -23,8 +27,8 @@ size_t MemberTable::MemoryBytes() const {
     return index_.MemoryBytes() + compressedSizes_.capacity() * sizeof(uint64_t) +
            crcs_.capacity() * sizeof(uint32_t) + methods_.capacity() * sizeof(uint16_t) +
            flags_.capacity() * sizeof(uint16_t) + catalogPos_.capacity() * sizeof(uint64_t) +
-           commented_.capacity() * sizeof(uint32_t) + comments_.MemoryBytes() +
-           storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
+           crcUnknown_.capacity() * sizeof(uint32_t) + commented_.capacity() * sizeof(uint32_t) +
+           comments_.MemoryBytes() + storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
 }
 
 void MemberTableBuilder::Reserve(size_t members, size_t nameBytes) {
@@ -52,6 +56,7 @@ void MemberTableBuilder::AddMember(uint32_t archive, std::string_view shownName,
     table_.methods_.push_back(fields.method);
     table_.flags_.push_back(fields.flags);
     table_.catalogPos_.push_back(fields.catalogPos);
+    if (!fields.crcKnown) table_.crcUnknown_.push_back(member);
     if (!shownComment.empty()) {
         table_.commented_.push_back(member);
         table_.comments_.Add(shownComment);

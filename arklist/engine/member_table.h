@@ -8,7 +8,8 @@
 // when the table was made); the catalog file keeps the stored bytes. Beyond
 // the index's 33 bytes, a member costs 24: its compressed size, CRC-32,
 // method, general purpose flags and catalog position; a comment costs its
-// text and 13 bytes more, and only a member with one has it.
+// text and 13 bytes more, and only a member with one has it; a member
+// whose CRC-32 is not known, 4 bytes more.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,7 @@ struct MemberFields {
     // 1-based position of the member's central record in the catalog file:
     // the centralPos of its element.
     uint64_t catalogPos = 0;
+    bool crcKnown = true;  // CrcKnown (member_crc.h): crc32 is the data's
 };
 
 class MemberTable {
@@ -48,6 +50,8 @@ class MemberTable {
     bool Encrypted(uint32_t m) const { return index_.Encrypted(m); }
     uint64_t CompressedSizeOf(uint32_t m) const { return compressedSizes_[m]; }
     uint32_t CrcOf(uint32_t m) const { return crcs_[m]; }
+    // Whether CrcOf is the CRC-32 of the member's data (CrcKnown).
+    bool CrcKnownOf(uint32_t m) const;
     uint16_t MethodOf(uint32_t m) const { return methods_[m]; }
     uint16_t FlagsOf(uint32_t m) const { return flags_[m]; }
     uint64_t CatalogPosOf(uint32_t m) const { return catalogPos_[m]; }
@@ -76,6 +80,8 @@ class MemberTable {
     std::vector<uint16_t> methods_;
     std::vector<uint16_t> flags_;
     std::vector<uint64_t> catalogPos_;
+    // The members whose CRC-32 is not known, in increasing order: few.
+    std::vector<uint32_t> crcUnknown_;
     // The members with a comment, in increasing order, and their comments.
     std::vector<uint32_t> commented_;
     TextColumn comments_;

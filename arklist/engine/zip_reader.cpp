@@ -8,6 +8,7 @@
 
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/event_poll.h"
 #include "arklist/engine/file_source.h"
 #include "arklist/engine/program.h"
@@ -52,8 +53,7 @@ class Commit {
         std::memcpy(e.elementName, elementName, sizeof e.elementName);
         FillElementText(e.zipName, currentName_);
         e.fileDate = fileDate;
-        // A ZIP64 size beyond 32 bits keeps the largest value the record holds.
-        e.fileLength = static_cast<int32_t>(std::min<uint64_t>(uncompressed, UINT32_MAX));
+        e.fileLength = LengthKey(uncompressed);
         e.centralPos = static_cast<int32_t>(offset + 1);
         e.archivePos = archivePos_;
         if (search_) {

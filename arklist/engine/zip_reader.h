@@ -53,9 +53,8 @@ class ByteSource {
 // empty). Every central directory record becomes an element inserted into
 // p.catalog.zrMBA (zipName = the current archive name, FileNameOf the stored
 // name as elementName, fileLength the uncompressed size, taken from the ZIP64
-// extra field when the header marks it so and 0xFFFFFFFF when it needs more
-// than 32 bits), and p.services.frontend's record count shows the store's
-// count.
+// extra field when the header marks it so, as its LengthKey), and
+// p.services.frontend's record count shows the store's count.
 //
 // ReadAs::Archive: the file is an archive met by a search. An archive record
 // naming dir and name is appended to p.catalog.TempCatalogFile (which must be

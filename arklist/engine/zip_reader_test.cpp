@@ -8,10 +8,12 @@
 
 #include "arklist/engine/catalog_writer.h"
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace {
@@ -398,11 +400,16 @@ INSTANTIATE_TEST_SUITE_P(Shrinking, ShrinkTest, testing::ValuesIn(kShrinks),
 TEST(ReadZipDirectory, ZeroByteInANameIsKeptAsAByte) {
     TestProgram t;
     SearchRun run(t);
-    const ZipReadResult r =
-        Search(t, run, testkit::ZipBuilder({{std::string("te\0t", 4), "x", "", 0x1E21}}).Build());
+    const std::string name("te\0t", 4);
+    const ZipReadResult r = Search(t, run, testkit::ZipBuilder({{name, "x", "", 0x1E21}}).Build());
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     EXPECT_TRUE(t.boxes.asked.empty());
-    EXPECT_EQ(ElementNames(t), std::vector<std::string>{std::string("te\0t", 4)});
+    // The store's key holds it as the one byte no name part holds; the
+    // catalog file keeps the stored bytes.
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{"te/t"});
+    ASSERT_EQ(t.Elements().size(), 1u);
+    EXPECT_EQ(ElementText(t.Elements()[0].elementName), name);
+    EXPECT_NE(run.sink.bytes.find(name), std::string::npos);
 }
 
 TEST(ReadZipDirectory, StubBeforeTheArchiveFindsTheMovedDirectory) {
@@ -432,10 +439,10 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
     const struct {
         const char* label;
         std::string extra;
-        int64_t length;  // the record's 32 bits, read unsigned
+        uint64_t size;  // the record holds its LengthKey
     } cases[] = {
         {"marked, in the field", testkit::Zip64Extra({12000, 5000}), 12000},
-        {"beyond 32 bits", testkit::Zip64Extra({6000000000, 5000}), 0xFFFFFFFF},
+        {"beyond 32 bits", testkit::Zip64Extra({6000000000, 5000}), 6000000000},
         {"marked, no field", "", 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
@@ -451,7 +458,7 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         EXPECT_EQ(ReadCatalog(t, catalog).end, WalkEnd::EndRecord);
         const std::vector<ElementRecord> e = t.Elements();
         ASSERT_EQ(e.size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(e[0].fileLength), c.length);
+        EXPECT_EQ(+e[0].fileLength, LengthKey(c.size));
 
         // A search copies the record as it is.
         TestProgram u;
@@ -459,7 +466,7 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         const std::string zip = central + testkit::EndRecordBytes({});
         EXPECT_EQ(Search(u, run, zip).end, WalkEnd::EndRecord);
         ASSERT_EQ(u.Elements().size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(u.Elements()[0].fileLength), c.length);
+        EXPECT_EQ(+u.Elements()[0].fileLength, LengthKey(c.size));
         EXPECT_NE(run.sink.bytes.find(central), std::string::npos);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_record.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/error_path.h"
 
@@ -36,8 +37,15 @@ const char* ScanDefectText(ScanDefect defect) {
 
 void FillElementText(char (&field)[12], std::string_view text) {
     const size_t n = std::min(text.size(), sizeof field);
-    std::memcpy(field, text.data(), n);
+    std::replace_copy(text.data(), text.data() + n, field, '\0', ELEMENT_ZERO_BYTE);
     std::memset(field + n, ' ', sizeof field - n);
+}
+
+std::string ElementText(const char (&field)[12]) {
+    std::string text(field, sizeof field);
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::replace(text.begin(), text.end(), ELEMENT_ZERO_BYTE, '\0');
+    return text;
 }
 
 // Reads through a window of the source so that walking the headers of many

@@ -148,5 +148,10 @@ struct ArchiveScan {
 // Scans all of an archive; a source's error passes to the caller.
 ArchiveScan ScanArchive(ByteSource& source);
 
-// `text` cut or space-padded to the 12 characters of an element's field.
+// `text` cut or space-padded to the 12 characters of an element's field,
+// each zero byte as ELEMENT_ZERO_BYTE.
 void FillElementText(char (&field)[12], std::string_view text);
+
+// The bytes FillElementText was given, as far as the field holds them: the
+// padding removed and the zero bytes back.
+std::string ElementText(const char (&field)[12]);

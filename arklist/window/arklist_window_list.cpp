@@ -85,7 +85,10 @@ void Arklist::SelectLine(int line) {
 QString Arklist::LineText(int32_t element) {
     ElementRecord e{};
     CatalogGet(p_, e, element + 1);
-    return QString::fromStdString(ListLine(e, p_.settings.CodePage));
+    // Opens the catalog data file only for a size the record does not hold.
+    ElementInfoReader sizes(p_);
+    return QString::fromStdString(
+        ListLine(e, p_.settings.CodePage, [&](const ElementRecord& r) { return sizes.Size(r); }));
 }
 
 void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }

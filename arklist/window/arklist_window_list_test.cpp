@@ -33,6 +33,33 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     EXPECT_FALSE(w.mnuSearchStop->isEnabled());
 }
 
+TEST_F(WindowTest, TheSizeOrderShowsMembersOf4GiBAndMoreLastWithTheirSizes) {
+    // Central records only, the sizes in the ZIP64 field; 200 TB is past
+    // what the record holds, and the list reads it in the catalog.
+    auto big = [](const std::string& name, uint64_t size) {
+        return testkit::ZipMember{.name = name,
+                                  .versionNeeded = 45,
+                                  .compressedSize = 0,
+                                  .uncompressedSize = ZIP64_SIZE_MARK,
+                                  .centralExtra = testkit::Zip64Extra({size}),
+                                  .localHeader = false};
+    };
+    WriteFile(
+        root_ / "zips" / "BIG.ZIP",
+        testkit::ZipBuilder({big("A.IMG", 200'000'000'000'000), big("B.ISO", uint64_t{5} << 30),
+                             testkit::ZipMember{.name = "EMPTY"},
+                             testkit::ZipMember{.name = "C.TXT", .data = "ccc"}})
+            .Build());
+    Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\nSORT=4\n");
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 4);
+    EXPECT_EQ(Line(0), "EMPTY\tBIG.ZIP\t01-01-1995\t0k");
+    EXPECT_EQ(Line(1), "C.TXT\tBIG.ZIP\t01-01-1995\t0k");
+    EXPECT_EQ(Line(2), "B.ISO\tBIG.ZIP\t01-01-1995\t5368709k");
+    EXPECT_EQ(Line(3), "A.IMG\tBIG.ZIP\t01-01-1995\t200000000000k");
+}
+
 // The paging of a catalog, one row for each way of moving through it. How
 // many lines a page holds depends on the window, so a row writes a line
 // number as it depends on the page: "kPage - 1" is the page's last line,

@@ -1,6 +1,7 @@
 #include "arklist/window/print_catalog.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,10 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/element_info.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
-#include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_scan.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
@@ -20,8 +22,6 @@
 namespace window {
 
 namespace {
-
-std::string_view Field(const char (&field)[12]) { return std::string_view(field, sizeof field); }
 
 // Runs each statement under the error path on its own, so that a retry
 // repeats only the statement that failed.
@@ -40,17 +40,15 @@ class Statements {
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
                       const ElementRecord& e, platform::CodePage page) {
-    run([&] { printer.Print(DisplayName(Field(e.elementName), false, page), false); });
+    run([&] { printer.Print(DisplayName(ElementText(e.elementName), false, page), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
-    // The record keeps the ZIP format's unsigned size in a signed field; a
-    // member of 2 GiB or more must not print as a negative length. A ZIP64
-    // size beyond 32 bits is kept there as 0xFFFFFFFF, and the member's
-    // copied central record holds the whole of it.
-    uint64_t size = static_cast<uint32_t>(e.fileLength);
-    if (size == ZIP64_SIZE_MARK && e.centralPos >= 1) {
-        size = MemberSizeAt(run.errors(), file, e.centralPos);
-    }
+    // The record holds the size exactly below 2,000,000,000 bytes only
+    // (element_length.h); the member's copied central record holds the
+    // whole of it.
+    const std::optional<uint64_t> exact = ExactLength(e.fileLength);
+    uint64_t size = exact ? *exact : LeastLength(e.fileLength);
+    if (!exact && e.centralPos >= 1) size = MemberSizeAt(run.errors(), file, e.centralPos);
     const std::string length = std::to_string(size);
     run([&] { printer.SetCurrentX(PRINT_LENGTH_END - printer.TextWidth(length)); });
     run([&] { printer.Print(length, false); });

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_length.h"
 #include "arklist/engine/engine_test_support.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
@@ -262,8 +263,8 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
     // One length of seven digits: all lengths still end at the same x.
     ElementRecord big = Element("BIG.DAT", 1234567, 0x1E21, 1);
     CatalogInsert(p_, big);
-    // A size of 3 GiB, kept in the record's signed field.
-    CatalogInsert(p_, Element("HUGE.ISO", static_cast<int32_t>(3221225472u), 0x1E21, 1));
+    // The largest size the record's key holds exactly.
+    CatalogInsert(p_, Element("HUGE.ISO", LengthKey(1999999999), 0x1E21, 1));
     window::PrintCatalog(p_, printer_);
     const auto lines = Lines(Printed());
     ASSERT_EQ(lines.size(), 2u + 5u);
@@ -276,7 +277,7 @@ TEST_F(CatalogPrintTest, ElementLinesStandInTheirColumns) {
         {"FILE0001.TXT", "1037", "/data/zips/dir1/ARCH1.ZIP"},
         {"FILE0002.TXT", "1074", "/data/zips/dir2/ARCH2.ZIP"},
         {"BIG.DAT", "1234567", "/data/zips/dir0/ARCH0.ZIP"},
-        {"HUGE.ISO", "3221225472", "/data/zips/dir0/ARCH0.ZIP"},
+        {"HUGE.ISO", "1999999999", "/data/zips/dir0/ARCH0.ZIP"},
     };
     printer_.SetFont(p_.settings.PrinterFontName, 10, false, false);
     const double lineHeight = printer_.TextHeight("X");
