@@ -37,9 +37,9 @@ std::string ScanReportEntry::WhatText() const {
         case Kind::Damaged:
         case Kind::Fallback: {
             std::string text;
-            if (fromCentralDirectory) text = "central directory used as fallback";
+            if (defect == ScanDefect::None && fromFirstByte)
+                text = "no end record names a sound central directory: read from the first byte";
             if (defect != ScanDefect::None) {
-                if (!text.empty()) text += "; ";
                 text += ScanDefectText(defect);
                 if (defectPosition != 0) text += " at " + std::to_string(defectPosition);
             }
@@ -65,7 +65,7 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
         return;
     }
     ++archivesRead_;
-    if (read.end != WalkEnd::BadRecord && !read.fromCentralDirectory) return;
+    if (read.end != WalkEnd::BadRecord && !read.fromFirstByte) return;
     ScanReportEntry entry;
     entry.kind = ScanReportEntry::Kind::Fallback;
     if (read.end == WalkEnd::BadRecord) {
@@ -73,7 +73,7 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
         ++damaged_;
     }
     entry.path = path;
-    entry.fromCentralDirectory = read.fromCentralDirectory;
+    entry.fromFirstByte = read.fromFirstByte;
     if (read.end == WalkEnd::BadRecord) {
         entry.defect = read.defect;
         entry.defectPosition = read.defectPosition;

@@ -38,7 +38,7 @@ struct ScanReportEntry {
     std::string path;     // the archive's or folder's full path; for Stopped, empty
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;  // 1-based position of the record, 0 when none
-    bool fromCentralDirectory = false;
+    bool fromFirstByte = false;
     SkipReason reason = SkipReason::Error;
     std::string detail;  // Error: the error's text
 

@@ -13,6 +13,7 @@
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/failing_calls_testing.h"
 
@@ -60,9 +61,15 @@ TEST_F(ScanReportTest, EachWayOfNotReadingFullyIsOneEntry) {
          [&] { Put("a/garbage.zip", "GIF89a"); },
          {"damaged /a/garbage.zip bad signature at 1"},
          "2 archives read, 1 damaged, 0 skipped"},
-        {"an archive read from its central directory",
-         [&] { Put("a/stub.zip", std::string(37, 'M') + good); },
-         {"fallback /a/stub.zip central directory used as fallback"},
+        {"an archive read from its first byte",
+         [&] {
+             const size_t end = testkit::EndRecordAt(good);
+             Put("a/endless.zip",
+                 testkit::WithU32At(testkit::WithU32At(good, end + testkit::END_CENTRAL_SIZE_AT, 1),
+                                    end + testkit::END_CENTRAL_OFFSET_AT, 1));
+         },
+         {"fallback /a/endless.zip no end record names a sound central directory: read from the "
+          "first byte"},
          "2 archives read, 0 damaged, 0 skipped"},
         {"a link to a folder",
          [&] {
@@ -232,13 +239,13 @@ TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
     bad.end = WalkEnd::BadRecord;
     bad.defect = ScanDefect::BadSignature;
     bad.defectPosition = 61;
-    bad.fromCentralDirectory = true;
+    bad.fromFirstByte = true;
     report.ArchiveRead("/t/x.zip", bad);
     report.Skipped("/t/mnt", true, SkipReason::OtherFileSystem);
     report.Skipped("/t/e", true, SkipReason::Error, "Device I/O error");
     report.Stopped();
     EXPECT_EQ(report.Text(),
-              "damaged\t/t/x.zip\tcentral directory used as fallback; bad signature at 61\n"
+              "damaged\t/t/x.zip\tbad signature at 61\n"
               "skipped\t/t/mnt\tfolder: another file system\n"
               "skipped\t/t/e\tfolder: file error (Device I/O error)\n"
               "stopped\t\tthe search was stopped\n");

@@ -156,7 +156,7 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
     } catch (const platform::GaveUp&) {
         commit.result.end = WalkEnd::GaveUp;
     }
-    commit.result.fromCentralDirectory = walk && walk->FromCentralDirectory();
+    commit.result.fromFirstByte = walk && walk->FromFirstByte();
     return commit.result;
 }
 
@@ -173,8 +173,8 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
         auto passed = [&](uint32_t boundaries) {
             for (uint32_t i = 0; i < boundaries; ++i) {
                 if (!commit.Boundary()) return false;
-                // The walk goes on from the central directory at this step.
-                if (++boundary == scan.fallbackBoundary) commit.result.fromCentralDirectory = true;
+                // The walk is known to go from the first byte from this step on.
+                if (++boundary == scan.fallbackBoundary) commit.result.fromFirstByte = true;
             }
             return true;
         };

@@ -114,6 +114,16 @@ bool ZipScanner::More() { return !ended_ && pos_ + 1 < in_->Length(); }
 void ZipScanner::Next(ScanStep& step) {
     step.kind = ScanStep::Kind::Skipped;
     step.offset = pos_;
+    if (archive_ && !located_) {
+        located_ = true;
+        const std::optional<uint64_t> directory = FindCentralDirectory();
+        if (!directory) {
+            fromFirstByte_ = true;
+        } else if (*directory > pos_) {
+            pos_ = *directory;
+            return;
+        }
+    }
     // The signature is kept apart from the read buffer: the end-record
     // search may read more than the window holds and move the buffer
     // before the messages show these bytes.
@@ -192,7 +202,6 @@ bool ZipScanner::Central(ScanStep& step) {
     step.sizes = h.uncompressedSize != ZIP64_SIZE_MARK && h.compressedSize != ZIP64_SIZE_MARK
                      ? MemberSizes{h.uncompressedSize, h.compressedSize}
                      : SizesOf(h, step.extra);
-    centralSeen_ = true;
     pos_ += total;
     return true;
 }
@@ -213,28 +222,18 @@ bool ZipScanner::PathRecord(uint32_t sig, ScanStep& step) {
     return true;
 }
 
-// A record the walk cannot follow. In an archive, before any central
-// record, the central directory named by the end record may still give the
-// members: the step is then a Skipped one to it. Otherwise the walk ends.
 void ZipScanner::Unfollowable(ScanDefect defect, ScanStep& step) {
-    if (archive_ && !centralSeen_ && !fallbackTried_) {
-        fallbackTried_ = true;
-        if (const std::optional<uint64_t> cd = FindCentralDirectory()) {
-            pos_ = *cd;
-            fromCentralDirectory_ = true;
-            step.kind = ScanStep::Kind::Skipped;
-            step.defect = ScanDefect::None;
-            return;
-        }
-    }
     step.kind = ScanStep::Kind::Bad;
     step.defect = defect;
     ended_ = true;
 }
 
 // The 0-based offset of the first central record (or of the end record of
-// an archive without members), when the end record found from the end of
-// the data names one inside it.
+// an archive without members) that the end record nearest the end of the
+// data names, among those whose directory checks. An archive comment may
+// hold a stray end-record signature, and an archive updated by appending
+// holds an older end record before the newest one: every candidate in the
+// reach of the longest comment is tried, from the end back.
 std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
     const size_t endFixed = SIG_LENGTH + END_RECORD_LENGTH;
     const uint64_t length = in_->Length();
@@ -248,13 +247,18 @@ std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
         if (Le32(std::string_view(tail).substr(at, SIG_LENGTH)) != SIG_END) continue;
         ByteCursor c(std::string_view(tail).substr(at + SIG_LENGTH));
         const EndRecord end = ReadEndRecord(c);
-        if (at + endFixed + end.commentLength > tail.size()) continue;
-        return CentralDirectoryOf(end, lowest + at);
+        const size_t recordEnd = at + endFixed + end.commentLength;
+        if (recordEnd > tail.size()) continue;
+        if (const std::optional<uint64_t> directory =
+                CentralDirectoryOf(end, lowest + at, recordEnd == tail.size())) {
+            return directory;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uint64_t endPos) {
+std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
+                                                       bool endsTheData) {
     uint64_t offset = end.centralOffset;
     uint64_t size = end.centralSize;
     uint64_t entries = end.totalEntries;
@@ -284,14 +288,35 @@ std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uin
             break;
         }
     }
-    if (entries == 0 && size == 0) return endPos;
+    // Zeros in a comment would pass for an empty directory anywhere; the
+    // end record of an empty archive is the last thing in it.
+    if (entries == 0 && size == 0) {
+        if (endsTheData) return directoryEnd;
+        return std::nullopt;
+    }
     // The offset as recorded, then as it is when data was put before the
     // archive without the offsets being changed.
     for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
-        const auto sig = in_->Whole(at, SIG_LENGTH);
-        if (sig && Le32(*sig) == SIG_CENTRAL) return at;
+        if (DirectoryChecks(at, directoryEnd, entries)) return at;
     }
     return std::nullopt;
+}
+
+// Whether central records follow each other from `at` without reaching
+// past `directoryEnd`, up to it or to the number of entries the end record
+// gives. Only the fixed part of each record is read.
+bool ZipScanner::DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t entries) {
+    const size_t fixed = SIG_LENGTH + CENTRAL_HEADER_LENGTH;
+    uint64_t records = 0;
+    while (at < directoryEnd) {
+        const auto head = in_->Whole(at, fixed);
+        if (!head || Le32(*head) != SIG_CENTRAL) break;
+        ByteCursor c(head->substr(SIG_LENGTH));
+        at += fixed + ReadCentralHeader(c).variableLength();
+        ++records;
+    }
+    if (records == 0 || at > directoryEnd) return false;
+    return at == directoryEnd || records == entries;
 }
 
 ArchiveScan ScanArchive(ByteSource& source) {
@@ -303,7 +328,7 @@ ArchiveScan ScanArchive(ByteSource& source) {
     while (scanner.More()) {
         scanner.Next(step);
         ++boundaries;
-        if (scan.fallbackBoundary == 0 && scanner.FromCentralDirectory()) {
+        if (scan.fallbackBoundary == 0 && scanner.FromFirstByte()) {
             scan.fallbackBoundary = boundaries;
         }
         switch (step.kind) {

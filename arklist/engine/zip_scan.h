@@ -74,7 +74,13 @@ struct ScanStep {
     size_t sigLength = 0;
 };
 
-// Walks one file from its first byte, a record at a time. Reads go through
+// Walks one file a record at a time. A catalog file is walked from its first
+// byte. An archive is walked from the central directory that the end record
+// found from the end of the data names, as every reader of the format takes
+// an archive (so an archive updated by appending gives its newest
+// directory, and a streamed one is never walked through its members' data);
+// only when no such directory checks does the walk go from the first byte
+// through the local headers. Reads go through
 // a buffer of the source; with an ErrorPath each read is one statement
 // under it (retried, or platform::GaveUp thrown), without one a source's
 // error passes to the caller. A source that comes back short ends the data
@@ -94,10 +100,10 @@ class ZipScanner {
     // is false.
     void Next(ScanStep& step);
 
-    // An archive only: the local headers could not be walked before any
-    // central record, and the walk went on from the central directory that
-    // the end record names.
-    bool FromCentralDirectory() const { return fromCentralDirectory_; }
+    // An archive only: no end record found from the end of the data names
+    // a central directory that checks (the end is missing or damaged), and
+    // the walk goes from the first byte, through the local headers.
+    bool FromFirstByte() const { return fromFirstByte_; }
 
   private:
     class Reader;
@@ -106,15 +112,16 @@ class ZipScanner {
     bool PathRecord(uint32_t sig, ScanStep& step);
     void Unfollowable(ScanDefect defect, ScanStep& step);
     std::optional<uint64_t> FindCentralDirectory();
-    std::optional<uint64_t> CentralDirectoryOf(const EndRecord& end, uint64_t endPos);
+    std::optional<uint64_t> CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
+                                               bool endsTheData);
+    bool DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t entries);
 
     Reader* in_;
     const bool archive_;
     uint64_t pos_ = 0;
     bool ended_ = false;
-    bool centralSeen_ = false;
-    bool fallbackTried_ = false;
-    bool fromCentralDirectory_ = false;
+    bool located_ = false;
+    bool fromFirstByte_ = false;
 };
 
 // The whole scan of one archive, kept for a commit later and elsewhere.
@@ -139,9 +146,9 @@ struct ArchiveScan {
     ScanDefect defect = ScanDefect::None;
     char sig[SIG_LENGTH] = {};
     size_t sigLength = 0;
-    // The boundary (1-based, counting every step) at which the walk went on
-    // from the central directory (ZipScanner::FromCentralDirectory); 0 when
-    // it did not.
+    // The boundary (1-based, counting every step) from which the walk is
+    // known to go from the first byte (ZipScanner::FromFirstByte): 1, or 0
+    // when it went from the central directory.
     uint32_t fallbackBoundary = 0;
 };
 
