@@ -157,6 +157,7 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
         commit.result.end = WalkEnd::GaveUp;
     }
     commit.result.fromFirstByte = walk && walk->FromFirstByte();
+    if (walk) commit.result.length = walk->Length();
     return commit.result;
 }
 
@@ -166,6 +167,7 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
                                 const std::string& name) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     Commit commit(p, errors, dir, name, true);
+    commit.result.length = scan.length;
     try {
         commit.ArchiveRecord();
         commit.result.end = WalkEnd::EndOfFile;

@@ -31,6 +31,9 @@ struct ZipReadResult {
     WalkEnd end = WalkEnd::EndOfFile;
     uint32_t elements = 0;       // elements inserted into p.catalog.zrMBA by this call
     bool fromFirstByte = false;  // no sound end record: walked from the first byte
+    // The file's length as the walk found it (less when the file was cut
+    // while it was read); 0 when the walk did not start.
+    uint64_t length = 0;
     // WalkEnd::BadRecord: why, and the 1-based position of that record.
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;

@@ -107,6 +107,8 @@ ZipScanner::ZipScanner(ByteSource& source, ScanAs as, const platform::ErrorPath*
 
 ZipScanner::~ZipScanner() { delete in_; }
 
+uint64_t ZipScanner::Length() const { return in_->Length(); }
+
 // Positions here are 0-based; the walk goes on while the 1-based position
 // of the next record is below the file length.
 bool ZipScanner::More() { return !ended_ && pos_ + 1 < in_->Length(); }
@@ -361,5 +363,6 @@ ArchiveScan ScanArchive(ByteSource& source) {
         }
     }
     scan.skippedAfter = skipped;
+    scan.length = scanner.Length();
     return scan;
 }

@@ -104,6 +104,9 @@ class ZipScanner {
     // a central directory that checks (the end is missing or damaged), and
     // the walk goes from the first byte, through the local headers.
     bool FromFirstByte() const { return fromFirstByte_; }
+    // Where the data ends (ByteSource::Length, or less once a read came
+    // back short).
+    uint64_t Length() const;
 
   private:
     class Reader;
@@ -150,6 +153,7 @@ struct ArchiveScan {
     // known to go from the first byte (ZipScanner::FromFirstByte): 1, or 0
     // when it went from the central directory.
     uint32_t fallbackBoundary = 0;
+    uint64_t length = 0;  // ZipScanner::Length at the end of the scan
 };
 
 // Scans all of an archive; a source's error passes to the caller.
