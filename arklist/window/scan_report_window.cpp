@@ -89,7 +89,10 @@ void ScanReportWindow::FillTable() {
         grdReport->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.WhatText())));
         ++row;
     }
-    grdReport->resizeColumnsToContents();
+    // The last column stretches: sizing it to its contents as well would
+    // keep it at that width when the rows change while the window is shown.
+    grdReport->resizeColumnToContents(0);
+    grdReport->resizeColumnToContents(1);
 }
 
 QString ScanReportWindow::ReportText(bool selectedOnly) const {
