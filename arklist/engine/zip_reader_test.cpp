@@ -463,6 +463,24 @@ TEST(ReadZipDirectory, AFalseEndRecordInTheCommentIsPassedOver) {
     }
 }
 
+// A damaged directory of an archive whose local headers cannot be walked
+// either: the records before the damage are still read from it.
+TEST(ReadZipDirectory, ADamagedDirectoryBehindDataDescriptorsKeepsTheRecordsBeforeTheDamage) {
+    std::string zip =
+        testkit::ZipBuilder({{.name = "a.txt", .data = "aaaa", .dataDescriptor = true},
+                             {.name = "b.txt", .data = "bb", .dataDescriptor = true},
+                             {.name = "c.txt", .data = "c", .dataDescriptor = true}})
+            .Build();
+    zip = testkit::SignatureZeroed(zip, testkit::CentralRecordAt(zip, 1));
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, zip);
+    EXPECT_EQ(r.end, WalkEnd::BadRecord);
+    EXPECT_EQ(r.defect, ScanDefect::BadSignature);
+    EXPECT_TRUE(r.fromFirstByte);
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
+}
+
 TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
     std::string catalog;
     AppendPathRecord(catalog, SIG_STARTDIR, "/s/", "");

@@ -118,7 +118,7 @@ void ZipScanner::Next(ScanStep& step) {
     step.offset = pos_;
     if (archive_ && !located_) {
         located_ = true;
-        const std::optional<uint64_t> directory = FindCentralDirectory();
+        const std::optional<uint64_t> directory = FindCentralDirectory(true);
         if (!directory) {
             fromFirstByte_ = true;
         } else if (*directory > pos_) {
@@ -204,6 +204,7 @@ bool ZipScanner::Central(ScanStep& step) {
     step.sizes = h.uncompressedSize != ZIP64_SIZE_MARK && h.compressedSize != ZIP64_SIZE_MARK
                      ? MemberSizes{h.uncompressedSize, h.compressedSize}
                      : SizesOf(h, step.extra);
+    centralSeen_ = true;
     pos_ += total;
     return true;
 }
@@ -224,7 +225,20 @@ bool ZipScanner::PathRecord(uint32_t sig, ScanStep& step) {
     return true;
 }
 
+// A record the walk cannot follow. When the walk from the first byte fails
+// before any central record, a directory that the end record names may still
+// give the members before its damage, though it did not check whole: the
+// step is then a Skipped one to it. Otherwise the walk ends.
 void ZipScanner::Unfollowable(ScanDefect defect, ScanStep& step) {
+    if (fromFirstByte_ && !centralSeen_ && !fallbackTried_) {
+        fallbackTried_ = true;
+        if (const std::optional<uint64_t> directory = FindCentralDirectory(false)) {
+            pos_ = *directory;
+            step.kind = ScanStep::Kind::Skipped;
+            step.defect = ScanDefect::None;
+            return;
+        }
+    }
     step.kind = ScanStep::Kind::Bad;
     step.defect = defect;
     ended_ = true;
@@ -232,11 +246,13 @@ void ZipScanner::Unfollowable(ScanDefect defect, ScanStep& step) {
 
 // The 0-based offset of the first central record (or of the end record of
 // an archive without members) that the end record nearest the end of the
-// data names, among those whose directory checks. An archive comment may
+// data names, among those whose directory checks (`whole`: its records
+// follow each other to its end; else only its first record is one). An
+// archive comment may
 // hold a stray end-record signature, and an archive updated by appending
 // holds an older end record before the newest one: every candidate in the
 // reach of the longest comment is tried, from the end back.
-std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
+std::optional<uint64_t> ZipScanner::FindCentralDirectory(bool whole) {
     const size_t endFixed = SIG_LENGTH + END_RECORD_LENGTH;
     const uint64_t length = in_->Length();
     if (length < endFixed) return std::nullopt;
@@ -252,7 +268,7 @@ std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
         const size_t recordEnd = at + endFixed + end.commentLength;
         if (recordEnd > tail.size()) continue;
         if (const std::optional<uint64_t> directory =
-                CentralDirectoryOf(end, lowest + at, recordEnd == tail.size())) {
+                CentralDirectoryOf(end, lowest + at, recordEnd == tail.size(), whole)) {
             return directory;
         }
     }
@@ -260,7 +276,7 @@ std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
 }
 
 std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
-                                                       bool endsTheData) {
+                                                       bool endsTheData, bool whole) {
     uint64_t offset = end.centralOffset;
     uint64_t size = end.centralSize;
     uint64_t entries = end.totalEntries;
@@ -293,15 +309,20 @@ std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uin
     // Zeros in a comment would pass for an empty directory anywhere; the
     // end record of an empty archive is the last thing in it.
     if (entries == 0 && size == 0) {
-        if (endsTheData) return directoryEnd;
+        if (endsTheData || !whole) return directoryEnd;
         return std::nullopt;
     }
     // The offset as recorded, then as it is when data was put before the
     // archive without the offsets being changed.
     for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
-        if (DirectoryChecks(at, directoryEnd, entries)) return at;
+        if (whole ? DirectoryChecks(at, directoryEnd, entries) : IsCentralRecordAt(at)) return at;
     }
     return std::nullopt;
+}
+
+bool ZipScanner::IsCentralRecordAt(uint64_t at) {
+    const auto sig = in_->Whole(at, SIG_LENGTH);
+    return sig && Le32(*sig) == SIG_CENTRAL;
 }
 
 // Whether central records follow each other from `at` without reaching

@@ -80,7 +80,9 @@ struct ScanStep {
 // an archive (so an archive updated by appending gives its newest
 // directory, and a streamed one is never walked through its members' data);
 // only when no such directory checks does the walk go from the first byte
-// through the local headers. Reads go through
+// through the local headers, and should they fail before any central record,
+// on from the first record of a directory that an end record names though it
+// did not check whole. Reads go through
 // a buffer of the source; with an ErrorPath each read is one statement
 // under it (retried, or platform::GaveUp thrown), without one a source's
 // error passes to the caller. A source that comes back short ends the data
@@ -114,10 +116,11 @@ class ZipScanner {
     bool Central(ScanStep& step);
     bool PathRecord(uint32_t sig, ScanStep& step);
     void Unfollowable(ScanDefect defect, ScanStep& step);
-    std::optional<uint64_t> FindCentralDirectory();
+    std::optional<uint64_t> FindCentralDirectory(bool whole);
     std::optional<uint64_t> CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
-                                               bool endsTheData);
+                                               bool endsTheData, bool whole);
     bool DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t entries);
+    bool IsCentralRecordAt(uint64_t at);
 
     Reader* in_;
     const bool archive_;
@@ -125,6 +128,8 @@ class ZipScanner {
     bool ended_ = false;
     bool located_ = false;
     bool fromFirstByte_ = false;
+    bool centralSeen_ = false;
+    bool fallbackTried_ = false;
 };
 
 // The whole scan of one archive, kept for a commit later and elsewhere.
