@@ -124,8 +124,7 @@ struct Outcome {
 
 bool Same(const Outcome& a, const Outcome& b) {
     return a.result.end == b.result.end && a.result.elements == b.result.elements &&
-           a.result.fromCentralDirectory == b.result.fromCentralDirectory &&
-           a.result.defect == b.result.defect &&
+           a.result.fromFirstByte == b.result.fromFirstByte && a.result.defect == b.result.defect &&
            a.result.defectPosition == b.result.defectPosition && a.catalog == b.catalog &&
            a.elements == b.elements && a.boxes == b.boxes;
 }

@@ -144,14 +144,14 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-void SearchWithProgress(Cli& cli, bool report) {
+void SearchWithProgress(Cli& cli, bool report, bool information) {
     Program& p = cli.p;
     TerminalProgress progress;
     if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
     SearchDisks(p);
     progress.Clear();
     p.services.frontend = &cli.frontend;
-    if (report) std::fputs(p.catalog.Report.Text().c_str(), stderr);
+    if (report || information) std::fputs(p.catalog.Report.Text(information).c_str(), stderr);
     std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 }
 
@@ -200,8 +200,13 @@ void SearchCommand::Define(CLI::App& command) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command
         .add_flag("--report", report_,
-                  "prints what the search could not read fully (damaged archives, what it "
-                  "passed by, a stop) before the summary line")
+                  "prints what the search could not read fully (damaged, truncated and empty "
+                  "archives, what it passed by, a stop) before the summary line")
+        ->disable_flag_override();
+    command
+        .add_flag("--report-all", reportAll_,
+                  "prints the report with its information too: the archives read in full "
+                  "from their first byte (fallback)")
         ->disable_flag_override();
 }
 
@@ -227,7 +232,7 @@ int SearchCommand::Run(Cli& cli) {
     }
 
     InterruptPump pump(p);
-    SearchWithProgress(cli, report_);
+    SearchWithProgress(cli, report_, reportAll_);
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;
@@ -246,6 +251,9 @@ int SearchCommand::Run(Cli& cli) {
         }
     }
     pump.RememberTempCatalog();  // saved or discarded: the name is nobody's now
+    // A damaged, truncated or empty archive is a file that could not be
+    // read, also when no message said so.
+    if (p.catalog.Report.damaged() > 0) return EXIT_REPORTED;
     return cli.Status();
 }
 

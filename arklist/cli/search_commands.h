@@ -22,11 +22,12 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out);
 // InterruptPump, so that Ctrl+C stops the search, and disposes of the
 // temporary catalog. The search ends with its summary line on standard
 // error ("10,000 archives read, 3 damaged, 2 skipped"), after the scan
-// report's lines (kind, path, what, tab-separated) when `report` is set.
-void SearchWithProgress(Cli& cli, bool report = false);
+// report's lines (kind, path, what, tab-separated) when `report` is set,
+// its information lines too when `information` is set.
+void SearchWithProgress(Cli& cli, bool report = false, bool information = false);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
-//        [-o FILE.ARK] [--report]
+//        [-o FILE.ARK] [--report] [--report-all]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element and saves the
 // catalog to FILE.ARK when -o is given (".ARK" added to a name without an
@@ -38,7 +39,9 @@ void SearchWithProgress(Cli& cli, bool report = false);
 // printed and saved. A second one ends at once and leaves no temporary file.
 // At the end of the search a summary line goes to standard error ("10,000
 // archives read, 3 damaged, 2 skipped"); with --report the scan report's
-// lines (kind, path, what, tab-separated) come before it.
+// lines (kind, path, what, tab-separated) come before it, with --report-all
+// its information lines as well. A damaged, truncated or empty archive
+// makes the exit status EXIT_REPORTED.
 class SearchCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
@@ -54,6 +57,7 @@ class SearchCommand final : public Command {
     int16_t readAhead_ = 0;  // 0: the command line's default
     std::string output_;
     bool report_ = false;
+    bool reportAll_ = false;
 };
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

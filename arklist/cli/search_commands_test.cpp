@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "arklist/cli/cli_run_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 
 namespace {
 
@@ -95,10 +96,11 @@ TEST_F(SearchCliTest, SearchPrintsTheListAndSavesTheCatalog) {
         EXPECT_EQ(a.CentralBytes(), CentralDirectoryOf(ReadFile(a.dir + a.name)));
     }
     EXPECT_TRUE(TempFolderEmpty());
-    // Not a terminal: no progress, only the summary line; the tree's link
-    // back to its root is the one folder passed by.
+    // Not a terminal: no progress, only the summary line; the tree's empty
+    // archive, its link back to its root, its FIFO and its folder named
+    // like an archive are passed by.
     EXPECT_EQ(r.err,
-              std::to_string(TreeArchives().size()) + " archives read, 0 damaged, 1 skipped\n");
+              std::to_string(TreeArchives().size() - 1) + " archives read, 0 damaged, 4 skipped\n");
 }
 
 TEST_F(SearchCliTest, TheSortOptionDoesNotChangeTheCatalogBytes) {
@@ -531,6 +533,46 @@ TEST_F(SearchCliTest, TheSearchEndsWithItsSummaryAndWithReportItsReport) {
         std::sort(report.begin(), report.end());
         EXPECT_EQ(report, c.report);
         EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary);
+    }
+}
+
+// Findings that no message tells: a truncated archive ends the search with
+// 1; a read in full by the fallback is information, printed only with
+// --report-all.
+TEST_F(SearchCliTest, ATruncatedArchiveEndsWith1AndReportAllAddsTheInformation) {
+    const std::string good = FixtureBytes("infozip.zip");
+    const std::string cut = good.substr(0, testkit::CentralRecordAt(good, 3));
+    const size_t end = testkit::EndRecordAt(good);
+    fs::create_directories(root);
+    WriteFile(root + "/cut.zip", cut);
+    WriteFile(root + "/endless.zip",
+              testkit::WithU32At(testkit::WithU32At(good, end + testkit::END_CENTRAL_SIZE_AT, 1),
+                                 end + testkit::END_CENTRAL_OFFSET_AT, 1));
+    const std::string truncated = "truncated\t" + root + "/cut.zip\tthe file ends at " +
+                                  std::to_string(cut.size()) +
+                                  " before its end record (3 members read)";
+    const std::string fallback = "fallback\t" + root +
+                                 "/endless.zip\tno end record names a sound central directory: "
+                                 "read from the first byte";
+    const struct {
+        const char* options;
+        std::vector<std::string> report;  // sorted: the listing's order is the system's
+    } cases[] = {
+        {"", {}},
+        {"--report", {truncated}},
+        {"--report-all", {fallback, truncated}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const CliRun r = Cli("search --start " + root + " " + c.options);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(Lines(r.out).size(), 3u + 6u);
+        std::vector<std::string> report = Lines(r.err);
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back(), "2 archives read, 1 damaged, 0 skipped");
+        report.pop_back();
+        std::sort(report.begin(), report.end());
+        EXPECT_EQ(report, c.report);
     }
 }
 

@@ -89,8 +89,11 @@ TEST_F(SearchTest, ShowsWhatItReadsPassesAndEnters) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Shown("Path: " + r + "many/d" + std::to_string(i)));
     }
+    // The FIFO is passed by, never opened.
     for (const std::string& t : frontend.progress) {
-        EXPECT_EQ(t.find("F.ZIP"), std::string::npos) << "the FIFO was met: " << t;
+        if (t.find("F.ZIP") != std::string::npos) {
+            EXPECT_EQ(t, "Skip: " + r + "F.ZIP");
+        }
     }
     // The directory's own entries come before any of its subdirectories.
     const size_t firstPath = IndexOf("Path: " + r + "X.ZIP");

@@ -40,12 +40,10 @@ const std::map<std::string, const char*> kCountDiffers = {
 
 // Files with zipinfo's count whose names zipinfo shows differently.
 const std::map<std::string, const char*> kNamesDiffer = {
-    {"libzip/zip-in-archive-comment.zip",
-     "a second archive hides in the archive comment: zipinfo reads that one from the end, the "
-     "walk the outer one from the first byte"},
     {"libzip/zip64-in-archive-comment.zip",
-     "a ZIP64 archive hides in the archive comment: zipinfo reads that one, the walk the outer "
-     "one"},
+     "a ZIP64 archive hides in the archive comment behind an end record not marked for ZIP64: "
+     "zipinfo reads that one, the reader passes that end record, whose directory does not "
+     "check, and reads the outer one"},
     {"zip2/chinese.zip",
      "the stored name is GBK; zipinfo shows the Unicode path extra field (0x7075), the catalog "
      "keeps the stored bytes (the pane shows the field, tested below)"},

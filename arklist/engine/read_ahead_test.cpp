@@ -198,7 +198,7 @@ TEST_P(ReadAheadTest, TheSearchTellsHowEveryArchiveWasRead) {
                                   const ZipReadResult& r) {
         told.push_back(dir.substr(root.size()) + name + " " +
                        std::to_string(static_cast<int>(r.end)) + " " + ScanDefectText(r.defect) +
-                       (r.fromCentralDirectory ? " fallback" : ""));
+                       (r.fromFirstByte ? " fallback" : ""));
     };
     std::vector<std::string> first;
     for (int16_t threads : {1, 4}) {
@@ -212,11 +212,11 @@ TEST_P(ReadAheadTest, TheSearchTellsHowEveryArchiveWasRead) {
     std::sort(first.begin(), first.end());
     const auto code = [](WalkEnd end) { return std::to_string(static_cast<int>(end)); };
     EXPECT_EQ(first, (std::vector<std::string>{
-                         "/a/cut.zip " + code(WalkEnd::BadRecord) + " record cut short",
-                         "/a/stub.zip " + code(WalkEnd::EndRecord) + "  fallback",
+                         "/a/cut.zip " + code(WalkEnd::BadRecord) + " record cut short fallback",
+                         "/a/stub.zip " + code(WalkEnd::EndRecord) + " ",
                          "/a/unreadable.zip " + code(WalkEnd::Unreadable) + " ",
                          "/a/whole.zip " + code(WalkEnd::EndRecord) + " ",
-                         "/b/garbage.zip " + code(WalkEnd::BadRecord) + " bad signature",
+                         "/b/garbage.zip " + code(WalkEnd::BadRecord) + " bad signature fallback",
                      }));
 }
 

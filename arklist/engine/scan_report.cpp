@@ -12,6 +12,8 @@ const char* SkipReasonText(SkipReason reason) {
             return "another file system";
         case SkipReason::PathTooLong:
             return "path too long";
+        case SkipReason::NamedLikeArchive:
+            return "named like an archive, searched as a folder";
         case SkipReason::Error:
             break;
     }
@@ -22,6 +24,10 @@ const char* ScanReportEntry::KindText() const {
     switch (kind) {
         case Kind::Damaged:
             return "damaged";
+        case Kind::Truncated:
+            return "truncated";
+        case Kind::Empty:
+            return "empty";
         case Kind::Fallback:
             return "fallback";
         case Kind::Skipped:
@@ -34,17 +40,18 @@ const char* ScanReportEntry::KindText() const {
 
 std::string ScanReportEntry::WhatText() const {
     switch (kind) {
-        case Kind::Damaged:
-        case Kind::Fallback: {
-            std::string text;
-            if (fromCentralDirectory) text = "central directory used as fallback";
-            if (defect != ScanDefect::None) {
-                if (!text.empty()) text += "; ";
-                text += ScanDefectText(defect);
-                if (defectPosition != 0) text += " at " + std::to_string(defectPosition);
-            }
+        case Kind::Damaged: {
+            std::string text = ScanDefectText(defect);
+            if (defectPosition != 0) text += " at " + std::to_string(defectPosition);
             return text;
         }
+        case Kind::Fallback:
+            return "no end record names a sound central directory: read from the first byte";
+        case Kind::Truncated:
+            return "the file ends at " + std::to_string(length) + " before its end record (" +
+                   std::to_string(elements) + (elements == 1 ? " member" : " members") + " read)";
+        case Kind::Empty:
+            return "a file of 0 bytes";
         case Kind::Skipped: {
             std::string text = folder ? "folder: " : "archive: ";
             text += SkipReasonText(reason);
@@ -57,28 +64,61 @@ std::string ScanReportEntry::WhatText() const {
     return "the search was stopped";
 }
 
-void ScanReport::Clear() { *this = ScanReport(); }
+void ScanReport::Clear() {
+    *this = ScanReport();
+    since_ = Since::Search;
+}
+
+void ScanReport::CatalogOpened() {
+    *this = ScanReport();
+    since_ = Since::CatalogOpened;
+}
 
 void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read) {
     if (read.end == WalkEnd::Unreadable) {
         Skipped(path, false, SkipReason::PermissionDenied);
         return;
     }
-    ++archivesRead_;
-    if (read.end != WalkEnd::BadRecord && !read.fromCentralDirectory) return;
     ScanReportEntry entry;
-    entry.kind = ScanReportEntry::Kind::Fallback;
-    if (read.end == WalkEnd::BadRecord) {
-        entry.kind = ScanReportEntry::Kind::Damaged;
-        ++damaged_;
-    }
     entry.path = path;
-    entry.fromCentralDirectory = read.fromCentralDirectory;
-    if (read.end == WalkEnd::BadRecord) {
-        entry.defect = read.defect;
-        entry.defectPosition = read.defectPosition;
+    switch (read.end) {
+        case WalkEnd::BadRecord:
+            entry.kind = ScanReportEntry::Kind::Damaged;
+            entry.defect = read.defect;
+            entry.defectPosition = read.defectPosition;
+            break;
+        case WalkEnd::EndOfFile:
+            entry.kind =
+                read.length == 0 ? ScanReportEntry::Kind::Empty : ScanReportEntry::Kind::Truncated;
+            entry.length = read.length;
+            entry.elements = read.elements;
+            break;
+        case WalkEnd::EndRecord:
+            if (read.fromFirstByte) {
+                entry.kind = ScanReportEntry::Kind::Fallback;
+                break;
+            }
+            [[fallthrough]];
+        default:
+            ++archivesRead_;
+            return;
+    }
+    // Nothing in an empty file could be read: it is passed by rather than
+    // damaged.
+    if (entry.kind == ScanReportEntry::Kind::Empty) {
+        ++skipped_;
+    } else {
+        ++archivesRead_;
+        if (!entry.information()) ++damaged_;
     }
     entries_.push_back(std::move(entry));
+}
+
+bool ScanReport::empty() const {
+    for (const ScanReportEntry& e : entries_) {
+        if (!e.information()) return false;
+    }
+    return true;
 }
 
 void ScanReport::Skipped(const std::string& path, bool folder, SkipReason reason,
@@ -112,6 +152,8 @@ std::string WithThousands(uint64_t n) {
 }
 
 std::string ScanReport::SummaryLine() const {
+    if (since_ == Since::Start) return "No search has run yet.";
+    if (since_ == Since::CatalogOpened) return "No search has run since the catalog was opened.";
     std::string line = WithThousands(archivesRead_) +
                        (archivesRead_ == 1 ? " archive read, " : " archives read, ") +
                        WithThousands(damaged_) + " damaged, " + WithThousands(skipped_) +
@@ -120,9 +162,10 @@ std::string ScanReport::SummaryLine() const {
     return line;
 }
 
-std::string ScanReport::Text() const {
+std::string ScanReport::Text(bool withInformation) const {
     std::string text;
     for (const ScanReportEntry& e : entries_) {
+        if (e.information() && !withInformation) continue;
         text += e.KindText();
         text += '\t';
         text += e.path;

@@ -1,7 +1,9 @@
-// What a disk search could not read fully: the damaged archives with their
-// defect, the archives and folders it passed by and why, and whether it was
-// stopped. The search fills the report of its Program as it goes (search
-// order); the window shows it as a table and the command line prints it.
+// What a disk search could not read fully: the damaged, cut and empty
+// archives with their defect, the archives and folders it passed by and
+// why, and whether it was stopped; beside them, as information shown only on
+// request, the archives read in full another way. The search fills the
+// report of its Program as it goes (search order); the window shows it as a
+// table and the command line prints it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@ struct ZipReadResult;
 // Why the search passed an archive or a folder by.
 enum class SkipReason : uint8_t {
     PermissionDenied,  // this user may not read the file or list the folder
-    NotRegular,        // a symbolic link, or not a regular file or folder
+    NotRegular,        // a symbolic link, or not a regular file or folder (the detail says what)
+    NamedLikeArchive,  // a folder named like an archive: searched as a folder, not read
     OtherFileSystem,   // a mount point: another file system than its parent's
     PathTooLong,       // the path is longer than the system takes
     Error,             // a file error that was answered by giving up
@@ -26,25 +29,30 @@ const char* SkipReasonText(SkipReason reason);
 
 struct ScanReportEntry {
     enum class Kind : uint8_t {
-        Damaged,   // an archive read in part: a record the walk could not follow (`defect`)
-        Fallback,  // an archive whose local headers could not be walked, read whole
-                   // from its central directory instead: damaged, or written with
-                   // data descriptors (streamed), which the walk cannot pass
-        Skipped,   // an archive or folder passed by: `reason`
-        Stopped,   // the search was stopped here (the last entry)
+        Damaged,    // an archive read in part: a record the walk could not follow (`defect`)
+        Truncated,  // an archive whose data ends before its end record: what was read stays
+        Empty,      // an archive file of 0 bytes: counted as skipped
+        Fallback,   // information only: an archive read in full from its first byte, as no
+                    // end record named a sound central directory
+        Skipped,    // an archive or folder passed by: `reason`
+        Stopped,    // the search was stopped here (the last entry)
     };
     Kind kind = Kind::Damaged;
     bool folder = false;  // Skipped: a folder rather than an archive
     std::string path;     // the archive's or folder's full path; for Stopped, empty
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;  // 1-based position of the record, 0 when none
-    bool fromCentralDirectory = false;
+    uint64_t length = 0;          // Truncated: where the data ends
+    uint32_t elements = 0;        // Truncated: the members read before
     SkipReason reason = SkipReason::Error;
-    std::string detail;  // Error: the error's text
+    std::string detail;  // Error: the error's text; NotRegular: what the entry is
 
     // The kind as the report's first column gives it: "damaged",
-    // "fallback", "skipped", "stopped".
+    // "truncated", "empty", "fallback", "skipped", "stopped".
     const char* KindText() const;
+    // Information rather than a finding (Fallback): not counted, and shown
+    // only on request.
+    bool information() const { return kind == Kind::Fallback; }
     // What went wrong, for a person: "record cut short at 1234", "central
     // directory used as fallback", "permission denied", ...
     std::string WhatText() const;
@@ -54,9 +62,14 @@ class ScanReport {
   public:
     // Forgets everything: a new search begins.
     void Clear();
+    // Forgets everything: a saved catalog was opened, and no search has run
+    // since.
+    void CatalogOpened();
     // An archive the search read: WalkEnd::Unreadable counts as skipped, a
-    // bad record as damaged (also after the fallback), the central-directory
-    // fallback alone as a Fallback entry, counted as read only.
+    // bad record as damaged, the end of the data before an end record as
+    // truncated (damaged too), a file of 0 bytes as empty (skipped); a read
+    // in full from the first byte is a Fallback entry, information counted
+    // as read only.
     void ArchiveRead(const std::string& path, const ZipReadResult& read);
     void Skipped(const std::string& path, bool folder, SkipReason reason, std::string detail = {});
     void Stopped();
@@ -65,24 +78,32 @@ class ScanReport {
     uint64_t damaged() const { return damaged_; }
     uint64_t skipped() const { return skipped_; }
     bool stopped() const { return stopped_; }
-    // True when there is anything to show beyond the counts.
-    bool empty() const { return entries_.empty(); }
+    // True when there is nothing to show beyond the counts: no entry but
+    // information.
+    bool empty() const;
+    // Every entry, information included, in search order.
     const std::vector<ScanReportEntry>& entries() const { return entries_; }
 
     // "10,000 archives read, 3 damaged, 2 skipped" ("1 archive read" for
     // one; ", stopped" added when the search was stopped). archivesRead counts every archive the
-    // walk opened, damaged ones included; a Fallback entry is in no count but the archives read.
+    // walk opened, damaged and truncated ones included, empty ones not; damaged counts the
+    // damaged and truncated ones, skipped the empty ones and all passed by; information is in
+    // no count but the archives read. Before any search,
+    // or after a saved catalog was opened, a sentence that says so instead.
     std::string SummaryLine() const;
-    // One line per entry, its three columns separated by tabs: kind, path,
-    // what. The form the window copies and saves and `--report` prints.
-    std::string Text() const;
+    // One line per entry (information only `withInformation`), its three
+    // columns separated by tabs: kind, path, what. The form the window
+    // copies and saves and `--report` prints.
+    std::string Text(bool withInformation = false) const;
 
   private:
+    enum class Since : uint8_t { Start, CatalogOpened, Search };
     std::vector<ScanReportEntry> entries_;
     uint64_t archivesRead_ = 0;
     uint64_t damaged_ = 0;
     uint64_t skipped_ = 0;
     bool stopped_ = false;
+    Since since_ = Since::Start;
 };
 
 // `n` with a comma between every three digits: "10,000".

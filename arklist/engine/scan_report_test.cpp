@@ -3,16 +3,21 @@
 #include "arklist/engine/scan_report.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/failing_calls_testing.h"
 
@@ -43,34 +48,111 @@ class ScanReportTest : public SearchWorldTest {
     const std::string good = FixtureBytes("infozip.zip");
 };
 
+// A socket bound at `path` for as long as the object lives.
+class BoundSocket {
+  public:
+    explicit BoundSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        bound_ =
+            fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~BoundSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    bool bound() const { return bound_; }
+
+  private:
+    int fd_;
+    bool bound_ = false;
+};
+
 TEST_F(ScanReportTest, EachWayOfNotReadingFullyIsOneEntry) {
     const std::string cut = good.substr(0, good.size() / 2);
+    // Short enough for a socket's address: the tree's own path may not be.
+    const std::string socketPath = "/tmp/arklist-report-" + std::to_string(getpid()) + ".zip";
+    std::unique_ptr<BoundSocket> socketFile;
+    const auto cutAt = [&](int centralRecord) {
+        return good.substr(0, testkit::CentralRecordAt(good, centralRecord));
+    };
     struct Case {
         const char* name;
         std::function<void()> build;
         std::vector<std::string> entries;  // besides the good archive's nothing
         const char* summary;
+        size_t elements;  // in the catalog, the good archive's 6 included
     } cases[] = {
         {"a damaged archive",
          [&] { Put("a/cut.zip", cut); },
          {"damaged /a/cut.zip record cut short at " +
           std::to_string(cut.rfind(std::string("PK\x01\x02", 4)) + 1)},
-         "2 archives read, 1 damaged, 0 skipped"},
+         "2 archives read, 1 damaged, 0 skipped",
+         6},
         {"an archive that is not one",
          [&] { Put("a/garbage.zip", "GIF89a"); },
          {"damaged /a/garbage.zip bad signature at 1"},
-         "2 archives read, 1 damaged, 0 skipped"},
-        {"an archive read from its central directory",
-         [&] { Put("a/stub.zip", std::string(37, 'M') + good); },
-         {"fallback /a/stub.zip central directory used as fallback"},
-         "2 archives read, 0 damaged, 0 skipped"},
+         "2 archives read, 1 damaged, 0 skipped",
+         6},
+        {"an archive cut before its central directory",
+         [&] { Put("a/cut.zip", cutAt(0)); },
+         {"truncated /a/cut.zip the file ends at " + std::to_string(cutAt(0).size()) +
+          " before its end record (0 members read)"},
+         "2 archives read, 1 damaged, 0 skipped",
+         6},
+        {"an archive cut inside its central directory",
+         [&] { Put("a/cut.zip", cutAt(3)); },
+         {"truncated /a/cut.zip the file ends at " + std::to_string(cutAt(3).size()) +
+          " before its end record (3 members read)"},
+         "2 archives read, 1 damaged, 0 skipped",
+         6 + 3},
+        {"an archive of 0 bytes",
+         [&] { Put("a/empty.zip", ""); },
+         {"empty /a/empty.zip a file of 0 bytes"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
+        {"a dangling link named like an archive",
+         [&] { fs::create_symlink(root + "/gone.zip", root + "/dangling.zip"); },
+         {"skipped /dangling.zip archive: not a regular file (broken symbolic link)"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
+        {"a FIFO named like an archive",
+         [&] { ASSERT_EQ(mkfifo((root + "/f.zip").c_str(), 0644), 0); },
+         {"skipped /f.zip archive: not a regular file (FIFO)"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
+        {"a link to a FIFO named like an archive",
+         [&] {
+             ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+             fs::create_symlink(root + "/fifo", root + "/l.zip");
+         },
+         {"skipped /l.zip archive: not a regular file (symbolic link to a FIFO)"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
+        {"a socket named like an archive",
+         [&] {
+             socketFile = std::make_unique<BoundSocket>(socketPath);
+             ASSERT_TRUE(socketFile->bound());
+             fs::create_symlink(socketPath, root + "/s.zip");
+         },
+         {"skipped /s.zip archive: not a regular file (symbolic link to a socket)"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
+        {"a folder named like an archive",
+         [&] { Put("x.zip/inner.zip", good); },
+         {"skipped /x.zip folder: named like an archive, searched as a folder"},
+         "2 archives read, 0 damaged, 1 skipped",
+         6 + 6},
         {"a link to a folder",
          [&] {
              fs::create_directories(root + "/b");
              fs::create_directory_symlink(root + "/b", root + "/link");
          },
          {"skipped /link folder: not a regular file"},
-         "1 archive read, 0 damaged, 1 skipped"},
+         "1 archive read, 0 damaged, 1 skipped",
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +163,44 @@ TEST_F(ScanReportTest, EachWayOfNotReadingFullyIsOneEntry) {
         EXPECT_EQ(Entries(p.catalog.Report, root), c.entries);
         EXPECT_EQ(p.catalog.Report.SummaryLine(), c.summary);
         EXPECT_FALSE(p.catalog.Report.stopped());
+        EXPECT_FALSE(p.catalog.Report.empty());
+        EXPECT_EQ(p.catalog.zrMBA.count, c.elements);
+        socketFile.reset();
+        fs::remove(socketPath);
     }
+}
+
+// An archive whose end record names no sound central directory, read in
+// full from its first byte: information, in no count and shown only on
+// request.
+TEST_F(ScanReportTest, AReadInFullByTheFallbackIsInformationOnly) {
+    const size_t end = testkit::EndRecordAt(good);
+    Put("endless.zip",
+        testkit::WithU32At(testkit::WithU32At(good, end + testkit::END_CENTRAL_SIZE_AT, 1),
+                           end + testkit::END_CENTRAL_OFFSET_AT, 1));
+    Search();
+    const ScanReport& report = p.catalog.Report;
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(report.Text(), "");
+    EXPECT_EQ(report.Text(true),
+              "fallback\t" + root +
+                  "/endless.zip\tno end record names a sound central directory: read from the "
+                  "first byte\n");
+    EXPECT_EQ(report.SummaryLine(), "1 archive read, 0 damaged, 0 skipped");
+    EXPECT_EQ(p.catalog.zrMBA.count, 6u);
+}
+
+TEST_F(ScanReportTest, AfterASavedCatalogIsOpenedNoSearchHasRun) {
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "No search has run yet.");
+    Put("a/cut.zip", good.substr(0, testkit::CentralRecordAt(good, 3)));
+    SearchDisks(p);
+    const std::string saved = world.path() + "/saved.ARK";
+    ASSERT_TRUE(SaveCatalogFileAs(p, saved));
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "1 archive read, 1 damaged, 0 skipped");
+    OpenCatalogFile(p, saved);
+    EXPECT_EQ(p.catalog.Report.SummaryLine(), "No search has run since the catalog was opened.");
+    EXPECT_TRUE(p.catalog.Report.entries().empty());
+    EXPECT_EQ(p.catalog.zrMBA.count, 3u);
 }
 
 // Refused permissions, made by the system-call seam: the tests may run as
@@ -211,6 +330,7 @@ TEST(ScanReportSummary, CountsWithThousandsSeparators) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         ScanReport report;
+        report.Clear();
         ZipReadResult good;
         good.end = WalkEnd::EndRecord;
         ZipReadResult bad;
@@ -232,13 +352,13 @@ TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
     bad.end = WalkEnd::BadRecord;
     bad.defect = ScanDefect::BadSignature;
     bad.defectPosition = 61;
-    bad.fromCentralDirectory = true;
+    bad.fromFirstByte = true;
     report.ArchiveRead("/t/x.zip", bad);
     report.Skipped("/t/mnt", true, SkipReason::OtherFileSystem);
     report.Skipped("/t/e", true, SkipReason::Error, "Device I/O error");
     report.Stopped();
     EXPECT_EQ(report.Text(),
-              "damaged\t/t/x.zip\tcentral directory used as fallback; bad signature at 61\n"
+              "damaged\t/t/x.zip\tbad signature at 61\n"
               "skipped\t/t/mnt\tfolder: another file system\n"
               "skipped\t/t/e\tfolder: file error (Device I/O error)\n"
               "stopped\t\tthe search was stopped\n");

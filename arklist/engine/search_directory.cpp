@@ -40,6 +40,19 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
     }
 }
 
+// The entries named like archives that the listing left out for what they
+// are (a FIFO, a device, a broken link, ...): passed by, for the report.
+void ReportPassedEntries(Program& p, const std::string& path,
+                         const std::vector<platform::PassedEntry>& passed) {
+    for (const platform::PassedEntry& entry : passed) {
+        if (!IsArchiveName(entry.name)) continue;
+        const std::string full = path + entry.name;
+        p.services.frontend->SetProgressText("Skip: " + full);
+        p.catalog.Report.Skipped(full, false, SkipReason::NotRegular,
+                                 platform::PassedEntryText(entry));
+    }
+}
+
 // A directory the walk passes by (ATTR_NOENTER), with why, for the report.
 void ReportPassedDirectory(Program& p, const std::string& full) {
     SkipReason reason = SkipReason::OtherFileSystem;
@@ -65,6 +78,7 @@ void SearchDirectory(Program& p, const std::string& path) {
         platform::DirectoryListing listing;
         std::string entry;
         if (!StartListing(p, errors, path, listing, entry)) return;
+        ReportPassedEntries(p, path, listing.Passed());
         std::vector<std::string> subdirectories;
         while (!entry.empty()) {
             if (StopRequested(p)) return;
@@ -82,6 +96,8 @@ void SearchDirectory(Program& p, const std::string& path) {
                     errors, [&] { return platform::GetDirectoryAttr(full); });
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
+                    if (IsArchiveName(entry))
+                        p.catalog.Report.Skipped(full, true, SkipReason::NamedLikeArchive);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
                     const ZipReadResult read = ReadSearchedArchive(p, path, entry);

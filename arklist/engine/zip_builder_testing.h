@@ -127,6 +127,8 @@ std::string CentralRecordsIn(const std::string& zip);
 constexpr size_t LOCAL_COMPRESSED_SIZE_AT = 18;
 constexpr size_t CENTRAL_NAME_LENGTH_AT = 28;
 constexpr size_t CENTRAL_NAME_AT = 46;
+constexpr size_t END_CENTRAL_SIZE_AT = 12;
+constexpr size_t END_CENTRAL_OFFSET_AT = 16;
 
 // The named patches: each gives `zip` with one defect.
 std::string TruncatedAt(std::string zip, size_t length);

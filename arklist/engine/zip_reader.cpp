@@ -156,7 +156,8 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
     } catch (const platform::GaveUp&) {
         commit.result.end = WalkEnd::GaveUp;
     }
-    commit.result.fromCentralDirectory = walk && walk->FromCentralDirectory();
+    commit.result.fromFirstByte = walk && walk->FromFirstByte();
+    if (walk) commit.result.length = walk->Length();
     return commit.result;
 }
 
@@ -166,6 +167,7 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
                                 const std::string& name) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     Commit commit(p, errors, dir, name, true);
+    commit.result.length = scan.length;
     try {
         commit.ArchiveRecord();
         commit.result.end = WalkEnd::EndOfFile;
@@ -173,8 +175,8 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
         auto passed = [&](uint32_t boundaries) {
             for (uint32_t i = 0; i < boundaries; ++i) {
                 if (!commit.Boundary()) return false;
-                // The walk goes on from the central directory at this step.
-                if (++boundary == scan.fallbackBoundary) commit.result.fromCentralDirectory = true;
+                // The walk is known to go from the first byte from this step on.
+                if (++boundary == scan.fallbackBoundary) commit.result.fromFirstByte = true;
             }
             return true;
         };

@@ -29,8 +29,11 @@ enum class ReadAs {
 
 struct ZipReadResult {
     WalkEnd end = WalkEnd::EndOfFile;
-    uint32_t elements = 0;              // elements inserted into p.catalog.zrMBA by this call
-    bool fromCentralDirectory = false;  // the local headers could not be walked
+    uint32_t elements = 0;       // elements inserted into p.catalog.zrMBA by this call
+    bool fromFirstByte = false;  // no sound end record: walked from the first byte
+    // The file's length as the walk found it (less when the file was cut
+    // while it was read); 0 when the walk did not start.
+    uint64_t length = 0;
     // WalkEnd::BadRecord: why, and the 1-based position of that record.
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;
@@ -59,10 +62,12 @@ class ByteSource {
 // ReadAs::Archive: the file is an archive met by a search. An archive record
 // naming dir and name is appended to p.catalog.TempCatalogFile (which must be
 // open) first, then a byte-exact copy of every central record, and the
-// elements' positions are those in the catalog file. When the local headers
-// cannot be walked (data descriptors, ZIP64 sizes, a stub before the first
-// record) and no central record was read yet, the walk goes on from the
-// central directory that the end record names.
+// elements' positions are those in the catalog file. The members are the
+// central records of the directory that the end record found from the end
+// of the file names (the last candidate whose directory checks), in their
+// order; local headers and member data are not walked. Only an archive
+// whose end is missing or damaged is walked from its first byte, through
+// its local headers (fromFirstByte).
 //
 // ReadAs::Catalog: the file is a catalog file. Its start-directory and
 // archive records set the current directory and archive name (the start

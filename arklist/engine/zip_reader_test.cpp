@@ -66,7 +66,6 @@ ZipReadResult ReadCatalog(TestProgram& t, const std::string& bytes) {
 struct FixtureCase {
     const char* file;
     std::vector<std::string> names;  // element names in archive order
-    bool fromCentralDirectory;
 };
 
 class FixtureTest : public testing::TestWithParam<FixtureCase> {};
@@ -77,7 +76,7 @@ TEST_P(FixtureTest, SearchGivesEveryMember) {
     SearchRun run(t);
     const ZipReadResult r = Search(t, run, Fixture(c.file), c.file);
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
-    EXPECT_EQ(r.fromCentralDirectory, c.fromCentralDirectory);
+    EXPECT_FALSE(r.fromFirstByte);
     EXPECT_EQ(r.elements, c.names.size());
     EXPECT_EQ(ElementNames(t), c.names);
     EXPECT_TRUE(t.boxes.asked.empty()) << t.boxes.asked[0].text;
@@ -121,28 +120,28 @@ TEST_P(FixtureTest, CatalogWrittenBySearchReadsBackTheSameElements) {
 const std::vector<std::string> kTreeNames = {"TOP.TXT", "",          "README.TXT",
                                              "",        "zeros.bin", "hello.txt"};
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest,
-                         testing::Values(FixtureCase{"infozip.zip", kTreeNames, false},
-                                         FixtureCase{"python.zip",
-                                                     {"stored.txt", "deflated.txt",
-                                                      "na\xC3\xAFve-\xC3\xBC"
-                                                      "ber",
-                                                      ""},
-                                                     false},
-                                         FixtureCase{"sevenzip.zip",
-                                                     {"README.TXT", "", "hello.txt", "zeros.bin"},
-                                                     false},
-                                         FixtureCase{"bsdtar.zip", kTreeNames, true},
-                                         FixtureCase{"infozip-pipe.zip", kTreeNames, true},
-                                         FixtureCase{"streamed.zip", {"-"}, true},
-                                         FixtureCase{"zip64.zip", {"z64.txt"}, true}),
-                         [](const testing::TestParamInfo<FixtureCase>& tested) {
-                             std::string n = tested.param.file;
-                             for (char& ch : n) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FixtureTest,
+    testing::Values(FixtureCase{"infozip.zip", kTreeNames},
+                    FixtureCase{"python.zip",
+                                {"stored.txt", "deflated.txt",
+                                 "na\xC3\xAFve-\xC3\xBC"
+                                 "ber",
+                                 ""}},
+                    FixtureCase{"sevenzip.zip", {"README.TXT", "", "hello.txt", "zeros.bin"}},
+                    FixtureCase{"bsdtar.zip", kTreeNames},
+                    FixtureCase{"infozip-pipe.zip", kTreeNames}, FixtureCase{"streamed.zip", {"-"}},
+                    FixtureCase{"zip64.zip", {"z64.txt"}},
+                    FixtureCase{"python-appended.zip", {"__init__.py", "ssl_.py"}},
+                    FixtureCase{"python-pipe-inner-zip.zip", {"inner.zip", "outer.txt"}},
+                    FixtureCase{"jszip-stream-inner-zip.zip", {"inner.zip", "outer.txt"}}),
+    [](const testing::TestParamInfo<FixtureCase>& tested) {
+        std::string n = tested.param.file;
+        for (char& ch : n) {
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return n;
+    });
 
 TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
     TestProgram t;
@@ -288,7 +287,7 @@ TEST_P(DamageTest, CatalogWalkHasNoFallback) {
     TestProgram t;
     const ZipReadResult r = ReadCatalog(t, d.patch(Good()));
     EXPECT_EQ(r.elements, d.catalogElements);
-    EXPECT_FALSE(r.fromCentralDirectory);
+    EXPECT_FALSE(r.fromFirstByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DamageTest, testing::ValuesIn(kDamages),
@@ -416,8 +415,77 @@ TEST(ReadZipDirectory, StubBeforeTheArchiveFindsTheMovedDirectory) {
     TestProgram t;
     SearchRun run(t);
     const ZipReadResult r = Search(t, run, std::string(4096, 'M') + Fixture("infozip.zip"));
-    EXPECT_TRUE(r.fromCentralDirectory);
+    EXPECT_FALSE(r.fromFirstByte);
     EXPECT_EQ(ElementNames(t), kTreeNames);
+}
+
+// An archive updated by appending (a pip wheel): its newest end record names
+// the newest directory, and the catalog holds that directory's records
+// exactly, in its order, the updated member with its new size and CRC-32.
+TEST(ReadZipDirectory, AppendedUpdateGivesTheNewestDirectory) {
+    const std::string zip = Fixture("python-appended.zip");
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, zip, "python-appended.zip");
+    EXPECT_EQ(r.end, WalkEnd::EndRecord);
+    const std::vector<ElementRecord> e = t.Elements();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1].fileLength, 23);
+    const size_t newest = testkit::CentralRecordAt(zip, 2);
+    const size_t end = zip.rfind("PK\x05\x06");
+    const std::string copied = run.sink.bytes.substr(e[0].centralPos - 1, end - newest);
+    EXPECT_EQ(copied, zip.substr(newest, end - newest));
+    EXPECT_EQ(run.sink.bytes.substr(e[1].centralPos - 1 + 16, 4), std::string("\x6a\x34\x28\xa3"));
+}
+
+// End-record signatures that are not the archive's: each candidate from the
+// end back is taken only when its directory checks. The members have data
+// descriptors, so no walk from the first byte could read them.
+TEST(ReadZipDirectory, AFalseEndRecordInTheCommentIsPassedOver) {
+    const std::string empty = testkit::EndRecordBytes({});
+    const struct {
+        const char* label;
+        std::string comment;
+    } cases[] = {
+        {"a stray signature", "see PK\x05\x06 in the notes"},
+        {"a whole end record of an empty archive", empty + "tail"},
+        {"an end record naming a directory elsewhere",
+         testkit::EndRecordBytes({2, 46 * 2, uint32_t{3}, ""})},
+        {"a signature in the last 22 bytes", "PK\x05\x06"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string zip =
+            testkit::ZipBuilder({{.name = "a.txt", .data = "aaaa", .dataDescriptor = true},
+                                 {.name = "b.txt", .data = "bb", .dataDescriptor = true}})
+                .Comment(c.comment)
+                .Build();
+        TestProgram t;
+        SearchRun run(t);
+        const ZipReadResult r = Search(t, run, zip);
+        EXPECT_EQ(r.end, WalkEnd::EndRecord);
+        EXPECT_FALSE(r.fromFirstByte);
+        EXPECT_EQ(ElementNames(t), (std::vector<std::string>{"a.txt", "b.txt"}));
+        EXPECT_TRUE(t.boxes.asked.empty());
+    }
+}
+
+// A damaged directory of an archive whose local headers cannot be walked
+// either: the records before the damage are still read from it.
+TEST(ReadZipDirectory, ADamagedDirectoryBehindDataDescriptorsKeepsTheRecordsBeforeTheDamage) {
+    std::string zip =
+        testkit::ZipBuilder({{.name = "a.txt", .data = "aaaa", .dataDescriptor = true},
+                             {.name = "b.txt", .data = "bb", .dataDescriptor = true},
+                             {.name = "c.txt", .data = "c", .dataDescriptor = true}})
+            .Build();
+    zip = testkit::SignatureZeroed(zip, testkit::CentralRecordAt(zip, 1));
+    TestProgram t;
+    SearchRun run(t);
+    const ZipReadResult r = Search(t, run, zip);
+    EXPECT_EQ(r.end, WalkEnd::BadRecord);
+    EXPECT_EQ(r.defect, ScanDefect::BadSignature);
+    EXPECT_TRUE(r.fromFirstByte);
+    EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
 }
 
 TEST(ReadZipDirectory, CatalogMemberBeforeAnyArchiveRecordHasNoArchiveName) {
@@ -463,7 +531,9 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
         // A search copies the record as it is.
         TestProgram u;
         SearchRun run(u);
-        const std::string zip = central + testkit::EndRecordBytes({});
+        const std::string zip =
+            central +
+            testkit::EndRecordBytes({1, static_cast<uint32_t>(central.size()), uint32_t{0}, ""});
         EXPECT_EQ(Search(u, run, zip).end, WalkEnd::EndRecord);
         ASSERT_EQ(u.Elements().size(), 1u);
         EXPECT_EQ(+u.Elements()[0].fileLength, LengthKey(c.size));
@@ -474,8 +544,8 @@ TEST(ReadZipDirectory, Zip64SizeOfAMemberComesFromItsExtraField) {
 TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
     TestProgram t;
     SearchRun run(t);
-    // Three local headers, one central record, then the stop.
-    t.events.onYield = [&](size_t n) { t.p.catalog.CancelRequested = n == 5; };
+    // The jump to the central directory, one central record, then the stop.
+    t.events.onYield = [&](size_t n) { t.p.catalog.CancelRequested = n == 3; };
     const ZipReadResult r = Search(t, run, Good());
     EXPECT_EQ(r.end, WalkEnd::Cancelled);
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});

@@ -115,6 +115,8 @@ ZipScanner::ZipScanner(ByteSource& source, ScanAs as, const platform::ErrorPath*
 
 ZipScanner::~ZipScanner() { delete in_; }
 
+uint64_t ZipScanner::Length() const { return in_->Length(); }
+
 // Positions here are 0-based; the walk goes on while the 1-based position
 // of the next record is below the file length.
 bool ZipScanner::More() { return !ended_ && pos_ + 1 < in_->Length(); }
@@ -122,6 +124,16 @@ bool ZipScanner::More() { return !ended_ && pos_ + 1 < in_->Length(); }
 void ZipScanner::Next(ScanStep& step) {
     step.kind = ScanStep::Kind::Skipped;
     step.offset = pos_;
+    if (archive_ && !located_) {
+        located_ = true;
+        const std::optional<uint64_t> directory = FindCentralDirectory(true);
+        if (!directory) {
+            fromFirstByte_ = true;
+        } else if (*directory > pos_) {
+            pos_ = *directory;
+            return;
+        }
+    }
     // The signature is kept apart from the read buffer: the end-record
     // search may read more than the window holds and move the buffer
     // before the messages show these bytes.
@@ -221,15 +233,15 @@ bool ZipScanner::PathRecord(uint32_t sig, ScanStep& step) {
     return true;
 }
 
-// A record the walk cannot follow. In an archive, before any central
-// record, the central directory named by the end record may still give the
-// members: the step is then a Skipped one to it. Otherwise the walk ends.
+// A record the walk cannot follow. When the walk from the first byte fails
+// before any central record, a directory that the end record names may still
+// give the members before its damage, though it did not check whole: the
+// step is then a Skipped one to it. Otherwise the walk ends.
 void ZipScanner::Unfollowable(ScanDefect defect, ScanStep& step) {
-    if (archive_ && !centralSeen_ && !fallbackTried_) {
+    if (fromFirstByte_ && !centralSeen_ && !fallbackTried_) {
         fallbackTried_ = true;
-        if (const std::optional<uint64_t> cd = FindCentralDirectory()) {
-            pos_ = *cd;
-            fromCentralDirectory_ = true;
+        if (const std::optional<uint64_t> directory = FindCentralDirectory(false)) {
+            pos_ = *directory;
             step.kind = ScanStep::Kind::Skipped;
             step.defect = ScanDefect::None;
             return;
@@ -241,9 +253,14 @@ void ZipScanner::Unfollowable(ScanDefect defect, ScanStep& step) {
 }
 
 // The 0-based offset of the first central record (or of the end record of
-// an archive without members), when the end record found from the end of
-// the data names one inside it.
-std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
+// an archive without members) that the end record nearest the end of the
+// data names, among those whose directory checks (`whole`: its records
+// follow each other to its end; else only its first record is one). An
+// archive comment may
+// hold a stray end-record signature, and an archive updated by appending
+// holds an older end record before the newest one: every candidate in the
+// reach of the longest comment is tried, from the end back.
+std::optional<uint64_t> ZipScanner::FindCentralDirectory(bool whole) {
     const size_t endFixed = SIG_LENGTH + END_RECORD_LENGTH;
     const uint64_t length = in_->Length();
     if (length < endFixed) return std::nullopt;
@@ -256,13 +273,18 @@ std::optional<uint64_t> ZipScanner::FindCentralDirectory() {
         if (Le32(std::string_view(tail).substr(at, SIG_LENGTH)) != SIG_END) continue;
         ByteCursor c(std::string_view(tail).substr(at + SIG_LENGTH));
         const EndRecord end = ReadEndRecord(c);
-        if (at + endFixed + end.commentLength > tail.size()) continue;
-        return CentralDirectoryOf(end, lowest + at);
+        const size_t recordEnd = at + endFixed + end.commentLength;
+        if (recordEnd > tail.size()) continue;
+        if (const std::optional<uint64_t> directory =
+                CentralDirectoryOf(end, lowest + at, recordEnd == tail.size(), whole)) {
+            return directory;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uint64_t endPos) {
+std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
+                                                       bool endsTheData, bool whole) {
     uint64_t offset = end.centralOffset;
     uint64_t size = end.centralSize;
     uint64_t entries = end.totalEntries;
@@ -292,14 +314,40 @@ std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uin
             break;
         }
     }
-    if (entries == 0 && size == 0) return endPos;
+    // Zeros in a comment would pass for an empty directory anywhere; the
+    // end record of an empty archive is the last thing in it.
+    if (entries == 0 && size == 0) {
+        if (endsTheData || !whole) return directoryEnd;
+        return std::nullopt;
+    }
     // The offset as recorded, then as it is when data was put before the
     // archive without the offsets being changed.
     for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
-        const auto sig = in_->Whole(at, SIG_LENGTH);
-        if (sig && Le32(*sig) == SIG_CENTRAL) return at;
+        if (whole ? DirectoryChecks(at, directoryEnd, entries) : IsCentralRecordAt(at)) return at;
     }
     return std::nullopt;
+}
+
+bool ZipScanner::IsCentralRecordAt(uint64_t at) {
+    const auto sig = in_->Whole(at, SIG_LENGTH);
+    return sig && Le32(*sig) == SIG_CENTRAL;
+}
+
+// Whether central records follow each other from `at` without reaching
+// past `directoryEnd`, up to it or to the number of entries the end record
+// gives. Only the fixed part of each record is read.
+bool ZipScanner::DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t entries) {
+    const size_t fixed = SIG_LENGTH + CENTRAL_HEADER_LENGTH;
+    uint64_t records = 0;
+    while (at < directoryEnd) {
+        const auto head = in_->Whole(at, fixed);
+        if (!head || Le32(*head) != SIG_CENTRAL) break;
+        ByteCursor c(head->substr(SIG_LENGTH));
+        at += fixed + ReadCentralHeader(c).variableLength();
+        ++records;
+    }
+    if (records == 0 || at > directoryEnd) return false;
+    return at == directoryEnd || records == entries;
 }
 
 ArchiveScan ScanArchive(ByteSource& source) {
@@ -311,7 +359,7 @@ ArchiveScan ScanArchive(ByteSource& source) {
     while (scanner.More()) {
         scanner.Next(step);
         ++boundaries;
-        if (scan.fallbackBoundary == 0 && scanner.FromCentralDirectory()) {
+        if (scan.fallbackBoundary == 0 && scanner.FromFirstByte()) {
             scan.fallbackBoundary = boundaries;
         }
         switch (step.kind) {
@@ -344,5 +392,6 @@ ArchiveScan ScanArchive(ByteSource& source) {
         }
     }
     scan.skippedAfter = skipped;
+    scan.length = scanner.Length();
     return scan;
 }

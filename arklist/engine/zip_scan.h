@@ -74,7 +74,15 @@ struct ScanStep {
     size_t sigLength = 0;
 };
 
-// Walks one file from its first byte, a record at a time. Reads go through
+// Walks one file a record at a time. A catalog file is walked from its first
+// byte. An archive is walked from the central directory that the end record
+// found from the end of the data names, as every reader of the format takes
+// an archive (so an archive updated by appending gives its newest
+// directory, and a streamed one is never walked through its members' data);
+// only when no such directory checks does the walk go from the first byte
+// through the local headers, and should they fail before any central record,
+// on from the first record of a directory that an end record names though it
+// did not check whole. Reads go through
 // a buffer of the source; with an ErrorPath each read is one statement
 // under it (retried, or platform::GaveUp thrown), without one a source's
 // error passes to the caller. A source that comes back short ends the data
@@ -94,10 +102,13 @@ class ZipScanner {
     // is false.
     void Next(ScanStep& step);
 
-    // An archive only: the local headers could not be walked before any
-    // central record, and the walk went on from the central directory that
-    // the end record names.
-    bool FromCentralDirectory() const { return fromCentralDirectory_; }
+    // An archive only: no end record found from the end of the data names
+    // a central directory that checks (the end is missing or damaged), and
+    // the walk goes from the first byte, through the local headers.
+    bool FromFirstByte() const { return fromFirstByte_; }
+    // Where the data ends (ByteSource::Length, or less once a read came
+    // back short).
+    uint64_t Length() const;
 
   private:
     class Reader;
@@ -105,16 +116,20 @@ class ZipScanner {
     bool Central(ScanStep& step);
     bool PathRecord(uint32_t sig, ScanStep& step);
     void Unfollowable(ScanDefect defect, ScanStep& step);
-    std::optional<uint64_t> FindCentralDirectory();
-    std::optional<uint64_t> CentralDirectoryOf(const EndRecord& end, uint64_t endPos);
+    std::optional<uint64_t> FindCentralDirectory(bool whole);
+    std::optional<uint64_t> CentralDirectoryOf(const EndRecord& end, uint64_t endPos,
+                                               bool endsTheData, bool whole);
+    bool DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t entries);
+    bool IsCentralRecordAt(uint64_t at);
 
     Reader* in_;
     const bool archive_;
     uint64_t pos_ = 0;
     bool ended_ = false;
+    bool located_ = false;
+    bool fromFirstByte_ = false;
     bool centralSeen_ = false;
     bool fallbackTried_ = false;
-    bool fromCentralDirectory_ = false;
 };
 
 // The whole scan of one archive, kept for a commit later and elsewhere.
@@ -139,10 +154,11 @@ struct ArchiveScan {
     ScanDefect defect = ScanDefect::None;
     char sig[SIG_LENGTH] = {};
     size_t sigLength = 0;
-    // The boundary (1-based, counting every step) at which the walk went on
-    // from the central directory (ZipScanner::FromCentralDirectory); 0 when
-    // it did not.
+    // The boundary (1-based, counting every step) from which the walk is
+    // known to go from the first byte (ZipScanner::FromFirstByte): 1, or 0
+    // when it went from the central directory.
     uint32_t fallbackBoundary = 0;
+    uint64_t length = 0;  // ZipScanner::Length at the end of the scan
 };
 
 // Scans all of an archive; a source's error passes to the caller.

@@ -43,7 +43,7 @@ struct Outcome {
 void ExpectSame(const Outcome& a, const Outcome& b) {
     EXPECT_EQ(a.result.end, b.result.end);
     EXPECT_EQ(a.result.elements, b.result.elements);
-    EXPECT_EQ(a.result.fromCentralDirectory, b.result.fromCentralDirectory);
+    EXPECT_EQ(a.result.fromFirstByte, b.result.fromFirstByte);
     EXPECT_EQ(a.result.defect, b.result.defect);
     EXPECT_EQ(a.result.defectPosition, b.result.defectPosition);
     EXPECT_EQ(a.catalog, b.catalog);
@@ -133,14 +133,14 @@ size_t Nth(const std::string& z, const char* sig, int n) {
     return at;
 }
 
-// One damaged archive: its patch, the defect the walk names and whether it
-// went on from the central directory first.
+// One damaged archive: its patch, the defect the walk names and whether,
+// with no end record to go by, it was walked from its first byte.
 struct Damage {
     const char* name;
     std::string (*patch)(std::string);
     WalkEnd end;
     ScanDefect defect;
-    bool fromCentralDirectory;
+    bool fromFirstByte;
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -149,38 +149,38 @@ const Damage kDamages[] = {
     {"whole", [](std::string z) { return z; }, WalkEnd::EndRecord, ScanDefect::None, false},
     {"cut_in_second_central_record",
      [](std::string z) { return z.substr(0, Nth(z, "PK\x01\x02", 1) + 30); }, WalkEnd::BadRecord,
-     ScanDefect::RecordCutShort, false},
+     ScanDefect::RecordCutShort, true},
     {"cut_in_first_local_data", [](std::string z) { return z.substr(0, 36); }, WalkEnd::BadRecord,
-     ScanDefect::DataCutShort, false},
+     ScanDefect::DataCutShort, true},
     {"cut_in_first_local_header", [](std::string z) { return z.substr(0, 20); }, WalkEnd::BadRecord,
-     ScanDefect::RecordCutShort, false},
+     ScanDefect::RecordCutShort, true},
     {"cut_inside_a_signature",
      [](std::string z) { return z.substr(0, Nth(z, "PK\x01\x02", 1) + 2); }, WalkEnd::BadRecord,
-     ScanDefect::SignatureCutShort, false},
+     ScanDefect::SignatureCutShort, true},
     {"second_central_signature_zeroed",
      [](std::string z) {
          z.replace(Nth(z, "PK\x01\x02", 1), 4, std::string(4, '\0'));
          return z;
      },
-     WalkEnd::BadRecord, ScanDefect::BadSignature, false},
+     WalkEnd::BadRecord, ScanDefect::BadSignature, true},
     {"first_local_signature_zeroed",
      [](std::string z) {
          z.replace(0, 4, std::string(4, '\0'));
          return z;
      },
-     WalkEnd::EndRecord, ScanDefect::None, true},
+     WalkEnd::EndRecord, ScanDefect::None, false},
     {"stub_before_the_first_record", [](std::string z) { return std::string(100, 'M') + z; },
-     WalkEnd::EndRecord, ScanDefect::None, true},
+     WalkEnd::EndRecord, ScanDefect::None, false},
     {"catalog_record_inside_an_archive_no_end",
      [](std::string z) {
          z.replace(0, 4, "PKgh");
          return z.substr(0, z.size() - 22);
      },
-     WalkEnd::BadRecord, ScanDefect::CatalogRecord, false},
+     WalkEnd::BadRecord, ScanDefect::CatalogRecord, true},
     {"end_record_cut_short", [](std::string z) { return z.substr(0, z.size() - 5); },
-     WalkEnd::BadRecord, ScanDefect::RecordCutShort, false},
+     WalkEnd::BadRecord, ScanDefect::RecordCutShort, true},
     {"local_headers_only", [](std::string z) { return z.substr(0, Nth(z, "PK\x01\x02", 0)); },
-     WalkEnd::EndOfFile, ScanDefect::None, false},
+     WalkEnd::EndOfFile, ScanDefect::None, true},
     {"empty", [](std::string) { return std::string(); }, WalkEnd::EndOfFile, ScanDefect::None,
      false},
 };
@@ -193,7 +193,7 @@ TEST_P(DamagedScanTest, NamesTheDefectAndCommitsAsTheWalk) {
     const Outcome walked = WalkOf(bytes, false);
     EXPECT_EQ(walked.result.end, d.end);
     EXPECT_EQ(walked.result.defect, d.defect);
-    EXPECT_EQ(walked.result.fromCentralDirectory, d.fromCentralDirectory);
+    EXPECT_EQ(walked.result.fromFirstByte, d.fromFirstByte);
     if (d.defect != ScanDefect::None) {
         EXPECT_GT(walked.result.defectPosition, 0u);
     }
@@ -250,7 +250,7 @@ TEST(ArchiveScan, KeepsTheExactRecordsAndTheElementFields) {
     size_t at = Nth(good, "PK\x01\x02", 0);
     for (const ArchiveScan::Member& m : scan.members) {
         EXPECT_EQ(m.offset, at);
-        EXPECT_EQ(m.skippedBefore, &m == &scan.members[0] ? 3u : 0u);  // the three local headers
+        EXPECT_EQ(m.skippedBefore, &m == &scan.members[0] ? 1u : 0u);  // the jump to the directory
         EXPECT_EQ(scan.records.substr(m.recordOffset, m.recordLength),
                   good.substr(at, m.recordLength));
         EXPECT_EQ(m.fileDate, 0x1E21);

@@ -37,25 +37,56 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 enum class Kind { File, Directory, Other };
 
+using Passed = PassedEntry::Kind;
+
 Kind KindOf(const struct stat& st) {
     if (S_ISREG(st.st_mode)) return Kind::File;
     if (S_ISDIR(st.st_mode)) return Kind::Directory;
     return Kind::Other;
 }
 
+Passed PassedKindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return Passed::Fifo;
+    if (S_ISSOCK(mode)) return Passed::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Passed::Device;
+    return Passed::Other;
+}
+
 // The kind of a listed entry; d_type saves a stat for most entries, links
-// and file systems that give no type are resolved by following them.
-Kind KindOfEntry(const dirent& entry, const std::string& dir) {
+// and file systems that give no type are resolved by following them. For
+// an entry of neither kind, `passed` is set to what it is.
+Kind KindOfEntry(const dirent& entry, const std::string& dir, PassedEntry& passed) {
     switch (entry.d_type) {
         case DT_REG:
             return Kind::File;
         case DT_DIR:
             return Kind::Directory;
+        case DT_FIFO:
+            passed.kind = Passed::Fifo;
+            return Kind::Other;
+        case DT_SOCK:
+            passed.kind = Passed::Socket;
+            return Kind::Other;
+        case DT_CHR:
+        case DT_BLK:
+            passed.kind = Passed::Device;
+            return Kind::Other;
         case DT_LNK:
         case DT_UNKNOWN: {
+            const std::string path = Join(dir, entry.d_name);
             struct stat st {};
-            if (Sys().Stat(Join(dir, entry.d_name).c_str(), &st) != 0) return Kind::Other;
-            return KindOf(st);
+            if (Sys().Stat(path.c_str(), &st) != 0) {
+                passed.kind = Passed::BrokenLink;
+                passed.link = true;
+                return Kind::Other;
+            }
+            const Kind kind = KindOf(st);
+            if (kind == Kind::Other) {
+                passed.kind = PassedKindOf(st.st_mode);
+                struct stat self {};
+                passed.link = Sys().LStat(path.c_str(), &self) == 0 && S_ISLNK(self.st_mode);
+            }
+            return kind;
         }
         default:
             return Kind::Other;
@@ -100,7 +131,8 @@ void RememberCurrentDirectory() {
 
 }  // namespace
 
-std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes) {
+std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes,
+                                       std::vector<PassedEntry>* passed) {
     const std::string dir = directory.empty() ? "." : directory;
     if (dir.find('\0') != std::string::npos) throw RuntimeError(err::BAD_FILE_NAME, dir);
     DIR* d = Sys().OpenDir(dir.c_str());
@@ -112,9 +144,14 @@ std::vector<std::string> ListDirectory(const std::string& directory, int16_t att
         if (!entry) break;
         const std::string name = entry->d_name;
         if (IsHiddenName(name) && !(attributes & ATTR_HIDDEN)) continue;
-        const Kind kind = KindOfEntry(*entry, dir);
-        if (kind == Kind::File || (kind == Kind::Directory && (attributes & ATTR_DIRECTORY)))
+        PassedEntry other;
+        const Kind kind = KindOfEntry(*entry, dir, other);
+        if (kind == Kind::File || (kind == Kind::Directory && (attributes & ATTR_DIRECTORY))) {
             names.push_back(name);
+        } else if (kind == Kind::Other && passed != nullptr) {
+            other.name = name;
+            passed->push_back(std::move(other));
+        }
     }
     const int readError = errno;
     Sys().CloseDir(d);
@@ -122,8 +159,29 @@ std::vector<std::string> ListDirectory(const std::string& directory, int16_t att
     return names;
 }
 
+std::string PassedEntryText(const PassedEntry& entry) {
+    const char* kind = "special file";
+    switch (entry.kind) {
+        case Passed::Fifo:
+            kind = "FIFO";
+            break;
+        case Passed::Socket:
+            kind = "socket";
+            break;
+        case Passed::Device:
+            kind = "device";
+            break;
+        case Passed::BrokenLink:
+            return "broken symbolic link";
+        case Passed::Other:
+            break;
+    }
+    return entry.link ? std::string("symbolic link to a ") + kind : std::string(kind);
+}
+
 std::string DirectoryListing::Start(const std::string& directory, int16_t attributes) {
-    names_ = ListDirectory(directory, attributes);
+    passed_.clear();
+    names_ = ListDirectory(directory, attributes, &passed_);
     next_ = 0;
     return Next();
 }

@@ -28,18 +28,33 @@ constexpr int16_t ATTR_NOENTER = 64;
 // directory (FIFO, socket, device, broken link) is never listed; a link is
 // listed as what it points to. Raises 76 for a missing directory, 70 for
 // one this user cannot list.
-std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes);
+// With `passed`, the entries left out for what they are (not for being
+// hidden) are added to it, in listing order.
+struct PassedEntry {
+    enum class Kind : uint8_t { Fifo, Socket, Device, BrokenLink, Other };
+    std::string name;
+    Kind kind = Kind::Other;
+    bool link = false;  // a symbolic link to such an entry (BrokenLink: always)
+};
+std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes,
+                                       std::vector<PassedEntry>* passed = nullptr);
+// "FIFO", "socket", "device", "broken symbolic link", "symbolic link to a
+// FIFO", ...
+std::string PassedEntryText(const PassedEntry& entry);
 
 // The listing one name at a time: Start takes the whole listing at once and
 // returns its first name; Next returns the following ones; both return the
-// empty text when no names are left.
+// empty text when no names are left. Passed holds the entries that Start's
+// listing left out for what they are.
 class DirectoryListing {
   public:
     std::string Start(const std::string& directory, int16_t attributes);
     std::string Next();
+    const std::vector<PassedEntry>& Passed() const { return passed_; }
 
   private:
     std::vector<std::string> names_;
+    std::vector<PassedEntry> passed_;
     size_t next_ = 0;
 };
 

@@ -75,6 +75,28 @@ TEST_F(DirectoryTest, ListingOneNameAtATimeEndsWithTheEmptyText) {
     EXPECT_EQ(listing.Next(), "");
 }
 
+// What the listing leaves out for what it is, so that a search can say why
+// it passed an entry by; hidden entries are left out for being hidden.
+TEST_F(DirectoryTest, TheListingTellsWhatItLeftOutAndWhy) {
+    ::symlink("pipe", (dir / "pipelink").c_str());
+    ::mkfifo((dir / ".hiddenpipe").c_str(), 0644);
+    for (const int16_t attributes : {ATTR_DIRECTORY, ATTR_NORMAL}) {
+        SCOPED_TRACE(attributes);
+        std::vector<PassedEntry> passed;
+        ListDirectory(dir.path(), attributes, &passed);
+        std::vector<std::string> told;
+        for (const PassedEntry& e : passed) told.push_back(e.name + ": " + PassedEntryText(e));
+        EXPECT_EQ(Sorted(told),
+                  (std::vector<std::string>{"broken: broken symbolic link", "pipe: FIFO",
+                                            "pipelink: symbolic link to a FIFO"}));
+    }
+    DirectoryListing listing;
+    listing.Start(dir.path(), ATTR_DIRECTORY);
+    EXPECT_EQ(listing.Passed().size(), 3u);
+    EXPECT_EQ(PassedEntryText({"d", PassedEntry::Kind::Device, false}), "device");
+    EXPECT_EQ(PassedEntryText({"s", PassedEntry::Kind::Socket, true}), "symbolic link to a socket");
+}
+
 TEST_F(DirectoryTest, ListingRaisesForAMissingOrUnreadableDirectory) {
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "absent", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);
     EXPECT_EQ(ErrorOf([&] { ListDirectory(dir / "A.ZIP", ATTR_DIRECTORY); }), err::PATH_NOT_FOUND);

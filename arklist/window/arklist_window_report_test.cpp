@@ -319,5 +319,30 @@ TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
     EXPECT_TRUE(w.mnuSearchReport->isEnabled());
 }
 
+TEST_F(ReportWindowTest, ShowInformationAddsTheReadsByTheFallback) {
+    MakeArchives();
+    const std::string whole = testkit::ZipBuilder({Member("A.TXT", "aaaa")}).Build();
+    const size_t end = testkit::EndRecordAt(whole);
+    WriteFile(root_ / "zips" / "ENDLESS.ZIP",
+              testkit::WithU32At(testkit::WithU32At(whole, end + testkit::END_CENTRAL_SIZE_AT, 1),
+                                 end + testkit::END_CENTRAL_OFFSET_AT, 1));
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    w.mnuSearchReport->trigger();
+    ScanReportWindow* report = w.ScanReportShown();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->lblSummary->text(), "3 archives read, 0 damaged, 0 skipped");
+    EXPECT_FALSE(report->chkInformation->isChecked());
+    EXPECT_EQ(report->grdReport->rowCount(), 0);
+    report->chkInformation->setChecked(true);
+    ASSERT_EQ(report->grdReport->rowCount(), 1);
+    EXPECT_EQ(report->grdReport->item(0, 0)->text(), "fallback");
+    EXPECT_EQ(report->grdReport->item(0, 1)->text().toStdString(),
+              (root_ / "zips" / "ENDLESS.ZIP").string());
+    report->chkInformation->setChecked(false);
+    EXPECT_EQ(report->grdReport->rowCount(), 0);
+}
+
 }  // namespace
 }  // namespace window::testing

@@ -1,6 +1,7 @@
 #include "arklist/window/scan_report_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "arklist/engine/scan_report.h"
 
@@ -32,6 +34,8 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
     grdReport->verticalHeader()->setDefaultSectionSize(grdReport->fontMetrics().height() + 6);
     grdReport->horizontalHeader()->setStretchLastSection(true);
     grdReport->setWordWrap(false);
+    chkInformation = new QCheckBox("Show &information", this);
+    chkInformation->setObjectName("chkInformation");
     cmdCopy = new QPushButton("&Copy", this);
     cmdCopy->setObjectName("cmdCopy");
     cmdSave = new QPushButton("&Save As...", this);
@@ -39,6 +43,7 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkInformation);
     buttons->addStretch();
     buttons->addWidget(cmdCopy);
     buttons->addWidget(cmdSave);
@@ -51,6 +56,7 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { SaveAs(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(chkInformation, &QCheckBox::toggled, this, [this] { FillTable(); });
     // Ctrl+C in the table copies the selected rows as text.
     auto* copy = new QShortcut(QKeySequence::Copy, grdReport);
     copy->setContext(Qt::WidgetShortcut);
@@ -58,18 +64,35 @@ ScanReportWindow::ScanReportWindow(QWidget* parent) : QDialog(parent) {
             [this] { QApplication::clipboard()->setText(ReportText(true)); });
 }
 
+ScanReportWindow::~ScanReportWindow() = default;
+
 void ScanReportWindow::ShowReport(const ScanReport& report) {
+    report_ = std::make_unique<ScanReport>(report);
     lblSummary->setText(QString::fromStdString(report.SummaryLine()));
+    FillTable();
+}
+
+void ScanReportWindow::FillTable() {
+    if (!report_) return;
+    const bool information = chkInformation->isChecked();
+    const auto shown = [information](const ScanReportEntry& e) {
+        return information || !e.information();
+    };
+    const std::vector<ScanReportEntry>& entries = report_->entries();
     grdReport->setRowCount(0);
-    grdReport->setRowCount(static_cast<int>(report.entries().size()));
+    grdReport->setRowCount(static_cast<int>(std::count_if(entries.begin(), entries.end(), shown)));
     int row = 0;
-    for (const ScanReportEntry& e : report.entries()) {
+    for (const ScanReportEntry& e : entries) {
+        if (!shown(e)) continue;
         grdReport->setItem(row, 0, new QTableWidgetItem(e.KindText()));
         grdReport->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(e.path)));
         grdReport->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.WhatText())));
         ++row;
     }
-    grdReport->resizeColumnsToContents();
+    // The last column stretches: sizing it to its contents as well would
+    // keep it at that width when the rows change while the window is shown.
+    grdReport->resizeColumnToContents(0);
+    grdReport->resizeColumnToContents(1);
 }
 
 QString ScanReportWindow::ReportText(bool selectedOnly) const {

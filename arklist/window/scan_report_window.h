@@ -1,11 +1,14 @@
 // The Search menu's Scan Report: what the last search could not read fully,
-// one row per damaged archive, archive or folder passed by, and the stop,
-// under the search's summary line. The table can be copied (all of it, or
-// the selected rows) and saved as text.
+// one row per damaged, truncated or empty archive, archive or folder passed
+// by, and the stop, under the search's summary line; Show information adds
+// the rows of information (archives read in full by a fallback). The table
+// can be copied (all of it, or the selected rows) and saved as text.
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -17,6 +20,7 @@ class ScanReportWindow : public QDialog {
     Q_OBJECT
   public:
     explicit ScanReportWindow(QWidget* parent = nullptr);
+    ~ScanReportWindow() override;
 
     // Shows `report` (copied: the window keeps what it was given).
     void ShowReport(const ScanReport& report);
@@ -29,6 +33,7 @@ class ScanReportWindow : public QDialog {
     bool SaveTo(const QString& path);
 
     QLabel* lblSummary = nullptr;
+    QCheckBox* chkInformation = nullptr;
     QTableWidget* grdReport = nullptr;
     QPushButton* cmdCopy = nullptr;
     QPushButton* cmdSave = nullptr;
@@ -36,6 +41,9 @@ class ScanReportWindow : public QDialog {
 
   private:
     void SaveAs();
+    void FillTable();
+
+    std::unique_ptr<ScanReport> report_;
 };
 
 }  // namespace window
