@@ -176,6 +176,30 @@ TEST_F(HandedCatalogTest, ACatalogDroppedOntoTheWindowOpens) {
     EXPECT_FALSE(refused.isAccepted());
 }
 
+// A file that is no catalog (its first bytes are no record), handed over or
+// dropped: the error that a read of it gives, and the catalog that was open
+// stays, with its caption, list and starting directory.
+TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
+    const std::string saved = SavedCatalog();
+    const fs::path text = root_ / "passwd";
+    WriteFile(text, "root:x:0:0:root:/root:/bin/bash\n");
+    Arklist& w = Start();
+    w.OpenHandedCatalog(saved);
+    const QString startingDir = w.lblStartingDir->text();
+    boxes_.asked.clear();
+    w.OpenHandedCatalog(text.string());
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text, "Invalid Record format for: " + text.string());
+    EXPECT_EQ(boxes_.asked[1].text, " 114 111 111 116 1");
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
+    EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
+    EXPECT_EQ(w.lblRecCnt->text(), "5");
+    EXPECT_EQ(w.lblStartingDir->text(), startingDir);
+    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
+}
+
 // --- the second start -------------------------------------------------------
 
 class ScriptedHandoff : public InstanceHandoff {
