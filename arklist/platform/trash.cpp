@@ -20,7 +20,7 @@
 // written it tries numbered names up to INT_MAX, each open failing, and so
 // hangs the caller; and it writes the info file's Path= unescaped, so that a
 // "%20" in a name comes back as a blank and a line break splits the file.
-// The move is made here as the Trash specification describes it.
+// The move is made here as the freedesktop.org Trash rules describe it.
 
 namespace platform {
 

@@ -99,7 +99,7 @@ TEST_F(TrashTest, WithoutATrashTheFileStays) {
 }
 
 // What a reader of the Trash makes of an info file, as the freedesktop.org
-// Trash specification describes it: a key file whose group [Trash Info]
+// Trash rules describe it: a key file whose group [Trash Info]
 // holds Path= (percent-encoded, so any byte may be escaped) and
 // DeletionDate= (YYYY-MM-DDThh:mm:ss). Empty when it is not such a file.
 std::string RestorePathOf(const std::string& info) {
