@@ -53,17 +53,6 @@ bool ReadFrom(int fd, std::string& content) {
     }
 }
 
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = Sys().Write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ReadProfileFile(const std::string& path, std::string& content) {

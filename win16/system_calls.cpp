@@ -87,6 +87,17 @@ std::string SystemCalls::GetCwd() {
 
 SystemCalls& Sys() { return *gCurrent; }
 
+bool WriteAll(int fd, const std::string& content) {
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = Sys().Write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : previous_(gCurrent) {
     gCurrent = &calls;
 }

@@ -64,6 +64,10 @@ class SystemCalls {
 // The calls in use: the real ones unless a test installed others.
 SystemCalls& Sys();
 
+// Writes all of `content` to `fd` through Sys(), again where a write was
+// interrupted or short. False, errno set, when a write failed.
+bool WriteAll(int fd, const std::string& content);
+
 // Installs `calls` for as long as it lives, then restores what was before.
 class ScopedSystemCalls {
   public:

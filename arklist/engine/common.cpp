@@ -261,9 +261,9 @@ bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
     return value == "TRUE";
 }
 
-void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
+bool WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
                   const std::string& iniFile) {
-    platform::WriteProfileValue(section, key, value == 0 ? "False" : "True", iniFile);
+    return platform::WriteProfileValue(section, key, value == 0 ? "False" : "True", iniFile);
 }
 
 std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,

@@ -55,8 +55,9 @@ std::string FixedDriveList(Program& p);
 // "True" (any case) reads as true; a missing key or file gives `def`.
 bool ReadIniFlag(const std::string& section, const std::string& key, bool def,
                  const std::string& iniFile);
-// Writes "False" for 0, else "True"; the result of the write is not examined.
-void WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
+// Writes "False" for 0, else "True". False when the file could not be
+// written.
+bool WriteIniFlag(const std::string& section, const std::string& key, int16_t value,
                   const std::string& iniFile);
 // The value as stored (at most 127 bytes), its case kept; `def` when missing.
 std::string GetIniString(const std::string& section, const std::string& key, const std::string& def,

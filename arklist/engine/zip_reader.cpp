@@ -17,6 +17,19 @@
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_scan.h"
 
+void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
+                         uint64_t offset) {
+    p.services.boxes->MsgBox("Invalid Record format for: " + path, platform::mb::ICONEXCLAMATION,
+                             p.values.AppTitle);
+    std::string numbers;
+    for (size_t i = 0; i < SIG_LENGTH; ++i) {
+        const unsigned byte = i < sigLength ? static_cast<uint8_t>(sig[i]) : 0;
+        numbers += " " + std::to_string(byte);
+    }
+    numbers += " " + std::to_string(offset + 1);
+    p.services.boxes->MsgBox(numbers, platform::mb::OK, "");
+}
+
 namespace {
 
 // The commit of a walk: what the records of one file do to the catalog, on
@@ -90,15 +103,7 @@ class Commit {
         result.defect = defect;
         result.defectPosition = offset + 1;
         if (search_ && p_.settings.QuietSearch) return;
-        p_.services.boxes->MsgBox("Invalid Record format for: " + fileDir_ + fileName_,
-                                  platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
-        std::string numbers;
-        for (size_t i = 0; i < SIG_LENGTH; ++i) {
-            const unsigned byte = i < sigLength ? static_cast<uint8_t>(sig[i]) : 0;
-            numbers += " " + std::to_string(byte);
-        }
-        numbers += " " + std::to_string(offset + 1);
-        p_.services.boxes->MsgBox(numbers, platform::mb::OK, "");
+        ReportInvalidRecord(p_, fileDir_ + fileName_, sig, sigLength, offset);
     }
 
     ZipReadResult result;
@@ -237,4 +242,21 @@ ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std:
         if (scan) return CommitArchiveScan(p, *scan, dir, name);
     }
     return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+}
+
+bool BeginsAsCatalog(Program& p, const std::string& path) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    try {
+        const std::unique_ptr<FileSource> file =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
+        ZipScanner scanner(*file, ScanAs::Catalog, &errors);
+        if (!scanner.More()) return true;
+        ScanStep step;
+        scanner.Next(step);
+        if (step.kind != ScanStep::Kind::Bad || step.offset != 0) return true;
+        ReportInvalidRecord(p, path, step.sig, step.sigLength, step.offset);
+        return false;
+    } catch (const platform::GaveUp&) {
+        return false;
+    }
 }

@@ -109,5 +109,18 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
                                 const std::string& name);
 
+// The two "Invalid Record format for: " messages of the record at 0-based
+// `offset` of the file `path` whose signature bytes were `sig` (sigLength of
+// them): the path, then the four bytes and the 1-based position.
+void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
+                         uint64_t offset);
+
+// Whether the catalog file `path` begins as one: its first record (if any)
+// is one that ReadAs::Catalog reads. Where it is not, the messages that a
+// read of it would show come now and the answer is false, so that a caller
+// can keep the catalog it holds. File errors go to FileErrorAction; giving
+// up the file answers false.
+bool BeginsAsCatalog(Program& p, const std::string& path);
+
 // "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
 std::string MethodName(int16_t method);

@@ -129,6 +129,15 @@ void InstanceLock::Release() {
     fd_ = -1;
 }
 
+namespace {
+
+std::string& HeldLockPath() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
 bool PreviousInstance() {
     static InstanceLock lock;
     if (lock.Held()) return false;
@@ -137,6 +146,7 @@ bool PreviousInstance() {
             case InstanceLock::Result::Taken:
                 return false;
             case InstanceLock::Result::HeldElsewhere:
+                HeldLockPath() = path;
                 return true;
             case InstanceLock::Result::Unavailable:
                 break;
@@ -144,6 +154,8 @@ bool PreviousInstance() {
     }
     return false;
 }
+
+std::string RunningInstanceLockPath() { return HeldLockPath(); }
 
 void StartProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) throw RuntimeError(err::INVALID_CALL);

@@ -70,6 +70,9 @@ class InstanceLock {
 // can be made at all, nothing shows another instance, and the answer is
 // false.
 bool PreviousInstance();
+// The lock file that PreviousInstance found held by another process; empty
+// when it found none.
+std::string RunningInstanceLockPath();
 
 // Starts `argv[0]` (a path, or a name looked up in PATH) with the argument
 // list `argv` as it stands, without a shell and without waiting for it. The

@@ -1,7 +1,10 @@
 #include "arklist/platform/profile_strings.h"
 
+#include <unistd.h>
+
 #include <vector>
 
+#include "arklist/platform/system_calls.h"
 #include "win16/profile.h"
 
 namespace platform {
@@ -18,6 +21,12 @@ bool WriteProfileValue(const std::string& section, const std::string& key, const
                        const std::string& file) {
     return WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file.c_str()) !=
            FALSE;
+}
+
+bool ProfileWritable(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    return Sys().Access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace platform

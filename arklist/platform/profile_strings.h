@@ -21,4 +21,8 @@ std::string GetProfileValue(const std::string& section, const std::string& key,
 bool WriteProfileValue(const std::string& section, const std::string& key, const std::string& value,
                        const std::string& file);
 
+// Whether changes of `file` can be written: this user may make files in its
+// folder, as every write replaces the file by a new one made beside it.
+bool ProfileWritable(const std::string& file);
+
 }  // namespace platform

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
 
+#include "arklist/platform/failing_calls_testing.h"
+#include "arklist/platform/system_calls.h"
 #include "arklist/platform/testing_support.h"
 
 namespace {
@@ -90,14 +98,151 @@ TEST_F(TrashTest, WithoutATrashTheFileStays) {
     }
 }
 
-// A name that is not UTF-8 cannot pass through Qt unchanged; the file it
-// would have been mistaken for is not touched either.
-TEST_F(TrashTest, ANameQtCannotCarryIsNotTrashed) {
-    const std::string latin1 = Put("caf\xE9.zip");
-    const std::string lookalike = Put("caf\xEF\xBF\xBD.zip");  // U+FFFD
-    EXPECT_FALSE(platform::MoveToTrash(latin1));
-    EXPECT_TRUE(fs::exists(latin1));
+// What a reader of the Trash makes of an info file, as the freedesktop.org
+// Trash rules describe it: a key file whose group [Trash Info]
+// holds Path= (percent-encoded, so any byte may be escaped) and
+// DeletionDate= (YYYY-MM-DDThh:mm:ss). Empty when it is not such a file.
+std::string RestorePathOf(const std::string& info) {
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(info);
+    std::string line;
+    if (!std::getline(lines, line) || line != "[Trash Info]") return {};
+    while (std::getline(lines, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos ||
+            !keys.emplace(line.substr(0, eq), line.substr(eq + 1)).second)
+            return {};
+    }
+    if (keys.size() != 2 ||
+        !std::regex_match(keys["DeletionDate"], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")))
+        return {};
+    std::string path;
+    const std::string& encoded = keys["Path"];
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() &&
+            std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
+            path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += encoded[i];
+        }
+    }
+    return path;
+}
+
+// Every name comes back from the Trash as itself: the info file is read by
+// the rules of the Trash, and the file restored to the path it names.
+TEST_F(TrashTest, ATrashedFileIsRestoredToItsOwnName) {
+    const std::string names[] = {
+        "plain.zip",
+        "odd %20 [x] #1.zip",
+        "line\nbreak.zip",
+        "caf\xE9 in Latin-1.zip",
+        "100% \xE2\x82\xAC=?&+.zip",
+    };
+    // The name that a Latin-1 name would become through UTF-8 is not touched.
+    const std::string lookalike = Put("caf\xEF\xBF\xBD in Latin-1.zip");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = Put(name);
+        std::string where;
+        ASSERT_TRUE(platform::MoveToTrash(file, &where));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(where, dir_ / ("home/data/Trash/files/" + name));
+        const std::string info = ReadFile(dir_ / ("home/data/Trash/info/" + name + ".trashinfo"));
+        const std::string restore = RestorePathOf(info);
+        ASSERT_EQ(restore, file) << info;
+        ASSERT_EQ(::rename(where.c_str(), restore.c_str()), 0);
+        EXPECT_EQ(ReadFile(file), "PK\x05\x06");
+    }
     EXPECT_TRUE(fs::exists(lookalike));
+}
+
+// A file of another file system goes to the Trash at that file system's
+// top, its Path= relative to the top: the administrator's .Trash/<uid>
+// where .Trash is a sticky folder, .Trash-<uid> otherwise.
+TEST_F(TrashTest, AFileOfAnotherFileSystemGoesToTheTrashAtItsTop) {
+    if (const std::string& why = platform_testing::PrivateMountsUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string uid = std::to_string(::geteuid());
+    const struct {
+        const char* what;
+        mode_t sharedTrash;  // the mode of .Trash, 0: none
+        std::string trash;   // the trash folder below the top
+    } cases[] = {
+        {"no .Trash", 0, ".Trash-" + uid},
+        {"a sticky .Trash", 01777, ".Trash/" + uid},
+        {"a .Trash without the sticky bit", 0777, ".Trash-" + uid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = dir_ / "other";
+        fs::create_directories(top);
+        platform_testing::ScopedMount mount("tmpfs", top, "tmpfs", "size=64k");
+        ASSERT_EQ(mount.error(), "");
+        if (c.sharedTrash != 0) {
+            fs::create_directory(top + "/.Trash");
+            ::chmod((top + "/.Trash").c_str(), c.sharedTrash);
+        }
+        fs::create_directories(top + "/in a/folder");
+        const std::string file = top + "/in a/folder/X 1%.ZIP";
+        WriteFile(file, "PK\x05\x06");
+        std::string where;
+        ASSERT_TRUE(platform::MoveToTrash(file, &where));
+        EXPECT_EQ(where, top + "/" + c.trash + "/files/X 1%.ZIP");
+        const std::string info = ReadFile(top + "/" + c.trash + "/info/X 1%.ZIP.trashinfo");
+        EXPECT_EQ(RestorePathOf(info), "in a/folder/X 1%.ZIP") << info;
+        EXPECT_FALSE(fs::exists(dir_ / "home/data/Trash/files/X 1%.ZIP"));
+    }
+}
+
+// Trash folders this user may not write (left by a file manager run as
+// root): the move fails at once and the file stays, where Qt 6.4 would try
+// name after name without end. As root the test acts as another user.
+TEST_F(TrashTest, ATrashThatMayNotBeWrittenTakesNothingAtOnce) {
+    const fs::path trash = dir_ / "home/data/Trash";
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    fs::create_directories(dir_ / "zips");
+    const std::string file = dir_ / "zips/LOCKED.ZIP";
+    WriteFile(file, "PK\x05\x06");
+    const bool root = platform_testing::RunningAsRoot();
+    const uid_t nobody = 65534;
+    if (root) {
+        ::chmod(dir_.path().c_str(), 0755);
+        ASSERT_EQ(::chown((dir_ / "zips").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    }
+    ::chmod((trash / "files").c_str(), 0555);
+    ::chmod((trash / "info").c_str(), 0555);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);  // ends the child that hangs
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        ::_exit(platform::MoveToTrash(file) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod((trash / "files").c_str(), 0755);
+    ::chmod((trash / "info").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status)) << "the move did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::is_empty(trash / "info"));
+}
+
+// However many names are taken, the move tries a bounded number of them.
+TEST_F(TrashTest, TheNamesTriedAreBounded) {
+    const std::string file = Put("FULL.ZIP");
+    testkit::FailingCalls calls({testkit::Call::Open, EEXIST, ".trashinfo"});
+    {
+        const platform::ScopedSystemCalls installed(calls);
+        EXPECT_FALSE(platform::MoveToTrash(file));
+    }
+    EXPECT_GT(calls.failures, 1);
+    EXPECT_LE(calls.failures, 1000);
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(TrashTest, AMissingFileIsNotTrashed) {

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "arklist/engine/program.h"
@@ -19,7 +21,7 @@
 namespace window {
 
 const char* const ABOUT_NOTICE = "\u00A9 2026 The Arklist developers";
-const char* const ABOUT_SETTINGS_LABEL = "Settings: ";
+const char* const ABOUT_SETTINGS_LABEL = "Settings:";
 
 namespace {
 
@@ -57,6 +59,7 @@ About::About(Program& p, SystemInfo* info, QWidget* parent)
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    FitSettingsPath();
     CentreOnScreen(this);
 }
 
@@ -114,10 +117,7 @@ std::vector<AboutText> About::Layout(int& lineY) const {
     lineY = y;
     y += lineHeight();
 
-    const QFontMetricsF metrics(AboutFont(font(), pointSize, bold), this);
-    const int labelWidth =
-        static_cast<int>(ToTwips(metrics.horizontalAdvance("Math Co-Processor:"), this) + 0.5);
-    const int valueX = kInfoIndent + labelWidth + kGap;
+    const int valueX = ValueX();
     print(p_.values.ProductTitle, kInfoIndent, true);
     y += lineHeight();
     print(modeText, kInfoIndent, true);
@@ -125,33 +125,84 @@ std::vector<AboutText> About::Layout(int& lineY) const {
     print(std::to_string(info_->FreeMemory() / 1024) + " KB", valueX, true);
     print("Math Co-Processor:", kInfoIndent, false);
     print(coproText, valueX, true);
-    print(SettingsLine(), kTitleIndent, true);
+    print(ABOUT_SETTINGS_LABEL, kInfoIndent, false);
+    for (const QString& line : SettingsLines()) print(line.toStdString(), valueX, true);
     return texts;
 }
 
-std::string About::SettingsLine() const {
-    // The line spans the separator's width. The home folder is shown as "~",
-    // as a shell shows it; a path still too long keeps its start and its
-    // file name, and the tooltip shows it whole.
+int About::ValueX() const {
     const QFontMetricsF metrics(AboutFont(font(), 8, false), this);
-    const QString label = QString::fromUtf8(ABOUT_SETTINGS_LABEL);
-    const double room = ToPixels(ToTwips(width(), this) - 2 * kTitleIndent, this) -
-                        metrics.horizontalAdvance(label);
-    return (label + metrics.elidedText(HomeAsTilde(QString::fromStdString(p_.values.IniFile)),
-                                       Qt::ElideMiddle, std::max(room, 0.0)))
-        .toStdString();
+    const int labelWidth =
+        static_cast<int>(ToTwips(metrics.horizontalAdvance("Math Co-Processor:"), this) + 0.5);
+    return kInfoIndent + labelWidth + kGap;
+}
+
+std::vector<QString> About::SettingsLines() const {
+    // The home folder is shown as "~", as a shell shows it. The path is the
+    // one thing that cannot be looked up elsewhere, so none of it is cut: it
+    // goes on over further lines, broken after a "/" where one comes.
+    const QFontMetricsF metrics(AboutFont(font(), 8, false), this);
+    const QString path = HomeAsTilde(QString::fromStdString(p_.values.IniFile));
+    const double room = std::max(ToPixels(ToTwips(width(), this) - ValueX() - kTitleIndent, this),
+                                 metrics.maxWidth());
+    std::vector<QString> lines(1);
+    QString part;
+    const auto place = [&](const QString& piece) {
+        if (!lines.back().isEmpty() && metrics.horizontalAdvance(lines.back() + piece) > room)
+            lines.emplace_back();
+        for (const QChar c : piece) {
+            if (!lines.back().isEmpty() && metrics.horizontalAdvance(lines.back() + c) > room)
+                lines.emplace_back();
+            lines.back() += c;
+        }
+    };
+    for (const QChar c : path) {
+        part += c;
+        if (c == '/') {
+            place(part);
+            part.clear();
+        }
+    }
+    place(part);
+    return lines;
+}
+
+void About::FitSettingsPath() {
+    // Wider first, as far as the screen leaves room, so that a path of
+    // common length stays on one line.
+    const QFontMetricsF metrics(AboutFont(font(), 8, false), this);
+    const double wanted =
+        ToPixels(ValueX() + kTitleIndent, this) +
+        metrics.horizontalAdvance(HomeAsTilde(QString::fromStdString(p_.values.IniFile))) + 2;
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : width();
+    setFixedWidth(
+        std::clamp(static_cast<int>(std::ceil(wanted)), width(), std::max(most, width())));
+    // Then taller, by the lines it takes beyond its first.
+    const int more = static_cast<int>(SettingsLines().size()) - 1;
+    if (more <= 0) return;
+    const int extra = static_cast<int>(std::ceil(more * metrics.height()));
+    setFixedHeight(height() + extra);
+    cmdOK->move(cmdOK->x(), cmdOK->y() + extra);
 }
 
 bool About::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QDialog::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     int lineY = 0;
-    const AboutText settings = Layout(lineY).back();
-    const QFontMetricsF metrics(AboutFont(font(), settings.pointSize, settings.bold), this);
-    const QRectF line(ToPixels(settings.x, this), ToPixels(settings.y, this),
-                      metrics.horizontalAdvance(QString::fromStdString(settings.text)),
-                      metrics.height());
-    if (line.contains(help->pos())) {
+    const std::vector<AboutText> texts = Layout(lineY);
+    const auto label = std::find_if(texts.begin(), texts.end(), [](const AboutText& t) {
+        return t.text == ABOUT_SETTINGS_LABEL;
+    });
+    bool over = false;
+    for (auto t = label; t != texts.end(); ++t) {
+        const QFontMetricsF metrics(AboutFont(font(), t->pointSize, t->bold), this);
+        over = over ||
+               QRectF(ToPixels(t->x, this), ToPixels(t->y, this),
+                      metrics.horizontalAdvance(QString::fromStdString(t->text)), metrics.height())
+                   .contains(help->pos());
+    }
+    if (over) {
         QToolTip::showText(help->globalPos(), QString::fromStdString(p_.values.IniFile), this);
     } else {
         QToolTip::hideText();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class SystemInfo {
 
 // The rights notice line under the program name.
 extern const char* const ABOUT_NOTICE;
-// The start of the last line, which names the settings file
+// The label of the last lines, which name the settings file
 // (p.values.IniFile).
 extern const char* const ABOUT_SETTINGS_LABEL;
 
@@ -53,11 +54,13 @@ class About : public QDialog {
     About(Program& p, SystemInfo* info = nullptr, QWidget* parent = nullptr);
 
     // What a repaint draws, in drawing order: the texts, and the y of the
-    // separator line (twips), which runs from x 250 to inner width - 250. The
-    // last text is the settings line, from x 250: ABOUT_SETTINGS_LABEL and
-    // p.values.IniFile, the home folder shown as "~" and the path cut in the
-    // middle with "…" where the box is too narrow for it; its tooltip shows
-    // the whole path.
+    // separator line (twips), which runs from x 250 to inner width - 250.
+    // Last come the settings lines: ABOUT_SETTINGS_LABEL in the labels'
+    // column, and p.values.IniFile whole in the values' column (the home
+    // folder shown as "~"), over as many lines as it needs, each broken
+    // after a "/" where one comes; their tooltip shows the path as it is.
+    // The box is made wider for the path, as far as 9/10 of the screen, and
+    // taller by the lines beyond the first, the OK button moved down.
     std::vector<AboutText> Layout(int& lineY) const;
 
     QLabel* Picture1 = nullptr;
@@ -68,7 +71,11 @@ class About : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    std::string SettingsLine() const;
+    // The x (twips) of the values' column.
+    int ValueX() const;
+    // The shown settings path, as lines that fit the values' column.
+    std::vector<QString> SettingsLines() const;
+    void FitSettingsPath();
 
     Program& p_;
     SystemInfo* info_;

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -56,11 +58,12 @@ TEST_F(AboutTest, DrawsNameVersionNoticeAndTheSystemValuesInOrder) {
     About box(p_, &info_);
     int lineY = 0;
     const std::vector<AboutText> layout = box.Layout(lineY);
-    EXPECT_EQ(Texts(layout), (std::vector<std::string>{
-                                 "Arklist  1.40", ABOUT_NOTICE, "Arklist Zip Catalog",
-                                 "386 Enhanced Mode", "Free Memory:", "3375 KB",
-                                 "Math Co-Processor:", "Present", "Settings: /cfg/Arklist.ini"}));
-    ASSERT_EQ(layout.size(), 9u);
+    EXPECT_EQ(Texts(layout),
+              (std::vector<std::string>{"Arklist  1.40", ABOUT_NOTICE, "Arklist Zip Catalog",
+                                        "386 Enhanced Mode", "Free Memory:", "3375 KB",
+                                        "Math Co-Processor:", "Present",
+                                        "Settings:", "/cfg/Arklist.ini"}));
+    ASSERT_EQ(layout.size(), 10u);
     // The title and the notice stand right of the picture; the rest is indented.
     EXPECT_EQ(layout[0].x, 930);
     EXPECT_EQ(layout[0].y, 150);
@@ -82,9 +85,11 @@ TEST_F(AboutTest, DrawsNameVersionNoticeAndTheSystemValuesInOrder) {
     EXPECT_GT(layout[3].y, layout[2].y);
     EXPECT_GT(layout[4].y, layout[3].y);
     EXPECT_GT(layout[6].y, layout[4].y);
-    // The settings line comes last, under the separator's start, above the
-    // OK button.
-    EXPECT_EQ(layout[8].x, 250);
+    // The settings line comes last, its label and path in the two columns of
+    // the lines above it, above the OK button.
+    EXPECT_EQ(layout[8].x, 750);
+    EXPECT_EQ(layout[9].x, layout[7].x);
+    EXPECT_EQ(layout[8].y, layout[9].y);
     EXPECT_GT(layout[8].y, layout[6].y);
     EXPECT_LE(layout[8].y + (layout[8].y - layout[6].y), box.cmdOK->y() * 1440 / box.logicalDpiY());
 }
@@ -95,10 +100,10 @@ TEST_F(AboutTest, TheSettingsFileInTheHomeFolderIsShownFromATilde) {
         std::string shown;
     } cases[] = {
         {QDir::homePath().toStdString() + "/.config/arklist/Arklist.ini",
-         "Settings: ~/.config/arklist/Arklist.ini"},
+         "~/.config/arklist/Arklist.ini"},
         {QDir::homePath().toStdString() + "x/Arklist.ini",
-         "Settings: " + QDir::homePath().toStdString() + "x/Arklist.ini"},
-        {"/opt/Arklist.ini", "Settings: /opt/Arklist.ini"},
+         QDir::homePath().toStdString() + "x/Arklist.ini"},
+        {"/opt/Arklist.ini", "/opt/Arklist.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iniFile);
@@ -109,34 +114,69 @@ TEST_F(AboutTest, TheSettingsFileInTheHomeFolderIsShownFromATilde) {
     }
 }
 
-TEST_F(AboutTest, ALongSettingsPathIsCutInTheMiddleAndShownWholeAsTheTooltip) {
-    p_.values.IniFile = "/home/" + std::string(120, 'u') + "/.config/arklist/Arklist.ini";
-    About box(p_, &info_);
-    box.show();
-    int lineY = 0;
-    const AboutText line = box.Layout(lineY).back();
-    const QString shown = QString::fromStdString(line.text);
-    EXPECT_TRUE(shown.startsWith("Settings: /home/uuu")) << line.text;
-    EXPECT_TRUE(shown.endsWith("Arklist.ini")) << line.text;
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << line.text;
-    QFont font = box.font();
-    font.setPointSize(line.pointSize);
-    const double right =
-        QFontMetricsF(font, &box).horizontalAdvance(shown) + line.x * box.logicalDpiY() / 1440.0;
-    EXPECT_LE(right, box.width() - 250.0 * box.logicalDpiY() / 1440.0);
-
-    const QPoint onLine(int(line.x * box.logicalDpiY() / 1440.0) + 20,
-                        int(line.y * box.logicalDpiY() / 1440.0) + 4);
-    QHelpEvent over(QEvent::ToolTip, onLine, box.mapToGlobal(onLine));
-    QApplication::sendEvent(&box, &over);
-    EXPECT_EQ(QToolTip::text(), QString::fromStdString(p_.values.IniFile));
-    QToolTip::hideText();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-    // Anywhere else the box has no tooltip.
-    QHelpEvent elsewhere(QEvent::ToolTip, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&box, &elsewhere);
-    EXPECT_FALSE(elsewhere.isAccepted());
-    EXPECT_FALSE(QToolTip::isVisible());
+// The settings path is never cut: the box widens for it, and a path longer
+// than the screen allows goes on over further lines, broken after a "/",
+// the box taller and the OK button below the last line.
+TEST_F(AboutTest, ALongSettingsPathIsShownWholeOverLinesAndAsTheTooltip) {
+    const std::string longFolder = "/" + std::string(40, 'f');
+    const struct {
+        const char* what;
+        std::string iniFile;
+        bool oneLine;
+    } cases[] = {
+        {"a path of common length", "/tmp/a-rather-long-folder-name/arklist-copy/Arklist.ini",
+         true},
+        {"a path beyond the screen",
+         "/home" + longFolder + longFolder + longFolder + longFolder + longFolder + "/" +
+             std::string(150, 'u') + "/Arklist.ini",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p_.values.IniFile = c.iniFile;
+        About box(p_, &info_);
+        box.show();
+        int lineY = 0;
+        const std::vector<AboutText> layout = box.Layout(lineY);
+        const auto label = std::find_if(layout.begin(), layout.end(), [](const AboutText& t) {
+            return t.text == ABOUT_SETTINGS_LABEL;
+        });
+        ASSERT_NE(label, layout.end());
+        std::string joined;
+        const double dpi = box.logicalDpiY();
+        for (auto t = label + 1; t != layout.end(); ++t) {
+            joined += t->text;
+            QFont font = box.font();
+            font.setPointSize(t->pointSize);
+            const double right =
+                QFontMetricsF(font, &box).horizontalAdvance(QString::fromStdString(t->text)) +
+                t->x * dpi / 1440.0;
+            EXPECT_LE(right, box.width() - 250.0 * dpi / 1440.0 + 1) << t->text;
+            EXPECT_LT(t->y * dpi / 1440.0 + QFontMetricsF(font, &box).height(), box.cmdOK->y());
+        }
+        EXPECT_EQ(joined, c.iniFile);
+        EXPECT_EQ(layout.end() - label == 2, c.oneLine);
+        EXPECT_LE(box.width(), box.screen()->availableGeometry().width());
+        EXPECT_LE(box.cmdOK->geometry().bottom(), box.height());
+        // Each line but the last ends after a "/" or is full.
+        for (auto t = label + 1; t + 1 < layout.end(); ++t) {
+            SCOPED_TRACE(t->text);
+            EXPECT_TRUE(t->text.back() == '/' || t->text.find('/') == std::string::npos);
+        }
+        // The last line, as the others, shows the path as the tooltip.
+        const AboutText& last = layout.back();
+        const QPoint onLine(int(last.x * dpi / 1440.0) + 20, int(last.y * dpi / 1440.0) + 4);
+        QHelpEvent over(QEvent::ToolTip, onLine, box.mapToGlobal(onLine));
+        QApplication::sendEvent(&box, &over);
+        EXPECT_EQ(QToolTip::text(), QString::fromStdString(p_.values.IniFile));
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        // Anywhere else the box has no tooltip.
+        QHelpEvent elsewhere(QEvent::ToolTip, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&box, &elsewhere);
+        EXPECT_FALSE(elsewhere.isAccepted());
+        EXPECT_FALSE(QToolTip::isVisible());
+    }
 }
 
 TEST_F(AboutTest, ModeAndCoprocessorFollowTheFlags) {

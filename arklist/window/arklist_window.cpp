@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QTimer>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
 #include "arklist/platform/monotonic_clock.h"
+#include "arklist/platform/profile_strings.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/paced_texts.h"
@@ -195,6 +197,10 @@ void Arklist::FirstActivation() {
     lstZipNames->setVisible(listShown);
     frmZipElement->setVisible(paneShown);
     firstActivationDone_ = true;
+    // Said once the window stands, not from inside its activation.
+    if (!platform::ProfileWritable(p_.values.IniFile)) {
+        QTimer::singleShot(0, this, [this] { SettingWritten(false); });
+    }
 }
 
 bool Arklist::CloseRequest(int reason) {

@@ -72,6 +72,9 @@ class Arklist : public QMainWindow, public Frontend {
     void MenusIdle() override;
     void FillFirstPage() override;
     void UpdateCaption() override;
+    // A write that fails says, the first time in a run, that the settings
+    // cannot be saved; so does the first activation where the settings
+    // folder may not be written.
     void WriteSetting(const std::string& key, const std::string& value) override;
     void HideList() override;
     void CheckSortItem(int16_t sortOption) override;
@@ -266,6 +269,12 @@ class Arklist : public QMainWindow, public Frontend {
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
 
+    // The settings (arklist_window_commands.cpp): a flag written as
+    // WriteIniFlag writes it, and the one message of a run when a write
+    // failed (`written` false).
+    void WriteFlagSetting(const std::string& key, bool value);
+    void SettingWritten(bool written);
+
     // The layout (arklist_window_layout.cpp): the design size, the growth
     // beyond it, the controls' places for the present size, and the size
     // the last run kept.
@@ -367,6 +376,7 @@ class Arklist : public QMainWindow, public Frontend {
     int pageTop_ = 0;
     bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
+    bool settingsNotSavedSaid_ = false;
     // The information pane shows the element in zr_ (its labels are not
     // cleared).
     bool paneShowsElement_ = false;

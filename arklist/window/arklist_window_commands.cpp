@@ -127,8 +127,24 @@ void Arklist::HelpContentsCommand() {
 void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
-    // Write errors of the profile service are not reported.
-    platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile);
+    SettingWritten(platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile));
+}
+
+void Arklist::WriteFlagSetting(const std::string& key, bool value) {
+    SettingWritten(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
+}
+
+// Each write fails alike once one has failed, and settings that silently
+// come back as they were look like a fault of the program: it is said once.
+void Arklist::SettingWritten(bool written) {
+    if (written || settingsNotSavedSaid_) return;
+    settingsNotSavedSaid_ = true;
+    const std::string file = p_.values.IniFile;
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? file : file.substr(0, slash);
+    p_.services.boxes->MsgBox("The settings cannot be saved in " + dir +
+                                  ".\nWhat you change in them lasts until Arklist ends.",
+                              mb::ICONEXCLAMATION, "");
 }
 
 }  // namespace window

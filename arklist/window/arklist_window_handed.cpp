@@ -8,6 +8,7 @@
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/zip_reader.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/dropped_catalog.h"
 
@@ -54,6 +55,9 @@ void Arklist::OpenHandedCatalogNow(const std::string& path) {
                                   mb::ICONEXCLAMATION, "");
         return;
     }
+    // Anything may be handed over or dropped; a file that is not a catalog
+    // at all must not cost the catalog that is open.
+    if (!BeginsAsCatalog(p_, path)) return;
     // Open Catalog drops an unsaved search result without a question, as
     // the user has just chosen another file in its dialog; a file that
     // comes from outside was not chosen here, so the window asks first.

@@ -176,44 +176,74 @@ TEST_F(HandedCatalogTest, ACatalogDroppedOntoTheWindowOpens) {
     EXPECT_FALSE(refused.isAccepted());
 }
 
+// A file that is no catalog (its first bytes are no record), handed over or
+// dropped: the error that a read of it gives, and the catalog that was open
+// stays, with its caption, list and starting directory.
+TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
+    const std::string saved = SavedCatalog();
+    const fs::path text = root_ / "passwd";
+    WriteFile(text, "root:x:0:0:root:/root:/bin/bash\n");
+    Arklist& w = Start();
+    w.OpenHandedCatalog(saved);
+    const QString startingDir = w.lblStartingDir->text();
+    boxes_.asked.clear();
+    w.OpenHandedCatalog(text.string());
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[0].text, "Invalid Record format for: " + text.string());
+    EXPECT_EQ(boxes_.asked[1].text, " 114 111 111 116 1");
+    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
+    EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
+    EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
+    EXPECT_EQ(w.lblRecCnt->text(), "5");
+    EXPECT_EQ(w.lblStartingDir->text(), startingDir);
+    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
+}
+
 // --- the second start -------------------------------------------------------
 
 class ScriptedHandoff : public InstanceHandoff {
   public:
-    bool HandToRunningInstance(const std::string& catalog) override {
+    HandOver HandToRunningInstance(const std::string& catalog) override {
         handed.push_back(catalog);
-        return takes;
+        return answer;
     }
+    std::string RunningInstanceLock() override { return "/run/user/1000/arklist-0123.lock"; }
     void Listen(std::function<void(const std::string&)>) override { ++listens; }
     std::vector<std::string> handed;
-    bool takes = true;
+    HandOver answer = HandOver::Taken;
     int listens = 0;
 };
 
 TEST_F(WindowTest, ASecondStartHandsItsCatalogToTheRunningInstance) {
+    const std::string already = "Program already running, please use other instance";
     const struct {
         const char* what;
         std::string catalog;
-        bool takes;
-        bool message;
+        HandOver answer;
+        std::string message;  // empty: none
     } cases[] = {
-        {"taken", "/home/u/ZIPS.ARK", true, false},
-        {"refused", "/home/u/ZIPS.ARK", false, true},
-        {"no catalog", "", true, true},
+        {"taken", "/home/u/ZIPS.ARK", HandOver::Taken, ""},
+        {"refused", "/home/u/ZIPS.ARK", HandOver::Refused, already},
+        {"no answer", "/home/u/ZIPS.ARK", HandOver::NoAnswer,
+         already + "\nThe running instance does not answer: /home/u/ZIPS.ARK was not opened.\n"
+                   "Its lock is /run/user/1000/arklist-0123.lock."},
+        {"no catalog", "", HandOver::Taken, already},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedHandoff handoff;
-        handoff.takes = c.takes;
+        handoff.answer = c.answer;
         services_.instances = &handoff;
         boxes_.asked.clear();
         ending_.calls = 0;
         EXPECT_THROW(Main(p_, services_, true, c.catalog), platform::ProgramEnded);
         EXPECT_EQ(handoff.handed,
                   c.catalog.empty() ? std::vector<std::string>{} : std::vector{c.catalog});
-        ASSERT_EQ(boxes_.asked.size(), c.message ? 1u : 0u);
-        if (c.message) {
-            EXPECT_EQ(boxes_.asked[0].text, "Program already running, please use other instance");
+        ASSERT_EQ(boxes_.asked.size(), c.message.empty() ? 0u : 1u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(boxes_.asked[0].text, c.message);
+            EXPECT_EQ(boxes_.asked[0].flags, mb::ICONSTOP);
         }
         EXPECT_EQ(ending_.calls, 1);
         EXPECT_EQ(ending_.lastExitCode, 0);

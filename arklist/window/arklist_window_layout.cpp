@@ -163,7 +163,7 @@ void Arklist::KeepWindowSize() {
     keptMaximized_ = maximized;
     WriteSetting(WINDOW_WIDTH_KEY, std::to_string(keptSize_.width()));
     WriteSetting(WINDOW_HEIGHT_KEY, std::to_string(keptSize_.height()));
-    WriteIniFlag(p_.values.AppName, WINDOW_MAXIMIZED_KEY, maximized, p_.values.IniFile);
+    WriteFlagSetting(WINDOW_MAXIMIZED_KEY, maximized);
 }
 
 }  // namespace window

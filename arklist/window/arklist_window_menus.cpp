@@ -63,7 +63,7 @@ void Arklist::BuildFileMenu() {
     mnuFileSaveAs = AddCommand(
         mnuFile, "mnuFileSaveAs", "Save Catalog &As", [this] { SaveCatalogAs(); },
         QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuFileExport = AddCommand(mnuFile, "mnuFileExport", "E&xport...", [this] { ExportCommand(); });
+    mnuFileExport = AddCommand(mnuFile, "mnuFileExport", "&Export...", [this] { ExportCommand(); });
     mnuFileSeparator1 = AddSeparator(mnuFile, "mnuFileSeparator1");
     mnuFilePrint = AddCommand(
         mnuFile, "mnuFilePrint", "&Print", [this] { PrintCommand(); },

@@ -20,7 +20,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
         {w.mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
         {w.mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
-        {w.mnuFileExport, "E&xport...", {}},
+        {w.mnuFileExport, "&Export...", {}},
         {w.mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
         {w.mnuFilePrinterSetup, "P&rinter Setup", {}},
         {w.mnuFilePrinterFont, "Printer &Font Setup", {}},
@@ -69,6 +69,30 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(file.indexOf(w.mnuFileExport), file.indexOf(w.mnuFileSaveAs) + 1);
     EXPECT_EQ(file.indexOf(w.mnuFileSeparator1), file.indexOf(w.mnuFileExport) + 1);
     EXPECT_EQ(w.mnuSearch->actions().back(), w.mnuSearchReport);
+}
+
+// Each item of a menu has an access key of its own, so that Alt and the
+// letter runs it at once. Start and Stop share their S since the first
+// version, and Stop is enabled only while Start is not.
+TEST_F(WindowTest, NoTwoItemsOfAMenuShareAnAccessKey) {
+    Arklist& w = Start();
+    const auto keyOf = [](const QString& caption) {
+        const qsizetype amp = caption.indexOf('&');
+        return amp >= 0 && amp + 1 < caption.size() ? caption[amp + 1].toLower() : QChar();
+    };
+    std::map<QChar, QString> titles;
+    for (QMenu* menu : {w.mnuFile, w.mnuOptions, w.mnuSearch, w.mnuHelp}) {
+        SCOPED_TRACE(menu->title().toStdString());
+        EXPECT_TRUE(titles.emplace(keyOf(menu->title()), menu->title()).second);
+        std::map<QChar, QString> items;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator() || item == w.mnuSearchStop) continue;
+            const QChar key = keyOf(item->text());
+            EXPECT_FALSE(key.isNull()) << item->text().toStdString();
+            const auto [at, fresh] = items.emplace(key, item->text());
+            EXPECT_TRUE(fresh) << item->text().toStdString() << " and " << at->second.toStdString();
+        }
+    }
 }
 
 // --- busy and idle --------------------------------------------------------

@@ -27,7 +27,7 @@ void Arklist::SearchAllCommand() {
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
     p_.settings.SearchAllDrives = mnuOptionsSearchAll->isChecked();
-    WriteIniFlag(p_.values.AppName, "ALLDRIVES", p_.settings.SearchAllDrives, p_.values.IniFile);
+    WriteFlagSetting("ALLDRIVES", p_.settings.SearchAllDrives);
     AskNewSearch();
 }
 
@@ -36,7 +36,7 @@ void Arklist::SearchMultCommand() {
     if (!services_.scope->ChooseDrives(p_, this, selected)) return;
     mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
-    WriteIniFlag(p_.values.AppName, "ALLDRIVES", 0, p_.values.IniFile);
+    WriteFlagSetting("ALLDRIVES", false);
     mnuOptionsSearchMult->setChecked(true);
     p_.settings.SearchSelectedDrives = true;
     SetStartingDirText(selected);
@@ -54,7 +54,7 @@ void Arklist::StartDirCommand() {
     if (!services_.scope->ChooseStartDirectory(p_, this)) return;
     mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
-    WriteIniFlag(p_.values.AppName, "ALLDRIVES", 0, p_.values.IniFile);
+    WriteFlagSetting("ALLDRIVES", false);
     mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
     p_.settings.StartDir = platform::CurrentDirectory();
@@ -94,7 +94,7 @@ void Arklist::ShowNamesAgain() {
 void Arklist::DeleteToTrashCommand() {
     p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();
     mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
-    WriteIniFlag(p_.values.AppName, "TRASH", p_.settings.DeleteToTrash, p_.values.IniFile);
+    WriteFlagSetting("TRASH", p_.settings.DeleteToTrash);
 }
 
 }  // namespace window

@@ -1,5 +1,9 @@
 // The main window's Options commands: the search scope and the sort order.
+#include <unistd.h>
+
 #include "arklist/engine/display_text.h"
+#include "arklist/platform/failing_calls_testing.h"
+#include "arklist/platform/system_calls.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 
 namespace {
@@ -199,6 +203,45 @@ TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
         if (c.number == 1251) {
             EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u0421\u044A\u0435\u0448\u044C.txt"_qs);
         }
+        window_.reset();
+    }
+}
+
+// --- settings that cannot be saved -----------------------------------------
+
+// A settings folder that may not be written, or writes that fail: the user
+// is told once a run, whichever comes first, and not again at later writes.
+TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce) {
+    const std::string said = "The settings cannot be saved in " + app_.string() +
+                             ".\nWhat you change in them lasts until Arklist ends.";
+    const struct {
+        const char* what;
+        bool folderLocked;  // the folder may not be written (else only writes fail)
+        size_t saidAtStart;
+    } cases[] = {
+        {"the folder may not be written", true, 1},
+        {"the writes fail", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchZipsOnly();
+        const std::string before = ReadFile(app_ / "Arklist.ini");
+        testkit::FailingCalls calls({testkit::Call::MkStemp, EACCES, app_.string()});
+        if (c.folderLocked) {
+            calls.Fail(
+                {testkit::Call::Access, EACCES, app_.string(), testkit::FailRule::kAlways, W_OK});
+        }
+        const platform::ScopedSystemCalls installed(calls);
+        boxes_.asked.clear();
+        Arklist& w = Start();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes_.asked.size(), c.saidAtStart);
+        w.mnuOptionsDeleteToTrash->trigger();
+        w.mnuOptionsQuietSearch->trigger();
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, said);
+        EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
+        EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
         window_.reset();
     }
 }

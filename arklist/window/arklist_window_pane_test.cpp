@@ -1,6 +1,10 @@
 // The main window's information pane and the Delete key of the list.
+#include <unistd.h>
+
 #include <deque>
 
+#include "arklist/platform/failing_calls_testing.h"
+#include "arklist/platform/system_calls.h"
 #include "arklist/platform/testing_support.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 
@@ -295,6 +299,25 @@ TEST_F(TrashWindowTest, WhereNoTrashTakesTheArchiveASecondQuestionAsksToDeleteFo
     }
     EXPECT_EQ(ending_.calls, 0);
     EXPECT_TRUE(w.lstZipNames->isVisible());
+}
+
+// A Trash whose folders this user may not write (as a file manager run as
+// root leaves them) takes nothing, at once: the same second question.
+TEST_F(TrashWindowTest, ATrashThatMayNotBeWrittenLeadsToTheSecondQuestion) {
+    StartWithSearch();
+    testkit::FailingCalls calls(
+        {testkit::Call::Access, EACCES, "Trash/files", testkit::FailRule::kAlways, W_OK});
+    const platform::ScopedSystemCalls installed(calls);
+    const std::string path = (root_ / "zips" / "TOOLS.ZIP").string();
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDYES, mb::IDNO};
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_EQ(boxes_.asked[1].text,
+              "The Trash cannot take " + path + ".\nDo you want to delete it for good?");
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(Trashed("TOOLS.ZIP")));
 }
 
 // Options, Delete to Trash: checked from the setting TRASH (true when

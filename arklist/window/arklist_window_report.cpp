@@ -32,7 +32,7 @@ struct WaitPointer {
 void Arklist::QuietSearchCommand() {
     p_.settings.QuietSearch = !mnuOptionsQuietSearch->isChecked();
     mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
-    WriteIniFlag(p_.values.AppName, "QUIETSEARCH", p_.settings.QuietSearch, p_.values.IniFile);
+    WriteFlagSetting("QUIETSEARCH", p_.settings.QuietSearch);
 }
 
 void Arklist::ScanReportCommand() {

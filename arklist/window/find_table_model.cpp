@@ -183,6 +183,12 @@ QVariant FindTableModel::headerData(int section, Qt::Orientation orientation, in
     return QVariant();
 }
 
+QFont FindTableModel::GroupFont() {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return bold;
+}
+
 QVariant FindTableModel::data(const QModelIndex& index, int role) const {
     if (!catalog_ || !index.isValid() || static_cast<size_t>(index.row()) >= rows_.size())
         return QVariant();
@@ -202,11 +208,7 @@ QVariant FindTableModel::data(const QModelIndex& index, int role) const {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant();
         case Qt::FontRole:
-            if (IsGroupRow(row)) {
-                QFont bold = QApplication::font();
-                bold.setBold(true);
-                return bold;
-            }
+            if (IsGroupRow(row)) return GroupFont();
             return QVariant();
         case Qt::BackgroundRole:
             if (IsGroupRow(row)) return QApplication::palette().alternateBase();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ class FindTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit FindTableModel(QObject* parent = nullptr);
+
+    // The font of a group's header row: the application's, bold.
+    static QFont GroupFont();
 
     // The catalog shown, every member of it, unsorted and ungrouped;
     // nullptr: none.

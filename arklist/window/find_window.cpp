@@ -222,15 +222,25 @@ void FindWindow::BuildTable() {
         {FindColumn::RATIO, "-100.00%"},
         {FindColumn::MODIFIED, "00/00/0000 00:00:00 AM"},
         {FindColumn::METHOD, "Reduced/4"},
-        {FindColumn::CRC32, "00000000"},
+        {FindColumn::CRC32, nullptr},  // measured below
         {FindColumn::ENCRYPTED, "Encrypted"},
         {FindColumn::COMMENT, "a comment"},
         {FindColumn::COPIES, "Copies"},
         {FindColumn::SAVED, "0,000,000,000"},
     };
+    // Measured in the group rows' bold, the wider of the two fonts, so that
+    // their numbers show whole too; a CRC-32 may be all wide digits.
+    const QFontMetrics bold(FindTableModel::GroupFont());
+    QChar widestHex = '0';
+    for (const QChar c : QString("0123456789ABCDEF")) {
+        if (bold.horizontalAdvance(c) > bold.horizontalAdvance(widestHex)) widestHex = c;
+    }
     for (const auto& w : widths) {
+        const QString sample = w.column == FindColumn::CRC32 ? QString(8, widestHex) : w.sample;
         columns->resizeSection(static_cast<int>(w.column),
-                               tblMembers->fontMetrics().horizontalAdvance(w.sample) + 16);
+                               std::max(tblMembers->fontMetrics().horizontalAdvance(sample),
+                                        bold.horizontalAdvance(sample)) +
+                                   16);
     }
     // No column is sorted until the user clicks one: the catalog's order.
     columns->setSortIndicator(-1, Qt::AscendingOrder);

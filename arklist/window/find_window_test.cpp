@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -341,6 +342,36 @@ TEST_F(FindWindowTest, DuplicateContentsShowTheGroupsLargestSavingFirst) {
     EXPECT_EQ(Rows(), kCount);
     EXPECT_EQ(window_->windowTitle(), "Find Elements");
     EXPECT_TRUE(window_->tblMembers->isColumnHidden(static_cast<int>(FindColumn::SAVED)));
+}
+
+// The group rows are bold: their CRC-32, sizes and counts fit their
+// columns whole, as the members' do, and are never cut to "BBB…002".
+TEST_F(FindWindowTest, EveryNumberOfTheGroupRowsShowsWhole) {
+    window_->chkDuplicates->setChecked(true);
+    QTableView* table = window_->tblMembers;
+    const int margin =
+        2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int row = 0; row < Rows(); ++row) {
+        const QModelIndex first = Model().index(row, 0);
+        QFont font = table->font();
+        if (const QVariant f = first.data(Qt::FontRole); f.isValid()) font = f.value<QFont>();
+        const QFontMetrics metrics(font);
+        for (const FindColumn column :
+             {FindColumn::SIZE, FindColumn::CRC32, FindColumn::COPIES, FindColumn::SAVED}) {
+            const QString text = Cell(row, column);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(text) + margin,
+                      table->columnWidth(static_cast<int>(column)));
+        }
+    }
+    // The widest of the hex digits too, bold.
+    QFont bold = table->font();
+    bold.setBold(true);
+    for (const char* crc : {"DDDDDDDD", "88888888", "FFFFFFFF", "D15C01A8"}) {
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(crc) + margin,
+                  table->columnWidth(static_cast<int>(FindColumn::CRC32)))
+            << crc;
+    }
 }
 
 TEST_F(FindWindowTest, DoubleClickAndEnterAskForTheElementInTheList) {

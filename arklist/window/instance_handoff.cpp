@@ -8,8 +8,20 @@ namespace window {
 LocalInstanceHandoff::LocalInstanceHandoff() = default;
 LocalInstanceHandoff::~LocalInstanceHandoff() = default;
 
-bool LocalInstanceHandoff::HandToRunningInstance(const std::string& catalog) {
-    return platform::HandFileToRunningInstance(platform::InstanceChannelPath(), catalog);
+HandOver LocalInstanceHandoff::HandToRunningInstance(const std::string& catalog) {
+    switch (platform::HandFileToRunningInstance(platform::InstanceChannelPath(), catalog)) {
+        case platform::Handed::Taken:
+            return HandOver::Taken;
+        case platform::Handed::Refused:
+            return HandOver::Refused;
+        case platform::Handed::NoAnswer:
+            break;
+    }
+    return HandOver::NoAnswer;
+}
+
+std::string LocalInstanceHandoff::RunningInstanceLock() {
+    return platform::RunningInstanceLockPath();
 }
 
 void LocalInstanceHandoff::Listen(std::function<void(const std::string& catalog)> onCatalog) {

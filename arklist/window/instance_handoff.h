@@ -17,8 +17,10 @@ class LocalInstanceHandoff : public InstanceHandoff {
     LocalInstanceHandoff();
     ~LocalInstanceHandoff() override;
     // Through the channel of this program (platform::InstanceChannelPath);
-    // false at once where there is none.
-    bool HandToRunningInstance(const std::string& catalog) override;
+    // NoAnswer at once where there is none.
+    HandOver HandToRunningInstance(const std::string& catalog) override;
+    // platform::RunningInstanceLockPath.
+    std::string RunningInstanceLock() override;
     // Listens on that channel for the rest of the run; where it cannot,
     // nothing is handed over and the program runs on as before.
     void Listen(std::function<void(const std::string& catalog)> onCatalog) override;

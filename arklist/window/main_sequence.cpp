@@ -13,11 +13,19 @@ namespace window {
 
 void Main(Program& p, WindowServices services, bool anotherInstance, const std::string& catalog) {
     if (anotherInstance) {
-        if (!catalog.empty() && services.instances != nullptr &&
-            services.instances->HandToRunningInstance(catalog))
-            p.services.ending->End(0);
-        p.services.boxes->MsgBox("Program already running, please use other instance",
-                                 platform::mb::ICONSTOP, "");
+        std::string message = "Program already running, please use other instance";
+        if (!catalog.empty() && services.instances != nullptr) {
+            const HandOver handed = services.instances->HandToRunningInstance(catalog);
+            if (handed == HandOver::Taken) p.services.ending->End(0);
+            // An instance that hangs, or whose channel is gone, would
+            // otherwise leave the user with no clue why the file never opens.
+            if (handed == HandOver::NoAnswer) {
+                message += "\nThe running instance does not answer: " + catalog +
+                           " was not opened.\nIts lock is " +
+                           services.instances->RunningInstanceLock() + ".";
+            }
+        }
+        p.services.boxes->MsgBox(message, platform::mb::ICONSTOP, "");
         p.services.ending->End(0);
     }
     InitGlobals(p);

@@ -16,7 +16,8 @@ namespace window {
 // When another instance runs, `catalog` is handed to it
 // (services.instances) and the program ends; without a catalog, or when the
 // other instance does not take it, after the message
-// "Program already running, please use other instance". Otherwise the main
+// "Program already running, please use other instance", which says too
+// that the instance does not answer, and names its lock, when it did not. Otherwise the main
 // window shows, listens for catalogs of later starts, opens `catalog` once
 // the event loop runs, and the program ends when the window has closed.
 void Main(Program& p, WindowServices services, bool anotherInstance,

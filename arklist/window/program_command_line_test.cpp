@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -55,21 +58,23 @@ class ProgramTest : public testing::Test {
                " XDG_DATA_HOME=" + world_.path() + "/data";
     }
 
-    // app/arklist `args`, run in the test's folder, until it ends.
-    Finished Run(const std::string& args, bool offscreen = true) {
+    // app/arklist `args`, run in the test's folder (by `launcher`, a command
+    // that runs the command after it), until it ends.
+    Finished Run(const std::string& args, bool offscreen = true, const std::string& launcher = "") {
         const std::string out = world_ / "stdout", err = world_ / "stderr";
         const std::string command = "cd " + world_.path() + " && " + Environment(offscreen) + " " +
-                                    app_ + "/arklist " + args + " >" + out + " 2>" + err +
-                                    " </dev/null";
+                                    launcher + app_ + "/arklist " + args + " >" + out + " 2>" +
+                                    err + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     }
 
-    // Starts app/arklist `args` in the background, as the first instance.
-    void StartFirst(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {
-            "/bin/sh", "-c",
-            "cd " + world_.path() + " && exec " + Environment() + " " + app_ + "/arklist"};
+    // Starts app/arklist `args` in the background, as the first instance (by
+    // `launcher`, as for Run).
+    void StartFirst(const std::vector<std::string>& args, const std::string& launcher = "") {
+        std::vector<std::string> argv = {"/bin/sh", "-c",
+                                         "cd " + world_.path() + " && exec " + Environment() + " " +
+                                             launcher + app_ + "/arklist"};
         for (const std::string& a : args) argv[2] += " " + a;
         argv[2] += " >" + (world_ / "first.log") + " 2>&1";
         std::vector<char*> raw;
@@ -87,11 +92,13 @@ class ProgramTest : public testing::Test {
         return done();
     }
 
-    bool Listening() const {
+    bool Listening() const { return !SocketPath().empty(); }
+
+    std::string SocketPath() const {
         for (const auto& e : fs::directory_iterator(run_)) {
-            if (e.path().extension() == ".socket") return true;
+            if (e.path().extension() == ".socket") return e.path();
         }
-        return false;
+        return {};
     }
 
     std::string StartDirSetting() const {
@@ -180,6 +187,39 @@ TEST_F(ProgramTest, ASecondStartHandsItsCatalogToTheFirstAndEnds) {
     first_ = -1;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// The common limit of file descriptors, lowered here to 64, and a burst of
+// idle connections far beyond it: the running instance's channel lives on,
+// and a second start during the burst still hands its catalog over.
+TEST_F(ProgramTest, ABurstOfConnectionsDoesNotEndTheInstanceChannel) {
+    if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+    StartFirst({}, "prlimit --nofile=64:64 ");
+    ASSERT_TRUE(Eventually([&] { return Listening(); })) << ReadFile(world_ / "first.log");
+    ASSERT_TRUE(Eventually([&] { return !StartDirSetting().empty(); }));
+    const std::string socket = SocketPath();
+    std::vector<int> burst;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            burst.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    EXPECT_GT(burst.size(), 64u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string catalog = Catalog("BURST.ARK", world_ / "burst");
+    // A start that shows a message box would wait for ever without a display.
+    const Finished second = Run("BURST.ARK", true, "timeout 10 ");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(Eventually([&] { return StartDirSetting() == world_ / "burst"; }))
+        << ReadFile(world_ / "first.log");
+    EXPECT_TRUE(Listening());
+    for (const int fd : burst) ::close(fd);
 }
 
 }  // namespace

@@ -63,12 +63,22 @@ class ProgramStarter {
     virtual void Start(const std::vector<std::string>& argv) = 0;
 };
 
+// What became of a catalog a second start handed to the running instance.
+enum class HandOver {
+    Taken,     // it took it and opens it
+    Refused,   // it answered that it does not take it
+    NoAnswer,  // it holds the lock but did not answer on its channel
+};
+
 class InstanceHandoff {
   public:
     virtual ~InstanceHandoff() = default;
     // A second start's: hands the catalog file `catalog` (an absolute path)
-    // to the instance that runs, which opens it. True when it took it.
-    virtual bool HandToRunningInstance(const std::string& catalog) = 0;
+    // to the instance that runs, which opens it.
+    virtual HandOver HandToRunningInstance(const std::string& catalog) = 0;
+    // A second start's: the lock file held by the instance that runs, named
+    // to the user when it does not answer.
+    virtual std::string RunningInstanceLock() = 0;
     // The running instance's: from now on every catalog file a second start
     // hands over goes to `onCatalog`, in the event loop.
     virtual void Listen(std::function<void(const std::string& catalog)> onCatalog) = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,6 +60,31 @@ char RawExchange(const std::string& path, const std::string& bytes) {
     return answer;
 }
 
+// A connection to `path` that says nothing; -1 when the socket's queue is
+// full.
+int IdleConnection(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseAll(std::vector<int>& fds) {
+    for (const int fd : fds) ::close(fd);
+    fds.clear();
+}
+
+void Serve(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 std::string Message(const std::string& magic, uint32_t length, const std::string& path) {
     std::string m = magic;
     for (int i = 0; i < 4; ++i) m += static_cast<char>((length >> (8 * i)) & 0xFF);
@@ -94,9 +120,9 @@ TEST_F(InstanceChannelTest, AFileHandedOverArrivesAsItsBytes) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 40));
         taken_.clear();
-        bool handed = false;
+        Handed handed = Handed::NoAnswer;
         WhileServing([&] { handed = HandFileToRunningInstance(path_, file); });
-        EXPECT_TRUE(handed);
+        EXPECT_EQ(handed, Handed::Taken);
         EXPECT_EQ(taken_, std::vector<std::string>{file});
     }
 }
@@ -123,7 +149,7 @@ TEST_F(InstanceChannelTest, WhatIsNoAbsolutePathIsRefused) {
     }
     // The sender refuses to send such paths at all.
     for (const std::string& file : {std::string("x.ARK"), std::string(), std::string("/a\0b", 4)}) {
-        EXPECT_FALSE(HandFileToRunningInstance(path_, file, 200));
+        EXPECT_EQ(HandFileToRunningInstance(path_, file, 200), Handed::Refused);
     }
     // A message that stops short is waited for, then dropped.
     char answer = 'x';
@@ -142,13 +168,72 @@ TEST_F(InstanceChannelTest, TwoMessagesOnOneConnectionOpenOneFile) {
     EXPECT_EQ(taken_, std::vector<std::string>{"/a.ARK"});
 }
 
+// A burst of idle connections: the channel holds a bounded number of them,
+// the oldest going first, drops each after its short time, and still takes
+// a file while the burst lasts.
+TEST_F(InstanceChannelTest, ABurstOfIdleConnectionsIsBoundedAndTimedOut) {
+    std::vector<int> burst;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = IdleConnection(path_);
+        if (fd >= 0) burst.push_back(fd);
+        if (i % 20 == 0) Serve(10);
+    }
+    Serve(100);
+    EXPECT_LE(channel_.Connections(), CHANNEL_MAX_CONNECTIONS);
+    Handed handed = Handed::NoAnswer;
+    WhileServing([&] { handed = HandFileToRunningInstance(path_, "/during/the burst.ARK"); });
+    EXPECT_EQ(handed, Handed::Taken);
+    EXPECT_EQ(taken_, std::vector<std::string>{"/during/the burst.ARK"});
+    Serve(CHANNEL_READ_TIMEOUT_MS + 500);
+    EXPECT_EQ(channel_.Connections(), 0u);
+    CloseAll(burst);
+}
+
+// Where the process has no file descriptor left, accepting fails (EMFILE);
+// the channel waits and listens on, where Qt 6.4's QLocalServer closes.
+TEST_F(InstanceChannelTest, NoFileDescriptorLeftDoesNotEndTheChannel) {
+    std::vector<int> waiting;
+    for (int i = 0; i < 5; ++i) waiting.push_back(IdleConnection(path_));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::vector<int> fillers;
+    const int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    fillers.push_back(lowest);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowest) + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);
+    Serve(300);
+    const std::string listening = channel_.Path();
+    CloseAll(fillers);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(listening, path_);
+    CloseAll(waiting);
+    Handed handed = Handed::NoAnswer;
+    WhileServing([&] { handed = HandFileToRunningInstance(path_, "/after.ARK"); });
+    EXPECT_EQ(handed, Handed::Taken);
+    EXPECT_EQ(taken_, std::vector<std::string>{"/after.ARK"});
+}
+
+// A socket file removed under the running instance (a cleaner of /tmp) is
+// made again, and a second start that tries meanwhile gets through.
+TEST_F(InstanceChannelTest, ARemovedSocketIsListenedOnAnew) {
+    ASSERT_EQ(::unlink(path_.c_str()), 0);
+    Handed handed = Handed::NoAnswer;
+    WhileServing([&] { handed = HandFileToRunningInstance(path_, "/again.ARK"); });
+    EXPECT_EQ(handed, Handed::Taken);
+    EXPECT_EQ(taken_, std::vector<std::string>{"/again.ARK"});
+    EXPECT_EQ(channel_.Path(), path_);
+}
+
 TEST(InstanceChannel, WithoutAListenerNothingIsHanded) {
     TempDir dir;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(HandFileToRunningInstance(dir / "none.socket", "/x.ARK", 300));
+    EXPECT_EQ(HandFileToRunningInstance(dir / "none.socket", "/x.ARK", 300), Handed::NoAnswer);
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_FALSE(HandFileToRunningInstance("", "/x.ARK", 300));
+    EXPECT_EQ(HandFileToRunningInstance("", "/x.ARK", 300), Handed::NoAnswer);
 }
 
 // A socket left by an instance that ended does not stop the next one.
@@ -164,9 +249,9 @@ TEST(InstanceChannel, ASocketLeftBehindIsReplaced) {
     std::vector<std::string> taken;
     InstanceChannel channel([&](const std::string& p) { taken.push_back(p); });
     ASSERT_TRUE(channel.Listen(path));
-    bool handed = false;
+    Handed handed = Handed::NoAnswer;
     WhileServing([&] { handed = HandFileToRunningInstance(path, "/x.ARK"); });
-    EXPECT_TRUE(handed);
+    EXPECT_EQ(handed, Handed::Taken);
     EXPECT_EQ(taken, std::vector<std::string>{"/x.ARK"});
     EXPECT_FALSE(channel.Listen(""));
 }
@@ -220,7 +305,7 @@ TEST(InstanceChannel, NoPathGoesToAnotherUsersListener) {
     }
     char r = 0;
     ASSERT_EQ(::read(ready[0], &r, 1), 1);
-    EXPECT_FALSE(HandFileToRunningInstance(path, "/secret/x.ARK", 1000));
+    EXPECT_EQ(HandFileToRunningInstance(path, "/secret/x.ARK", 1000), Handed::NoAnswer);
     int status = -1;
     ::waitpid(child, &status, 0);
     ::close(ready[0]);

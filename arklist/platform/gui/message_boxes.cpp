@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,22 @@ class StrictMessageBox : public QMessageBox {
     bool escapeAllowed_;
 };
 
+// Qt 6.4 sizes a box by its text and buttons alone, so a short text (the
+// second box of a damaged archive) leaves the frame too narrow for the
+// title, which the window manager then cuts ("AR…ST"). A spacer across the
+// box's grid keeps it as wide as the title and, beside it, the frame's icon
+// and three buttons, each taken as a square of twice the font's height.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int least = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::string& title,
@@ -102,6 +120,7 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
     // in an Abort/Retry/Ignore box they do nothing, so a choice must be made.
     box->setEscapeButton(escape != 0 ? box->button(ButtonFor(escape)) : nullptr);
     if (escape == 0) box->setWindowFlags(box->windowFlags() & ~Qt::WindowCloseButtonHint);
+    KeepTitleWhole(*box);
     return box;
 }
 

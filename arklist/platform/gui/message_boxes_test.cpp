@@ -141,6 +141,28 @@ TEST(BuildMessageBox, ShowsTheControlsOfANameVisibly) {
     EXPECT_EQ(titled->windowTitle(), u"a\uFFFD\u2407"_qs);
 }
 
+// A box of a short text, as the second box of a damaged archive (" 80 75 1
+// 2 1234"), is still wide enough for its whole title beside the frame's
+// icon and buttons, which a window manager would otherwise squeeze to
+// "AR…ST".
+TEST(BuildMessageBox, IsWideEnoughForItsWholeTitle) {
+    EnsureApp();
+    for (const char* title : {"", "Arklist Error #53 with a longer title"}) {
+        SCOPED_TRACE(title);
+        std::unique_ptr<QMessageBox> box(
+            BuildMessageBox(" 80 75 1 2 1234", mb::OK, title, nullptr));
+        box->show();
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The frame's icon and its three buttons: a square of about twice
+        // the font's height each.
+        EXPECT_GE(box->width(),
+                  metrics.horizontalAdvance(box->windowTitle()) + 8 * metrics.height());
+        box->hide();
+    }
+}
+
 using Step = std::function<void(QMessageBox&)>;
 
 // Runs its steps one after the other on the box that MsgBox shows, each on
