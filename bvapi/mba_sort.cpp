@@ -337,7 +337,12 @@ Outcome PlaceByMerge(MBAControl& c, const KeyOrder& order, uint8_t*& base, uint3
         }
         // The refused records go behind the kept ones, where they are cleared.
         std::copy(refused.begin(), refused.end(), from + kept);
-        return Place(c, base, from, count, kept, watch);
+        // The new block is asked for only once the entries are given back:
+        // the array, its copy and the numbers are the most held at once.
+        std::vector<uint32_t> numbers =
+            first > 1 ? std::move(merged) : std::vector<uint32_t>(sorted, sorted + count);
+        buffer.reset();
+        return Place(c, base, numbers.data(), count, kept, watch);
     } catch (const std::bad_alloc&) {
         return Outcome::NoMemory;
     } catch (const StopRequested&) {
