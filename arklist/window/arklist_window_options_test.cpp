@@ -137,12 +137,15 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     for (int i = 0; i < 100000; ++i) names.push_back("E" + std::to_string((i * 7919) % 100000));
     FillStore(names);
     int sortYields = 0;
-    bool phaseShown = false, onlyStop = false;
+    bool phaseShown = false, onlyStop = false, listIdle = false;
     events_.onYield = [&](size_t) {
         if (p_.catalog.SortStopText == nullptr || ++sortYields != 2) return;
         phaseShown = w.prgProgress->isVisible() &&
                      w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width();
         onlyStop = w.mnuSearchStop->isEnabled() && !w.mnuOptions->menuAction()->isEnabled();
+        // The list shows the store being sorted: its keys do nothing now.
+        Key(Qt::Key_End);
+        listIdle = Selected() <= 0;
         w.RunCommand(w.mnuSearchStop);
     };
     w.mnuOptionsSortOption[1]->trigger();
@@ -150,6 +153,7 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     EXPECT_EQ(sortYields, 2);
     EXPECT_TRUE(phaseShown);
     EXPECT_TRUE(onlyStop);
+    EXPECT_TRUE(listIdle);
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, RESORT_STOPPED_TEXT);
     EXPECT_TRUE(Line(0).startsWith(QString::fromStdString(names[0] + "\t")));
