@@ -50,10 +50,10 @@ void AdoptTempMBA(Program& p);
 // adopted into), naming that store in the report of a failed sort ("SORT").
 // A released store (hBlock 0) is not sorted.
 //
-// A sort `stopText` is given for may take long, and the user may stop it:
-// once it has run a while the progress text says "Sorting 1,000 elements…"
-// with a progress bar, the count shows the elements, the events run as
-// PollEvents runs them, and Stop Current Process (p.catalog.CancelRequested
+// With a `stopText` the sort is one that may take long and that the user
+// may stop: once it has run a while the progress text says "Sorting 1,000
+// elements…" with a progress bar, the count shows the elements, the events
+// run as PollEvents runs them, and Stop Current Process (CancelRequested
 // set while it runs; a request made before it is not its own) ends it
 // within a few milliseconds with `stopText` as the stop message
 // (StopRequestText). The store then keeps its records in the order they
