@@ -9,6 +9,7 @@
 #include <random>
 
 #include "arklist/engine/build_catalog.h"
+#include "arklist/engine/duplicates.h"
 #include "arklist/engine/resort.h"
 #include "arklist/engine/scan_report.h"
 #include "arklist/engine/search_world_test_support.h"
@@ -162,6 +163,26 @@ TEST_F(SortStopTest, AStoppedReSortKeepsTheFormerOrderAndOption) {
     EXPECT_EQ(Copy(p.catalog.zrMBA.keys[0].offset), offsetof(ElementRecord, zipName));
     EXPECT_EQ(frontend.progress.back(), RESORT_STOPPED_STATUS);
     EXPECT_TRUE(frontend.progressVisible);
+}
+
+// The duplicate finder's re-sort by name, stopped: without the name order
+// the finder would report only the copies that happen to be neighbours, so
+// it reports nothing and the catalog stays whole.
+TEST_F(SortStopTest, AStoppedReSortOfTheDuplicateFinderFindsNothing) {
+    p.settings.SortOption = SORT_NONE;
+    CreateMBA(p);
+    std::vector<std::string> made = ShuffledNames(50000);
+    made.insert(made.end(), made.begin(), made.begin() + 20000);
+    for (const std::string& name : made) CatalogInsert(p, MakeElement(name, "Z.ZIP"));
+    p.catalog.TempCatalogOpen = true;
+    boxes.answers.push_back(platform::mb::IDYES);  // re-sort by name first
+    StopSortAt(2);
+    FindDuplicates(p);
+
+    EXPECT_EQ(sortYields, 2u);
+    EXPECT_FALSE(p.catalog.DupsShown);
+    EXPECT_EQ(Names(), made);
+    EXPECT_EQ(p.settings.SortOption, SORT_NONE);
 }
 
 }  // namespace
