@@ -67,6 +67,14 @@ constexpr int16_t MBA_ERR_DUPLICATE = -7;
 constexpr int16_t MBA_ERR_NOT_FOUND = -8;
 constexpr int16_t MBA_ERR_KEY_COUNT = -9;
 constexpr int16_t MBA_ERR_KEY_TYPE = -10;
+// The caller's watch stopped a sort (MEMORYBLOCKSORTEX).
+constexpr int16_t MBA_ERR_STOPPED = -11;
+
+// How a long sort tells its caller how far it has come: `done` of `total`
+// units of its own work (done <= total), after every bounded step of work
+// (some 16,384 key comparisons or record moves). A non-zero answer stops
+// the sort.
+typedef int16_t (*MBASortWatch)(void* context, uint32_t done, uint32_t total);
 
 // Exports are visible whatever the library's default visibility; the
 // version script (bvapi.map) then names exactly which ones leave it.
@@ -106,7 +114,10 @@ BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
 // before `first`. With MBA_NODUPS a record that insertion would refuse is
 // dropped instead: count falls by one for each, the slots freed at the end
 // read as zero bytes, and the result is -7. An unsorted array stays as it
-// is. The block never grows and keeps its handle.
+// is. The block never grows; with more than 8 records to place they are
+// copied into a new block of the same size, which takes the old one's
+// place (hBlock changes, as a growth may change it), or, without memory
+// for one, moved in the block itself.
 // Checks as insert does (-1, the key check, -4), then -5 when `first` is
 // outside 1..count+1; -2 when the block cannot be locked (nothing moved).
 // Filling a sorted array this way takes n log n where inserting takes n²:
@@ -114,6 +125,17 @@ BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
 // grows and fails as a sorted one would, but for -7 and the key check), set
 // MBA_SORTED again and sort from the first record inserted.
 BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
+// MEMORYBLOCKSORT, calling `watch` (when not null) with `context` as it
+// goes; a sort of a few thousand records may end before the first call.
+// When the watch answers non-zero the sort ends within one more step and
+// returns -11: the control record, the block and every record are then
+// exactly as they were before the call (records `first`..count in the
+// order they stood, none refused by MBA_NODUPS). Where the memory to work
+// in is not to be had (4 bytes a record, and a block of the array's size
+// for the last step), the records move in the block itself: the watch is
+// still called then, but its answer is not taken.
+BVAPI_EXPORT int16_t MEMORYBLOCKSORTEX(MBAControl* mba, int32_t first, MBASortWatch watch,
+                                       void* context);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is
 // untouched on failure.
 BVAPI_EXPORT int16_t MEMORYBLOCKGET(MBAControl* mba, void* dest, int32_t recno);

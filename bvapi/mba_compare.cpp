@@ -59,23 +59,8 @@ int16_t CompareOnKeys(const MBAControl& c, const uint8_t* first, bool firstIsRec
 
 Halving HalvingSearch(const MBAControl& c, const uint8_t* base, uint32_t count,
                       const uint8_t* first, bool firstIsRecord) {
-    Halving h;
-    int64_t lo = 1;
-    int64_t hi = count;
-    while (lo <= hi) {
-        h.mid = (lo + hi) / 2;
-        h.result = CompareOnKeys(c, first, firstIsRecord,
-                                 base + RecordOffset(c, static_cast<uint32_t>(h.mid)));
-        if (h.result == 0) {
-            h.found = true;
-            break;
-        }
-        if (h.result < 0)
-            hi = h.mid - 1;
-        else
-            lo = h.mid + 1;
-    }
-    return h;
+    return HalvingOver(c, count, first, firstIsRecord,
+                       [&](uint32_t n) { return base + RecordOffset(c, n); });
 }
 
 }  // namespace mba

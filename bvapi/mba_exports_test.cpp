@@ -37,7 +37,8 @@ TEST(BvApiExports, ExactlyTheExportTableIsVisible) {
                                          "MEMORYBLOCKGET",
                                          "MEMORYBLOCKPUT",
                                          "MEMORYBLOCKSEARCH",
-                                         "MEMORYBLOCKSORT"};
+                                         "MEMORYBLOCKSORT",
+                                         "MEMORYBLOCKSORTEX"};
     for (const std::string& name : array) EXPECT_EQ(names.count(name), 1u) << name;
     // The dialog wrappers are the only other exports, all named BVS...
     for (const std::string& name : names)

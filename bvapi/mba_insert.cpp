@@ -9,16 +9,7 @@ namespace mba {
 
 uint32_t InsertionPlace(const MBAControl& c, const uint8_t* base, uint32_t count,
                         const uint8_t* record) {
-    if (count == 0) return 1;
-    Halving h = HalvingSearch(c, base, count, record, true);
-    if (h.found && (c.flags & MBA_NODUPS) != 0) return 0;
-    // Past the records equal to the new one, so that equal records keep
-    // the order in which they came.
-    while (h.found && h.result == 0 && h.mid < count) {
-        ++h.mid;
-        h.result = CompareOnKeys(c, record, true, base + RecordOffset(c, h.mid));
-    }
-    return static_cast<uint32_t>(h.result >= 0 ? h.mid + 1 : h.mid);
+    return PlaceAmong(c, count, record, [&](uint32_t n) { return base + RecordOffset(c, n); });
 }
 
 void PlaceAt(const MBAControl& c, uint8_t* base, uint32_t count, uint32_t place,

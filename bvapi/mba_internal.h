@@ -68,6 +68,27 @@ struct Halving {
 };
 Halving HalvingSearch(const MBAControl& c, const uint8_t* base, uint32_t count,
                       const uint8_t* first, bool firstIsRecord);
+// The same over records 1..`count` as `at(n)` gives them, wherever they lie.
+template <class RecordAt>
+Halving HalvingOver(const MBAControl& c, uint32_t count, const uint8_t* first, bool firstIsRecord,
+                    RecordAt at) {
+    Halving h;
+    int64_t lo = 1;
+    int64_t hi = count;
+    while (lo <= hi) {
+        h.mid = (lo + hi) / 2;
+        h.result = CompareOnKeys(c, first, firstIsRecord, at(static_cast<uint32_t>(h.mid)));
+        if (h.result == 0) {
+            h.found = true;
+            break;
+        }
+        if (h.result < 0)
+            hi = h.mid - 1;
+        else
+            lo = h.mid + 1;
+    }
+    return h;
+}
 
 // Where sorted insertion puts `record` among records 1..`count` of the
 // locked block: just behind the last record equal to it on every key, or
@@ -76,6 +97,20 @@ Halving HalvingSearch(const MBAControl& c, const uint8_t* base, uint32_t count,
 // count 0 the place is 1 and nothing is compared.
 uint32_t InsertionPlace(const MBAControl& c, const uint8_t* base, uint32_t count,
                         const uint8_t* record);
+// The same among records 1..`count` as `at(n)` gives them.
+template <class RecordAt>
+uint32_t PlaceAmong(const MBAControl& c, uint32_t count, const uint8_t* record, RecordAt at) {
+    if (count == 0) return 1;
+    Halving h = HalvingOver(c, count, record, true, at);
+    if (h.found && (c.flags & MBA_NODUPS) != 0) return 0;
+    // Past the records equal to the new one, so that equal records keep
+    // the order in which they came.
+    while (h.found && h.result == 0 && h.mid < count) {
+        ++h.mid;
+        h.result = CompareOnKeys(c, record, true, at(static_cast<uint32_t>(h.mid)));
+    }
+    return static_cast<uint32_t>(h.result >= 0 ? h.mid + 1 : h.mid);
+}
 
 // Writes `record` as record `place` of records 1..`count` of the locked
 // block, moving records place..count up by one slot first.

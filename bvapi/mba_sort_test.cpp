@@ -1,7 +1,8 @@
 // Putting appended records in place, always against the record-by-record
 // insertion it must equal: random and adversarial records under every key
 // type and the catalog's five orders, records before `first` in and out of
-// order, refused growth and refused locks.
+// order, refused growth and refused locks; and the watched sort, which
+// reports as it goes and, stopped, leaves every record where it was.
 #include <random>
 
 #include "bvapi/mba_test_support.h"
@@ -187,10 +188,42 @@ std::vector<Rec> Made(Kind kind, unsigned seed, std::size_t n) {
 // How the records before `first` got there.
 enum class Before { None, Inserted, PutUnordered };
 
+// What the watch of one sort saw, and the call at which it says stop.
+struct Watched {
+    std::size_t stopAt = 0;  // 0: never
+    std::vector<uint32_t> done;
+    uint32_t total = 0;
+    // Done never fell nor passed the total, and the total never changed.
+    bool steady = true;
+
+    static int16_t Call(void* context, uint32_t done, uint32_t total) {
+        Watched& w = *static_cast<Watched*>(context);
+        if (done > total || (!w.done.empty() && (done < w.done.back() || total != w.total)))
+            w.steady = false;
+        w.done.push_back(done);
+        w.total = total;
+        return w.done.size() == w.stopAt ? 1 : 0;
+    }
+    // The most work reported between two calls, or before the first.
+    uint32_t LongestStep() const {
+        uint32_t longest = 0, last = 0;
+        for (uint32_t d : done) {
+            longest = std::max(longest, d - last);
+            last = d;
+        }
+        return longest;
+    }
+};
+
 class SortTest : public MbaTest {
   protected:
     int16_t Sort(MBAControl& c, int32_t first) {
         const int16_t r = Api().MEMORYBLOCKSORT(&c, first);
+        ExpectUnlocked(c);
+        return r;
+    }
+    int16_t Sort(MBAControl& c, int32_t first, Watched& watched) {
+        const int16_t r = Api().MEMORYBLOCKSORTEX(&c, first, &Watched::Call, &watched);
         ExpectUnlocked(c);
         return r;
     }
@@ -264,7 +297,10 @@ class SortTest : public MbaTest {
         const bool refused = std::count(inserted.begin(), inserted.end(), MBA_ERR_DUPLICATE) > 0;
         for (std::size_t i = 0; i < added.size(); ++i)
             ASSERT_EQ(appended[i], inserted[i] == MBA_ERR_DUPLICATE ? MBA_OK : inserted[i]) << i;
-        ASSERT_EQ(Sort(sorted, first), refused ? MBA_ERR_DUPLICATE : MBA_OK);
+        // Watched, as the program sorts: the watch never says stop here.
+        Watched watched;
+        ASSERT_EQ(Sort(sorted, first, watched), refused ? MBA_ERR_DUPLICATE : MBA_OK);
+        EXPECT_TRUE(watched.steady);
 
         EXPECT_EQ(Val(sorted.count), Val(reference.count));
         ASSERT_EQ(Serials(sorted), Serials(reference));
@@ -462,6 +498,110 @@ TEST_F(SortTest, NoHandleKeyCheckAndRecordSizeComeFirstInInsertionsOrder) {
     EXPECT_EQ(Sort(c, 1), MBA_ERR_RECORD_SIZE);
     c.recordSize = kRec;
     EXPECT_EQ(Sort(c, 1), MBA_OK);
+}
+
+// Large inputs on each way of placing the records: the merge, the merge
+// after records already in place, refusals of MBA_NODUPS, and the one by
+// one placing of the orders the merge cannot take (zero bytes in names,
+// lengths across the whole number circle).
+struct StopCase {
+    const char* name;
+    const char* keys;
+    Kind kind;
+    std::size_t before;  // records inserted first
+    std::size_t added;
+};
+
+void PrintTo(const StopCase& k, std::ostream* os) { *os << k.name; }
+
+class SortStopTest : public SortTest, public ::testing::WithParamInterface<StopCase> {
+  protected:
+    // The array of the case's records, the added ones appended.
+    MBAControl& Made(int32_t& first) {
+        const StopCase& k = GetParam();
+        MBAControl& c = Open(ControlFor(Keys(k.keys)));
+        Records source(k.kind, 7);
+        for (std::size_t i = 0; i < k.before; ++i) Insert(c, source.Next());
+        first = static_cast<int32_t>(c.count + 1);
+        std::vector<Rec> added;
+        for (std::size_t i = 0; i < k.added; ++i) added.push_back(source.Next());
+        Append(c, added);
+        return c;
+    }
+};
+
+// The watch hears of the work at short steps; answered stop at its first,
+// a middle or its last call, the sort calls it no more and returns -11 with
+// the array exactly as it was: the records in the order they stood, none
+// refused, the same block.
+TEST_P(SortStopTest, StoppedAtAnyCallLeavesTheArrayAsItWas) {
+    int32_t first = 0;
+    Watched whole;
+    MBAControl& sorted = Made(first);
+    const int16_t result = Sort(sorted, first, whole);
+    ASSERT_TRUE(result == MBA_OK || result == MBA_ERR_DUPLICATE) << result;
+    EXPECT_TRUE(whole.steady);
+    const std::size_t calls = whole.done.size();
+    ASSERT_GE(calls, 3u);
+    // 16,384 comparisons or moves, and one record's move of numbers.
+    EXPECT_LE(whole.LongestStep(), 16384u + GetParam().added / 16 + 64);
+
+    for (const std::size_t stopAt : {std::size_t{1}, calls / 2, calls}) {
+        SCOPED_TRACE(testing::Message() << "stopped at call " << stopAt << " of " << calls);
+        MBAControl& c = Made(first);
+        const MBAControl control = c;
+        const std::vector<Rec> records = All(c);
+        Watched stopped;
+        stopped.stopAt = stopAt;
+        EXPECT_EQ(Sort(c, first, stopped), MBA_ERR_STOPPED);
+        EXPECT_EQ(stopped.done.size(), stopAt) << "called after the stop";
+        if (stopAt < calls) {
+            EXPECT_LT(stopped.done.back(), stopped.total);
+        }
+        EXPECT_EQ(std::memcmp(&control, &c, sizeof c), 0);
+        EXPECT_TRUE(All(c) == records);
+        EXPECT_TRUE(ZeroBeyondCount(c));
+        EXPECT_EQ(Api().MEMORYBLOCKFREE(&c), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortStopTest,
+    ::testing::Values(StopCase{"MergedByName", "Name", Kind::Plain, 0, 200000},
+                      StopCase{"MergedAmongInsertedRecords", "Date", Kind::Plain, 2000, 100000},
+                      StopCase{"RefusalsOfNoDups", "NameNoDups", Kind::FewNames, 0, 100000},
+                      StopCase{"ZeroBytesOneByOne", "Name", Kind::ZeroBytes, 0, 30000},
+                      StopCase{"WrappingLengthsOneByOne", "Length", Kind::WrappingLengths, 0,
+                               30000}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// The number of watch calls that came after the sort asked for its new
+// block, each answered stop.
+unsigned allocsBeforeSort = 0;
+int16_t StopOnceTheBlockWasAskedFor(void* context, uint32_t, uint32_t) {
+    if (globalmem_testing::Calls(Op::Alloc) == allocsBeforeSort) return 0;
+    ++*static_cast<unsigned*>(context);
+    return 1;
+}
+
+// Refused the new block, the sort moves the records in the old one: the
+// result is still insertion's, and a stop is no longer taken.
+TEST_F(SortTest, WithoutANewBlockTheRecordsMoveInPlaceAndAStopComesTooLate) {
+    const std::vector<Rec> added = Made(Kind::Plain, 12, 60000);
+    MBAControl& reference = Open(ControlFor(Keys("Name")));
+    Append(reference, added);
+    ASSERT_EQ(Sort(reference, 1), MBA_OK);
+    MBAControl& sorted = Open(ControlFor(Keys("Name")));
+    Append(sorted, added);
+    const uint16_t handle = sorted.hBlock;
+    allocsBeforeSort = globalmem_testing::Calls(Op::Alloc);
+    globalmem_testing::FailNext(Op::Alloc);
+    unsigned late = 0;
+    EXPECT_EQ(Api().MEMORYBLOCKSORTEX(&sorted, 1, &StopOnceTheBlockWasAskedFor, &late), MBA_OK);
+    ExpectUnlocked(sorted);
+    EXPECT_GT(late, 0u) << "no report while the records moved";
+    EXPECT_EQ(Val(sorted.hBlock), handle);
+    EXPECT_EQ(Serials(sorted), Serials(reference));
 }
 
 TEST_F(SortTest, CountWrittenBeyondTheBlockIsRefusedNotRead) {

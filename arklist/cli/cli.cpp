@@ -121,8 +121,8 @@ void InterruptPump::DoEvents() {
     if (gInterrupts == 0 || stopped_) return;
     stopped_ = true;
     p_.catalog.CancelRequested = true;
-    p_.services.boxes->MsgBox("Current process has been canceled by User request",
-                              platform::mb::ICONINFORMATION, p_.values.AppTitle);
+    p_.services.boxes->MsgBox(StopRequestText(p_), platform::mb::ICONINFORMATION,
+                              p_.values.AppTitle);
 }
 
 void Output::Flush() {

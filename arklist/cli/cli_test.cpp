@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "arklist/engine/store.h"
 #include "arklist/engine/zip_builder_testing.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/platform/build_library_testing.h"
 
 namespace {
 
@@ -565,6 +568,40 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, testing::ValuesIn(kEndings),
                          [](const testing::TestParamInfo<EndingCase>& tested) {
                              return std::string(tested.param.name);
                          });
+
+// Ctrl+C that the sort of a load is the first to see (the read does not
+// yield here) stops the sort as Stop does in the window: the elements stay
+// in the order they came, and the stop message says so.
+TEST_F(CliTest, ASignalDuringTheSortKeepsTheFoundOrderAndSaysSo) {
+    cli::Cli cli;
+    Program& p = cli.p;
+    p.services.bvapi = &testkit::BuildLibrary();
+    p.settings.SortOption = SORT_NAME;
+    cli::InterruptPump pump(p);
+    CreateMBA(p);
+    std::vector<std::string> found;
+    for (int i = 0; i < 100000; ++i) found.push_back(std::to_string((i * 7919) % 100000));
+    testing::internal::CaptureStderr();
+    const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+        for (const std::string& name : found) {
+            ElementRecord e{};
+            std::memset(&e, ' ', 24);
+            std::memcpy(e.elementName, name.data(), name.size());
+            CatalogInsert(p, e);
+        }
+        std::raise(SIGINT);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(sorted);
+    EXPECT_EQ(err, std::string("ARKLIST: ") + SORT_STOPPED_TEXT + "\n");
+    const uint32_t count = p.catalog.zrMBA.count;
+    ASSERT_EQ(count, found.size());
+    for (uint32_t i = 0; i < found.size(); ++i) {
+        ElementRecord e{};
+        ASSERT_EQ(p.services.bvapi->MEMORYBLOCKGET(&p.catalog.zrMBA, &e, int32_t(i + 1)), 0);
+        ASSERT_EQ(std::string(e.elementName, found[i].size()), found[i]) << i;
+    }
+}
 
 TEST(GivingUpAnswer, IgnoreElseCancelElseNo) {
     namespace mb = platform::mb;

@@ -115,7 +115,7 @@ void BuildCatalog(Program& p) {
     p.catalog.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+    const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (p.catalog.NewSearch) {
                 p.catalog.Report.Clear();
@@ -132,7 +132,15 @@ void BuildCatalog(Program& p) {
             // The load ends here with what it found so far; the files are closed.
         }
     });
-    p.services.frontend->SetProgressVisible(false);
+    if (sorted) {
+        p.services.frontend->SetProgressVisible(false);
+    } else {
+        // The list shows the elements as they were found, and the Options
+        // menu says so; the saved choice stays for the next start.
+        p.settings.SortOption = SORT_NONE;
+        p.services.frontend->CheckSortItem(SORT_NONE);
+        p.services.frontend->SetProgressText(SORT_STOPPED_STATUS);
+    }
     p.services.frontend->FillFirstPage();
     p.services.frontend->MenusIdle();
 }

@@ -24,6 +24,11 @@ struct Program;
 // found stays and the file still gets its end record. A file error of the
 // temporary file goes to FileErrorAction; giving up closes the files and ends
 // the load with what was found so far.
+//
+// The sort at the end may be stopped as well (FillStore): the elements then
+// stay in the order they were found, p.settings.SortOption becomes SORT_NONE
+// (not written to the settings) with its item checked, and lblProgress stays
+// shown with SORT_STOPPED_STATUS.
 void BuildCatalog(Program& p);
 
 // The new-search half of BuildCatalog with `walk` in place of the scope's

@@ -35,6 +35,9 @@ void FindDuplicates(Program& p) {
             mb::YESNO + mb::ICONQUESTION, p.values.AppTitle);
         if (answer == mb::IDNO) return;
         ChooseSortOption(p, SORT_NAME);
+        // A re-sort the user stopped leaves equal names apart, and only
+        // neighbours would be found.
+        if (p.settings.SortOption != SORT_NAME) return;
     }
 
     CreateTempMBA(p);

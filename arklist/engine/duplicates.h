@@ -13,12 +13,12 @@ std::string DuplicatesFoundText(uint32_t duplicates, uint32_t elements);
 // The Duplicate Element Names command. Without a catalog it says
 // "No Catalog file is open"; with fewer than two elements it does nothing.
 // When the catalog is not in element-name order it asks first, and on Yes
-// re-sorts it by name through the sort command (ChooseSortOption); on No
-// nothing changes. Names are compared on all 12 bytes, case included, so
-// README.TXT and readme.txt are not duplicates; an empty name (a folder
-// entry's) is a duplicate of none. With a result the catalog
-// store holds the duplicates only (in SORT_NAME order), lblProgress shows the
-// count and p.catalog.DupsShown is set; otherwise the store is unchanged,
-// "No duplicates found" is shown and p.catalog.DupsShown cleared. The catalog
-// file is never touched.
+// re-sorts it by name through the sort command (ChooseSortOption); on No,
+// or when the user stops that re-sort, nothing more happens. Names are
+// compared on all 12 bytes, case included, so README.TXT and readme.txt are
+// not duplicates; an empty name (a folder entry's) is a duplicate of none.
+// With a result the catalog store holds the duplicates only (in SORT_NAME
+// order), lblProgress shows the count and p.catalog.DupsShown is set;
+// otherwise the store is unchanged, "No duplicates found" is shown and
+// p.catalog.DupsShown cleared. The catalog file is never touched.
 void FindDuplicates(Program& p);

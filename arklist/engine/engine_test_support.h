@@ -65,6 +65,9 @@ struct FakeArray {
     }
     // Insertion keeps the arrival order, so there is nothing to sort.
     static int16_t Sort(MBAControl* m, int32_t) { return blocks().count(m->hBlock) ? 0 : -1; }
+    static int16_t SortEx(MBAControl* m, int32_t first, MBASortWatch, void*) {
+        return Sort(m, first);
+    }
     static BvApi Api() {
         BvApi api;
         api.MEMORYBLOCKINIT = &Init;
@@ -72,6 +75,7 @@ struct FakeArray {
         api.MEMORYBLOCKINSERT = &Insert;
         api.MEMORYBLOCKGET = &Get;
         api.MEMORYBLOCKSORT = &Sort;
+        api.MEMORYBLOCKSORTEX = &SortEx;
         return api;
     }
 };

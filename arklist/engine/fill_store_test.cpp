@@ -169,7 +169,7 @@ TEST_F(FillStoreTest, AnExceptionStillLeavesTheStoreSortedAndPassesOn) {
 TEST_F(FillStoreTest, AStoreReleasedWhileFillingIsNotSorted) {
     p.settings.SortOption = SORT_NAME;
     CreateMBA(p);
-    api.MEMORYBLOCKSORT = [](MBAControl*, int32_t) -> int16_t {
+    api.MEMORYBLOCKSORTEX = [](MBAControl*, int32_t, MBASortWatch, void*) -> int16_t {
         ADD_FAILURE() << "sorted a released store";
         return MBA_OK;
     };
@@ -184,7 +184,9 @@ TEST_F(FillStoreTest, AStoreReleasedWhileFillingIsNotSorted) {
 TEST_F(FillStoreTest, AFailedSortIsFatalAndNamesTheStore) {
     p.settings.SortOption = SORT_DATE;
     CreateTempMBA(p);
-    api.MEMORYBLOCKSORT = [](MBAControl*, int32_t) -> int16_t { return MBA_ERR_LOCK; };
+    api.MEMORYBLOCKSORTEX = [](MBAControl*, int32_t, MBASortWatch, void*) -> int16_t {
+        return MBA_ERR_LOCK;
+    };
     EXPECT_THROW(
         FillStore(p, p.catalog.zrtMBA, "zrtMBA",
                   [&] { MBAInsert(p, p.catalog.zrtMBA, "zrtMBA", MakeElement("A", "Z.ZIP")); }),
@@ -196,12 +198,12 @@ TEST_F(FillStoreTest, AFailedSortIsFatalAndNamesTheStore) {
 }
 
 // The library's sort, called by the check below once it has looked.
-decltype(&::MEMORYBLOCKSORT) realSort = nullptr;
+decltype(&::MEMORYBLOCKSORTEX) realSort = nullptr;
 std::size_t blocksAtSort = 0;
 
-int16_t CountBlocksThenSort(MBAControl* mba, int32_t first) {
+int16_t CountBlocksThenSort(MBAControl* mba, int32_t first, MBASortWatch watch, void* context) {
     blocksAtSort = globalmem_testing::LiveBlocks();
-    return realSort(mba, first);
+    return realSort(mba, first, watch, context);
 }
 
 // The re-sort and the duplicate finder hold both stores while they copy,
@@ -210,8 +212,8 @@ int16_t CountBlocksThenSort(MBAControl* mba, int32_t first) {
 TEST_F(FillStoreTest, TheReSortAndTheDuplicatesSortAfterTheOldCatalogIsReleased) {
     const std::vector<ElementRecord> elements = {
         MakeElement("B", "Z.ZIP", 3), MakeElement("A", "Z.ZIP", 2), MakeElement("B", "Y.ZIP", 1)};
-    realSort = api.MEMORYBLOCKSORT;
-    api.MEMORYBLOCKSORT = &CountBlocksThenSort;
+    realSort = api.MEMORYBLOCKSORTEX;
+    api.MEMORYBLOCKSORTEX = &CountBlocksThenSort;
     for (const bool duplicates : {false, true}) {
         SCOPED_TRACE(duplicates ? "duplicates" : "re-sort");
         LoadCatalog(SORT_NONE, elements);

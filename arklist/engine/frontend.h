@@ -16,6 +16,9 @@ class Frontend {
     virtual void SetProgressVisible(bool visible) = 0;             // lblProgress.Visible
     virtual void SetRecordCountText(const std::string& text) = 0;  // lblRecCnt.Caption
     virtual void SetStartingDirText(const std::string& text) = 0;  // lblStartingDir.Caption
+    // The progress bar beside lblProgress while a long sort runs: `percent`
+    // done (0 to 100); a negative value hides it.
+    virtual void SetProgressBar(int percent) { (void)percent; }
 
     // Menu states while a long operation runs, and after it.
     virtual void MenusBusy() = 0;

@@ -90,6 +90,9 @@ struct CatalogState {
     bool CancelRequested = false;
     // When the long operations last yielded (PollEvents).
     YieldClock Yields;
+    // While a sort the user may stop runs (EndStoreFill): what Stop tells
+    // the user; nullptr otherwise.
+    const char* SortStopText = nullptr;
     // The temporary catalog file of the last search; TempCatalogOpen while
     // it holds a search result that is not saved.
     std::string TempCatalogPath;

@@ -17,6 +17,7 @@ class RecordingFrontend : public Frontend {
     void SetProgressVisible(bool visible) override { progressVisible = visible; }
     void SetRecordCountText(const std::string& text) override { recordCount = text; }
     void SetStartingDirText(const std::string& text) override { startingDir = text; }
+    void SetProgressBar(int percent) override { progressBar.push_back(percent); }
     void MenusBusy() override;
     void MenusIdle() override;
     void HideList() override { listShown = false; }
@@ -31,6 +32,7 @@ class RecordingFrontend : public Frontend {
     std::vector<std::string> progress;
     std::vector<bool> progressWhileBusy;  // the menus' state at each progress text
     bool progressVisible = false;
+    std::vector<int> progressBar;  // every value given, in order
     std::string recordCount;
     std::string startingDir;
     int busyCalls = 0, idleCalls = 0, fillCalls = 0, captionCalls = 0;

@@ -5,8 +5,8 @@
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 
-void ReSort(Program& p) {
-    if (p.catalog.zrMBA.count < 2) return;
+bool ReSort(Program& p) {
+    if (p.catalog.zrMBA.count < 2) return true;
     p.services.pointer->SetMousePointer(platform::HOURGLASS);
     p.services.frontend->SetProgressText(RESORT_TEXT);
     p.services.frontend->SetProgressVisible(true);
@@ -22,23 +22,33 @@ void ReSort(Program& p) {
     // Sorted once the old catalog is gone: the two stores and the sort's
     // working memory are never held at once.
     AdoptTempMBA(p);
-    EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill);
+    const bool sorted = EndStoreFill(p, p.catalog.zrMBA, "zrMBA", fill, RESORT_STOPPED_TEXT);
 
-    p.services.frontend->SetProgressVisible(false);
+    if (sorted) p.services.frontend->SetProgressVisible(false);
     p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    return sorted;
 }
 
 void ChooseSortOption(Program& p, int16_t sortOption) {
     // The check marks always follow SortOption, so "the item is checked
     // already" is this test.
     if (sortOption == p.settings.SortOption) return;
+    const int16_t former = p.settings.SortOption;
     p.settings.SortOption = sortOption;
     p.services.frontend->CheckSortItem(sortOption);
     p.services.frontend->WriteSetting("SORT", std::to_string(sortOption));
     if (sortOption == SORT_NONE) return;
 
     p.services.frontend->MenusBusy();
-    ReSort(p);
+    if (!ReSort(p)) {
+        // The store holds the elements in the former order, so that order
+        // is in force again.
+        SetSortKeys(p.catalog.zrMBA, former);
+        p.settings.SortOption = former;
+        p.services.frontend->CheckSortItem(former);
+        p.services.frontend->WriteSetting("SORT", std::to_string(former));
+        p.services.frontend->SetProgressText(RESORT_STOPPED_STATUS);
+    }
     p.services.frontend->FillFirstPage();
     p.services.frontend->MenusIdle();
     p.services.frontend->UpdateCaption();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "arklist/engine/program.h"
+#include "arklist/engine/scan_report.h"
 
 namespace {
 
@@ -78,24 +79,81 @@ StoreFill BeginStoreFill(MBAControl& mba) {
     return fill;
 }
 
-void EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill) {
-    mba.flags = fill.flags;
-    if (mba.hBlock == 0) return;
-    const auto first = static_cast<int32_t>(std::min(fill.first, mba.count + 1));
-    const int16_t result = p.services.bvapi->MEMORYBLOCKSORT(&mba, first);
-    if (result != 0) ReportMBAError(p, result, "SORT", storeName, mba);
+namespace {
+
+// A sort the user may stop, while it runs.
+struct SortPhase {
+    Program& p;
+    uint32_t elements;
+    bool shown = false;
+    int percent = -1;
+};
+
+// The library's report of how far the sort has come: the phase shows from
+// the first one on, as the library reports only a sort that runs a while.
+int16_t WatchSort(void* context, uint32_t done, uint32_t total) {
+    SortPhase& phase = *static_cast<SortPhase*>(context);
+    Frontend& frontend = *phase.p.services.frontend;
+    if (!phase.shown) {
+        phase.shown = true;
+        frontend.SetProgressText(SortingText(phase.elements));
+        frontend.SetProgressVisible(true);
+        frontend.SetRecordCountText(std::to_string(phase.elements));
+    }
+    const int percent = total == 0 ? 0 : static_cast<int>(uint64_t{done} * 100 / total);
+    if (percent != phase.percent) frontend.SetProgressBar(percent);
+    phase.percent = percent;
+    PollEvents(phase.p);
+    return phase.p.catalog.CancelRequested ? 1 : 0;
 }
 
-void FillStore(Program& p, MBAControl& mba, const char* storeName,
+}  // namespace
+
+std::string SortingText(uint32_t elements) {
+    return "Sorting " + WithThousands(elements) + " elements\u2026";
+}
+
+std::string StopRequestText(const Program& p) {
+    return p.catalog.SortStopText != nullptr ? p.catalog.SortStopText
+                                             : "Current process has been canceled by User request";
+}
+
+bool EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill,
+                  const char* stopText) {
+    mba.flags = fill.flags;
+    if (mba.hBlock == 0) return true;
+    const auto first = static_cast<int32_t>(std::min(fill.first, mba.count + 1));
+    if (stopText == nullptr) {
+        const int16_t result = p.services.bvapi->MEMORYBLOCKSORTEX(&mba, first, nullptr, nullptr);
+        if (result != 0) ReportMBAError(p, result, "SORT", storeName, mba);
+        return true;
+    }
+    SortPhase phase{p, mba.count};
+    const bool stoppedBefore = p.catalog.CancelRequested;
+    p.catalog.CancelRequested = false;
+    p.catalog.SortStopText = stopText;
+    const int16_t result = p.services.bvapi->MEMORYBLOCKSORTEX(&mba, first, &WatchSort, &phase);
+    p.catalog.SortStopText = nullptr;
+    p.catalog.CancelRequested = stoppedBefore || result == MBA_ERR_STOPPED;
+    if (phase.shown) p.services.frontend->SetProgressBar(-1);
+    if (result == MBA_ERR_STOPPED) {
+        SetSortKeys(mba, SORT_NONE);
+        return false;
+    }
+    if (result != 0) ReportMBAError(p, result, "SORT", storeName, mba);
+    return true;
+}
+
+bool FillStore(Program& p, MBAControl& mba, const char* storeName,
                const std::function<void()>& fill) {
     const StoreFill started = BeginStoreFill(mba);
     try {
         fill();
     } catch (...) {
-        EndStoreFill(p, mba, storeName, started);
+        EndStoreFill(p, mba, storeName, started, SORT_STOPPED_TEXT);
         throw;
     }
-    EndStoreFill(p, mba, storeName, started);
+    return EndStoreFill(p, mba, storeName, started, SORT_STOPPED_TEXT);
 }
 
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec) {

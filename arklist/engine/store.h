@@ -49,16 +49,41 @@ void AdoptTempMBA(Program& p);
 // that holds the records then (the same control record, or the one it was
 // adopted into), naming that store in the report of a failed sort ("SORT").
 // A released store (hBlock 0) is not sorted.
+//
+// With a `stopText` the sort is one that may take long and that the user
+// may stop: once it has run a while the progress text says "Sorting 1,000
+// elements…" with a progress bar, the count shows the elements, the events
+// run as PollEvents runs them, and Stop Current Process (CancelRequested
+// set while it runs; a request made before it is not its own) ends it
+// within a few milliseconds with `stopText` as the stop message
+// (StopRequestText). The store then keeps its records in the order they
+// came and becomes unsorted (the flags and keys of SORT_NONE), and the
+// result is false. p.catalog.CancelRequested is set afterwards when it was
+// set before or the sort was stopped.
 struct StoreFill {
     uint16_t flags;  // the store's flags before the fill
     uint32_t first;  // the first record the fill adds
 };
 StoreFill BeginStoreFill(MBAControl& mba);
-void EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill);
-// Both around `fill`; the sort follows also when `fill` ends in an
-// exception, which then passes on.
-void FillStore(Program& p, MBAControl& mba, const char* storeName,
+bool EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill,
+                  const char* stopText = nullptr);
+// Both around `fill`, the sort one the user may stop with SORT_STOPPED_TEXT;
+// the sort follows also when `fill` ends in an exception, which then passes
+// on. False when the sort was stopped.
+bool FillStore(Program& p, MBAControl& mba, const char* storeName,
                const std::function<void()>& fill);
+
+// The phase text of a long sort: "Sorting 1,000,000 elements…".
+std::string SortingText(uint32_t elements);
+// The stop message of a load's sort: the elements stay as they were found;
+// and the progress line that says so afterwards.
+inline constexpr const char* SORT_STOPPED_TEXT =
+    "Sorting canceled by User request: the elements stay in the order they were found "
+    "(No Sorting).";
+inline constexpr const char* SORT_STOPPED_STATUS = "Not sorted: the elements as they were found";
+// What Stop Current Process tells the user now: the stop message of the
+// sort that runs, else "Current process has been canceled by User request".
+std::string StopRequestText(const Program& p);
 
 // Checked calls; `storeName` names the store `mba` is ("zrMBA" or "zrtMBA").
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec);

@@ -29,6 +29,7 @@ struct BvApi {
     decltype(&::MEMORYBLOCKPUT) MEMORYBLOCKPUT = nullptr;
     decltype(&::MEMORYBLOCKSEARCH) MEMORYBLOCKSEARCH = nullptr;
     decltype(&::MEMORYBLOCKSORT) MEMORYBLOCKSORT = nullptr;
+    decltype(&::MEMORYBLOCKSORTEX) MEMORYBLOCKSORTEX = nullptr;
     decltype(&::BVSINITOFN) BVSINITOFN = nullptr;
     decltype(&::BVSGETOPENFILENAME) BVSGETOPENFILENAME = nullptr;
     decltype(&::BVSGETSAVEFILENAME) BVSGETSAVEFILENAME = nullptr;

@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 bool AllBound(const BvApi& api) {
     return api.library && api.WEP && api.MEMORYBLOCKINIT && api.MEMORYBLOCKFREE &&
            api.MEMORYBLOCKINSERT && api.MEMORYBLOCKGET && api.MEMORYBLOCKPUT &&
-           api.MEMORYBLOCKSEARCH && api.MEMORYBLOCKSORT;
+           api.MEMORYBLOCKSEARCH && api.MEMORYBLOCKSORT && api.MEMORYBLOCKSORTEX;
 }
 
 bool NoneBound(const BvApi& api) {
     return !api.library && !api.WEP && !api.MEMORYBLOCKINIT && !api.MEMORYBLOCKFREE &&
            !api.MEMORYBLOCKINSERT && !api.MEMORYBLOCKGET && !api.MEMORYBLOCKPUT &&
-           !api.MEMORYBLOCKSEARCH && !api.MEMORYBLOCKSORT;
+           !api.MEMORYBLOCKSEARCH && !api.MEMORYBLOCKSORT && !api.MEMORYBLOCKSORTEX;
 }
 
 class BvApiBindingTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -92,6 +93,10 @@ void Arklist::BuildControls() {
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
     countText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
+    prgProgress = new QProgressBar(client);
+    prgProgress->setObjectName("prgProgress");
+    prgProgress->setRange(0, 100);
+    prgProgress->setVisible(false);
 
     lstZipNames = new TabListBox(client);
     lstZipNames->setObjectName("lstZipNames");
@@ -169,6 +174,14 @@ void Arklist::UpdateCaption() {
 void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
 
 void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
+
+void Arklist::SetProgressBar(int percent) {
+    const bool shown = percent >= 0;
+    if (shown) prgProgress->setValue(percent);
+    if (shown == prgProgress->isVisible()) return;
+    prgProgress->setVisible(shown);
+    LayOutControls();
+}
 
 void Arklist::SetRecordCountText(const std::string& text) { pacedTexts_->Set(countText_, text); }
 

@@ -36,6 +36,7 @@ class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QScrollBar;
 class QTimer;
 struct Program;
@@ -68,6 +69,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SetProgressVisible(bool visible) override;
     void SetRecordCountText(const std::string& text) override;
     void SetStartingDirText(const std::string& text) override;
+    // At the right end of the progress line, which then ends before it.
+    void SetProgressBar(int percent) override;
     void MenusBusy() override;
     void MenusIdle() override;
     void FillFirstPage() override;
@@ -188,6 +191,8 @@ class Arklist : public QMainWindow, public Frontend {
     QLabel* Label9 = nullptr;
     QLabel* lblRecCnt = nullptr;
     QLabel* lblProgress = nullptr;
+    // The bar of a long sort, on the progress line (hidden otherwise).
+    QProgressBar* prgProgress = nullptr;
     // The paged list and its scroll bar.
     TabListBox* lstZipNames = nullptr;
     QScrollBar* lstZipNamesvs = nullptr;

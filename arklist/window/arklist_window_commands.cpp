@@ -8,6 +8,7 @@
 #include "arklist/engine/common.h"
 #include "arklist/engine/duplicates.h"
 #include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/profile_strings.h"
@@ -50,8 +51,7 @@ void Arklist::StartDiskSearch() {
 
 void Arklist::StopCurrentProcess() {
     p_.catalog.CancelRequested = true;
-    p_.services.boxes->MsgBox("Current process has been canceled by User request",
-                              mb::ICONINFORMATION, "");
+    p_.services.boxes->MsgBox(StopRequestText(p_), mb::ICONINFORMATION, "");
 }
 
 void Arklist::DuplicateElementNames() { FindDuplicates(p_); }

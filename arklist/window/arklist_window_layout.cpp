@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -42,6 +43,9 @@ constexpr TwipsBox kElementFrame{240, 3120, 6252, 1812};
 // The pane's values end this far from the frame's right edge, as its
 // captions start from its left one.
 constexpr int kPaneMargin = 120;
+// The progress bar of a long sort: a quarter of the design width, at the
+// right end of the progress line.
+constexpr int kProgressBarWidth = 1560;
 
 // A kept size outside this range (twips) is not a size the window had.
 constexpr long kLeastKeptTwips = 100;
@@ -113,8 +117,13 @@ void Arklist::LayOutControls() {
     // The scope and the progress line may reach the scroll bar's right
     // edge, the pane's values the frame's margin.
     const int right = bar.x() + bar.width();
-    for (QLabel* label : {lblStartingDir, lblProgress})
-        static_cast<ElidedLabel*>(label)->SetRoom(right - label->x());
+    const int barWidth = TwipsToPixels(kProgressBarWidth, dpi_);
+    prgProgress->setGeometry(right - barWidth, lblProgress->y(), barWidth,
+                             std::max(lblProgress->height(), lblRecCnt->height()));
+    static_cast<ElidedLabel*>(lblStartingDir)->SetRoom(right - lblStartingDir->x());
+    const int progressRight =
+        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
+    static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
     const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
     for (QLabel* label : {lblElement, lblZipFile, lblComment})
         static_cast<ElidedLabel*>(label)->SetRoom(paneRight - label->x());

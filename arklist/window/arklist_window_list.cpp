@@ -298,9 +298,34 @@ bool Arklist::ListKeyPress(int c) {
     return true;
 }
 
+namespace {
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool Arklist::eventFilter(QObject* watched, QEvent* event) {
     const bool onList = watched == lstZipNames;
     const bool onBar = watched == lstZipNamesvs;
+    // While a re-sort runs the list shows the store it is rebuilding, and
+    // its keys (Delete among them) would reach that store: until the menus
+    // are idle again, only Stop is taken.
+    if ((onList || onBar || watched == lstZipNames->viewport()) && mnuSearchStop->isEnabled() &&
+        IsInput(event->type()))
+        return true;
     if ((onList || onBar) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (onList && ListKeyDown(key->key())) return true;

@@ -1,7 +1,10 @@
 // The main window's Options commands: the search scope and the sort order.
 #include <unistd.h>
 
+#include <QProgressBar>
+
 #include "arklist/engine/display_text.h"
+#include "arklist/engine/resort.h"
 #include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/system_calls.h"
 #include "arklist/window/arklist_window_test_fixture.h"
@@ -125,6 +128,47 @@ TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
     EXPECT_TRUE(Line(0).startsWith("C\t"));
     EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+}
+
+// A re-sort long enough to report: the progress line shows the phase with
+// its bar, only Stop is offered, and Stop ends the sort with the elements
+// in their former order, the former item checked again and the box and the
+// progress line saying so.
+TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
+    Settings("SORT=0\nALLDRIVES=False\n");
+    Arklist& w = Start();
+    std::vector<std::string> names;
+    for (int i = 0; i < 100000; ++i) names.push_back("E" + std::to_string((i * 7919) % 100000));
+    FillStore(names);
+    int sortYields = 0;
+    bool phaseShown = false, onlyStop = false, listIdle = false;
+    events_.onYield = [&](size_t) {
+        if (p_.catalog.SortStopText == nullptr || ++sortYields != 2) return;
+        phaseShown = w.prgProgress->isVisible() &&
+                     w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width();
+        onlyStop = w.mnuSearchStop->isEnabled() && !w.mnuOptions->menuAction()->isEnabled();
+        // The list shows the store being sorted: its keys do nothing now.
+        Key(Qt::Key_End);
+        listIdle = Selected() <= 0;
+        w.RunCommand(w.mnuSearchStop);
+    };
+    w.mnuOptionsSortOption[1]->trigger();
+
+    EXPECT_EQ(sortYields, 2);
+    EXPECT_TRUE(phaseShown);
+    EXPECT_TRUE(onlyStop);
+    EXPECT_TRUE(listIdle);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, RESORT_STOPPED_TEXT);
+    EXPECT_TRUE(Line(0).startsWith(QString::fromStdString(names[0] + "\t")));
+    EXPECT_TRUE(Line(1).startsWith(QString::fromStdString(names[1] + "\t")));
+    EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+    EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
+    EXPECT_FALSE(w.prgProgress->isVisible());
+    EXPECT_TRUE(w.lblProgress->isVisible());
+    EXPECT_EQ(w.lblProgress->text().toStdString(), RESORT_STOPPED_STATUS);
+    EXPECT_TRUE(w.mnuOptions->menuAction()->isEnabled());
 }
 
 // --- the code page ----------------------------------------------------------
