@@ -243,6 +243,8 @@ TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
               "\xEF\xBF\xBD");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
+    EXPECT_EQ(DecodeElementInfo(Central("x", "", "", 0, 65226, 1, 1), archive).method,
+              "Unknown type: 65226");
 }
 
 TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {

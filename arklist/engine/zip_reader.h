@@ -105,5 +105,6 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
                                 const std::string& name);
 
-// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
-std::string MethodName(int16_t method);
+// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number,
+// the header's unsigned 16-bit field (0 to 65535).
+std::string MethodName(uint16_t method);

@@ -490,12 +490,23 @@ TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
 TEST(MethodName, NamesTheMethods) {
     const char* names[] = {"Stored",    "Shrunk",   "Reduced/1", "Reduced/2", "Reduced/3",
                            "Reduced/4", "Imploded", "Tokenized", "Deflated"};
-    for (int16_t n = 0; n <= 8; ++n) {
+    for (uint16_t n = 0; n <= 8; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(MethodName(n), names[n]);
     }
-    EXPECT_EQ(MethodName(9), "Unknown type: 9");
-    EXPECT_EQ(MethodName(99), "Unknown type: 99");
+    // The method is the header's unsigned 16-bit field.
+    const struct {
+        uint16_t method;
+        const char* name;
+    } unknown[] = {{9, "Unknown type: 9"},
+                   {32767, "Unknown type: 32767"},
+                   {32768, "Unknown type: 32768"},
+                   {65226, "Unknown type: 65226"},
+                   {65535, "Unknown type: 65535"}};
+    for (const auto& u : unknown) {
+        SCOPED_TRACE(u.method);
+        EXPECT_EQ(MethodName(u.method), u.name);
+    }
 }
 
 }  // namespace
