@@ -51,7 +51,7 @@ void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
     // copied with the rest.
     std::string_view copied = name;
     if (!PrintableAscii(name)) {
-        out += DisplayName(name, false, page_);
+        out += DisplayElementName(name, page_);
         copied = {};
     }
     // The rest goes straight into room made for the longest it can be: the

@@ -57,13 +57,35 @@ TEST(ListLine, DecodesNamesForDisplay) {
                                "caf\xC3\xA9.zip", 0x1E21, 1)),
               "na\xC3\xAFve-\xC3\xBC"
               "ber\tcaf\xC3\xA9.zip\t01-01-1995\t0k");
-    EXPECT_EQ(ListLine(Element("ab\xC3", "z.zip", 0x1E21, 1)), "ab\tz.zip\t01-01-1995\t0k");
+    EXPECT_EQ(ListLine(Element("abcdefghijk\xC3", "z.zip", 0x1E21, 1)),
+              "abcdefghijk\tz.zip\t01-01-1995\t0k");
+    // A shorter name is whole: a lead byte at its end is not UTF-8.
+    EXPECT_EQ(ListLine(Element("ab\xC3", "z.zip", 0x1E21, 1)), "ab├\tz.zip\t01-01-1995\t0k");
     // Not UTF-8: code page 437.
     EXPECT_EQ(ListLine(Element("\x81"
                                "BER.TXT",
                                "z.zip", 0x1E21, 1)),
               "\xC3\xBC"
               "BER.TXT\tz.zip\t01-01-1995\t0k");
+}
+
+// A name that ends in the lead byte of a two-byte character: the record's
+// field shows whether the name went on. A name shorter than the field is
+// whole, and its last byte is invalid; a name that fills the field may have
+// been cut there, and the broken character goes.
+TEST(ListLine, ALoneLeadByteShowsAsInvalidUnlessTheFieldCutTheName) {
+    const struct {
+        int page;
+        std::string lead;
+    } cases[] = {{932, "\x81"}, {936, "\x81"}, {949, "\x81"}, {950, "\xA4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const platform::CodePage page = *platform::CodePage::FromNumber(c.page);
+        EXPECT_EQ(ListLine(Element(("abc" + c.lead).c_str(), "z.zip", 0x1E21, 1), page),
+                  "abc\uFFFD\tz.zip\t01-01-1995\t0k");
+        EXPECT_EQ(ListLine(Element(("abcdefghijk" + c.lead).c_str(), "z.zip", 0x1E21, 1), page),
+                  "abcdefghijk\tz.zip\t01-01-1995\t0k");
+    }
 }
 
 // The list line as the four fields' own formatting gives it, field by field.
@@ -76,7 +98,7 @@ std::string ReferenceListLine(const ElementRecord& e, platform::CodePage page) {
     char date[16];
     std::snprintf(date, sizeof date, "%02u-%02u-%04u", (e.fileDate >> 5) & 0x0Fu,
                   e.fileDate & 0x1Fu, 1980u + (e.fileDate >> 9));
-    return DisplayName(trimmed(e.elementName), false, page) + '\t' +
+    return DisplayElementName(trimmed(e.elementName), page) + '\t' +
            DisplayPath(trimmed(e.zipName)) + '\t' + date + '\t' +
            std::to_string(static_cast<uint32_t>(e.fileLength) / 1000) + 'k';
 }
@@ -150,7 +172,7 @@ TEST(DisplayText, DecodesNamesAndPaths) {
          "b",
          "a\xEF\xBF\xBD"
          "b"},
-        {"ok\xE2\x82", false, "ok", "ok"},
+        {"ok\xE2\x82", false, "ok\xCE\x93\xC3\xA9", "ok"},
         {std::string("t\0\t\n\x7F", 5), false, "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
          "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1"},
         {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -263,6 +285,19 @@ TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
     const std::string flagged = Central("\xD0\x9C\xD0\xB8\xD1\x80", "", "", 0x0800, 0, 1, 1);
     EXPECT_EQ(DecodeElementInfo(flagged, archive, *platform::CodePage::FromNumber(932)).element,
               "Мир");
+}
+
+TEST(DecodeElementInfo, ALoneLeadByteAtTheEndOfTheNameShowsAsInvalid) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    for (const int number : {932, 936, 949, 950}) {
+        SCOPED_TRACE(number);
+        const ElementInfo info =
+            DecodeElementInfo(Central("dir/abc\x81", "", "abc\x81", 0, 0, 1, 1), archive,
+                              *platform::CodePage::FromNumber(number));
+        EXPECT_EQ(info.element, "dir/abc\uFFFD");
+        EXPECT_EQ(info.comment, "abc\uFFFD");
+    }
 }
 
 TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {

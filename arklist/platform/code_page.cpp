@@ -152,7 +152,7 @@ void AppendByTable(std::string& out, const HighHalf& high, std::string_view byte
     }
 }
 
-void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes) {
+void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes, TextEnd end) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     // iconv's input pointer is not const; it only reads through it.
     char* in = const_cast<char*>(bytes.data());
@@ -164,8 +164,10 @@ void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes) {
         const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
         out.append(buffer, static_cast<size_t>(o - buffer));
         if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        if (errno == EINVAL) break;  // a character cut off by the end
-        // EILSEQ: a byte that starts no character of the page.
+        // EINVAL: a character broken off by the end, dropped where a field
+        // may have cut the text there. Otherwise, and for EILSEQ (a byte
+        // that starts no character of the page), the byte is invalid.
+        if (errno == EINVAL && end == TextEnd::MayBeCut) break;
         out += kReplacement;
         ++in;
         --inLeft;
@@ -231,7 +233,7 @@ std::span<const CodePage> OfferedCodePages() {
     return pages;
 }
 
-std::string DecodeCodePage(std::string_view bytes, CodePage page) {
+std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end) {
     const size_t ascii = LeadingAscii(bytes);
     if (ascii == bytes.size()) return std::string(bytes);
     std::string out;
@@ -242,7 +244,7 @@ std::string DecodeCodePage(std::string_view bytes, CodePage page) {
     if (kPages[index].singleByte) {
         AppendByTable(out, HighHalfOf(index), rest);
     } else if (const iconv_t cd = descriptors.For(index); cd != kNoDescriptor) {
-        AppendThroughIconv(out, cd, rest);
+        AppendThroughIconv(out, cd, rest, end);
     } else {
         AppendByTable(out, HighHalfOf(0), rest);
     }

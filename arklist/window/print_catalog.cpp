@@ -40,7 +40,7 @@ class Statements {
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
                       const ElementRecord& e, platform::CodePage page) {
-    run([&] { printer.Print(DisplayName(Field(e.elementName), false, page), false); });
+    run([&] { printer.Print(DisplayElementName(Field(e.elementName), page), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
     // The record keeps the ZIP format's unsigned size in a signed field; a
