@@ -15,10 +15,9 @@ bool PrintableAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::string DisplayName(std::string_view bytes, bool utf8Flag, platform::CodePage page,
-                        platform::TextEnd end) {
+std::string DisplayName(std::string_view bytes, platform::CodePage page, platform::TextEnd end) {
     if (PrintableAscii(bytes)) return std::string(bytes);
-    return platform::WithVisibleControls(platform::DecodeName(bytes, utf8Flag, page, end));
+    return platform::WithVisibleControls(platform::DecodeName(bytes, page, end));
 }
 
 std::string DisplayElementName(std::string_view field, platform::CodePage page) {
@@ -26,8 +25,7 @@ std::string DisplayElementName(std::string_view field, platform::CodePage page) 
     // npos + 1 is 0: a field of spaces alone holds nothing.
     const size_t used = field.find_last_not_of(' ') + 1;
     return DisplayName(
-        field, false, page,
-        used == kFieldWidth ? platform::TextEnd::MayBeCut : platform::TextEnd::Whole);
+        field, page, used == kFieldWidth ? platform::TextEnd::MayBeCut : platform::TextEnd::Whole);
 }
 
 std::string DisplayPath(std::string_view bytes) {

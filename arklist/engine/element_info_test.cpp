@@ -158,45 +158,41 @@ TEST(ListLine, ReadsTheNameInTheChosenCodePage) {
 TEST(DisplayText, DecodesNamesAndPaths) {
     struct Case {
         std::string bytes;
-        bool utf8Flag;
         std::string name;
         std::string path;
     } cases[] = {
-        {"plain.txt", false, "plain.txt", "plain.txt"},
-        {"caf\xC3\xA9", false, "caf\xC3\xA9", "caf\xC3\xA9"},
-        {"\x80\xE1", false, "\xC3\x87\xC3\x9F", "\xEF\xBF\xBD"},
+        {"plain.txt", "plain.txt", "plain.txt"},
+        {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\x80\xE1", "\xC3\x87\xC3\x9F", "\xEF\xBF\xBD"},
         {"a\xFF"
          "b",
-         true,
-         "a\xEF\xBF\xBD"
+         "a\xC2\xA0"
          "b",
          "a\xEF\xBF\xBD"
          "b"},
-        {"ok\xE2\x82", false, "ok\xCE\x93\xC3\xA9", "ok"},
-        {std::string("t\0\t\n\x7F", 5), false, "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
+        {"ok\xE2\x82", "ok\xCE\x93\xC3\xA9", "ok"},
+        {std::string("t\0\t\n\x7F", 5), "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
          "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1"},
-        {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\x80", "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         // C1 controls (U+009B CSI, U+0085), a right-to-left override and an
-        // isolate, written as UTF-8, flagged or not.
+        // isolate, written as UTF-8.
         {"a\xC2\x9B"
          "2J",
-         false,
          "a\xEF\xBF\xBD"
          "2J",
          "a\xEF\xBF\xBD"
          "2J"},
         {"txt.\xE2\x80\xAE"
          "exe",
-         true,
          "txt.\xEF\xBF\xBD"
          "exe",
          "txt.\xEF\xBF\xBD"
          "exe"},
-        {"\xE2\x81\xA7x\xC2\x85", false, "\xEF\xBF\xBDx\xEF\xBF\xBD", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+        {"\xE2\x81\xA7x\xC2\x85", "\xEF\xBF\xBDx\xEF\xBF\xBD", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(DisplayName(c.bytes, c.utf8Flag), c.name);
+        EXPECT_EQ(DisplayName(c.bytes), c.name);
         EXPECT_EQ(DisplayPath(c.bytes), c.path);
     }
 }
@@ -256,13 +252,34 @@ TEST(DecodeElementInfo, MissingCommentShowsNotAvailable) {
     EXPECT_EQ(info.method, "Stored");
 }
 
-TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
+// The list line has only the record's bytes, not the header's UTF-8 flag:
+// the pane (and Find and the export, through ShownMemberName) read a name by
+// the same rule, so that a flagged name that is not UTF-8 reads alike in
+// all of them.
+TEST(DecodeElementInfo, AFlaggedNameReadsAsTheListLineReadsIt) {
     std::string archive;
     AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
-    // 0x81 is ü in code page 437 and not UTF-8; with bit 11 it is shown as invalid.
-    EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).element, "\xC3\xBC");
+    const std::string names[] = {"\x81", "a\x82z", "\xFE\xC0\xAF", "\x93\xFA\x96\x7B",
+                                 "caf\xC3\xA9"};
+    for (const int number : {437, 866, 932}) {
+        const platform::CodePage page = *platform::CodePage::FromNumber(number);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(number);
+            SCOPED_TRACE(name);
+            const std::string line = ListLine(Element(name.c_str(), "B.ZIP", 0, 0), page);
+            const std::string listed = line.substr(0, line.find('\t'));
+            for (const uint16_t flags : {0, 0x0800}) {
+                EXPECT_EQ(DecodeElementInfo(Central(name, "", name, flags, 9, 1, 1), archive, page)
+                              .element,
+                          listed);
+                EXPECT_EQ(DecodeElementInfo(Central(name, "", name, flags, 9, 1, 1), archive, page)
+                              .comment,
+                          listed);
+            }
+        }
+    }
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0x0800, 9, 1, 1), archive).element,
-              "\xEF\xBF\xBD");
+              "\xC3\xBC");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
     EXPECT_EQ(DecodeElementInfo(Central("x", "", "", 0, 65226, 1, 1), archive).method,

@@ -17,20 +17,20 @@ std::optional<std::string_view> UnicodeTextFor(const std::optional<UnicodeField>
 
 namespace {
 
-std::string Shown(const CentralHeader& h, std::string_view stored,
-                  const std::optional<UnicodeField>& field, platform::CodePage page) {
-    if (const auto utf8 = UnicodeTextFor(field, stored)) return DisplayName(*utf8, true);
-    return DisplayName(stored, (h.flags & GPBF_UTF8) != 0, page);
+std::string Shown(std::string_view stored, const std::optional<UnicodeField>& field,
+                  platform::CodePage page) {
+    if (const auto utf8 = UnicodeTextFor(field, stored)) return DisplayName(*utf8);
+    return DisplayName(stored, page);
 }
 
 }  // namespace
 
-std::string ShownMemberName(const CentralHeader& h, std::string_view name,
-                            const CentralExtra& extra, platform::CodePage page) {
-    return Shown(h, name, extra.unicodePath, page);
+std::string ShownMemberName(const CentralHeader&, std::string_view name, const CentralExtra& extra,
+                            platform::CodePage page) {
+    return Shown(name, extra.unicodePath, page);
 }
 
-std::string ShownMemberComment(const CentralHeader& h, std::string_view comment,
+std::string ShownMemberComment(const CentralHeader&, std::string_view comment,
                                const CentralExtra& extra, platform::CodePage page) {
-    return Shown(h, comment, extra.unicodeComment, page);
+    return Shown(comment, extra.unicodeComment, page);
 }

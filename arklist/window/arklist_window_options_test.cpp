@@ -195,7 +195,7 @@ TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
         ASSERT_EQ(w.lstZipNames->count(), 1);
         const std::string name = "\xD1\xFA\xE5\xF8\xFC.txt";  // "Съешь.txt" in 1251
         EXPECT_EQ(Line(0).section('\t', 0, 0).toStdString(),
-                  DisplayName(name, false, p_.settings.CodePage));
+                  DisplayName(name, p_.settings.CodePage));
         if (c.number == 1251) {
             EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u0421\u044A\u0435\u0448\u044C.txt"_qs);
         }
