@@ -102,7 +102,7 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment =
         h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
-    info.method = MethodName(h.method);
+    info.method = MethodName(h.method, extras.aes);
     return info;
 }
 

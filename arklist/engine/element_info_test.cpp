@@ -286,6 +286,49 @@ TEST(DecodeElementInfo, AFlaggedNameReadsAsTheListLineReadsIt) {
               "Unknown type: 65226");
 }
 
+// The AES extra field: tag 0x9901, 7 bytes: vendor version (1 for AE-1, 2
+// for AE-2), vendor ID "AE", strength (1, 2, 3 for 128, 192, 256 bits) and
+// the method the data was compressed with before it was encrypted.
+std::string AesExtra(uint16_t version, uint8_t strength, uint16_t method) {
+    std::string field("\x01\x99\x07\x00", 4);
+    field += static_cast<char>(version & 0xFF);
+    field += static_cast<char>(version >> 8);
+    field += "AE";
+    field += static_cast<char>(strength);
+    field += static_cast<char>(method & 0xFF);
+    field += static_cast<char>(method >> 8);
+    return field;
+}
+
+TEST(DecodeElementInfo, AnAesMemberShowsItsStrengthAndRealMethod) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const std::string unix = std::string("ux\x0B\x00\x01\x04", 6) + std::string(9, '\0');
+    const struct {
+        const char* what;
+        uint16_t method;
+        std::string extra;
+        const char* shown;
+    } cases[] = {
+        {"AE-2, 256 bits, deflated", 99, AesExtra(2, 3, 8), "AES-256, Deflated"},
+        {"AE-1, 128 bits, stored", 99, AesExtra(1, 1, 0), "AES-128, Stored"},
+        {"192 bits after another field", 99, unix + AesExtra(2, 2, 8), "AES-192, Deflated"},
+        {"an inner method of its own", 99, AesExtra(2, 3, 93), "AES-256, Unknown type: 93"},
+        {"an unknown strength", 99, AesExtra(2, 7, 8), "AES, Deflated"},
+        {"no AES field", 99, "", "Unknown type: 99"},
+        {"a field cut short", 99, AesExtra(2, 3, 8).substr(0, 9), "Unknown type: 99"},
+        {"a field of another vendor", 99, "\x01\x99\x07\x00\x02\x00XY\x03\x08\x00",
+         "Unknown type: 99"},
+        {"the field without method 99", 8, AesExtra(2, 3, 0), "Deflated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            DecodeElementInfo(Central("a.txt", c.extra, "", 1, c.method, 1, 1), archive).method,
+            c.shown);
+    }
+}
+
 TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
     std::string archive;
     AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");

@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_reader.h"
 
 std::string_view MemberTable::CommentOf(uint32_t m) const {
     const auto it = std::lower_bound(commented_.begin(), commented_.end(), m);
     if (it == commented_.end() || *it != m) return {};
     return comments_.Text(static_cast<size_t>(it - commented_.begin()));
+}
+
+std::string MemberTable::MethodNameOf(uint32_t m) const {
+    const auto it = std::lower_bound(aesMembers_.begin(), aesMembers_.end(), m);
+    if (it == aesMembers_.end() || *it != m) return MethodName(methods_[m]);
+    return MethodName(methods_[m], aesFields_[static_cast<size_t>(it - aesMembers_.begin())]);
 }
 
 bool MemberTable::IsFolder(uint32_t m) const {
@@ -23,6 +30,7 @@ size_t MemberTable::MemoryBytes() const {
     return index_.MemoryBytes() + compressedSizes_.capacity() * sizeof(uint64_t) +
            crcs_.capacity() * sizeof(uint32_t) + methods_.capacity() * sizeof(uint16_t) +
            flags_.capacity() * sizeof(uint16_t) + catalogPos_.capacity() * sizeof(uint64_t) +
+           aesMembers_.capacity() * sizeof(uint32_t) + aesFields_.capacity() * sizeof(AesField) +
            commented_.capacity() * sizeof(uint32_t) + comments_.MemoryBytes() +
            storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
 }
@@ -52,6 +60,10 @@ void MemberTableBuilder::AddMember(uint32_t archive, std::string_view shownName,
     table_.methods_.push_back(fields.method);
     table_.flags_.push_back(fields.flags);
     table_.catalogPos_.push_back(fields.catalogPos);
+    if (fields.method == METHOD_AES && fields.aes) {
+        table_.aesMembers_.push_back(member);
+        table_.aesFields_.push_back(*fields.aes);
+    }
     if (!shownComment.empty()) {
         table_.commented_.push_back(member);
         table_.comments_.Add(shownComment);

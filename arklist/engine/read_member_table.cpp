@@ -35,6 +35,7 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
                 f.dosDate = m.header.modDate;
                 f.dosTime = m.header.modTime;
                 f.catalogPos = static_cast<uint64_t>(m.centralPos);
+                f.aes = m.extraFields.aes;
                 builder.AddMember(
                     archive, ShownMemberName(m.header, m.storedName, m.extraFields, how.page), f,
                     m.comment.empty()
