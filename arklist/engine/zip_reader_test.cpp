@@ -163,6 +163,50 @@ TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
     EXPECT_EQ(run.sink.bytes, archiveRecord + testkit::CentralRecordsIn(zip));
 }
 
+// Names whose second byte of a two-byte character is 0x5C, the backslash:
+// Info-ZIP's "表示.txt", "表" and "圭/表" in Shift JIS
+// (infozip-cp932-backslash.zip), and Big5's "許.txt" (B3 5C). The element
+// name is what follows the last separator that is not such a second byte
+// in the code page in force, by the search's walk, by a scan made ahead
+// and by the read of a catalog.
+TEST(ReadZipDirectory, ASecondByteOf0x5CIsNoSeparatorInTheCodePageInForce) {
+    const std::string shiftJis = Fixture("infozip-cp932-backslash.zip");
+    const std::string big5 = testkit::ZipBuilder({{"\xB3\x5C.txt", "x", "", 0x1E21}}).Build();
+    const struct {
+        int page;
+        const std::string& zip;
+        std::vector<std::string> names;
+    } cases[] = {
+        {932, shiftJis, {"\x95\x5C\x8E\xA6.txt", "\x95\x5C", "\x95\x5C"}},
+        {936, shiftJis, {"\x95\x5C\x8E\xA6.txt", "\x95\x5C", "\x95\x5C"}},
+        {437, shiftJis, {"\x8E\xA6.txt", "", ""}},
+        {949, shiftJis, {"\x8E\xA6.txt", "", ""}},  // UHC has no second byte 5C
+        {950, big5, {"\xB3\x5C.txt"}},
+        {1252, big5, {".txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const platform::CodePage page = *platform::CodePage::FromNumber(c.page);
+        TestProgram walked;
+        walked.p.settings.CodePage = page;
+        SearchRun run(walked);
+        Search(walked, run, c.zip);
+        EXPECT_EQ(ElementNames(walked), c.names);
+
+        TestProgram scanned;
+        scanned.p.settings.CodePage = page;
+        SearchRun scanRun(scanned);
+        MemorySource source(c.zip);
+        CommitArchiveScan(scanned.p, ScanArchive(source), "/data/", "A.ZIP");
+        EXPECT_EQ(ElementNames(scanned), c.names);
+
+        TestProgram loaded;
+        loaded.p.settings.CodePage = page;
+        ReadCatalog(loaded, run.sink.bytes);
+        EXPECT_EQ(ElementNames(loaded), c.names);
+    }
+}
+
 TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
     TestProgram t;
     SearchRun run(t);

@@ -52,6 +52,7 @@ class CodePage {
 
   private:
     friend std::span<const CodePage> OfferedCodePages();
+    friend bool TwoByteCharacterAt(std::string_view bytes, size_t i, CodePage page);
     friend std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end);
     explicit constexpr CodePage(uint8_t index) : index_(index) {}
     uint8_t index_ = 0;  // into the table of offered code pages; 0 is 437
@@ -71,5 +72,13 @@ std::span<const CodePage> OfferedCodePages();
 // another page, its names are read as code page 437, as before a code page
 // could be chosen. Safe to call from several threads at once.
 std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end = TextEnd::Whole);
+
+// Whether bytes[i] and bytes[i + 1] are one two-byte character of `page`: a
+// lead byte and a second byte that the page defines together, as
+// DecodeCodePage reads them. Always false in a single-byte page. In code
+// pages 932, 936 and 950 such a second byte may be 0x5C, the backslash,
+// which is then part of the character and no path separator. Safe to call
+// from several threads at once.
+bool TwoByteCharacterAt(std::string_view bytes, size_t i, CodePage page);
 
 }  // namespace platform
