@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_names.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/resort.h"
 #include "arklist/platform/directory.h"
@@ -80,7 +81,13 @@ void Arklist::CodePageCommand() {
     if (!chosen || *chosen == p_.settings.CodePage) return;
     p_.settings.CodePage = *chosen;
     WriteSetting("CODEPAGE", std::to_string(chosen->Number()));
-    ShowNamesAgain();
+    // A name that the search cut at a byte the new code page reads as part
+    // of a character is named again; the list then shows the store anew.
+    MenusBusy();
+    const bool renamed = DeriveElementNamesAgain(p_);
+    if (renamed) FillFirstPage();
+    MenusIdle();
+    if (!renamed) ShowNamesAgain();
     FindCatalogChanged();
 }
 
