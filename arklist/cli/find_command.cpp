@@ -25,6 +25,7 @@
 #include "arklist/export/jsonl_writer.h"
 #include "arklist/export/text_encoding.h"
 #include "arklist/platform/error_path.h"
+#include "arklist/platform/unicode_normalization.h"
 
 namespace cli {
 
@@ -140,6 +141,7 @@ int FindCommand::Run(Cli& cli) {
             q.pattern = pattern_;
             q.kind = glob_ ? SearchKind::Glob : regex_ ? SearchKind::Regex : SearchKind::Substring;
             q.alsoArchivePath = archive_;
+            q.nfc = &platform::NfcOf;
             q.minSize = minSize_;
             q.maxSize = maxSize_;
             q.modifiedFrom = after;
