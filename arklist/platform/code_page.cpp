@@ -137,8 +137,8 @@ PairTable PairsFromIconv(const char* name) {
     const iconv_t cd = iconv_open("UTF-8", name);
     if (cd == kNoDescriptor) return pairs;
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
-        const char pair[2] = {static_cast<char>(lead), 0};
-        if (ConvertsWhole(cd, std::string_view(pair, 1))) continue;
+        const char alone = static_cast<char>(lead);
+        if (ConvertsWhole(cd, std::string_view(&alone, 1))) continue;
         for (int second = 0; second <= 0xFF; ++second) {
             const char both[2] = {static_cast<char>(lead), static_cast<char>(second)};
             if (ConvertsWhole(cd, std::string_view(both, 2)))
