@@ -30,7 +30,8 @@ bool DependsOnTheCodePage(std::string_view name) {
 
 }  // namespace
 
-bool DeriveElementNamesAgain(Program& p) {
+bool DeriveElementNamesAgain(Program& p, platform::CodePage previous) {
+    if (previous.SingleByte() && p.settings.CodePage.SingleByte()) return false;
     const std::string path = CatalogDataPath(p);
     const auto count = static_cast<int32_t>(p.catalog.zrMBA.count);
     if (path.empty() || count == 0) return false;

@@ -51,28 +51,32 @@ class DeriveElementNamesTest : public search_test::EngineFixture {
     std::string path_;
 };
 
+const platform::CodePage k437;
+const platform::CodePage k932 = *platform::CodePage::FromNumber(932);
+
 TEST_F(DeriveElementNamesTest, AnotherCodePageNamesTheElementsAgainInTheStoresOrder) {
     Load(SORT_NAME);
     EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "b.txt", "\x8E\xA6.txt"}));
-    EXPECT_FALSE(DeriveElementNamesAgain(p));  // the code page the names were made in
+    p.settings.CodePage = *platform::CodePage::FromNumber(1252);
+    EXPECT_FALSE(DeriveElementNamesAgain(p, k437));  // two single-byte pages
 
-    p.settings.CodePage = *platform::CodePage::FromNumber(932);
-    EXPECT_TRUE(DeriveElementNamesAgain(p));
+    p.settings.CodePage = k932;
+    EXPECT_TRUE(DeriveElementNamesAgain(p, k437));
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"b.txt", "\x95\x5C", "\x95\x5C", "\x95\x5C\x8E\xA6.txt"}));
     // Each element keeps its own record.
     for (const ElementRecord& e : Elements()) EXPECT_GT(Copy(e.centralPos), 1);
-    EXPECT_FALSE(DeriveElementNamesAgain(p));
+    EXPECT_FALSE(DeriveElementNamesAgain(p, k932));  // the code page the names were made in
 
-    p.settings.CodePage = platform::CodePage();
-    EXPECT_TRUE(DeriveElementNamesAgain(p));
+    p.settings.CodePage = k437;
+    EXPECT_TRUE(DeriveElementNamesAgain(p, k932));
     EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "b.txt", "\x8E\xA6.txt"}));
 }
 
 TEST_F(DeriveElementNamesTest, AStoreInTheOrderFoundKeepsItsOrder) {
     Load(SORT_NONE);
-    p.settings.CodePage = *platform::CodePage::FromNumber(932);
-    EXPECT_TRUE(DeriveElementNamesAgain(p));
+    p.settings.CodePage = k932;
+    EXPECT_TRUE(DeriveElementNamesAgain(p, k437));
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"\x95\x5C\x8E\xA6.txt", "b.txt", "\x95\x5C", "\x95\x5C"}));
 }
@@ -80,8 +84,8 @@ TEST_F(DeriveElementNamesTest, AStoreInTheOrderFoundKeepsItsOrder) {
 TEST_F(DeriveElementNamesTest, WithoutACatalogFileNothingChanges) {
     Load(SORT_NAME);
     p.catalog.CatalogFileOpen = false;
-    p.settings.CodePage = *platform::CodePage::FromNumber(932);
-    EXPECT_FALSE(DeriveElementNamesAgain(p));
+    p.settings.CodePage = k932;
+    EXPECT_FALSE(DeriveElementNamesAgain(p, k437));
     EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "b.txt", "\x8E\xA6.txt"}));
 }
 

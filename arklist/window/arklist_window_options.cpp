@@ -79,12 +79,13 @@ void Arklist::CodePageCommand() {
     const std::optional<platform::CodePage> chosen =
         ChooserOf(services_).Choose(p_.settings.CodePage, this);
     if (!chosen || *chosen == p_.settings.CodePage) return;
+    const platform::CodePage previous = p_.settings.CodePage;
     p_.settings.CodePage = *chosen;
     WriteSetting("CODEPAGE", std::to_string(chosen->Number()));
     // A name that the search cut at a byte the new code page reads as part
     // of a character is named again; the list then shows the store anew.
     MenusBusy();
-    const bool renamed = DeriveElementNamesAgain(p_);
+    const bool renamed = DeriveElementNamesAgain(p_, previous);
     if (renamed) FillFirstPage();
     MenusIdle();
     if (!renamed) ShowNamesAgain();
