@@ -35,7 +35,7 @@ void Redecode(benchmark::State& state, int page, const std::string& word) {
     size_t bytes = 0;
     for (auto _ : state) {
         for (const std::string& name : names) {
-            const std::string shown = DisplayName(name, false, cp);
+            const std::string shown = DisplayName(name, cp);
             bytes += shown.size();
             benchmark::DoNotOptimize(shown.data());
         }

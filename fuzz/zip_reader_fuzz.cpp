@@ -19,7 +19,8 @@
 // give the share of the input left after the cut (0 to 65535/65536), the one
 // before them after which read (1 to 4) it comes. The details of the catalog
 // walk are read from a source truncated the same way. The byte before those
-// three chooses the code page the names are shown in.
+// three chooses the code page the names are read in (the element names
+// derived from the stored names, MemberFileNameOf) and shown in.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -142,6 +143,7 @@ Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
     const ReadAs as = run == Run::Catalog ? ReadAs::Catalog : ReadAs::Archive;
     p.catalog.TempCatalogFile = &writer;
     p.settings.SortOption = as == ReadAs::Archive ? SORT_NAME : SORT_NONE;
+    p.settings.CodePage = PageOf(bytes);
     CreateMBA(p);
 
     const Cut cut = CutOf(bytes);

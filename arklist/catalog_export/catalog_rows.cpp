@@ -20,7 +20,7 @@ MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalog
     row.compressedSize = member.extraFields.sizes.compressed;
     row.crc32 = h.crc32;
     row.method = h.method;
-    row.methodName = MethodName(static_cast<int16_t>(h.method));
+    row.methodName = MethodName(h.method, member.extraFields.aes);
     row.dosDate = h.modDate;
     row.dosTime = h.modTime;
     row.flags = h.flags;

@@ -159,6 +159,28 @@ TEST_F(CliTest, CodePageReadsNamesWithoutTheUtf8FlagInThatCodePage) {
     EXPECT_NE(info.out.find("\nElement: " + cyrillic + "\n"), std::string::npos) << info.out;
 }
 
+// 7-Zip's AES members (method 99): the strength and the real method come
+// from the AES extra field (0x9901), in --info, find and the export alike.
+TEST_F(CliTest, AnAesMemberShowsItsStrengthAndRealMethod) {
+    fs::create_directories(dir_ / "zips");
+    Put("zips/aes.zip", Fixture("sevenzip-aes.zip"));
+    const std::string catalog = (dir_ / "aes.ARK").string();
+    ASSERT_EQ(Cli("search --sort 0 --start " + (dir_ / "zips").string() + " -o " + catalog).status,
+              cli::EXIT_READ);
+    const CliResult info = Cli("list --sort 0 --info " + catalog);
+    EXPECT_NE(info.out.find("\nMethod: AES-256, Deflated\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\nMethod: AES-128, Stored\n"), std::string::npos) << info.out;
+    const CliResult found = Cli("find --format jsonl .txt " + catalog);
+    EXPECT_NE(found.out.find("\"method_name\":\"AES-256, Deflated\""), std::string::npos)
+        << found.out;
+    EXPECT_NE(found.out.find("\"method_name\":\"AES-128, Stored\""), std::string::npos)
+        << found.out;
+    const CliResult exported = Cli("export --format csv " + catalog);
+    EXPECT_NE(exported.out.find(",99,\"AES-256, Deflated\","), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find(",99,\"AES-128, Stored\","), std::string::npos) << exported.out;
+    EXPECT_EQ(exported.out.find("Unknown type"), std::string::npos) << exported.out;
+}
+
 TEST_F(CliTest, SortOptionOrdersTheList) {
     const fs::path zip = Put("infozip.zip", Fixture("infozip.zip"));
     const CliResult byName = Cli("list --sort 1 " + zip.string());

@@ -26,6 +26,7 @@
 #include "arklist/export/text_encoding.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/text_decode.h"
+#include "arklist/platform/unicode_normalization.h"
 
 namespace cli {
 
@@ -144,6 +145,7 @@ int FindCommand::Run(Cli& cli) {
             q.pattern = pattern_;
             q.kind = glob_ ? SearchKind::Glob : regex_ ? SearchKind::Regex : SearchKind::Substring;
             q.alsoArchivePath = archive_;
+            q.nfc = &platform::NfcOf;
             q.minSize = minSize_;
             q.maxSize = maxSize_;
             q.modifiedFrom = after;

@@ -101,6 +101,7 @@ class FindCliTest : public testing::Test {
     }
 
     void ExpectTheDatabaseSearched(const std::string& target);
+    void ExpectAccentsMatchedInEitherForm(const std::string& target);
 
     fs::path dir_;
 };
@@ -297,6 +298,61 @@ TEST_F(FindCliTest, AnEmptyPatternOfEveryKindMatchesEveryNameInEverySource) {
             EXPECT_EQ(r.out, every.out);
         }
     }
+}
+
+// One name stored decomposed (NFD, as the archiver of macOS writes it), one
+// precomposed, and one without the accent, exported as they are.
+void ExportAccentedNames(MemberSink& sink) {
+    sink.BeginCatalog("/c/mac.ARK");
+    for (const char* name : {"docs/Acce\u0301nt.txt", "docs/Acc\u00E9nt.txt", "docs/Accent.txt"}) {
+        MemberRow row;
+        row.name = row.nameBytes = name;
+        row.archivePath = "/z/Re\u0301sume\u0301.zip";
+        row.catalogPath = "/c/mac.ARK";
+        sink.Add(row);
+    }
+    sink.EndCatalog();
+    sink.Finish();
+}
+
+// find --db matches under one normalization, as find in a catalog does,
+// and gives the names as they were exported.
+void FindCliTest::ExpectAccentsMatchedInEitherForm(const std::string& target) {
+    const std::string nfd = "docs/Acce\u0301nt.txt", nfc = "docs/Acc\u00E9nt.txt";
+    const struct {
+        std::string args;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"acc\u00E9nt", {nfd, nfc}},
+        {"acce\u0301nt", {nfd, nfc}},
+        {"'cc\u00E9nt.t'", {nfd, nfc}},
+        {"--glob '*/acc?nt.txt'", {nfd, nfc, "docs/Accent.txt"}},
+        {"--regex 'c\u00E9n'", {nfd, nfc}},
+        {"--archive r\u00E9sum\u00E9", {nfd, nfc, "docs/Accent.txt"}},
+        {"accen", {"docs/Accent.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli("find " + c.args + " --db '" + target + "'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Names(r.out), c.names);
+    }
+}
+
+TEST_F(FindCliTest, AnSqliteDatabaseMatchesAccentsStoredInEitherForm) {
+    const std::string db = (dir_ / "mac.db").string();
+    ExportAccentedNames(*MakeSqliteSink(db));
+    ExpectAccentsMatchedInEitherForm(db);
+}
+
+TEST_F(FindCliTest, APostgresDatabaseMatchesAccentsStoredInEitherForm) {
+    export_test::PgTestServer server;
+    if (!server.running()) {
+        if (export_test::PgTestServer::Required()) FAIL() << server.reason();
+        GTEST_SKIP() << "no PostgreSQL server: " << server.reason();
+    }
+    ExportAccentedNames(*MakePostgresSink(server.Url()));
+    ExpectAccentsMatchedInEitherForm(server.Url());
 }
 
 TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {

@@ -14,7 +14,7 @@ MemberRow MemberRowOf(const MemberTable& table, uint32_t m, const std::string& c
     row.compressedSize = table.CompressedSizeOf(m);
     row.crc32 = table.CrcOf(m);
     row.method = table.MethodOf(m);
-    row.methodName = MethodName(static_cast<int16_t>(row.method));
+    row.methodName = table.MethodNameOf(m);
     row.dosDate = table.DosDateOf(m);
     row.dosTime = table.DosTimeOf(m);
     row.flags = table.FlagsOf(m);

@@ -18,6 +18,7 @@
 #include "arklist/platform/profile_strings.h"
 #include "arklist/platform/program_layout.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/text_decode.h"
 
 namespace {
 
@@ -75,6 +76,19 @@ std::string_view FileNameViewOf(std::string_view path) {
     size_t start = path.size();
     while (start > 0 && !IsSeparator(path[start - 1])) --start;
     return path.substr(start);
+}
+
+std::string_view MemberFileNameOf(std::string_view name, platform::CodePage page) {
+    if (page.SingleByte() || platform::IsValidUtf8(name)) return FileNameViewOf(name);
+    size_t start = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (platform::TwoByteCharacterAt(name, i, page)) {
+            ++i;
+        } else if (IsSeparator(name[i])) {
+            start = i + 1;
+        }
+    }
+    return name.substr(start);
 }
 
 std::string FileExtension(std::string_view name) {

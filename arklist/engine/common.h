@@ -42,6 +42,12 @@ bool FileExists(const std::string& path);
 std::string FileNameOf(std::string_view path);
 // The same as a view into `path`.
 std::string_view FileNameViewOf(std::string_view path);
+// The file name part of a stored member name, the element's name: the text
+// after the last "/" or "\" that is a character of its own. A name that is
+// not UTF-8 is read in `page` (as DisplayName reads it), and in code pages
+// 932, 936 and 950 a 0x5C that is the second byte of a two-byte character
+// ("表", 95 5C in code page 932) is part of the name, no separator.
+std::string_view MemberFileNameOf(std::string_view name, platform::CodePage page);
 // Upper-cased text after the first ".", trailing spaces removed; empty without a dot.
 std::string FileExtension(std::string_view name);
 // True for the name of a file the search reads as an archive: one that ends

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "arklist/engine/member_crc.h"
+
 namespace {
 
 struct Entry {
@@ -23,7 +25,10 @@ MemberTable Catalog(const std::vector<Entry>& entries) {
         MemberFields f;
         f.size = e.size;
         f.crc32 = e.crc;
-        f.crcKnown = e.crcKnown;
+        if (!e.crcKnown) {  // as an AE-2 member records it
+            f.method = METHOD_AES;
+            f.aes = AesField{AES_AE2, 3, 8};
+        }
         b.AddMember(i++ % 2 == 0 ? first : second, e.name, f, "");
     }
     return b.Build();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arklist/engine/element_record.h"
 #include "arklist/platform/text_decode.h"
 
 namespace {
@@ -14,9 +15,17 @@ bool PrintableAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::string DisplayName(std::string_view bytes, bool utf8Flag, platform::CodePage page) {
+std::string DisplayName(std::string_view bytes, platform::CodePage page, platform::TextEnd end) {
     if (PrintableAscii(bytes)) return std::string(bytes);
-    return platform::WithVisibleControls(platform::DecodeName(bytes, utf8Flag, page));
+    return platform::WithVisibleControls(platform::DecodeName(bytes, page, end));
+}
+
+std::string DisplayElementName(std::string_view field, platform::CodePage page) {
+    constexpr size_t kFieldWidth = sizeof ElementRecord::elementName;
+    // npos + 1 is 0: a field of spaces alone holds nothing.
+    const size_t used = field.find_last_not_of(' ') + 1;
+    return DisplayName(
+        field, page, used == kFieldWidth ? platform::TextEnd::MayBeCut : platform::TextEnd::Whole);
 }
 
 std::string DisplayPath(std::string_view bytes) {

@@ -60,7 +60,7 @@ void ListLineWriter::Append(std::string& out, const ElementRecord& e) {
     // copied with the rest.
     std::string_view copied = name;
     if (!PrintableAscii(name)) {
-        out += DisplayName(name, false, page_);
+        out += DisplayElementName(name, page_);
         copied = {};
     }
     std::optional<uint64_t> thousands = LengthInThousands(e.fileLength);
@@ -113,7 +113,7 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     info.modified = FormatDosDate(h.modDate) + "  " + FormatDosTime(h.modTime);
     info.comment =
         h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
-    info.method = MethodName(static_cast<int16_t>(h.method));
+    info.method = MethodName(h.method, extras.aes);
     return info;
 }
 

@@ -88,13 +88,35 @@ TEST(ListLine, DecodesNamesForDisplay) {
                                "caf\xC3\xA9.zip", 0x1E21, 1)),
               "na\xC3\xAFve-\xC3\xBC"
               "ber\tcaf\xC3\xA9.zip\t01-01-1995\t0k");
-    EXPECT_EQ(ListLine(Element("ab\xC3", "z.zip", 0x1E21, 1)), "ab\tz.zip\t01-01-1995\t0k");
+    EXPECT_EQ(ListLine(Element("abcdefghijk\xC3", "z.zip", 0x1E21, 1)),
+              "abcdefghijk\tz.zip\t01-01-1995\t0k");
+    // A shorter name is whole: a lead byte at its end is not UTF-8.
+    EXPECT_EQ(ListLine(Element("ab\xC3", "z.zip", 0x1E21, 1)), "ab├\tz.zip\t01-01-1995\t0k");
     // Not UTF-8: code page 437.
     EXPECT_EQ(ListLine(Element("\x81"
                                "BER.TXT",
                                "z.zip", 0x1E21, 1)),
               "\xC3\xBC"
               "BER.TXT\tz.zip\t01-01-1995\t0k");
+}
+
+// A name that ends in the lead byte of a two-byte character: the record's
+// field shows whether the name went on. A name shorter than the field is
+// whole, and its last byte is invalid; a name that fills the field may have
+// been cut there, and the broken character goes.
+TEST(ListLine, ALoneLeadByteShowsAsInvalidUnlessTheFieldCutTheName) {
+    const struct {
+        int page;
+        std::string lead;
+    } cases[] = {{932, "\x81"}, {936, "\x81"}, {949, "\x81"}, {950, "\xA4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const platform::CodePage page = *platform::CodePage::FromNumber(c.page);
+        EXPECT_EQ(ListLine(Element(("abc" + c.lead).c_str(), "z.zip", 0x1E21, 1), page),
+                  "abc\uFFFD\tz.zip\t01-01-1995\t0k");
+        EXPECT_EQ(ListLine(Element(("abcdefghijk" + c.lead).c_str(), "z.zip", 0x1E21, 1), page),
+                  "abcdefghijk\tz.zip\t01-01-1995\t0k");
+    }
 }
 
 // The list line as the four fields' own formatting gives it, field by field.
@@ -107,7 +129,7 @@ std::string ReferenceListLine(const ElementRecord& e, platform::CodePage page) {
     char date[16];
     std::snprintf(date, sizeof date, "%02u-%02u-%04u", (e.fileDate >> 5) & 0x0Fu,
                   e.fileDate & 0x1Fu, 1980u + (e.fileDate >> 9));
-    return DisplayName(trimmed(e.elementName), false, page) + '\t' +
+    return DisplayElementName(trimmed(e.elementName), page) + '\t' +
            DisplayPath(trimmed(e.zipName)) + '\t' + date + '\t' +
            std::to_string(LeastLength(e.fileLength) / 1000) + 'k';
 }
@@ -177,45 +199,41 @@ TEST(ListLine, ReadsTheNameInTheChosenCodePage) {
 TEST(DisplayText, DecodesNamesAndPaths) {
     struct Case {
         std::string bytes;
-        bool utf8Flag;
         std::string name;
         std::string path;
     } cases[] = {
-        {"plain.txt", false, "plain.txt", "plain.txt"},
-        {"caf\xC3\xA9", false, "caf\xC3\xA9", "caf\xC3\xA9"},
-        {"\x80\xE1", false, "\xC3\x87\xC3\x9F", "\xEF\xBF\xBD"},
+        {"plain.txt", "plain.txt", "plain.txt"},
+        {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\x80\xE1", "\xC3\x87\xC3\x9F", "\xEF\xBF\xBD"},
         {"a\xFF"
          "b",
-         true,
-         "a\xEF\xBF\xBD"
+         "a\xC2\xA0"
          "b",
          "a\xEF\xBF\xBD"
          "b"},
-        {"ok\xE2\x82", false, "ok", "ok"},
-        {std::string("t\0\t\n\x7F", 5), false, "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
+        {"ok\xE2\x82", "ok\xCE\x93\xC3\xA9", "ok"},
+        {std::string("t\0\t\n\x7F", 5), "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1",
          "t\xE2\x90\x80\xE2\x90\x89\xE2\x90\x8A\xE2\x90\xA1"},
-        {"\xC0\x80", false, "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\x80", "\xE2\x94\x94\xC3\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         // C1 controls (U+009B CSI, U+0085), a right-to-left override and an
-        // isolate, written as UTF-8, flagged or not.
+        // isolate, written as UTF-8.
         {"a\xC2\x9B"
          "2J",
-         false,
          "a\xEF\xBF\xBD"
          "2J",
          "a\xEF\xBF\xBD"
          "2J"},
         {"txt.\xE2\x80\xAE"
          "exe",
-         true,
          "txt.\xEF\xBF\xBD"
          "exe",
          "txt.\xEF\xBF\xBD"
          "exe"},
-        {"\xE2\x81\xA7x\xC2\x85", false, "\xEF\xBF\xBDx\xEF\xBF\xBD", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+        {"\xE2\x81\xA7x\xC2\x85", "\xEF\xBF\xBDx\xEF\xBF\xBD", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(DisplayName(c.bytes, c.utf8Flag), c.name);
+        EXPECT_EQ(DisplayName(c.bytes), c.name);
         EXPECT_EQ(DisplayPath(c.bytes), c.path);
     }
 }
@@ -275,15 +293,81 @@ TEST(DecodeElementInfo, MissingCommentShowsNotAvailable) {
     EXPECT_EQ(info.method, "Stored");
 }
 
-TEST(DecodeElementInfo, Utf8FlagDecidesHowTheNameReads) {
+// The list line has only the record's bytes, not the header's UTF-8 flag:
+// the pane (and Find and the export, through ShownMemberName) read a name by
+// the same rule, so that a flagged name that is not UTF-8 reads alike in
+// all of them.
+TEST(DecodeElementInfo, AFlaggedNameReadsAsTheListLineReadsIt) {
     std::string archive;
     AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
-    // 0x81 is ü in code page 437 and not UTF-8; with bit 11 it is shown as invalid.
-    EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).element, "\xC3\xBC");
+    const std::string names[] = {"\x81", "a\x82z", "\xFE\xC0\xAF", "\x93\xFA\x96\x7B",
+                                 "caf\xC3\xA9"};
+    for (const int number : {437, 866, 932}) {
+        const platform::CodePage page = *platform::CodePage::FromNumber(number);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(number);
+            SCOPED_TRACE(name);
+            const std::string line = ListLine(Element(name.c_str(), "B.ZIP", 0, 0), page);
+            const std::string listed = line.substr(0, line.find('\t'));
+            for (const uint16_t flags : {0, 0x0800}) {
+                EXPECT_EQ(DecodeElementInfo(Central(name, "", name, flags, 9, 1, 1), archive, page)
+                              .element,
+                          listed);
+                EXPECT_EQ(DecodeElementInfo(Central(name, "", name, flags, 9, 1, 1), archive, page)
+                              .comment,
+                          listed);
+            }
+        }
+    }
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0x0800, 9, 1, 1), archive).element,
-              "\xEF\xBF\xBD");
+              "\xC3\xBC");
     EXPECT_EQ(DecodeElementInfo(Central("\x81", "", "", 0, 9, 1, 1), archive).method,
               "Unknown type: 9");
+    EXPECT_EQ(DecodeElementInfo(Central("x", "", "", 0, 65226, 1, 1), archive).method,
+              "Unknown type: 65226");
+}
+
+// The AES extra field: tag 0x9901, 7 bytes: vendor version (1 for AE-1, 2
+// for AE-2), vendor ID "AE", strength (1, 2, 3 for 128, 192, 256 bits) and
+// the method the data was compressed with before it was encrypted.
+std::string AesExtra(uint16_t version, uint8_t strength, uint16_t method) {
+    std::string field("\x01\x99\x07\x00", 4);
+    field += static_cast<char>(version & 0xFF);
+    field += static_cast<char>(version >> 8);
+    field += "AE";
+    field += static_cast<char>(strength);
+    field += static_cast<char>(method & 0xFF);
+    field += static_cast<char>(method >> 8);
+    return field;
+}
+
+TEST(DecodeElementInfo, AnAesMemberShowsItsStrengthAndRealMethod) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    const std::string unix = std::string("ux\x0B\x00\x01\x04", 6) + std::string(9, '\0');
+    const struct {
+        const char* what;
+        uint16_t method;
+        std::string extra;
+        const char* shown;
+    } cases[] = {
+        {"AE-2, 256 bits, deflated", 99, AesExtra(2, 3, 8), "AES-256, Deflated"},
+        {"AE-1, 128 bits, stored", 99, AesExtra(1, 1, 0), "AES-128, Stored"},
+        {"192 bits after another field", 99, unix + AesExtra(2, 2, 8), "AES-192, Deflated"},
+        {"an inner method of its own", 99, AesExtra(2, 3, 93), "AES-256, Unknown type: 93"},
+        {"an unknown strength", 99, AesExtra(2, 7, 8), "AES, Deflated"},
+        {"no AES field", 99, "", "Unknown type: 99"},
+        {"a field cut short", 99, AesExtra(2, 3, 8).substr(0, 9), "Unknown type: 99"},
+        {"a field of another vendor", 99, "\x01\x99\x07\x00\x02\x00XY\x03\x08\x00",
+         "Unknown type: 99"},
+        {"the field without method 99", 8, AesExtra(2, 3, 0), "Deflated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            DecodeElementInfo(Central("a.txt", c.extra, "", 1, c.method, 1, 1), archive).method,
+            c.shown);
+    }
 }
 
 TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
@@ -302,6 +386,19 @@ TEST(DecodeElementInfo, ReadsNameAndCommentInTheChosenCodePage) {
     const std::string flagged = Central("\xD0\x9C\xD0\xB8\xD1\x80", "", "", 0x0800, 0, 1, 1);
     EXPECT_EQ(DecodeElementInfo(flagged, archive, *platform::CodePage::FromNumber(932)).element,
               "Мир");
+}
+
+TEST(DecodeElementInfo, ALoneLeadByteAtTheEndOfTheNameShowsAsInvalid) {
+    std::string archive;
+    AppendPathRecord(archive, SIG_ARCHIVE, "/a/", "B.ZIP");
+    for (const int number : {932, 936, 949, 950}) {
+        SCOPED_TRACE(number);
+        const ElementInfo info =
+            DecodeElementInfo(Central("dir/abc\x81", "", "abc\x81", 0, 0, 1, 1), archive,
+                              *platform::CodePage::FromNumber(number));
+        EXPECT_EQ(info.element, "dir/abc\uFFFD");
+        EXPECT_EQ(info.comment, "abc\uFFFD");
+    }
 }
 
 TEST(DecodeElementInfo, Zip64SizesComeFromTheirExtraField) {

@@ -46,7 +46,7 @@ class Scan {
         archiveHits_.assign(index_.ArchiveCount(), 0);
         for (uint32_t a = 0; a < index_.ArchiveCount(); ++a) {
             if (a % FILTER_BLOCK == 0 && Stopped()) return false;
-            if (pattern->Matches(index_.ArchivePath(a), index_.FoldedArchivePath(a))) {
+            if (pattern->Matches(index_.MatchArchivePath(a), index_.FoldedArchivePath(a))) {
                 archiveHits_[a] = 1;
                 anyArchiveHit_ = true;
             }
@@ -68,7 +68,7 @@ class Scan {
     bool Fields(size_t m) const { return matcher_.PassesFields(index_, static_cast<uint32_t>(m)); }
     bool Name(const NamePattern& p, size_t m) const {
         const auto member = static_cast<uint32_t>(m);
-        return p.Matches(index_.Name(member), index_.FoldedName(member));
+        return p.Matches(index_.MatchName(member), index_.FoldedName(member));
     }
 
     // The members of [begin, end) whose text holds one of the required

@@ -51,7 +51,7 @@ TEST(CrcKnown, OnlyWinZipAesLeavesItOpen) {
         h.method = c.method;
         h.flags = c.method == 0 ? GPBF_ENCRYPTED : 0;
         h.extraLength = static_cast<uint16_t>(c.extra.size());
-        EXPECT_EQ(CrcKnown(h, c.extra), c.known);
+        EXPECT_EQ(CrcKnown(h.method, ReadCentralExtra(h, c.extra).aes), c.known);
     }
 }
 

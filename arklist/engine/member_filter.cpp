@@ -3,6 +3,7 @@
 #include "arklist/engine/case_fold.h"
 #include "arklist/engine/regex_pattern.h"
 #include "arklist/engine/wildcard_pattern.h"
+#include "arklist/platform/unicode_normalization.h"
 
 namespace {
 
@@ -34,17 +35,19 @@ MemberMatcher::MemberMatcher(const MemberFilter& filter)
       dated_(filter.minStamp.has_value() || filter.maxStamp.has_value()),
       encryptedOnly_(filter.encryptedOnly) {
     if (filter.pattern.empty()) return;
+    // Matched in the form the index holds its texts in.
+    const std::string pattern = platform::NfcOf(filter.pattern);
     switch (filter.kind) {
         case PatternKind::TEXT:
-            pattern_ = std::make_unique<TextPattern>(filter.pattern, filter.matchCase);
+            pattern_ = std::make_unique<TextPattern>(pattern, filter.matchCase);
             break;
         case PatternKind::WILDCARDS:
-            if (auto w = WildcardPattern::Compile(filter.pattern, filter.matchCase, error_)) {
+            if (auto w = WildcardPattern::Compile(pattern, filter.matchCase, error_)) {
                 pattern_ = std::make_unique<WildcardPattern>(std::move(*w));
             }
             break;
         case PatternKind::REGEX:
-            if (auto r = RegexPattern::Compile(filter.pattern, filter.matchCase, error_)) {
+            if (auto r = RegexPattern::Compile(pattern, filter.matchCase, error_)) {
                 pattern_ = std::make_unique<RegexPattern>(std::move(*r));
             }
             break;
@@ -58,8 +61,8 @@ MemberMatcher::~MemberMatcher() = default;
 bool MemberMatcher::Matches(const MemberIndex& index, uint32_t member) const {
     if (!Ok() || !PassesFields(index, member)) return false;
     if (!pattern_) return true;
-    if (pattern_->Matches(index.Name(member), index.FoldedName(member))) return true;
+    if (pattern_->Matches(index.MatchName(member), index.FoldedName(member))) return true;
     const uint32_t archive = index.ArchiveOf(member);
     return archivePath_ &&
-           pattern_->Matches(index.ArchivePath(archive), index.FoldedArchivePath(archive));
+           pattern_->Matches(index.MatchArchivePath(archive), index.FoldedArchivePath(archive));
 }

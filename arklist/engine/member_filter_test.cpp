@@ -242,4 +242,48 @@ TEST(MemberMatcher, AStampThatNamesNoMomentIsOutsideEveryDateRange) {
     EXPECT_FALSE(DosStampNamesAMoment(At(2010, 1, 1, 23, 59, 60)));
 }
 
+// Names stored decomposed (NFD), as the archiver of macOS writes them, and
+// precomposed (NFC): a pattern typed in either form finds both, by every
+// kind of pattern, with and without case, in the name and in the archive's
+// path. The names are shown as they are stored.
+TEST(MemberMatcher, MatchesAcrossUnicodeNormalization) {
+    const std::string nfd = "Acce\u0301nt.txt", nfc = "Acc\u00E9nt.txt";
+    MemberIndexBuilder b;
+    const uint32_t plain = b.AddArchive("/zips/plain.zip");
+    const uint32_t decomposed = b.AddArchive("/zips/Re\u0301sume\u0301.zip");
+    b.AddMember(plain, "docs/" + nfd, 1, 0, false);      // 0
+    b.AddMember(plain, "docs/" + nfc, 1, 0, false);      // 1
+    b.AddMember(plain, "docs/Accent.txt", 1, 0, false);  // 2
+    b.AddMember(decomposed, "x.txt", 1, 0, false);       // 3
+    const MemberIndex index = b.Build();
+    EXPECT_EQ(index.Name(0), "docs/" + nfd);
+    EXPECT_EQ(index.ArchivePath(decomposed), "/zips/Re\u0301sume\u0301.zip");
+
+    const struct {
+        MemberFilter filter;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {Text("acc\u00E9nt"), {0, 1}},
+        {Text("acce\u0301nt"), {0, 1}},
+        {MatchCase(Text("Acc\u00E9nt")), {0, 1}},
+        {MatchCase(Text("Acce\u0301nt")), {0, 1}},
+        {Glob("*/acc?nt.txt"), {0, 1, 2}},
+        {Glob("*/acc\u00E9nt.*"), {0, 1}},
+        {Regex("c\u00E9n"), {0, 1}},
+        {Regex("Acc.nt\\.txt$"), {0, 1, 2}},
+        {WithArchive(Text("r\u00E9sum\u00E9")), {3}},
+        {Text("accen"), {2}},  // the e of an é is no e of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.pattern);
+        const MemberMatcher matcher(c.filter);
+        ASSERT_TRUE(matcher.Ok()) << matcher.Error().message;
+        std::vector<uint32_t> oneByOne;
+        for (uint32_t m = 0; m < index.Size(); ++m)
+            if (matcher.Matches(index, m)) oneByOne.push_back(m);
+        EXPECT_EQ(oneByOne, c.expected);
+        EXPECT_EQ(RunFilter(index, matcher).members, c.expected);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "arklist/engine/case_fold.h"
+#include "arklist/platform/unicode_normalization.h"
 
 size_t TextColumn::TextAt(uint64_t pos, size_t hint) const {
     // Gallop from the hint, then halve: the filter asks for texts in
@@ -79,6 +80,34 @@ size_t TextColumn::MemoryBytes() const {
     return bytes_.capacity() + starts_.capacity() * sizeof(uint64_t);
 }
 
+std::string_view MatchedTexts::Shown(size_t i) const {
+    if (!unlike_.empty()) {
+        const auto it = std::lower_bound(unlike_.begin(), unlike_.end(), i);
+        if (it != unlike_.end() && *it == i)
+            return shown_.Text(static_cast<size_t>(it - unlike_.begin()));
+    }
+    return matched_.Text(i);
+}
+
+std::string_view MatchedTexts::Add(std::string_view shown) {
+    const size_t i = matched_.Count();
+    if (platform::PlainlyNfc(shown)) {
+        matched_.Add(shown);
+    } else {
+        const std::string nfc = platform::NfcOf(shown);
+        matched_.Add(nfc);
+        if (nfc != shown) {
+            unlike_.push_back(static_cast<uint32_t>(i));
+            shown_.Add(shown);
+        }
+    }
+    return matched_.Text(i);
+}
+
+size_t MatchedTexts::MemoryBytes() const {
+    return matched_.MemoryBytes() + unlike_.capacity() * sizeof(uint32_t) + shown_.MemoryBytes();
+}
+
 size_t MemberIndex::MemoryBytes() const {
     return names_.MemoryBytes() + foldedNames_.MemoryBytes() + archivePaths_.MemoryBytes() +
            foldedArchivePaths_.MemoryBytes() + sizes_.capacity() * sizeof(uint64_t) +
@@ -98,8 +127,7 @@ void MemberIndexBuilder::Reserve(size_t members, size_t nameBytes) {
 }
 
 uint32_t MemberIndexBuilder::AddArchive(std::string_view path) {
-    index_.archivePaths_.Add(path);
-    index_.foldedArchivePaths_.AddFolded(path);
+    index_.foldedArchivePaths_.AddFolded(index_.archivePaths_.Add(path));
     return static_cast<uint32_t>(index_.archivePaths_.Count() - 1);
 }
 
@@ -116,7 +144,7 @@ void MemberIndexBuilder::AddMember(uint32_t archive, std::string_view name, uint
 }
 
 MemberIndex MemberIndexBuilder::Build(unsigned threads) {
-    index_.foldedNames_ = TextColumn::FoldedOf(index_.names_, threads);
+    index_.foldedNames_ = TextColumn::FoldedOf(index_.names_.MatchedColumn(), threads);
     MemberIndex built = std::move(index_);
     index_ = MemberIndex();
     return built;

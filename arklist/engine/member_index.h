@@ -4,10 +4,14 @@
 //
 // Members are numbered from 0 in the order they were added; archives the
 // same, in the order of AddArchive. Names and paths are UTF-8 as shown (the
-// caller decodes them); each is kept twice, as given and case-folded
+// caller decodes them); each is kept twice, in the form it is matched in
+// (Normalization Form C, platform::NfcOf, so that a name stored decomposed
+// and one stored precomposed match alike) and that form case-folded
 // (case_fold.h), each form in one buffer where the texts follow each other,
 // each followed by a line feed. The positions in the buffer, not the line
-// feeds, say where a text ends: a text may hold a line feed of its own.
+// feeds, say where a text ends: a text may hold a line feed of its own. A
+// text that is not in NFC as shown (a name from the archiver of macOS) is
+// kept a third time, as shown, beside the others.
 //
 // Apart from the texts, a member costs 33 bytes: two 8-byte text positions,
 // its size, its date, its archive number and its flags.
@@ -74,12 +78,37 @@ class TextColumn {
     bool holdsLineFeeds_ = false;
 };
 
+// Texts as shown, held in the form they are matched in: NFC. Most texts are
+// NFC as shown and are held once; the others are held in both forms.
+class MatchedTexts {
+  public:
+    size_t Count() const { return matched_.Count(); }
+    std::string_view Shown(size_t i) const;
+    std::string_view Matched(size_t i) const { return matched_.Text(i); }
+    const TextColumn& MatchedColumn() const { return matched_; }
+
+    void Reserve(size_t texts, size_t bytes) { matched_.Reserve(texts, bytes); }
+    // Adds `shown`, and returns its matched form.
+    std::string_view Add(std::string_view shown);
+    size_t MemoryBytes() const;
+    size_t TextBytes() const { return matched_.TextBytes() + shown_.TextBytes(); }
+
+  private:
+    TextColumn matched_;
+    // The texts whose shown form is not their NFC form, in increasing
+    // order, and their shown forms.
+    std::vector<uint32_t> unlike_;
+    TextColumn shown_;
+};
+
 class MemberIndex {
   public:
     size_t Size() const { return sizes_.size(); }
     size_t ArchiveCount() const { return archivePaths_.Count(); }
 
-    std::string_view Name(uint32_t member) const { return names_.Text(member); }
+    // The name as shown, and the form the filter matches: its NFC form.
+    std::string_view Name(uint32_t member) const { return names_.Shown(member); }
+    std::string_view MatchName(uint32_t member) const { return names_.Matched(member); }
     std::string_view FoldedName(uint32_t member) const { return foldedNames_.Text(member); }
     uint32_t ArchiveOf(uint32_t member) const { return archives_[member]; }
     uint64_t SizeOf(uint32_t member) const { return sizes_[member]; }
@@ -87,12 +116,16 @@ class MemberIndex {
     uint32_t StampOf(uint32_t member) const { return stamps_[member]; }
     bool Encrypted(uint32_t member) const { return (flags_[member] & ENCRYPTED) != 0; }
 
-    std::string_view ArchivePath(uint32_t archive) const { return archivePaths_.Text(archive); }
+    std::string_view ArchivePath(uint32_t archive) const { return archivePaths_.Shown(archive); }
+    std::string_view MatchArchivePath(uint32_t archive) const {
+        return archivePaths_.Matched(archive);
+    }
     std::string_view FoldedArchivePath(uint32_t archive) const {
         return foldedArchivePaths_.Text(archive);
     }
 
-    const TextColumn& Names() const { return names_; }
+    // The names in their matched form, as MatchName gives each.
+    const TextColumn& Names() const { return names_.MatchedColumn(); }
     const TextColumn& FoldedNames() const { return foldedNames_; }
 
     // Bytes held in all, and the part of them that the member names take in
@@ -104,8 +137,10 @@ class MemberIndex {
     friend class MemberIndexBuilder;
     static constexpr uint8_t ENCRYPTED = 0x01;
 
-    TextColumn names_, foldedNames_;
-    TextColumn archivePaths_, foldedArchivePaths_;
+    MatchedTexts names_;
+    TextColumn foldedNames_;
+    MatchedTexts archivePaths_;
+    TextColumn foldedArchivePaths_;
     std::vector<uint64_t> sizes_;
     std::vector<uint32_t> stamps_;
     std::vector<uint32_t> archives_;

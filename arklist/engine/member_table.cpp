@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "arklist/engine/member_crc.h"
 #include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip_reader.h"
 
 std::string_view MemberTable::CommentOf(uint32_t m) const {
     const auto it = std::lower_bound(commented_.begin(), commented_.end(), m);
@@ -10,8 +12,16 @@ std::string_view MemberTable::CommentOf(uint32_t m) const {
     return comments_.Text(static_cast<size_t>(it - commented_.begin()));
 }
 
-bool MemberTable::CrcKnownOf(uint32_t m) const {
-    return !std::binary_search(crcUnknown_.begin(), crcUnknown_.end(), m);
+std::optional<AesField> MemberTable::AesFieldOf(uint32_t m) const {
+    const auto it = std::lower_bound(aesMembers_.begin(), aesMembers_.end(), m);
+    if (it == aesMembers_.end() || *it != m) return std::nullopt;
+    return aesFields_[static_cast<size_t>(it - aesMembers_.begin())];
+}
+
+bool MemberTable::CrcKnownOf(uint32_t m) const { return CrcKnown(methods_[m], AesFieldOf(m)); }
+
+std::string MemberTable::MethodNameOf(uint32_t m) const {
+    return MethodName(methods_[m], AesFieldOf(m));
 }
 
 bool MemberTable::IsFolder(uint32_t m) const {
@@ -27,8 +37,9 @@ size_t MemberTable::MemoryBytes() const {
     return index_.MemoryBytes() + compressedSizes_.capacity() * sizeof(uint64_t) +
            crcs_.capacity() * sizeof(uint32_t) + methods_.capacity() * sizeof(uint16_t) +
            flags_.capacity() * sizeof(uint16_t) + catalogPos_.capacity() * sizeof(uint64_t) +
-           crcUnknown_.capacity() * sizeof(uint32_t) + commented_.capacity() * sizeof(uint32_t) +
-           comments_.MemoryBytes() + storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
+           aesMembers_.capacity() * sizeof(uint32_t) + aesFields_.capacity() * sizeof(AesField) +
+           commented_.capacity() * sizeof(uint32_t) + comments_.MemoryBytes() +
+           storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
 }
 
 void MemberTableBuilder::Reserve(size_t members, size_t nameBytes) {
@@ -56,7 +67,10 @@ void MemberTableBuilder::AddMember(uint32_t archive, std::string_view shownName,
     table_.methods_.push_back(fields.method);
     table_.flags_.push_back(fields.flags);
     table_.catalogPos_.push_back(fields.catalogPos);
-    if (!fields.crcKnown) table_.crcUnknown_.push_back(member);
+    if (fields.method == METHOD_AES && fields.aes) {
+        table_.aesMembers_.push_back(member);
+        table_.aesFields_.push_back(*fields.aes);
+    }
     if (!shownComment.empty()) {
         table_.commented_.push_back(member);
         table_.comments_.Add(shownComment);

@@ -8,8 +8,8 @@
 // when the table was made); the catalog file keeps the stored bytes. Beyond
 // the index's 33 bytes, a member costs 24: its compressed size, CRC-32,
 // method, general purpose flags and catalog position; a comment costs its
-// text and 13 bytes more, and only a member with one has it; a member
-// whose CRC-32 is not known, 4 bytes more.
+// text and 13 bytes more, and only a member with one has it; an AES member
+// costs 10 bytes more for its AES field.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "arklist/engine/member_index.h"
+#include "arklist/engine/zip_format.h"
 
 // The fields of one member as its central record gives them.
 struct MemberFields {
@@ -32,7 +33,8 @@ struct MemberFields {
     // 1-based position of the member's central record in the catalog file:
     // the centralPos of its element.
     uint64_t catalogPos = 0;
-    bool crcKnown = true;  // CrcKnown (member_crc.h): crc32 is the data's
+    // The AES extra field; the table keeps it for members of method 99.
+    std::optional<AesField> aes = std::nullopt;
 };
 
 class MemberTable {
@@ -52,7 +54,12 @@ class MemberTable {
     uint32_t CrcOf(uint32_t m) const { return crcs_[m]; }
     // Whether CrcOf is the CRC-32 of the member's data (CrcKnown).
     bool CrcKnownOf(uint32_t m) const;
+    // The AES field of a member of method 99 that has one.
+    std::optional<AesField> AesFieldOf(uint32_t m) const;
     uint16_t MethodOf(uint32_t m) const { return methods_[m]; }
+    // The method's name as the pane shows it (MethodName), with the AES
+    // strength and inner method of an AES member.
+    std::string MethodNameOf(uint32_t m) const;
     uint16_t FlagsOf(uint32_t m) const { return flags_[m]; }
     uint64_t CatalogPosOf(uint32_t m) const { return catalogPos_[m]; }
     // The member's comment as shown; empty when it has none.
@@ -80,8 +87,10 @@ class MemberTable {
     std::vector<uint16_t> methods_;
     std::vector<uint16_t> flags_;
     std::vector<uint64_t> catalogPos_;
-    // The members whose CRC-32 is not known, in increasing order: few.
-    std::vector<uint32_t> crcUnknown_;
+    // The AES members, in increasing order, and their AES fields: few
+    // catalogs have any.
+    std::vector<uint32_t> aesMembers_;
+    std::vector<AesField> aesFields_;
     // The members with a comment, in increasing order, and their comments.
     std::vector<uint32_t> commented_;
     TextColumn comments_;

@@ -56,6 +56,28 @@ TEST(MemberTable, KeepsEveryFieldInTheIndexNumbering) {
     EXPECT_EQ(t.Index().FoldedName(1), "secret.bin");
 }
 
+TEST(MemberTable, NamesTheMethodOfAnAesMemberFromItsAesField) {
+    MemberTableBuilder b;
+    const uint32_t a = b.AddArchive("/zips/A.zip", "/zips/A.zip");
+    MemberFields aes = Fields(10, 0, 40, 0x0001);
+    aes.method = METHOD_AES;
+    aes.aes = AesField{2, 3, 8};
+    MemberFields bare = aes;
+    bare.aes.reset();
+    MemberFields deflated = Fields(10, 0, 80);
+    deflated.aes = AesField{2, 1, 0};  // without method 99 the field says nothing
+    b.AddMember(a, "plain", Fields(10, 0, 20), "");
+    b.AddMember(a, "aes", aes, "");
+    b.AddMember(a, "no field", bare, "");
+    b.AddMember(a, "deflated", deflated, "");
+    const MemberTable t = b.Build();
+    EXPECT_EQ(t.MethodNameOf(0), "Deflated");
+    EXPECT_EQ(t.MethodNameOf(1), "AES-256, Deflated");
+    EXPECT_EQ(t.MethodOf(1), METHOD_AES);
+    EXPECT_EQ(t.MethodNameOf(2), "Unknown type: 99");
+    EXPECT_EQ(t.MethodNameOf(3), "Deflated");
+}
+
 TEST(MemberTable, KeepsTheStoredNamesWhenAsked) {
     MemberTableBuilder b(true);
     const uint32_t a = b.AddArchive("/A.zip", "/A.zip");

@@ -17,36 +17,36 @@ std::optional<std::string_view> UnicodeTextFor(const std::optional<UnicodeField>
 
 namespace {
 
-std::string Shown(const CentralHeader& h, std::string_view stored,
-                  const std::optional<UnicodeField>& field, platform::CodePage page) {
-    if (const auto utf8 = UnicodeTextFor(field, stored)) return DisplayName(*utf8, true);
-    return DisplayName(stored, (h.flags & GPBF_UTF8) != 0, page);
+std::string Shown(std::string_view stored, const std::optional<UnicodeField>& field,
+                  platform::CodePage page) {
+    if (const auto utf8 = UnicodeTextFor(field, stored)) return DisplayName(*utf8);
+    return DisplayName(stored, page);
 }
 
-std::string Decoded(const CentralHeader& h, std::string_view stored,
-                    const std::optional<UnicodeField>& field, platform::CodePage page) {
+std::string Decoded(std::string_view stored, const std::optional<UnicodeField>& field,
+                    platform::CodePage page) {
     if (const auto utf8 = UnicodeTextFor(field, stored)) return std::string(*utf8);
-    return platform::DecodeName(stored, (h.flags & GPBF_UTF8) != 0, page);
+    return platform::DecodeName(stored, page);
 }
 
 }  // namespace
 
-std::string ShownMemberName(const CentralHeader& h, std::string_view name,
-                            const CentralExtra& extra, platform::CodePage page) {
-    return Shown(h, name, extra.unicodePath, page);
+std::string ShownMemberName(const CentralHeader&, std::string_view name, const CentralExtra& extra,
+                            platform::CodePage page) {
+    return Shown(name, extra.unicodePath, page);
 }
 
-std::string ShownMemberComment(const CentralHeader& h, std::string_view comment,
+std::string ShownMemberComment(const CentralHeader&, std::string_view comment,
                                const CentralExtra& extra, platform::CodePage page) {
-    return Shown(h, comment, extra.unicodeComment, page);
+    return Shown(comment, extra.unicodeComment, page);
 }
 
-std::string DecodedMemberName(const CentralHeader& h, std::string_view name,
+std::string DecodedMemberName(const CentralHeader&, std::string_view name,
                               const CentralExtra& extra, platform::CodePage page) {
-    return Decoded(h, name, extra.unicodePath, page);
+    return Decoded(name, extra.unicodePath, page);
 }
 
-std::string DecodedMemberComment(const CentralHeader& h, std::string_view comment,
+std::string DecodedMemberComment(const CentralHeader&, std::string_view comment,
                                  const CentralExtra& extra, platform::CodePage page) {
-    return Decoded(h, comment, extra.unicodeComment, page);
+    return Decoded(comment, extra.unicodeComment, page);
 }

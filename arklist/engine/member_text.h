@@ -20,8 +20,9 @@ std::optional<std::string_view> UnicodeTextFor(const std::optional<UnicodeField>
 
 // The full stored name `name` (with its folders) of the member with header
 // `h` and extra field `extra` (ReadCentralExtra), shown: the Unicode Path
-// field's name, or the stored bytes as DisplayName gives them with the
-// header's UTF-8 flag and `page`.
+// field's name, or the stored bytes as DisplayName gives them in `page`.
+// The header's UTF-8 flag does not change the reading, so that the list,
+// which has only the record's bytes, reads a name as the pane does.
 std::string ShownMemberName(const CentralHeader& h, std::string_view name,
                             const CentralExtra& extra, platform::CodePage page);
 

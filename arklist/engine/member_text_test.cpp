@@ -74,6 +74,8 @@ TEST(ShownMemberName, ShowsTheUnicodePathOrTheStoredBytesInTheCodePage) {
          WithPath("Wrong.txt", Crc32(kCp866Name) + 1), 437, "Åα¿óÑΓ.txt"},
         {"a flagged name with a field", flagged, "caf\xC3\xA9",
          WithPath("café (1)", Crc32("caf\xC3\xA9")), 437, "café (1)"},
+        {"a flagged name not UTF-8: the bytes at 866", flagged, kCp866Name, {}, 866, "Привет.txt"},
+        {"a lone lead byte at the end at 932", plain, "abc\x81", {}, 932, "abc\uFFFD"},
         {"controls in the field are shown", plain, "a.txt",
          WithPath("a\x1B[2J\u202E.txt", Crc32("a.txt")), 437, "a\u241B[2J\uFFFD.txt"},
     };

@@ -5,7 +5,6 @@
 #include "arklist/engine/catalog_members.h"
 #include "arklist/engine/display_text.h"
 #include "arklist/engine/file_source.h"
-#include "arklist/engine/member_crc.h"
 #include "arklist/engine/member_text.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/text_decode.h"
@@ -38,7 +37,7 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
                 f.dosDate = m.header.modDate;
                 f.dosTime = m.header.modTime;
                 f.catalogPos = static_cast<uint64_t>(m.centralPos);
-                f.crcKnown = CrcKnown(m.header, m.extra);
+                f.aes = m.extraFields.aes;
                 const auto name = how.exactTexts ? DecodedMemberName : ShownMemberName;
                 const auto comment = how.exactTexts ? DecodedMemberComment : ShownMemberComment;
                 builder.AddMember(archive, name(m.header, m.storedName, m.extraFields, how.page), f,

@@ -175,6 +175,11 @@ void CatalogGet(Program& p, ElementRecord& dest, int32_t recno) {
     MBAGet(p, p.catalog.zrMBA, "zrMBA", dest, recno);
 }
 
+void CatalogPut(Program& p, const ElementRecord& rec, int32_t recno) {
+    const int16_t result = p.services.bvapi->MEMORYBLOCKPUT(&p.catalog.zrMBA, &rec, recno);
+    if (result != 0) ReportMBAError(p, result, "PUT", "zrMBA", p.catalog.zrMBA);
+}
+
 std::string MBAErrorName(int32_t code) {
     static constexpr const char* kNames[] = {
         "No Handle",        "GlobalLock",        "Resize/Out of Memory", "Invalid Record Size",

@@ -91,6 +91,9 @@ void MBAGet(Program& p, MBAControl& mba, const char* storeName, ElementRecord& d
 // The same on the catalog store.
 void CatalogInsert(Program& p, const ElementRecord& rec);
 void CatalogGet(Program& p, ElementRecord& dest, int32_t recno);
+// Writes `rec` over record `recno` of the catalog store, in place: the
+// store's order is not looked at ("PUT").
+void CatalogPut(Program& p, const ElementRecord& rec, int32_t recno);
 
 // The error name of a library status code ("Unknown" for any other code).
 std::string MBAErrorName(int32_t code);

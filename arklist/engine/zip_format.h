@@ -110,6 +110,7 @@ inline CentralHeader ReadCentralHeader(ByteCursor& c) {
 constexpr uint16_t EXTRA_ZIP64 = 0x0001;            // ZIP64 extended information: 64-bit sizes
 constexpr uint16_t EXTRA_UNICODE_COMMENT = 0x6375;  // Info-ZIP Unicode Comment ("uc")
 constexpr uint16_t EXTRA_UNICODE_PATH = 0x7075;     // Info-ZIP Unicode Path ("up")
+constexpr uint16_t EXTRA_AES = 0x9901;              // WinZip AES encryption
 constexpr size_t EXTRA_FIELD_HEADER_LENGTH = 4;     // tag, length, then the data
 
 // A 32-bit size of 0xFFFFFFFF in a central record means that the ZIP64
@@ -121,6 +122,19 @@ constexpr uint32_t ZIP64_SIZE_MARK = 0xFFFFFFFF;
 // comment the field was made for (u32), then that text in UTF-8.
 constexpr uint8_t UNICODE_FIELD_VERSION = 1;
 constexpr size_t UNICODE_FIELD_HEADER_LENGTH = 5;
+
+// WinZip's AES encryption: the header's method is 99 and the AES field
+// (vendor version, vendor ID "AE", strength, then the method the data was
+// compressed with) says how the member was written.
+constexpr uint16_t METHOD_AES = 99;
+constexpr uint16_t AES_VENDOR_ID = 0x4541;  // "AE", little-endian
+constexpr size_t AES_FIELD_LENGTH = 7;
+
+struct AesField {
+    uint16_t vendorVersion;  // 1 for AE-1, 2 for AE-2
+    uint8_t strength;        // 1, 2, 3: 128, 192, 256-bit keys
+    uint16_t method;         // the compression method under the encryption
+};
 
 struct MemberSizes {
     uint64_t uncompressed;
@@ -141,6 +155,8 @@ struct CentralExtra {
                         // ZIP64 field's; a mark without a value stays
     std::optional<UnicodeField> unicodePath;
     std::optional<UnicodeField> unicodeComment;
+    // A field of vendor "AE" long enough for its values.
+    std::optional<AesField> aes = std::nullopt;
 };
 
 namespace zip_extra {
@@ -164,6 +180,17 @@ inline std::optional<UnicodeField> ReadUnicodeField(ByteCursor& field) {
     return UnicodeField{crc, field.bytes(field.remaining())};
 }
 
+// nullopt for another vendor or a field too short for its values.
+inline std::optional<AesField> ReadAesField(ByteCursor& field) {
+    AesField aes{};
+    aes.vendorVersion = field.u16();
+    const uint16_t vendor = field.u16();
+    aes.strength = field.u8();
+    aes.method = field.u16();
+    if (!field.ok() || vendor != AES_VENDOR_ID) return std::nullopt;
+    return aes;
+}
+
 }  // namespace zip_extra
 
 // Walks `extra`, the extra field of the central record with header `h`,
@@ -176,6 +203,7 @@ inline CentralExtra ReadCentralExtra(const CentralHeader& h, std::string_view ex
     bool zip64Seen = false;
     bool pathSeen = false;
     bool commentSeen = false;
+    bool aesSeen = false;
     ByteCursor c(extra);
     while (c.remaining() >= EXTRA_FIELD_HEADER_LENGTH) {
         const uint16_t tag = c.u16();
@@ -194,6 +222,10 @@ inline CentralExtra ReadCentralExtra(const CentralHeader& h, std::string_view ex
             case EXTRA_UNICODE_COMMENT:
                 if (!commentSeen) out.unicodeComment = zip_extra::ReadUnicodeField(field);
                 commentSeen = true;
+                break;
+            case EXTRA_AES:
+                if (!aesSeen) out.aes = zip_extra::ReadAesField(field);
+                aesSeen = true;
                 break;
             default:
                 break;

@@ -140,7 +140,7 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
                     break;
                 case ScanStep::Kind::Member: {
                     char elementName[12];
-                    FillElementText(elementName, FileNameViewOf(step.name));
+                    FillElementText(elementName, MemberFileNameOf(step.name, p.settings.CodePage));
                     // The view may not outlive a refill, and Append does none.
                     commit.Member(elementName, step.header.modDate, step.sizes.uncompressed,
                                   step.offset, step.record);
@@ -187,8 +187,17 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
         };
         for (const ArchiveScan::Member& m : scan.members) {
             if (!passed(m.skippedBefore + 1)) return commit.result;
-            commit.Member(m.elementName, m.fileDate, m.uncompressedSize, m.offset,
-                          std::string_view(scan.records).substr(m.recordOffset, m.recordLength));
+            const std::string_view record =
+                std::string_view(scan.records).substr(m.recordOffset, m.recordLength);
+            // Named here, in the code page in force, not by the reading
+            // thread that made the scan.
+            ByteCursor c(record);
+            c.skip(SIG_LENGTH);
+            const CentralHeader h = ReadCentralHeader(c);
+            char elementName[12];
+            FillElementText(elementName,
+                            MemberFileNameOf(c.bytes(h.nameLength), p.settings.CodePage));
+            commit.Member(elementName, m.fileDate, m.uncompressedSize, m.offset, record);
         }
         if (!passed(scan.skippedAfter) || !scan.ended || !passed(1)) return commit.result;
         if (scan.endKind == ScanStep::Kind::End) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_scan.h"
 
 struct Program;
@@ -122,5 +123,9 @@ void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, s
 // up the file answers false.
 bool BeginsAsCatalog(Program& p, const std::string& path);
 
-// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number.
-std::string MethodName(int16_t method);
+// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number,
+// the header's unsigned 16-bit field (0 to 65535). An AES member (method
+// 99 with the AES extra field `aes`) shows the key length and the method
+// under the encryption: "AES-256, Deflated" ("AES, ..." for a strength the
+// format does not define).
+std::string MethodName(uint16_t method, const std::optional<AesField>& aes = std::nullopt);

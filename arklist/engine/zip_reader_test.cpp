@@ -164,6 +164,50 @@ TEST(ReadZipDirectory, FillsEveryFieldOfTheElement) {
     EXPECT_EQ(run.sink.bytes, archiveRecord + testkit::CentralRecordsIn(zip));
 }
 
+// Names whose second byte of a two-byte character is 0x5C, the backslash:
+// Info-ZIP's "表示.txt", "表" and "圭/表" in Shift JIS
+// (infozip-cp932-backslash.zip), and Big5's "許.txt" (B3 5C). The element
+// name is what follows the last separator that is not such a second byte
+// in the code page in force, by the search's walk, by a scan made ahead
+// and by the read of a catalog.
+TEST(ReadZipDirectory, ASecondByteOf0x5CIsNoSeparatorInTheCodePageInForce) {
+    const std::string shiftJis = Fixture("infozip-cp932-backslash.zip");
+    const std::string big5 = testkit::ZipBuilder({{"\xB3\x5C.txt", "x", "", 0x1E21}}).Build();
+    const struct {
+        int page;
+        const std::string& zip;
+        std::vector<std::string> names;
+    } cases[] = {
+        {932, shiftJis, {"\x95\x5C\x8E\xA6.txt", "\x95\x5C", "\x95\x5C"}},
+        {936, shiftJis, {"\x95\x5C\x8E\xA6.txt", "\x95\x5C", "\x95\x5C"}},
+        {437, shiftJis, {"\x8E\xA6.txt", "", ""}},
+        {949, shiftJis, {"\x8E\xA6.txt", "", ""}},  // UHC has no second byte 5C
+        {950, big5, {"\xB3\x5C.txt"}},
+        {1252, big5, {".txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const platform::CodePage page = *platform::CodePage::FromNumber(c.page);
+        TestProgram walked;
+        walked.p.settings.CodePage = page;
+        SearchRun run(walked);
+        Search(walked, run, c.zip);
+        EXPECT_EQ(ElementNames(walked), c.names);
+
+        TestProgram scanned;
+        scanned.p.settings.CodePage = page;
+        SearchRun scanRun(scanned);
+        MemorySource source(c.zip);
+        CommitArchiveScan(scanned.p, ScanArchive(source), "/data/", "A.ZIP");
+        EXPECT_EQ(ElementNames(scanned), c.names);
+
+        TestProgram loaded;
+        loaded.p.settings.CodePage = page;
+        ReadCatalog(loaded, run.sink.bytes);
+        EXPECT_EQ(ElementNames(loaded), c.names);
+    }
+}
+
 TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
     TestProgram t;
     SearchRun run(t);
@@ -567,12 +611,23 @@ TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
 TEST(MethodName, NamesTheMethods) {
     const char* names[] = {"Stored",    "Shrunk",   "Reduced/1", "Reduced/2", "Reduced/3",
                            "Reduced/4", "Imploded", "Tokenized", "Deflated"};
-    for (int16_t n = 0; n <= 8; ++n) {
+    for (uint16_t n = 0; n <= 8; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(MethodName(n), names[n]);
     }
-    EXPECT_EQ(MethodName(9), "Unknown type: 9");
-    EXPECT_EQ(MethodName(99), "Unknown type: 99");
+    // The method is the header's unsigned 16-bit field.
+    const struct {
+        uint16_t method;
+        const char* name;
+    } unknown[] = {{9, "Unknown type: 9"},
+                   {32767, "Unknown type: 32767"},
+                   {32768, "Unknown type: 32768"},
+                   {65226, "Unknown type: 65226"},
+                   {65535, "Unknown type: 65535"}};
+    for (const auto& u : unknown) {
+        SCOPED_TRACE(u.method);
+        EXPECT_EQ(MethodName(u.method), u.name);
+    }
 }
 
 }  // namespace

@@ -372,7 +372,6 @@ ArchiveScan ScanArchive(ByteSource& source) {
                 m.recordLength = static_cast<uint32_t>(step.record.size());
                 m.skippedBefore = skipped;
                 m.offset = step.offset;
-                FillElementText(m.elementName, FileNameViewOf(step.name));
                 m.fileDate = step.header.modDate;
                 m.uncompressedSize = step.sizes.uncompressed;
                 scan.members.push_back(m);

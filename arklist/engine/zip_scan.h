@@ -139,7 +139,6 @@ struct ArchiveScan {
         uint32_t recordLength;
         uint32_t skippedBefore;  // boundaries passed (Skipped) before this one
         uint64_t offset;         // the record's 0-based position in the archive
-        char elementName[12];    // FileNameOf the stored name, cut or space-padded
         uint16_t fileDate;
         uint64_t uncompressedSize;
     };

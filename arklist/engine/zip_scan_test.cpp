@@ -257,7 +257,6 @@ TEST(ArchiveScan, KeepsTheExactRecordsAndTheElementFields) {
         EXPECT_EQ(m.uncompressedSize, 4u);
         at += m.recordLength;
     }
-    EXPECT_EQ(std::string(scan.members[1].elementName, 12), "b.txt       ");
 }
 
 TEST(ScanDefectText, NamesEveryDefect) {

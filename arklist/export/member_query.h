@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "arklist/export/member_row.h"
 #include "arklist/export/search_pattern.h"
@@ -13,6 +14,13 @@ struct MemberQuery {
     std::string pattern{};  // empty: every name, whatever the kind (MatchesEveryName)
     SearchKind kind = SearchKind::Substring;
     bool alsoArchivePath = false;  // a member matches too when its archive's path does
+    // The Unicode normalization (NFC) the pattern and the texts are matched
+    // in, so that an accented letter stored precomposed and one stored as a
+    // letter and a combining accent match alike; the caller's, as this
+    // library has no Unicode tables of its own. Null matches them as
+    // stored. PostgreSQL normalizes the texts itself (normalize(), in a
+    // UTF8 database).
+    std::string (*nfc)(std::string_view) = nullptr;
 
     std::optional<uint64_t> minSize{}, maxSize{};  // uncompressed size, both inclusive
 

@@ -148,12 +148,20 @@ TEST_F(PgExportTest, NamesHaveATrigramIndexThatSubstringSearchesUse) {
     // Every table that holds members has its part of the index, and a
     // substring search goes through it.
     EXPECT_EQ(Value("SELECT count(*) FROM pg_indexes WHERE tablename LIKE 'members\\_%\\_%' "
-                    "AND indexdef LIKE '%gin_trgm_ops%'"),
+                    "AND indexdef LIKE '%(name gin_trgm_ops)%'"),
               "8");
-    const std::string plan = Value(
-        "SET enable_seqscan = off; EXPLAIN SELECT * FROM members WHERE name ILIKE '%readme%'");
-    EXPECT_NE(plan.find("Bitmap Index Scan"), std::string::npos) << plan;
-    EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << plan;
+    // The same for the names in NFC, which the search compares.
+    EXPECT_EQ(Value("SELECT count(*) FROM pg_indexes WHERE tablename LIKE 'members\\_%\\_%' "
+                    "AND indexdef ILIKE '%normalize(name%gin_trgm_ops%'"),
+              "8");
+    for (const char* where : {"name ILIKE '%readme%'", "normalize(name, NFC) ILIKE '%readme%'"}) {
+        SCOPED_TRACE(where);
+        const std::string plan = Value(
+            (std::string("SET enable_seqscan = off; EXPLAIN SELECT * FROM members WHERE ") + where)
+                .c_str());
+        EXPECT_NE(plan.find("Bitmap Index Scan"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << plan;
+    }
 }
 
 TEST_F(PgExportTest, ABadRegularExpressionIsAQueryError) {

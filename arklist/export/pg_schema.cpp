@@ -79,6 +79,11 @@ JOIN catalogs c ON c.id = m.catalog_id;
 
 constexpr const char* kTrigramIndex =
     "CREATE INDEX IF NOT EXISTS members_by_name ON members USING gin (name gin_trgm_ops)";
+// The search compares names in NFC (normalize(), which needs a UTF8
+// database): the trigram index of that form serves it.
+constexpr const char* kNfcTrigramIndex =
+    "CREATE INDEX IF NOT EXISTS members_by_nfc_name ON members "
+    "USING gin (normalize(name, NFC) gin_trgm_ops)";
 
 // Any constant will do: every exporter takes the same one.
 constexpr const char* kLock = "SELECT pg_advisory_xact_lock(7201305)";
@@ -132,6 +137,15 @@ bool PreparePgSchema(PgConnection& db) {
         } catch (const ExportError&) {
             db.Exec("ROLLBACK TO SAVEPOINT trigram");
             trigram = false;
+        }
+        if (trigram) {
+            db.Exec("SAVEPOINT nfc");
+            try {
+                db.Exec(kNfcTrigramIndex);
+                db.Exec("RELEASE SAVEPOINT nfc");
+            } catch (const ExportError&) {
+                db.Exec("ROLLBACK TO SAVEPOINT nfc");
+            }
         }
         db.Exec("COMMIT");
         return trigram;

@@ -80,9 +80,11 @@ MemberRow RowOf(const PgResult& r) {
     return m;
 }
 
-// The condition on one column for the query's pattern.
-std::string PatternCondition(const char* column, const MemberQuery& q, const std::string& param) {
-    const std::string c = column;
+// The condition on one column for the query's pattern; `nfc` compares the
+// column's text in NFC, as the pattern is.
+std::string PatternCondition(const char* column, const MemberQuery& q, const std::string& param,
+                             bool nfc) {
+    const std::string c = nfc ? std::string("normalize(") + column + ", NFC)" : column;
     if (q.kind == SearchKind::Substring)
         return c + " ILIKE " + param + " ESCAPE '" + kLikeEscape + "'";
     return c + " ~* " + param;
@@ -98,7 +100,11 @@ void SearchPostgres(const std::string& url, const MemberQuery& q, const MemberCa
 
     QueryText query(kSelect);
     if (!MatchesEveryName(q)) {
-        const std::string clean = CleanText(q.pattern);
+        // normalize() works in a UTF8 database only; another one compares
+        // the texts as stored.
+        const char* encoding = PQparameterStatus(db.get(), "server_encoding");
+        const bool nfc = q.nfc && encoding && std::string_view(encoding) == "UTF8";
+        const std::string clean = nfc ? q.nfc(CleanText(q.pattern)) : CleanText(q.pattern);
         std::string value;
         switch (q.kind) {
             case SearchKind::Substring:
@@ -113,10 +119,10 @@ void SearchPostgres(const std::string& url, const MemberQuery& q, const MemberCa
         }
         const std::string p = query.Param(std::move(value));
         if (q.alsoArchivePath)
-            query.Add(" AND (" + PatternCondition("m.name", q, p) + " OR " +
-                      PatternCondition("a.path", q, p) + ")");
+            query.Add(" AND (" + PatternCondition("m.name", q, p, nfc) + " OR " +
+                      PatternCondition("a.path", q, p, nfc) + ")");
         else
-            query.Add(" AND " + PatternCondition("m.name", q, p));
+            query.Add(" AND " + PatternCondition("m.name", q, p, nfc));
     }
     if (q.minSize)
         query.Add(" AND m.size >= " + query.Param(std::to_string(*q.minSize)) + "::numeric");

@@ -7,6 +7,7 @@
 #include "arklist/export/sqlite_db.h"
 #include "arklist/export/sqlite_schema.h"
 #include "arklist/export/stored_integer.h"
+#include "arklist/export/text_encoding.h"
 
 namespace {
 
@@ -33,11 +34,60 @@ constexpr const char* kSizeRangeAcross2e63 = " AND (m.size >= :lo OR m.size <= :
 constexpr const char* kModifiedFrom = " AND m.modified >= :from";
 constexpr const char* kModifiedBefore = " AND m.modified < :before";
 
+// What arklist_match compares: the pattern, and the normalization the
+// texts are brought into first (none when null).
+struct Matcher {
+    const SearchPattern& pattern;
+    std::string (*nfc)(std::string_view);
+};
+
+// Below U+0300 (bytes under CC) every text is its own NFC form.
+bool MayNeedNormalizing(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0xCC) return true;
+    return false;
+}
+
 void Match(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* pattern = static_cast<const SearchPattern*>(sqlite3_user_data(ctx));
+    const auto* matcher = static_cast<const Matcher*>(sqlite3_user_data(ctx));
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto size = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-    sqlite3_result_int(ctx, text && pattern->Matches(std::string_view(text, size)));
+    if (!text) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const std::string_view stored(text, size);
+    if (matcher->nfc && MayNeedNormalizing(stored)) {
+        sqlite3_result_int(ctx, matcher->pattern.Matches(matcher->nfc(stored)));
+    } else {
+        sqlite3_result_int(ctx, matcher->pattern.Matches(stored));
+    }
+}
+
+// The runs of the literals that a name holds as they are in whatever form
+// its accents are stored: the index holds the stored names' trigrams. Those
+// are the ASCII characters, but for the three that NFC makes of other
+// characters (K of the Kelvin sign, ";" of the Greek question mark, "`" of
+// the Greek varia; k too, as the index ignores case).
+std::vector<std::string> RunsInEveryForm(const std::vector<std::string>& literals) {
+    std::vector<std::string> runs;
+    const auto keep = [&](std::string& run) {
+        if (run.size() >= 3) runs.push_back(run);
+        run.clear();
+    };
+    for (const std::string& literal : literals) {
+        std::string run;
+        for (const char c : literal) {
+            if (static_cast<unsigned char>(c) < 0x80 && c != 'K' && c != 'k' && c != ';' &&
+                c != '`') {
+                run.push_back(c);
+            } else {
+                keep(run);
+            }
+        }
+        keep(run);
+    }
+    return runs;
 }
 
 // An FTS5 query that every name holding all the literals matches: each
@@ -88,16 +138,21 @@ MemberRow RowOf(const SqliteStatement& s) {
 
 void SearchSqlite(const std::string& path, const MemberQuery& q, const MemberCallback& found) {
     const DateBounds dates = CheckedDateBounds(q);
-    SearchPattern pattern(q.kind, q.pattern);
+    SearchPattern pattern(q.kind, q.nfc ? q.nfc(CleanText(q.pattern)) : q.pattern);
+    const Matcher matcher{pattern, q.nfc};
     SqliteDb db(path, SqliteDb::Mode::ReadOnly);
     CheckSqliteSchema(db);
     if (EmptySizeRange(q)) return;
     if (sqlite3_create_function_v2(db.get(), "arklist_match", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   &pattern, Match, nullptr, nullptr, nullptr) != SQLITE_OK)
+                                   const_cast<Matcher*>(&matcher), Match, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         db.Fail("search function");
 
     const bool everyName = MatchesEveryName(q);
-    const std::string index = q.alsoArchivePath ? "" : IndexQuery(pattern.requiredLiterals());
+    const std::string index = q.alsoArchivePath
+                                  ? ""
+                                  : IndexQuery(q.nfc ? RunsInEveryForm(pattern.requiredLiterals())
+                                                     : pattern.requiredLiterals());
     const int64_t lo = StoredInteger(q.minSize.value_or(0));
     const int64_t hi = StoredInteger(q.maxSize.value_or(UINT64_MAX));
 

@@ -240,6 +240,9 @@ TEST(StartProgram, PassesItsArgumentsAsTheyStandWithoutAShell) {
     const std::string target = dir / "copy of $(HOME) `x` ; y.wri";
     StartProgram({"cp", dir / "help doc.wri", target});
     ASSERT_TRUE(WaitForFile(target));
+    // cp makes the file before it writes it.
+    for (int i = 0; i < 1000 && ReadFile(target).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadFile(target), "help");
 }
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <mutex>
@@ -113,6 +114,48 @@ const HighHalf& HighHalfOf(size_t index) {
     return tables[index];
 }
 
+// The pairs of bytes that are one character of a two-byte page: bit
+// (lead - 0x80) * 256 + second. Bytes 0x00-0x7F are ASCII in every page and
+// lead no pair.
+using PairTable = std::bitset<128 * 256>;
+
+// Whether iconv reads all of `bytes` as characters of the page.
+bool ConvertsWhole(iconv_t cd, std::string_view bytes) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char out[16];
+    char* o = out;
+    size_t outLeft = sizeof out;
+    return iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+}
+
+// Taken from iconv once, as the decoding reads the page: a lead byte is one
+// that iconv cannot read alone, a pair one that it reads whole after it.
+PairTable PairsFromIconv(const char* name) {
+    PairTable pairs;
+    const iconv_t cd = iconv_open("UTF-8", name);
+    if (cd == kNoDescriptor) return pairs;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        const char alone = static_cast<char>(lead);
+        if (ConvertsWhole(cd, std::string_view(&alone, 1))) continue;
+        for (int second = 0; second <= 0xFF; ++second) {
+            const char both[2] = {static_cast<char>(lead), static_cast<char>(second)};
+            if (ConvertsWhole(cd, std::string_view(both, 2)))
+                pairs.set(static_cast<size_t>((lead - 0x80) * 256 + second));
+        }
+    }
+    iconv_close(cd);
+    return pairs;
+}
+
+const PairTable& PairsOf(size_t index) {
+    static std::array<PairTable, kPageCount> tables;
+    static std::array<std::once_flag, kPageCount> built;
+    std::call_once(built[index], [index] { tables[index] = PairsFromIconv(kPages[index].name); });
+    return tables[index];
+}
+
 // An iconv descriptor holds conversion state and may not be used by two
 // threads at once: each thread opens its own, once per code page, and
 // closes them when it ends.
@@ -152,7 +195,7 @@ void AppendByTable(std::string& out, const HighHalf& high, std::string_view byte
     }
 }
 
-void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes) {
+void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes, TextEnd end) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     // iconv's input pointer is not const; it only reads through it.
     char* in = const_cast<char*>(bytes.data());
@@ -164,8 +207,10 @@ void AppendThroughIconv(std::string& out, iconv_t cd, std::string_view bytes) {
         const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
         out.append(buffer, static_cast<size_t>(o - buffer));
         if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        if (errno == EINVAL) break;  // a character cut off by the end
-        // EILSEQ: a byte that starts no character of the page.
+        // EINVAL: a character broken off by the end, dropped where a field
+        // may have cut the text there. Otherwise, and for EILSEQ (a byte
+        // that starts no character of the page), the byte is invalid.
+        if (errno == EINVAL && end == TextEnd::MayBeCut) break;
         out += kReplacement;
         ++in;
         --inLeft;
@@ -231,7 +276,14 @@ std::span<const CodePage> OfferedCodePages() {
     return pages;
 }
 
-std::string DecodeCodePage(std::string_view bytes, CodePage page) {
+bool TwoByteCharacterAt(std::string_view bytes, size_t i, CodePage page) {
+    if (kPages[page.index_].singleByte || i + 1 >= bytes.size()) return false;
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return lead >= 0x80 && PairsOf(page.index_).test(size_t{lead - 0x80u} * 256 + second);
+}
+
+std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end) {
     const size_t ascii = LeadingAscii(bytes);
     if (ascii == bytes.size()) return std::string(bytes);
     std::string out;
@@ -242,7 +294,7 @@ std::string DecodeCodePage(std::string_view bytes, CodePage page) {
     if (kPages[index].singleByte) {
         AppendByTable(out, HighHalfOf(index), rest);
     } else if (const iconv_t cd = descriptors.For(index); cd != kNoDescriptor) {
-        AppendThroughIconv(out, cd, rest);
+        AppendThroughIconv(out, cd, rest, end);
     } else {
         AppendByTable(out, HighHalfOf(0), rest);
     }

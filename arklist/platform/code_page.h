@@ -12,6 +12,14 @@
 
 namespace platform {
 
+// Where a text's last byte stands: at the end of the text itself, or
+// perhaps where a field of fixed width cut a longer text (the element
+// record's 12 bytes of a name, when the name fills them).
+enum class TextEnd {
+    Whole,     // a character broken off at the end is an invalid byte
+    MayBeCut,  // a character broken off at the end is dropped
+};
+
 // One of the offered code pages (OfferedCodePages). A small value: copy it,
 // compare it, keep it in settings by its Number().
 class CodePage {
@@ -44,7 +52,8 @@ class CodePage {
 
   private:
     friend std::span<const CodePage> OfferedCodePages();
-    friend std::string DecodeCodePage(std::string_view bytes, CodePage page);
+    friend bool TwoByteCharacterAt(std::string_view bytes, size_t i, CodePage page);
+    friend std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end);
     explicit constexpr CodePage(uint8_t index) : index_(index) {}
     uint8_t index_ = 0;  // into the table of offered code pages; 0 is 437
 };
@@ -54,13 +63,22 @@ std::span<const CodePage> OfferedCodePages();
 
 // `bytes` read in `page`, as well-formed UTF-8. Bytes 0x00-0x7F are ASCII
 // in every offered code page and are copied as they are. A byte or sequence
-// the code page does not define shows as U+FFFD; a multi-byte character cut
-// off by the end of `bytes` (a name cut at 12 bytes) is dropped. Control
+// the code page does not define shows as U+FFFD, and so does the lead byte
+// of a two-byte character that the text ends on, unless `end` says that the
+// text may have been cut there: that character is dropped. Control
 // characters come out as they are (WithVisibleControls shows them).
 //
 // Code page 437 needs no iconv. Should the C library lack the conversion of
 // another page, its names are read as code page 437, as before a code page
 // could be chosen. Safe to call from several threads at once.
-std::string DecodeCodePage(std::string_view bytes, CodePage page);
+std::string DecodeCodePage(std::string_view bytes, CodePage page, TextEnd end = TextEnd::Whole);
+
+// Whether bytes[i] and bytes[i + 1] are one two-byte character of `page`: a
+// lead byte and a second byte that the page defines together, as
+// DecodeCodePage reads them. Always false in a single-byte page. In code
+// pages 932, 936 and 950 such a second byte may be 0x5C, the backslash,
+// which is then part of the character and no path separator. Safe to call
+// from several threads at once.
+bool TwoByteCharacterAt(std::string_view bytes, size_t i, CodePage page);
 
 }  // namespace platform

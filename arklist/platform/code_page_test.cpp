@@ -131,8 +131,11 @@ TEST(DecodeCodePage, ReadsANameInEachCodePage) {
         {"ISO-8859-1 C1 byte stays a control", 28591, "\x80", "\u0080"},
         {"932 byte that starts nothing", 932, "a\x80z", "a" + kReplacement + "z"},
         {"932 lead byte with a bad second byte", 932, "\x93\x0A", kReplacement + "\n"},
-        {"932 character cut by the end", 932, "\x93\xFA\x96", "日"},
-        {"936 character cut by the end", 936, "ab\xC6", "ab"},
+        {"932 lone lead byte after a character", 932, "\x93\xFA\x96", "日" + kReplacement},
+        {"932 lone lead byte at the end", 932, "abc\x81", "abc" + kReplacement},
+        {"936 lone lead byte at the end", 936, "ab\xC6", "ab" + kReplacement},
+        {"949 lone lead byte at the end", 949, "abc\x81", "abc" + kReplacement},
+        {"950 lone lead byte at the end", 950, "abc\xA4", "abc" + kReplacement},
         {"950 undefined then ASCII", 950, "\xFF\xFFok", kReplacement + kReplacement + "ok"},
         {"ASCII", 932, "README.TXT", "README.TXT"},
         {"empty", 936, "", ""},
@@ -140,6 +143,23 @@ TEST(DecodeCodePage, ReadsANameInEachCodePage) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeCodePage(c.bytes, Page(c.page)), c.shown);
+    }
+}
+
+// Where a field's width may have cut the text, a character broken off at
+// its end is dropped instead.
+TEST(DecodeCodePage, DropsACharacterBrokenOffWhereTheTextMayBeCut) {
+    const NameCase cases[] = {
+        {"932", 932, "abc\x81", "abc"},
+        {"932 after a character", 932, "\x93\xFA\x96", "日"},
+        {"936", 936, "ab\xC6", "ab"},
+        {"949", 949, "abc\x81", "abc"},
+        {"950", 950, "abc\xA4", "abc"},
+        {"an undefined byte stays invalid", 932, "a\x80", "a" + kReplacement},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeCodePage(c.bytes, Page(c.page), TextEnd::MayBeCut), c.shown);
     }
 }
 
@@ -182,7 +202,7 @@ TEST(DecodeCodePage, DecodesFromManyThreadsAtOnce) {
         {"", 932, "\x93\xFA\x96\x7B\x8C\xEA\x80", "日本語" + kReplacement},
         {"", 936, "\xC6\xDF\xB8\xF6", "七个"},
         {"", 949, "\xC7\xD1\xB1\xB9", "한국"},
-        {"", 950, "\xA7\x41\xA6\x6E\xA7", "你好"},
+        {"", 950, "\xA7\x41\xA6\x6E\xA7", "你好" + kReplacement},
         {"", 1252, "\x80", "€"},
     };
     std::vector<int> wrong(8, 0);

@@ -94,10 +94,10 @@ std::string DecodePath(std::string_view bytes) {
 
 std::string DecodeCp437(std::string_view bytes) { return DecodeCodePage(bytes, CodePage()); }
 
-std::string DecodeName(std::string_view bytes, bool utf8Flag, CodePage page) {
-    const std::string_view whole = DropBrokenUtf8Tail(bytes);
-    if (utf8Flag || IsValidUtf8(whole)) return DecodePath(whole);
-    return DecodeCodePage(bytes, page);
+std::string DecodeName(std::string_view bytes, CodePage page, TextEnd end) {
+    const std::string_view whole = end == TextEnd::MayBeCut ? DropBrokenUtf8Tail(bytes) : bytes;
+    if (IsValidUtf8(whole)) return std::string(whole);
+    return DecodeCodePage(bytes, page, end);
 }
 
 namespace {

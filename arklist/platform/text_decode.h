@@ -18,11 +18,19 @@ bool IsValidUtf8(std::string_view bytes);
 // bytes); unchanged when it ends on a whole character.
 std::string_view DropBrokenUtf8Tail(std::string_view bytes);
 
-// A stored member name or comment: as UTF-8 when `utf8Flag` (general purpose
-// bit 11) is set or the bytes (less a broken tail) are valid UTF-8,
+// A stored member name or comment: as UTF-8 when the bytes are valid UTF-8,
 // otherwise in `page` (DecodeCodePage), the code page the user chose for
-// names without the flag. A broken UTF-8 tail is dropped; an invalid byte
-// elsewhere in a flagged name shows as U+FFFD.
+// names that are not UTF-8. A character broken off at the end shows as
+// U+FFFD, unless `end` says that the text may have been cut there (the
+// record's 12 bytes of a name): a UTF-8 sequence or a two-byte character
+// broken off there is dropped, and a name valid UTF-8 but for that tail
+// reads as UTF-8.
+//
+// General purpose bit 11 does not change the reading. The element record
+// keeps a name's bytes without the header's flags, so the list could not
+// honour it; a flagged name that is not UTF-8 (a writer that set the flag
+// over code page bytes) reads in the chosen code page in the list, the
+// pane, Find and the export alike.
 //
 // Valid UTF-8 wins over every code page, not only over 437: catalogs mix
 // archives from many writers, and the archiver of macOS, Java before
@@ -34,7 +42,8 @@ std::string_view DropBrokenUtf8Tail(std::string_view bytes);
 // short Cyrillic or Far Eastern words (docs/names-and-code-pages.md gives
 // the odds). 7-Zip and Info-ZIP give such names a Unicode Path field,
 // which is shown first.
-std::string DecodeName(std::string_view bytes, bool utf8Flag = false, CodePage page = CodePage());
+std::string DecodeName(std::string_view bytes, CodePage page = CodePage(),
+                       TextEnd end = TextEnd::Whole);
 
 // A path or file name from the file system: UTF-8, each invalid byte shown
 // as U+FFFD.

@@ -8,54 +8,56 @@ namespace {
 struct DecodeCase {
     const char* name;
     std::string bytes;
-    bool flag;
     std::string shown;
+    TextEnd end = TextEnd::Whole;
 };
 
 TEST(DecodeName, ChoosesUtf8OrCodePage437) {
     const DecodeCase cases[] = {
-        {"ascii", "README.TXT", false, "README.TXT"},
-        {"valid utf-8", "caf\xC3\xA9.txt", false, "caf\xC3\xA9.txt"},
-        {"cp437 e acute", "caf\x82.txt", false, "caf\xC3\xA9.txt"},
-        {"cp437 box drawing", "\xC9\xCD\xBB", false, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
-        {"cp437 nbsp", "\xFF", false, "\xC2\xA0"},
-        {"flagged, invalid byte", "a\x82z", true, "a\xEF\xBF\xBDz"},
-        {"cut inside a sequence", "12345678901\xC3", false, "12345678901"},
-        {"cut inside a 3-byte sequence", "1234567890\xE2\x82", false, "1234567890"},
-        {"cut, flagged", "1234567890\xE2\x82", true, "1234567890"},
-        {"overlong is not utf-8", "\xC0\xAF", false, "\xE2\x94\x94\xC2\xBB"},
-        {"surrogate is not utf-8", "\xED\xA0\x80", false, "\xCF\x86\xC3\xA1\xC3\x87"},
-        {"empty", "", false, ""},
+        {"ascii", "README.TXT", "README.TXT"},
+        {"valid utf-8", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"cp437 e acute", "caf\x82.txt", "caf\xC3\xA9.txt"},
+        {"cp437 box drawing", "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+        {"cp437 nbsp", "\xFF", "\xC2\xA0"},
+        {"cut inside a sequence", "12345678901\xC3", "12345678901", TextEnd::MayBeCut},
+        {"cut inside a 3-byte sequence", "1234567890\xE2\x82", "1234567890", TextEnd::MayBeCut},
+        {"a whole name ending in a lead byte is not utf-8", "ab\xC3", "ab\xE2\x94\x9C"},
+        {"overlong is not utf-8", "\xC0\xAF", "\xE2\x94\x94\xC2\xBB"},
+        {"surrogate is not utf-8", "\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87"},
+        {"empty", "", ""},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeName(c.bytes, c.flag), c.shown);
+        EXPECT_EQ(DecodeName(c.bytes, CodePage(), c.end), c.shown);
     }
 }
 
-// The chosen code page reads only names that are neither flagged nor valid
-// UTF-8; a flagged or valid UTF-8 name reads the same at every page.
+// The chosen code page reads only names that are not valid UTF-8; a valid
+// UTF-8 name reads the same at every page.
 TEST(DecodeName, ReadsOtherNamesInTheChosenCodePage) {
     struct Case {
         const char* what;
         std::string bytes;
-        bool flag;
         int page;
         std::string shown;
+        TextEnd end = TextEnd::Whole;
     } cases[] = {
-        {"866 Cyrillic", "\x8F\xE0\xA8\xA2\xA5\xE2", false, 866, "Привет"},
-        {"the same bytes at 437", "\x8F\xE0\xA8\xA2\xA5\xE2", false, 437, "Åα¿óÑΓ"},
-        {"932 Japanese", "\x93\xFA\x96\x7B\x8C\xEA", false, 932, "日本語"},
-        {"valid UTF-8 wins over 932", "\xE6\x97\xA5\xE6\x9C\xAC", false, 932, "日本"},
-        {"valid UTF-8 wins over 1251", "\xD0\x9F\xD1\x80", false, 1251, "Пр"},
-        {"a GBK name that is valid UTF-8 reads as UTF-8", "\xD2\xBB", false, 936, "\u04BB"},
-        {"the flag wins over 866", "a\x8Fz", true, 866, "a\xEF\xBF\xBDz"},
-        {"a last byte that starts UTF-8 is taken as cut", "ab\xD0", false, 1251, "ab"},
-        {"a broken 932 character is dropped", "\x93\xFA\x96", false, 932, "日"},
+        {"866 Cyrillic", "\x8F\xE0\xA8\xA2\xA5\xE2", 866, "Привет"},
+        {"the same bytes at 437", "\x8F\xE0\xA8\xA2\xA5\xE2", 437, "Åα¿óÑΓ"},
+        {"932 Japanese", "\x93\xFA\x96\x7B\x8C\xEA", 932, "日本語"},
+        {"valid UTF-8 wins over 932", "\xE6\x97\xA5\xE6\x9C\xAC", 932, "日本"},
+        {"valid UTF-8 wins over 1251", "\xD0\x9F\xD1\x80", 1251, "Пр"},
+        {"a GBK name that is valid UTF-8 reads as UTF-8", "\xD2\xBB", 936, "\u04BB"},
+        {"a last byte that starts UTF-8 where the name may be cut", "ab\xD0", 1251, "ab",
+         TextEnd::MayBeCut},
+        {"the same byte ending a whole name", "ab\xD0", 1251, "abР"},
+        {"a broken 932 character where the name may be cut", "\x93\xFA\x96", 932, "日",
+         TextEnd::MayBeCut},
+        {"a broken 932 character ending a whole name", "\x93\xFA\x96", 932, "日\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DecodeName(c.bytes, c.flag, *CodePage::FromNumber(c.page)), c.shown);
+        EXPECT_EQ(DecodeName(c.bytes, *CodePage::FromNumber(c.page), c.end), c.shown);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "arklist/engine/common.h"
+#include "arklist/engine/element_names.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/resort.h"
 #include "arklist/platform/directory.h"
@@ -78,9 +79,16 @@ void Arklist::CodePageCommand() {
     const std::optional<platform::CodePage> chosen =
         ChooserOf(services_).Choose(p_.settings.CodePage, this);
     if (!chosen || *chosen == p_.settings.CodePage) return;
+    const platform::CodePage previous = p_.settings.CodePage;
     p_.settings.CodePage = *chosen;
     WriteSetting("CODEPAGE", std::to_string(chosen->Number()));
-    ShowNamesAgain();
+    // A name that the search cut at a byte the new code page reads as part
+    // of a character is named again; the list then shows the store anew.
+    MenusBusy();
+    const bool renamed = DeriveElementNamesAgain(p_, previous);
+    if (renamed) FillFirstPage();
+    MenusIdle();
+    if (!renamed) ShowNamesAgain();
     FindCatalogChanged();
 }
 

@@ -213,6 +213,34 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     EXPECT_EQ(codePages_.shownWith.back().Number(), 866);
 }
 
+// Info-ZIP's Shift JIS names "表示.txt", "表" and "圭/表", whose second
+// byte 0x5C a search under code page 437 takes as a separator: choosing
+// 932 derives the element names again from the catalog, in name order.
+TEST_F(WindowTest, ACodePageChosenAfterTheSearchMendsTheElementNames) {
+    fs::copy_file(kFixtures / "infozip-cp932-backslash.zip", root_ / "zips" / "JA.ZIP");
+    SearchZipsOnly();
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(w.lstZipNames->count(), 3);
+    EXPECT_EQ(Line(0).section('\t', 0, 0), "");
+    EXPECT_EQ(Line(1).section('\t', 0, 0), "");
+    const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
+
+    codePages_.answer = platform::CodePage::FromNumber(932);
+    w.mnuOptionsCodePage->trigger();
+    ASSERT_EQ(w.lstZipNames->count(), 3);
+    EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u8868"_qs);
+    EXPECT_EQ(Line(1).section('\t', 0, 0), u"\u8868"_qs);
+    EXPECT_EQ(Line(2).section('\t', 0, 0), u"\u8868\u793A.txt"_qs);
+    EXPECT_EQ(ReadFile(p_.catalog.TempCatalogPath), catalog);
+    EXPECT_TRUE(boxes_.asked.empty());
+
+    codePages_.answer = platform::CodePage::FromNumber(437);
+    w.mnuOptionsCodePage->trigger();
+    EXPECT_EQ(Line(0).section('\t', 0, 0), "");
+    EXPECT_EQ(Line(1).section('\t', 0, 0), "");
+}
+
 TEST_F(WindowTest, ACodePageShownAgainLeavesAnEmptyPaneEmpty) {
     fs::copy_file(kFixtures / "bsdtar-cp866.zip", root_ / "zips" / "RU.ZIP");
     SearchZipsOnly();
@@ -243,7 +271,7 @@ TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
         ASSERT_EQ(w.lstZipNames->count(), 1);
         const std::string name = "\xD1\xFA\xE5\xF8\xFC.txt";  // "Съешь.txt" in 1251
         EXPECT_EQ(Line(0).section('\t', 0, 0).toStdString(),
-                  DisplayName(name, false, p_.settings.CodePage));
+                  DisplayName(name, p_.settings.CodePage));
         if (c.number == 1251) {
             EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u0421\u044A\u0435\u0448\u044C.txt"_qs);
         }

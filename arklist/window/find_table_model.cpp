@@ -234,7 +234,7 @@ QVariant FindTableModel::Display(uint32_t m, FindColumn column) const {
         case FindColumn::MODIFIED:
             return ShownDosStamp(c.DosDateOf(m), c.DosTimeOf(m));
         case FindColumn::METHOD:
-            return QString::fromStdString(MethodName(static_cast<int16_t>(c.MethodOf(m))));
+            return QString::fromStdString(c.MethodNameOf(m));
         case FindColumn::CRC32:
             return Crc(c.CrcOf(m));
         case FindColumn::ENCRYPTED:

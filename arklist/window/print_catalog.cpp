@@ -40,7 +40,7 @@ class Statements {
 
 void PrintElementLine(Statements& run, platform::Printer& printer, platform::BinaryFile& file,
                       const ElementRecord& e, platform::CodePage page) {
-    run([&] { printer.Print(DisplayName(ElementText(e.elementName), false, page), false); });
+    run([&] { printer.Print(DisplayElementName(ElementText(e.elementName), page), false); });
     run([&] { printer.SetCurrentX(PRINT_DATE_X); });
     run([&] { printer.Print(FormatDosDate(e.fileDate), false); });
     // The record holds the size exactly below 2,000,000,000 bytes only
