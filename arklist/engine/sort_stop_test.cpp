@@ -23,9 +23,9 @@ using namespace search_test;
 std::vector<std::string> ShuffledNames(size_t n) {
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%07zu.TXT", i);
-        names.push_back(name);
+        std::string digits = std::to_string(i);
+        names.push_back("F" + std::string(7 - std::min<size_t>(7, digits.size()), '0') + digits +
+                        ".TXT");
     }
     std::shuffle(names.begin(), names.end(), std::mt19937(17));
     return names;
