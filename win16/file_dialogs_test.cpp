@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListView>
 #include <QTimer>
 #include <cstring>
@@ -297,10 +298,17 @@ TEST_F(FileDialogTest, TheRealDialogShowsCatalogsWhateverTheirCase) {
         }
         filter = dialog->selectedNameFilter();
         auto* view = dialog->findChild<QListView*>("listView");
-        // The file system model lists the directory in the background.
+        // The file system model lists the directory in the background, and
+        // may show the working directory first.
+        const QString wanted = QString::fromStdString(std::filesystem::canonical(dir_).string());
+        const auto listed = [&] {
+            return view &&
+                   view->rootIndex().data(QFileSystemModel::FilePathRole).toString() == wanted &&
+                   view->model()->rowCount(view->rootIndex()) >= 3;
+        };
         QElapsedTimer waited;
         waited.start();
-        while (view && view->model()->rowCount(view->rootIndex()) < 3 && waited.elapsed() < 5000) {
+        while (!listed() && waited.elapsed() < 5000) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {

@@ -61,7 +61,8 @@ bool DeriveElementNamesAgain(Program& p, platform::CodePage previous) {
     ElementRecord element{};
     for (int32_t i = 1; i <= count; ++i) {
         CatalogGet(p, element, i);
-        const auto it = names.find(element.centralPos);
+        const int32_t centralPos = element.centralPos;  // a copy: the record is packed
+        const auto it = names.find(centralPos);
         if (it == names.end() ||
             std::memcmp(element.elementName, it->second.text, sizeof element.elementName) == 0)
             continue;
