@@ -221,7 +221,8 @@ void FindWindow::BuildTable() {
         {FindColumn::COMPRESSED, "0,000,000,000"},
         {FindColumn::RATIO, "-100.00%"},
         {FindColumn::MODIFIED, "00/00/0000 00:00:00 AM"},
-        {FindColumn::METHOD, "Reduced/4"},
+        // The widest usual method, an AES member's.
+        {FindColumn::METHOD, "AES-256, Deflated"},
         {FindColumn::CRC32, nullptr},  // measured below
         {FindColumn::ENCRYPTED, "Encrypted"},
         {FindColumn::COMMENT, "a comment"},

@@ -173,6 +173,27 @@ TEST_F(FindWindowTest, ColumnsCanBeMovedAndResizedAndTheViewMakesNoWidgetPerRow)
     EXPECT_EQ(window_->tblMembers->indexWidget(Model().index(0, 0)), nullptr);
 }
 
+// An AES member's method names the key length and the method under the
+// encryption; the column is wide enough to show it, not "AES-2…lated".
+TEST_F(FindWindowTest, AnAesMembersMethodShowsWhole) {
+    MemberTableBuilder b;
+    const uint32_t archive = b.AddArchive("/zips/secret.zip", "/zips/secret.zip");
+    MemberFields fields{100, 120, 0, 99, 1, D2020, NOON, 5};
+    fields.aes = AesField{2, 3, 8};
+    b.AddMember(archive, "keys.txt", fields, "");
+    window_->SetCatalog(std::make_shared<const MemberTable>(b.Build()));
+    window_->WaitForFilter();
+    ASSERT_EQ(Rows(), 1);
+
+    QTableView* table = window_->tblMembers;
+    const QString method = Cell(0, FindColumn::METHOD);
+    EXPECT_EQ(method, "AES-256, Deflated");
+    const int margin =
+        2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    EXPECT_LE(table->fontMetrics().horizontalAdvance(method) + margin,
+              table->columnWidth(static_cast<int>(FindColumn::METHOD)));
+}
+
 TEST_F(FindWindowTest, AStampThatNamesNoDayShowsAsStored) {
     EXPECT_EQ(window::ShownDosStamp(0, 0), "00-00-1980  00:00:00");
     EXPECT_EQ(window::ShownDosStamp(D1995, 0xFFFF), "01-01-1995  31:63:62");
