@@ -174,11 +174,7 @@ void InstanceChannel::CloseSocket() {
 
 std::string InstanceChannel::Path() const { return fd_ >= 0 ? path_ : std::string(); }
 
-// Not under the undefined-behaviour sanitizer's vptr check: it probes the
-// object's memory through a pipe, and where no descriptor is left (the case
-// this function is there to survive) it cannot make one and reports a fault
-// that is not there.
-__attribute__((no_sanitize("vptr"))) void InstanceChannel::Accept() {
+void InstanceChannel::Accept() {
     while (fd_ >= 0) {
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
