@@ -82,4 +82,30 @@ TEST_F(OutputTargetTest, AFifoASocketOrADeviceIsNeverOpenedAsADatabaseOrOutput) 
     }
 }
 
+// SQLite reads a name that begins with "file:" as a URI, whose path no
+// check of the name has seen: such a name is a file name as any other, so
+// that a FIFO behind it is never opened and no query part changes the open.
+TEST_F(OutputTargetTest, ADatabaseNamedAsAnSqliteUriIsAPlainFileName) {
+    WriteFile(root + "/one.zip", FixtureBytes("infozip.zip"));
+    const std::string ark = world.path() + "/x.ARK", fifo = world.path() + "/fifo.db";
+    ASSERT_EQ(Cli("search --start " + root + " -o " + ark).status, 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string commands[] = {
+        "find x --db TARGET",
+        "export --format sqlite -o TARGET " + ark,
+        "export --format sqlite --db TARGET " + ark,
+    };
+    for (const std::string& target : {"file:" + fifo, "file:" + fifo + "?mode=ro"}) {
+        for (std::string args : commands) {
+            args.replace(args.find("TARGET"), 6, "'" + target + "'");
+            SCOPED_TRACE(args);
+            const CliRun r = Cli(args, "", "timeout 10");
+            EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("cannot be opened"), std::string::npos) << r.err;
+            EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+        }
+    }
+}
+
 }  // namespace

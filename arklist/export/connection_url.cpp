@@ -41,9 +41,36 @@ std::optional<Options> Parsed(const std::string& text) {
     return set;
 }
 
+// The keywords whose values libpq itself keeps out of sight (dispchar "*"):
+// the password and the SSL key's password.
+bool Secret(std::string_view keyword) { return keyword == "password" || keyword == "sslpassword"; }
+
 std::string ValueOf(const Options& options, std::string_view keyword) {
     for (const auto& [k, v] : options)
         if (k == keyword) return v;
+    return {};
+}
+
+// In an authority without @, what follows the : of a host where a port
+// number belongs but none is: "user:password" with the @host left out,
+// which libpq reads as a host and a port. Empty where every port is a number.
+std::string_view HostlessSecret(std::string_view authority) {
+    for (size_t start = 0; start <= authority.size();) {
+        const size_t comma = std::min(authority.find(',', start), authority.size());
+        std::string_view entry = authority.substr(start, comma - start);
+        if (!entry.empty() && entry.front() == '[') {
+            const size_t close = entry.find(']');
+            entry = close == std::string_view::npos ? std::string_view() : entry.substr(close + 1);
+        }
+        const size_t colon = entry.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string_view port = entry.substr(colon + 1);
+            if (!port.empty() &&
+                !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return port;
+        }
+        start = comma + 1;
+    }
     return {};
 }
 
@@ -55,6 +82,7 @@ bool Unclear(std::string_view rest) {
     const std::string_view authority = rest.substr(0, rest.find('/'));
     const auto ats = std::count(authority.begin(), authority.end(), '@');
     if (ats > 1) return true;
+    if (ats == 0 && !HostlessSecret(authority).empty()) return true;
     if (ats == 1 || authority.find(':') == std::string_view::npos ||
         authority.size() == rest.size())
         return false;
@@ -149,19 +177,19 @@ std::string ShownUrl(std::string_view scheme, const Options& options) {
     for (const auto& [k, v] : options) {
         if (k == "user" || k == "password" || k == "dbname") continue;
         if (hostInAuthority && (k == "host" || k == "port")) continue;
-        out.append(1, separator).append(k).append("=").append(Encoded(v));
+        out.append(1, separator).append(k).append("=").append(Secret(k) ? kMask : Encoded(v));
         separator = '&';
     }
     return out;
 }
 
-// What libpq read, as a key=value list, the password as ****.
+// What libpq read, as a key=value list, the passwords as ****.
 std::string ShownKeywords(const Options& options) {
     std::string out;
     for (const auto& [k, v] : options) {
         if (!out.empty()) out += ' ';
         out += k + "=";
-        if (k == "password") {
+        if (Secret(k)) {
             out += kMask;
         } else if (v.empty() || v.find_first_of(" \t\n\r\f\v'\\") != std::string::npos) {
             out += '\'';
@@ -207,8 +235,9 @@ void AddValuesOf(std::string_view text, std::string_view key, bool url,
 }
 
 // Everything in `text` that may be a password, whether or not libpq can
-// read the text: the pieces of a URL between its first : and each @, and
-// every password=... value; as written and decoded.
+// read the text: the pieces of a URL between its first : and each @, what
+// stands where a port belongs in a URL without @, and every password=...
+// value; as written and decoded.
 std::vector<std::string> PossibleSecrets(std::string_view text, size_t scheme) {
     std::vector<std::string> found;
     if (scheme > 0) {
@@ -216,6 +245,9 @@ std::vector<std::string> PossibleSecrets(std::string_view text, size_t scheme) {
         const size_t colon = rest.find(':');
         for (size_t at = rest.find('@'); at != std::string_view::npos; at = rest.find('@', at + 1))
             if (colon < at) found.emplace_back(rest.substr(colon + 1, at - colon - 1));
+        const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+        if (authority.find('@') == std::string_view::npos)
+            found.emplace_back(HostlessSecret(authority));
         AddValuesOf(rest, "password", true, found);
         const size_t written = found.size();
         for (size_t i = 0; i < written; ++i) found.push_back(Decoded(found[i]));
@@ -232,7 +264,10 @@ ConnectionText::ConnectionText(std::string_view text) {
     const size_t scheme = SchemeLength(text);
     secrets_ = PossibleSecrets(text, scheme);
     std::optional<Options> options = Parsed(given);
-    if (options) secrets_.push_back(ValueOf(*options, "password"));
+    if (options) {
+        for (const auto& [k, v] : *options)
+            if (Secret(k)) secrets_.push_back(v);
+    }
     std::erase_if(secrets_, [](const std::string& s) { return s.empty(); });
     std::sort(secrets_.begin(), secrets_.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });

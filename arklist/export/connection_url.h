@@ -21,7 +21,9 @@ class ConnectionText {
     // False when libpq cannot read the text (PQconninfoParse), and for a URL
     // whose user name or password holds a /, ?, @ or : that is not
     // percent-encoded where libpq would read it as another part (a piece of
-    // the password would then go out as a host, a port or a database name).
+    // the password would then go out as a host, a port or a database name),
+    // and for one without @ whose port is no number ("user:password" with
+    // the @host left out).
     // Problem() then says why in general words; nothing of the text is in it.
     bool Usable() const { return problem_.empty(); }
     const std::string& Problem() const { return problem_; }
@@ -39,8 +41,9 @@ class ConnectionText {
     const char* const* Keywords() const { return keywordPointers_.data(); }
     const char* const* Values() const { return valuePointers_.data(); }
 
-    // `message` (libpq's or a server's) with each password the text may hold,
-    // as written and as libpq decodes it, replaced by ****.
+    // `message` (libpq's or a server's) with each password the text may hold
+    // (the SSL key's too), as written and as libpq decodes it, replaced by
+    // ****.
     std::string Redacted(std::string_view message) const;
 
   private:

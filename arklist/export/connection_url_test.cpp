@@ -61,8 +61,12 @@ TEST(ConnectionText, ShowsWhatLibpqReadWithThePasswordMasked) {
         {"postgresql://a:b@h1:1,h2:2/x", "postgresql://a:****@h1:1,h2:2/x"},
         {"postgresql://[::1]:5433/x", "postgresql://[::1]:5433/x"},
         {"postgresql://db/a@b", "postgresql://db/a%40b"},  // an @ after the / is no user
+        {"postgresql://db/x?sslpassword=k3y&sslmode=require",
+         "postgresql://db/x?sslmode=require&sslpassword=****"},
+        {"postgresql://ark:s3cret", "postgresql://ark:****"},  // no @host: unclear
         // In libpq's order of the keys.
         {"host=db dbname=arklist password=s3cret", "password=**** dbname=arklist host=db"},
+        {"host=db sslpassword=k3y", "host=db sslpassword=****"},
         {"password = 's3 cr\\'et' user=ark application_name='my app'",
          "user=ark password=**** application_name='my app'"},
         // Where libpq cannot read it: the scheme and the host, or nothing.

@@ -12,7 +12,12 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode)
     : path_(path), shown_(ConnectionText(path).Redacted(path)) {
     const int flags =
         mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    // The system's SQLite takes a name that begins with "file:" for a URI,
+    // which would open a file that no check of the name has seen (a FIFO,
+    // whose open waits for a writer) and let its query change the open. As
+    // "./file:..." it is the file of that name, as on every other name.
+    const std::string opened = path.starts_with("file:") ? "./" + path : path;
+    const int rc = sqlite3_open_v2(opened.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

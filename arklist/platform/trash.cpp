@@ -99,12 +99,11 @@ bool OwnFolderOn(const std::string& dir, dev_t device) {
            st.st_dev == device;
 }
 
-// The trash folders at the top of the file system of `parent`, best first.
-std::vector<TrashFolder> TopTrashes(const std::string& parent, dev_t device) {
+// The trash folders at the top of the file system of `realParent`, best
+// first.
+std::vector<TrashFolder> TopTrashes(const std::string& realParent, dev_t device) {
     std::vector<TrashFolder> trashes;
-    char real[PATH_MAX];
-    if (Sys().RealPath(parent.c_str(), real) == nullptr) return trashes;
-    const std::string top = TopDirectory(real, device);
+    const std::string top = TopDirectory(realParent, device);
     const std::string base = top == "/" ? "" : top;
     const std::string uid = std::to_string(::geteuid());
     // $topdir/.Trash counts only as its administrator made it: a real folder
@@ -217,7 +216,13 @@ bool MoveToTrash(const std::string& path, std::string* whereInTrash) {
     if (Sys().Stat(homeTrash->c_str(), &home) == 0 && home.st_dev == file.st_dev) {
         trashes.push_back({*homeTrash, ""});
     } else {
-        trashes = TopTrashes(ParentOf(absolute), file.st_dev);
+        // Path= is relative to the top, so the file is named by its real
+        // folder: through a link or "..", the path given is not below it.
+        char real[PATH_MAX];
+        if (Sys().RealPath(ParentOf(absolute).c_str(), real) == nullptr) return false;
+        absolute = (std::string(real) == "/" ? "" : std::string(real)) +
+                   absolute.substr(absolute.rfind('/'));
+        trashes = TopTrashes(real, file.st_dev);
     }
     for (const TrashFolder& trash : trashes) {
         if (MoveInto(trash, absolute, whereInTrash)) return true;

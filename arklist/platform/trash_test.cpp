@@ -197,6 +197,32 @@ TEST_F(TrashTest, AFileOfAnotherFileSystemGoesToTheTrashAtItsTop) {
     }
 }
 
+// A file reached through a link, or through "..", keeps in its info file
+// the path below the top of the file system it lies on: the path given is
+// not below that top, and would come back as another file's.
+TEST_F(TrashTest, AFileReachedThroughALinkIsRestoredFromTheTrashAtItsTop) {
+    if (const std::string& why = platform_testing::PrivateMountsUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string top = dir_ / "other";
+    fs::create_directories(top);
+    platform_testing::ScopedMount mount("tmpfs", top, "tmpfs", "size=64k");
+    ASSERT_EQ(mount.error(), "");
+    fs::create_directories(top + "/in a/folder");
+    fs::create_directory_symlink(top + "/in a", dir_ / "link");
+    const std::string uid = std::to_string(::geteuid());
+    for (const std::string& given :
+         {std::string(dir_ / "link/folder/A.ZIP"), top + "/in a/folder/../folder/A.ZIP"}) {
+        SCOPED_TRACE(given);
+        WriteFile(top + "/in a/folder/A.ZIP", "PK\x05\x06");
+        std::string where;
+        ASSERT_TRUE(platform::MoveToTrash(given, &where));
+        const std::string info = ReadFile(top + "/.Trash-" + uid + "/info/A.ZIP.trashinfo");
+        EXPECT_EQ(RestorePathOf(info), "in a/folder/A.ZIP") << info;
+        fs::remove(top + "/.Trash-" + uid + "/info/A.ZIP.trashinfo");
+        fs::remove(where);
+    }
+}
+
 // Trash folders this user may not write (left by a file manager run as
 // root): the move fails at once and the file stays, where Qt 6.4 would try
 // name after name without end. As root the test acts as another user.
