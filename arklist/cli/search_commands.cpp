@@ -178,8 +178,8 @@ void SearchCommand::Define(CLI::App& command) {
     command
         .add_option_function<std::string>(
             "--readahead", [this](const std::string& text) { ParseReadAhead(text, readAhead_); },
-            "reads archives ahead of the walk on N threads (1 reads one at a time; default: the "
-            "READAHEAD setting)")
+            "reads archives ahead of the walk on up to N threads while reads are slow (1 reads "
+            "one at a time; default: the READAHEAD setting)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,8 +146,16 @@ struct ArchiveScan {
     uint32_t fallbackBoundary = 0;
 };
 
-// Scans all of an archive; a source's error passes to the caller.
-ArchiveScan ScanArchive(ByteSource& source);
+// The bytes a scan's buffers take (their capacity, not their use).
+size_t ScanBytes(const ArchiveScan& scan);
+
+// Told, before the buffers of a scan grow, the bytes they will take then
+// (ScanBytes after the growth); it may wait, or throw to end the scan.
+using ScanGrowth = std::function<void(size_t bytes)>;
+
+// Scans all of an archive; a source's error passes to the caller, and so
+// does what `growing` throws.
+ArchiveScan ScanArchive(ByteSource& source, const ScanGrowth& growing = nullptr);
 
 // `text` cut or space-padded to the 12 characters of an element's field.
 void FillElementText(char (&field)[12], std::string_view text);
