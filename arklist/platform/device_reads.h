@@ -1,7 +1,9 @@
-// Whether the file system read from its device for a thread: a read that
-// the page cache served costs microseconds, one from the device a wait.
+// Whether a thread waited for its reads: a read that the page cache served
+// costs microseconds of the processor, one from a device or a network a
+// wait.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -10,5 +12,8 @@ namespace platform {
 // so far (Linux's block input operations); it grows only by the reads that
 // the page cache could not serve.
 uint64_t DeviceReadsOfThisThread();
+
+// The processor time the calling thread has used so far.
+std::chrono::nanoseconds CpuTimeOfThisThread();
 
 }  // namespace platform
