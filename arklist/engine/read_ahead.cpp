@@ -14,6 +14,7 @@
 #include "arklist/engine/file_source.h"
 #include "arklist/platform/device_reads.h"
 #include "arklist/platform/directory.h"
+#include "arklist/platform/large_blocks.h"
 #include "arklist/platform/runtime_error.h"
 
 int16_t DefaultReadAhead() {
@@ -38,25 +39,27 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(1);
 constexpr size_t kListedAtOnce = 8;
 
 // Reading an archive on a thread of its own costs the hand-over (wake-ups,
-// the lock, the cache lines of the scan moving to the walk's processor)
-// and the listing ahead, which states every entry a second time: on a warm
-// cache an archive of a hundred members costs the walk about 12
-// microseconds to read, less than the threads cost. The walk starts the
-// threads when its reads take kWorthAThread on average: a cold cache takes
-// a hundred microseconds and more per archive.
+// the lock, the scan built on one processor and committed on another) and
+// the listing ahead, which states every entry a second time: it pays only
+// where the walk would wait for its reads. On a warm cache an archive of a
+// hundred members costs the walk about 12 microseconds to read, and a
+// large directory costs the processor as much on any thread. The walk
+// suspects a wait when its reads take kWorthAThread on average (a cold
+// cache takes a hundred microseconds and more per archive), and starts
+// the threads when the device read for it since the last check or it spent
+// less than half of that time on the processor.
 constexpr auto kWorthAThread = std::chrono::microseconds(40);
 // One read moves the averages by 1/16, and a walk's read counts as four
 // times kWorthAThread at most: one slow read among quick ones (a page
-// fault, the machine busy) does not start the threads alone, a run of slow
+// fault, the machine busy) does not raise a suspicion alone, a run of slow
 // ones (the first archives of a cold folder) does at once.
 constexpr int kAverageShift = 4;
 constexpr auto kCountedAtMost = 4 * kWorthAThread;
 // The threads' own reads take longer than the walk's when they run side by
-// side on a busy machine, whether they help or not: they tell instead
-// whether a read waited for the device (or took kLongRead, as on a network
-// disk or for a large directory). They stop when fewer than one read in
-// kStopBelow did.
-constexpr auto kLongRead = std::chrono::milliseconds(1);
+// side on a busy machine, whether they help or not: each tells instead
+// whether it waited for the device, or waited kLongWait in all (a network
+// disk). They stop when fewer than one read in kStopBelow did.
+constexpr auto kLongWait = std::chrono::milliseconds(1);
 constexpr uint32_t kShareOne = 1 << 16;
 constexpr uint32_t kStopBelow = 8;
 
@@ -141,6 +144,15 @@ struct ReadAhead::Shared {
     std::chrono::nanoseconds walkAverage{0};
     uint32_t slowShare = 0;
     std::atomic<bool> reading;
+    // What the walk's thread had used and waited for at the last check;
+    // stale once the readers stop, since the walk's waits for them do not
+    // count.
+    struct WalkCheck {
+        uint64_t deviceReads = 0;
+        std::chrono::nanoseconds processor{0};
+        std::chrono::steady_clock::time_point at{};
+    } walkCheck;
+    std::atomic<bool> walkCheckStale{true};
 
     // Adds the archives `names` of `dir`, waiting for room in the window
     // as needed; false when the listing has ended. A full window waits until the walk
@@ -210,18 +222,34 @@ struct ReadAhead::Shared {
         e.bytes = bytes;
     }
 
-    // One more read of the walk's, while the readers do not read; true when
-    // they start to read with it (the caller then holds the lock).
+    // One more read of the walk's, while the readers do not read (on the
+    // walk's thread, without the lock); true when they are to start.
     bool WalkTimed(std::chrono::steady_clock::duration took) {
+        if (walkCheckStale) {
+            walkCheckStale = false;
+            walkAverage = std::chrono::nanoseconds(0);
+            WalkWaited();
+        }
         const auto ns = std::min<std::chrono::nanoseconds>(took, kCountedAtMost);
         walkAverage += (ns - walkAverage) / (1 << kAverageShift);
-        return walkAverage >= kWorthAThread;
+        if (walkAverage < kWorthAThread) return false;
+        walkAverage = std::chrono::nanoseconds(0);
+        return WalkWaited();
+    }
+
+    // Whether the walk waited since the last check.
+    bool WalkWaited() {
+        const WalkCheck now{platform::DeviceReadsOfThisThread(), platform::CpuTimeOfThisThread(),
+                            std::chrono::steady_clock::now()};
+        const bool waited = now.deviceReads > walkCheck.deviceReads ||
+                            now.at - walkCheck.at > 2 * (now.processor - walkCheck.processor);
+        walkCheck = now;
+        return waited;
     }
 
     void StartReading() {
         reading = true;
         slowShare = kShareOne;
-        walkAverage = std::chrono::nanoseconds(0);
     }
 
     // One more read of a reader's, while they read.
@@ -231,6 +259,7 @@ struct ReadAhead::Shared {
         if (slowShare >= kShareOne / kStopBelow) return;
         // The listing would only cost the walk's processor time now: it
         // ends, and the next one starts from where the walk is then.
+        walkCheckStale = true;
         reading = false;
         EndListing();
     }
@@ -391,6 +420,9 @@ struct ReadAhead::Shared {
         });
         if (s.readersStarted) return;
         s.readersStarted = true;
+        // The scans' buffers are made on the readers' threads and freed on
+        // the walk's: without this they stay in the readers' arenas.
+        platform::MapLargeBlocksApart();
         for (int i = 0; i < s.readers; ++i) Run(self, [](Shared& shared) { shared.Reader(); });
     }
 
@@ -428,6 +460,7 @@ struct ReadAhead::Shared {
                 e->state = Entry::State::Reading;
             }
             const uint64_t deviceReads = platform::DeviceReadsOfThisThread();
+            const auto processor = platform::CpuTimeOfThisThread();
             const auto start = std::chrono::steady_clock::now();
             std::shared_ptr<const ArchiveScan> scan;
             bool abandoned = false;
@@ -441,8 +474,10 @@ struct ReadAhead::Shared {
                 // The walk reads the archive itself, and its error path asks
                 // the user what to do, as it would have without reading ahead.
             }
-            const bool slow = std::chrono::steady_clock::now() - start >= kLongRead ||
-                              platform::DeviceReadsOfThisThread() > deviceReads;
+            const auto waited = (std::chrono::steady_clock::now() - start) -
+                                (platform::CpuTimeOfThisThread() - processor);
+            const bool slow =
+                waited >= kLongWait || platform::DeviceReadsOfThisThread() > deviceReads;
             std::lock_guard<std::mutex> hold(lock);
             // Queued archives exist only while the readers read.
             if (!abandoned && e->queued && onlyWhenSlow) ReaderTimed(slow);

@@ -32,12 +32,11 @@ int16_t DefaultReadAhead();
 constexpr size_t kMaxReadAheadBytes = size_t{64} << 20;
 
 struct ReadAheadOptions {
-    // The readers read only while reading an archive takes long enough to
-    // be worth a thread (a cold cache, a slow or network disk, a large
-    // directory): on a warm cache the walk reads each archive itself
-    // faster than it could take it from a thread (Take gives nothing) and
-    // tells how long that took (ReadByTheWalk). false: they read every
-    // archive they can.
+    // The readers read only while the walk would wait for its reads (a
+    // cold cache, a slow or network disk): on a warm cache the walk reads
+    // each archive itself faster than it could take it from a thread (Take
+    // gives nothing) and tells how long that took (ReadByTheWalk). false:
+    // they read every archive they can.
     bool onlyWhenSlow = true;
     size_t maxBytes = kMaxReadAheadBytes;
 };
