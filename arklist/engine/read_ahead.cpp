@@ -557,7 +557,8 @@ std::shared_ptr<const ArchiveScan> ReadAhead::Take(const std::string& dir, const
             s.DropFront(static_cast<size_t>(it - s.queue.begin()));
             s.walkWaits = e.get();
             bool going = true;
-            while (going &&
+            // Until it is read, or dropped when the readers stop reading.
+            while (going && e->queued &&
                    (e->state == Entry::State::Listed || e->state == Entry::State::Reading)) {
                 going = waitSlice();
             }
