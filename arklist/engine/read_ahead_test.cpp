@@ -403,6 +403,24 @@ TEST_F(ReadAheadCostTest, SlowArchivesAreReadAheadAndComeOutTheSame) {
     EXPECT_GE(calls.Slow().elsewhere, 20);
 }
 
+// Folders of slow archives between folders of quick ones: the threads
+// start and stop again and again, their listing starting each time from
+// where the walk is, and the catalog comes out the same.
+TEST_F(ReadAheadCostTest, ArchivesNowSlowNowQuickComeOutTheSame) {
+    for (int k = 0; k < 6; ++k) {
+        PutArchives("k" + std::to_string(k) + (k % 2 ? "/quick" : "/slow"), k % 2 ? 80 : 12);
+    }
+    Put("k0/slow/d1/deeper/a.zip", FixtureBytes("infozip.zip"));
+    ThreadsOfArchives calls;
+    platform::ScopedSystemCalls installed(calls);
+    const std::string one = SearchWith(1);
+    const int quickByTheWalk = calls.Quick().byTheWalk;
+    EXPECT_EQ(SearchWith(8), one);
+    // The threads read some, and stopped reading for the walk to read some.
+    EXPECT_GT(calls.Slow().elsewhere, 0);
+    EXPECT_GT(calls.Quick().byTheWalk, quickByTheWalk);
+}
+
 // Counts the bytes read from each archive whose path holds "/big", and the
 // most read at once from those the walk has not taken yet.
 class BytesAhead : public ArchiveCalls {
