@@ -27,8 +27,9 @@ int16_t ReadAheadOfSetting(const std::string& text);
 // The default of the setting on this machine.
 int16_t DefaultReadAhead();
 
-// The most bytes the scans of a read-ahead take at once, those still being
-// read included; the scan the walk waits for may pass it alone.
+// The most bytes the scans of a read-ahead take at once: those read and not
+// yet taken, those still being read and the one the walk commits; the scan
+// the walk takes next may pass it alone.
 constexpr size_t kMaxReadAheadBytes = size_t{64} << 20;
 
 struct ReadAheadOptions {
