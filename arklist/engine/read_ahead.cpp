@@ -43,11 +43,12 @@ constexpr size_t kListedAtOnce = 8;
 // the listing ahead, which states every entry a second time: it pays only
 // where the walk would wait for its reads. On a warm cache an archive of a
 // hundred members costs the walk about 12 microseconds to read, and a
-// large directory costs the processor as much on any thread. The walk
-// suspects a wait when its reads take kWorthAThread on average (a cold
-// cache takes a hundred microseconds and more per archive), and starts
-// the threads when the device read for it since the last check or it spent
-// less than half of that time on the processor.
+// large directory costs the processor as much on any thread (and, read
+// from the device, hardly more: the kernel reads a large file ahead). The
+// walk suspects a wait when its reads take kWorthAThread on average (a
+// cold cache takes a hundred microseconds and more per archive), and
+// starts the threads when it spent less than half of the time since the
+// last check on the processor.
 constexpr auto kWorthAThread = std::chrono::microseconds(40);
 // One read moves the averages by 1/16, and a walk's read counts as four
 // times kWorthAThread at most: one slow read among quick ones (a page
@@ -57,8 +58,9 @@ constexpr int kAverageShift = 4;
 constexpr auto kCountedAtMost = 4 * kWorthAThread;
 // The threads' own reads take longer than the walk's when they run side by
 // side on a busy machine, whether they help or not: each tells instead
-// whether it waited for the device, or waited kLongWait in all (a network
-// disk). They stop when fewer than one read in kStopBelow did.
+// whether it read from the device and waited longer than it worked, or
+// waited kLongWait in all (a network disk). They stop when fewer than one
+// read in kStopBelow did.
 constexpr auto kLongWait = std::chrono::milliseconds(1);
 constexpr uint32_t kShareOne = 1 << 16;
 constexpr uint32_t kStopBelow = 8;
@@ -144,11 +146,9 @@ struct ReadAhead::Shared {
     std::chrono::nanoseconds walkAverage{0};
     uint32_t slowShare = 0;
     std::atomic<bool> reading;
-    // What the walk's thread had used and waited for at the last check;
-    // stale once the readers stop, since the walk's waits for them do not
-    // count.
+    // The walk's thread's processor time at the last check; stale once the
+    // readers stop, since the walk's waits for them do not count.
     struct WalkCheck {
-        uint64_t deviceReads = 0;
         std::chrono::nanoseconds processor{0};
         std::chrono::steady_clock::time_point at{};
     } walkCheck;
@@ -239,10 +239,8 @@ struct ReadAhead::Shared {
 
     // Whether the walk waited since the last check.
     bool WalkWaited() {
-        const WalkCheck now{platform::DeviceReadsOfThisThread(), platform::CpuTimeOfThisThread(),
-                            std::chrono::steady_clock::now()};
-        const bool waited = now.deviceReads > walkCheck.deviceReads ||
-                            now.at - walkCheck.at > 2 * (now.processor - walkCheck.processor);
+        const WalkCheck now{platform::CpuTimeOfThisThread(), std::chrono::steady_clock::now()};
+        const bool waited = now.at - walkCheck.at > 2 * (now.processor - walkCheck.processor);
         walkCheck = now;
         return waited;
     }
@@ -474,10 +472,11 @@ struct ReadAhead::Shared {
                 // The walk reads the archive itself, and its error path asks
                 // the user what to do, as it would have without reading ahead.
             }
-            const auto waited = (std::chrono::steady_clock::now() - start) -
-                                (platform::CpuTimeOfThisThread() - processor);
+            const auto worked = platform::CpuTimeOfThisThread() - processor;
+            const auto waited = (std::chrono::steady_clock::now() - start) - worked;
             const bool slow =
-                waited >= kLongWait || platform::DeviceReadsOfThisThread() > deviceReads;
+                waited >= kLongWait ||
+                (waited > worked && platform::DeviceReadsOfThisThread() > deviceReads);
             std::lock_guard<std::mutex> hold(lock);
             // Queued archives exist only while the readers read.
             if (!abandoned && e->queued && onlyWhenSlow) ReaderTimed(slow);
