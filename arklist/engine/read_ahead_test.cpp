@@ -539,17 +539,21 @@ TEST_F(ReadAheadCostTest, AStopEndsTheSearchWhileAThreadsReadDoesNotReturn) {
     HeldReads calls;
     {
         platform::ScopedSystemCalls installed(calls);
-        TimedPump pump;
-        pump.onYield = [&](size_t) {
-            if (calls.Started()) p.catalog.CancelRequested = true;
-        };
-        p.services.events = &pump;
         std::vector<std::string> told;
         p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,
                                       const ZipReadResult& r) {
             told.push_back(dir.substr(root.size()) + name + " " +
                            std::to_string(static_cast<int>(r.end)));
         };
+        // The stop comes once the walk has come to slow.zip and the read of
+        // it has begun: the walk then waits for that read.
+        TimedPump pump;
+        pump.onYield = [&](size_t) {
+            const std::string shown = frontend.progress.empty() ? "" : frontend.progress.back();
+            const bool atSlow = shown.size() >= 8 && shown.substr(shown.size() - 8) == "slow.zip";
+            if (atSlow && calls.Started()) p.catalog.CancelRequested = true;
+        };
+        p.services.events = &pump;
         p.settings.ReadAheadOnlyWhenSlow = false;
         p.settings.ReadAheadThreads = 8;
         SearchDisks(p);
