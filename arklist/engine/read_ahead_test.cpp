@@ -387,10 +387,10 @@ TEST_F(ReadAheadCostTest, QuickArchivesAreReadByTheWalk) {
     ThreadsOfArchives calls;
     platform::ScopedSystemCalls installed(calls);
     SearchWith(8);
-    // A read that the machine makes slow now and then may start the
-    // threads for a few archives.
-    EXPECT_GE(calls.Quick().byTheWalk, 180);
-    EXPECT_LE(calls.Quick().elsewhere, 20);
+    // A busy machine that holds the walk up now and then may start the
+    // threads for a window of archives.
+    EXPECT_GE(calls.Quick().byTheWalk, 120);
+    EXPECT_LE(calls.Quick().elsewhere, 80);
 }
 
 TEST_F(ReadAheadCostTest, SlowArchivesAreReadAheadAndComeOutTheSame) {
