@@ -11,6 +11,11 @@ beside the archives, as on a real disk.
     make_tree.py --preset 300k TREE      300 directories, 3,000 archives of 100
     make_tree.py --preset 1m TREE        1,000 directories, 10,000 archives of 100
     make_tree.py -d 10 -a 50 -m 20 TREE  any other shape
+
+--comment-bytes N gives every member a comment of N bytes, which only the
+central directory holds: -d 1 -a 12 -m 100000 --comment-bytes 354 makes 12
+archives whose central directories take 41 MB each, for the memory that
+reading ahead holds.
 """
 
 import argparse
@@ -55,7 +60,7 @@ def directory_paths(root, count):
     return paths
 
 
-def write_archive(path, rng, members):
+def write_archive(path, rng, members, comment_bytes=0):
     seen = set()
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
         for i in range(members):
@@ -68,10 +73,11 @@ def write_archive(path, rng, members):
                               rng.randrange(1, 29), rng.randrange(24), rng.randrange(60),
                               rng.randrange(0, 60, 2))
             info.external_attr = 0o644 << 16
+            info.comment = b"c" * comment_bytes
             z.writestr(info, b"x" * rng.randrange(0, 24))
 
 
-def build(root, dirs, archives, members, seed):
+def build(root, dirs, archives, members, seed, comment_bytes=0):
     rng = random.Random(seed)
     paths = directory_paths(root, dirs)
     for p in paths:
@@ -79,7 +85,7 @@ def build(root, dirs, archives, members, seed):
     for i in range(archives):
         folder = paths[i % dirs]
         name = f"ARC{i:05d}.ZIP" if i % 3 else f"arc{i:05d}.zip"
-        write_archive(os.path.join(folder, name), rng, members)
+        write_archive(os.path.join(folder, name), rng, members, comment_bytes)
         if i % 10 == 0:
             with open(os.path.join(folder, f"NOTE{i:05d}.TXT"), "wb") as f:
                 f.write(b"not an archive\n")
@@ -93,6 +99,7 @@ def main(argv):
     ap.add_argument("-a", "--archives", type=int, default=100)
     ap.add_argument("-m", "--members", type=int, default=100)
     ap.add_argument("--seed", type=int, default=1994)
+    ap.add_argument("--comment-bytes", type=int, default=0)
     args = ap.parse_args(argv)
     if args.preset:
         args.dirs, args.archives, args.members = PRESETS[args.preset]
@@ -100,7 +107,7 @@ def main(argv):
         ap.error(f"{args.tree} exists already")
     if min(args.dirs, args.archives, args.members) < 1:
         ap.error("directories, archives and members must be at least 1")
-    build(args.tree, args.dirs, args.archives, args.members, args.seed)
+    build(args.tree, args.dirs, args.archives, args.members, args.seed, args.comment_bytes)
     print(f"{args.tree}: {args.dirs} directories, {args.archives} archives, "
           f"{args.archives * args.members} members")
 

@@ -180,8 +180,8 @@ void SearchCommand::Define(CLI::App& command) {
     command
         .add_option_function<std::string>(
             "--readahead", [this](const std::string& text) { ParseReadAhead(text, readAhead_); },
-            "reads archives ahead of the walk on N threads (1 reads one at a time; default: the "
-            "number of processors, at most " +
+            "reads archives ahead of the walk on up to N threads while reads are slow (1 reads "
+            "one at a time; default: the number of processors, at most " +
                 std::to_string(kDefaultMaxReadAhead) + ")")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)

@@ -67,7 +67,9 @@ class ScopeReadAhead {
   public:
     ScopeReadAhead(Program& p, const std::vector<std::string>& roots) : p_(p) {
         if (p.settings.ReadAheadThreads <= 1) return;
-        readAhead_ = std::make_unique<ReadAhead>(roots, p.settings.ReadAheadThreads);
+        readAhead_ = std::make_unique<ReadAhead>(
+            roots, p.settings.ReadAheadThreads,
+            ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow});
         p_.catalog.SearchReadAhead = readAhead_.get();
     }
     ~ScopeReadAhead() { p_.catalog.SearchReadAhead = nullptr; }

@@ -74,6 +74,10 @@ struct Settings {
     // and the command line start with the setting's default, the number of
     // processors up to 8.
     int16_t ReadAheadThreads = 1;
+    // Whether those threads read only while the search would wait for its
+    // reads (ReadAheadOptions::onlyWhenSlow); false makes them read every
+    // archive they can, as the tests of what they read need.
+    bool ReadAheadOnlyWhenSlow = true;
 };
 
 // Where the catalog dialogs start, and the path of the last one.

@@ -6,6 +6,8 @@
 // that reads one archive at a time.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,21 @@ int16_t ReadAheadOfSetting(const std::string& text);
 // The default of the setting on this machine.
 int16_t DefaultReadAhead();
 
+// The most bytes the scans of a read-ahead take at once: those read and not
+// yet taken, those still being read and the one the walk commits; the scan
+// the walk takes next may pass it alone.
+constexpr size_t kMaxReadAheadBytes = size_t{64} << 20;
+
+struct ReadAheadOptions {
+    // The readers read only while the walk would wait for its reads (a
+    // cold cache, a slow or network disk): on a warm cache the walk reads
+    // each archive itself faster than it could take it from a thread (Take
+    // gives nothing) and tells how long that took (ReadByTheWalk). false:
+    // they read every archive they can.
+    bool onlyWhenSlow = true;
+    size_t maxBytes = kMaxReadAheadBytes;
+};
+
 class ReadAhead {
   public:
     // Starts one thread that lists `roots` (directories ending in "/") in
@@ -32,22 +49,37 @@ class ReadAhead {
     // then its subdirectories, depth first, entering only what the search
     // enters) and `readers` threads that scan the archives it finds
     // (ScanArchive), at most a window of archives ahead of the last one
-    // taken. Nothing here asks the user: a directory or archive that cannot
-    // be listed or read is left to the walk.
-    ReadAhead(std::vector<std::string> roots, int readers);
-    // Stops every thread and waits for them; scans not taken are dropped.
+    // taken and options.maxBytes of scans. Nothing here asks the user: a
+    // directory or archive that cannot be listed or read is left to the
+    // walk.
+    ReadAhead(std::vector<std::string> roots, int readers, ReadAheadOptions options = {});
+    // Stops every thread without waiting for any: a read in flight may
+    // last as long as its disk wants, and its result is dropped when it
+    // ends.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The scan of the archive `dir` + `name` when it is the next one read
     // ahead (archives read ahead before it are dropped: the walk has passed
-    // them by), waiting for its read to end and calling `whileWaiting`
-    // about every millisecond meanwhile. Empty when the archive was not read
-    // ahead (the walk went where the listing did not, or the read failed):
-    // the walk then reads it itself, under the program's error path.
+    // them by), waiting for its read to end and calling `waiting` about
+    // every millisecond meanwhile; when `waiting` returns false (a stop)
+    // the wait ends at once. Empty when the archive was not read ahead (the
+    // walk went where the listing did not, the read failed, the readers are
+    // not reading, or the wait was ended): the walk then reads it itself,
+    // under the program's error path, unless it stops.
     std::shared_ptr<const ArchiveScan> Take(const std::string& dir, const std::string& name,
-                                            const std::function<void()>& whileWaiting);
+                                            const std::function<bool()>& waiting);
+
+    // How long the walk took to read the archive `dir` + `name` that Take
+    // did not give it.
+    void ReadByTheWalk(const std::string& dir, const std::string& name,
+                       std::chrono::steady_clock::duration took);
+
+    // Waits until the threads of every read-ahead stopped so far have
+    // ended, for one that must outlive what they use (a test's system
+    // calls).
+    static void WaitForStoppedThreads();
 
   private:
     struct Shared;

@@ -3,23 +3,31 @@
 // elements, the labels, the settings written, the messages and the yields
 // must be exactly the same, for real and damaged archives, the peer corpus,
 // generated trees, archives that may not be read or that change while they
-// are read, and a stop at any yield.
+// are read, and a stop at any yield. Then what the threads cost: who reads
+// quick and slow archives, the bytes their scans take, and a stop while a
+// read does not return.
 #include "arklist/engine/read_ahead.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/search_test_support.h"
 #include "arklist/engine/search_tree_test_support.h"
 #include "arklist/engine/search_world_test_support.h"
+#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/platform/directory.h"
 
 namespace {
 
@@ -53,6 +61,43 @@ class CuttingCalls : public platform::SystemCalls {
     off_t keep_;
 };
 
+// Keeps, for every descriptor opened on a path that holds `part`, that
+// path, so that a test can act on the reads of some archives.
+class ArchiveCalls : public platform::SystemCalls {
+  public:
+    explicit ArchiveCalls(std::string part) : part_(std::move(part)) {}
+    int Open(const char* path, int flags, mode_t mode) override {
+        const int fd = SystemCalls::Open(path, flags, mode);
+        std::lock_guard<std::mutex> hold(lock_);
+        if (fd >= 0) paths_[fd] = std::string(path).find(part_) != std::string::npos ? path : "";
+        if (fd >= 0 && !paths_[fd].empty()) OpenedOn(path);
+        return fd;
+    }
+    ssize_t PRead(int fd, void* buffer, size_t n, off_t offset) override {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            path = paths_[fd];
+        }
+        if (!path.empty()) BeforeRead(path);
+        const ssize_t got = SystemCalls::PRead(fd, buffer, n, offset);
+        if (!path.empty() && got > 0) AfterRead(path, static_cast<size_t>(got));
+        return got;
+    }
+
+  protected:
+    // Under the lock.
+    virtual void OpenedOn(const std::string&) {}
+    // Without the lock.
+    virtual void BeforeRead(const std::string&) {}
+    virtual void AfterRead(const std::string&, size_t) {}
+    std::mutex lock_;
+
+  private:
+    std::map<int, std::string> paths_;
+    std::string part_;
+};
+
 // What a search leaves that a user or a later command can see.
 struct Outcome {
     std::string catalog;
@@ -73,6 +118,7 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
         events.yields = 0;
         p.settings.SortOption = GetParam();
         p.settings.ReadAheadThreads = threads;
+        p.settings.ReadAheadOnlyWhenSlow = onlyWhenSlow;
         SearchDisks(p);
         Outcome o;
         o.catalog = ReadFile(p.catalog.TempCatalogPath);
@@ -90,15 +136,23 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
         return o;
     }
 
-    // The search with one thread and with several give the same outcome.
+    // The search with one thread and with several give the same outcome,
+    // with threads that read every archive and with threads that read only
+    // while reads are slow (here they mostly leave the archives to the walk).
     void ExpectSameWithThreads(bool findsSomething = true) {
         const Outcome one = SearchWith(1);
         if (findsSomething) {
             EXPECT_FALSE(one.elements.empty() && one.boxes.empty());
         }
-        for (int16_t threads : {2, 8}) {
-            SCOPED_TRACE(threads);
-            const Outcome many = SearchWith(threads);
+        const struct {
+            int16_t threads;
+            bool onlyWhenSlow;
+        } runs[] = {{2, false}, {8, false}, {8, true}};
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::to_string(run.threads) + (run.onlyWhenSlow ? " when slow" : ""));
+            onlyWhenSlow = run.onlyWhenSlow;
+            const Outcome many = SearchWith(run.threads);
+            onlyWhenSlow = false;
             EXPECT_EQ(many.catalog, one.catalog);
             EXPECT_EQ(many.elements, one.elements);
             EXPECT_EQ(many.boxes, one.boxes);
@@ -108,6 +162,8 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
             EXPECT_EQ(many.yields, one.yields);
         }
     }
+
+    bool onlyWhenSlow = false;
 };
 
 const char* const kFixtures[] = {"infozip.zip", "python.zip",   "sevenzip.zip", "bsdtar.zip",
@@ -255,11 +311,11 @@ TEST(ReadAheadSetting, TakesAWholeNumberOrTheDefault) {
 TEST(ReadAhead, GivesNothingForAnArchiveItDidNotList) {
     TempFolder world;
     WriteFile(world.path() + "/a.zip", FixtureBytes("python.zip"));
-    ReadAhead readAhead({world.path() + "/"}, 2);
+    ReadAhead readAhead({world.path() + "/"}, 2, {.onlyWhenSlow = false});
     int waits = 0;
-    const auto none = readAhead.Take(world.path() + "/", "b.zip", [&] { ++waits; });
+    const auto none = readAhead.Take(world.path() + "/", "b.zip", [&] { return ++waits > 0; });
     EXPECT_EQ(none, nullptr);
-    const auto scan = readAhead.Take(world.path() + "/", "a.zip", [&] { ++waits; });
+    const auto scan = readAhead.Take(world.path() + "/", "a.zip", [&] { return ++waits > 0; });
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(scan->members.size(), 4u);
 }
@@ -271,6 +327,249 @@ TEST(ReadAhead, StopsWithArchivesNotTaken) {
     }
     { ReadAhead readAhead({world.path() + "/"}, 4); }
     SUCCEED();
+}
+
+// Notes on which thread each archive was opened, and makes every read of an
+// archive whose path holds "/slow/" take 2 ms, as a slow disk does.
+class ThreadsOfArchives : public ArchiveCalls {
+  public:
+    ThreadsOfArchives() : ArchiveCalls(".zip") {}
+    struct Count {
+        int byTheWalk = 0, elsewhere = 0;
+    };
+    Count Quick() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return quick_;
+    }
+    Count Slow() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return slow_;
+    }
+
+  protected:
+    void OpenedOn(const std::string& path) override {
+        Count& count = IsSlow(path) ? slow_ : quick_;
+        ++(std::this_thread::get_id() == walk_ ? count.byTheWalk : count.elsewhere);
+    }
+    void BeforeRead(const std::string& path) override {
+        if (IsSlow(path)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+  private:
+    static bool IsSlow(const std::string& path) { return path.find("/slow/") != std::string::npos; }
+    const std::thread::id walk_ = std::this_thread::get_id();
+    Count quick_, slow_;
+};
+
+class ReadAheadCostTest : public SearchWorldTest {
+  protected:
+    std::string SearchWith(int16_t threads) {
+        p.settings.ReadAheadThreads = threads;
+        SearchDisks(p);
+        const std::string catalog = ReadFile(p.catalog.TempCatalogPath);
+        DiscardTempCatalog(p);
+        return catalog;
+    }
+
+    // `count` archives of the fixtures in four folders below `folder`.
+    void PutArchives(const std::string& folder, int count) {
+        for (int i = 0; i < count; ++i) {
+            Put(folder + "/d" + std::to_string(i % 4) + "/a" + std::to_string(i) + ".zip",
+                FixtureBytes(kFixtures[i % std::size(kFixtures)]));
+        }
+    }
+};
+
+// On a warm cache a thread costs more than the read of a small archive: the
+// walk reads them itself.
+TEST_F(ReadAheadCostTest, QuickArchivesAreReadByTheWalk) {
+    PutArchives("quick", 200);
+    ThreadsOfArchives calls;
+    platform::ScopedSystemCalls installed(calls);
+    SearchWith(8);
+    // A busy machine that holds the walk up now and then may start the
+    // threads for a window of archives.
+    EXPECT_GE(calls.Quick().byTheWalk, 120);
+    EXPECT_LE(calls.Quick().elsewhere, 80);
+}
+
+TEST_F(ReadAheadCostTest, SlowArchivesAreReadAheadAndComeOutTheSame) {
+    PutArchives("slow", 40);
+    ThreadsOfArchives calls;
+    platform::ScopedSystemCalls installed(calls);
+    const std::string one = SearchWith(1);
+    ASSERT_EQ(calls.Slow().elsewhere, 0);
+    EXPECT_EQ(SearchWith(8), one);
+    EXPECT_GE(calls.Slow().elsewhere, 20);
+}
+
+// Folders of slow archives between folders of quick ones: the threads
+// start and stop again and again, their listing starting each time from
+// where the walk is, and the catalog comes out the same.
+TEST_F(ReadAheadCostTest, ArchivesNowSlowNowQuickComeOutTheSame) {
+    for (int k = 0; k < 6; ++k) {
+        PutArchives("k" + std::to_string(k) + (k % 2 ? "/quick" : "/slow"), k % 2 ? 80 : 12);
+    }
+    Put("k0/slow/d1/deeper/a.zip", FixtureBytes("infozip.zip"));
+    ThreadsOfArchives calls;
+    platform::ScopedSystemCalls installed(calls);
+    const std::string one = SearchWith(1);
+    const int quickByTheWalk = calls.Quick().byTheWalk;
+    EXPECT_EQ(SearchWith(8), one);
+    // The threads read some, and stopped reading for the walk to read some.
+    EXPECT_GT(calls.Slow().elsewhere, 0);
+    EXPECT_GT(calls.Quick().byTheWalk, quickByTheWalk);
+}
+
+// Counts the bytes read from each archive whose path holds "/big", and the
+// most read at once from those the walk has not taken yet.
+class BytesAhead : public ArchiveCalls {
+  public:
+    BytesAhead() : ArchiveCalls("/big") {}
+    void Taken(const std::string& path) {
+        std::lock_guard<std::mutex> hold(lock_);
+        ahead_ -= read_[path];
+        taken_.insert(path);
+    }
+    size_t Peak() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return peak_;
+    }
+
+  protected:
+    void AfterRead(const std::string& path, size_t n) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (taken_.count(path)) return;
+        read_[path] += n;
+        ahead_ += n;
+        peak_ = std::max(peak_, ahead_);
+    }
+
+  private:
+    std::map<std::string, size_t> read_;
+    std::set<std::string> taken_;
+    size_t ahead_ = 0, peak_ = 0;
+};
+
+// The scans of archives still being read count against the bound: with 8
+// threads on archives whose central directories are large against it, the
+// threads hold about the bound and the scan the walk waits for, not 8 scans.
+TEST(ReadAhead, ScansBeingReadCountAgainstTheBound) {
+    std::vector<testkit::ZipMember> members;
+    for (int i = 0; i < 2000; ++i) {
+        members.push_back({.name = "m" + std::to_string(i), .comment = std::string(300, 'c')});
+    }
+    const std::string zip = testkit::ZipBuilder(members).Build();
+    const size_t centralBytes = members.size() * (46 + 5 + 300);
+    ASSERT_GT(zip.size(), centralBytes);
+    TempFolder world;
+    const std::string dir = world.path() + "/";
+    for (int i = 0; i < 16; ++i) WriteFile(dir + "big" + std::to_string(i) + ".zip", zip);
+    BytesAhead calls;
+    platform::ScopedSystemCalls installed(calls);
+    constexpr size_t kBound = 512 * 1024;
+    constexpr int kReaders = 8;
+    {
+        ReadAhead readAhead({dir}, kReaders, {.onlyWhenSlow = false, .maxBytes = kBound});
+        // Lets the threads go as far as the bound lets them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const std::string& name : platform::ListDirectory(dir, platform::ATTR_DIRECTORY)) {
+            if (name == "." || name == "..") continue;
+            SCOPED_TRACE(name);
+            const auto scan = readAhead.Take(dir, name, [] { return true; });
+            ASSERT_NE(scan, nullptr);
+            EXPECT_EQ(scan->members.size(), members.size());
+            calls.Taken(dir + name);
+        }
+    }
+    ReadAhead::WaitForStoppedThreads();
+    // A scan waiting for room has read its local headers and a window of
+    // 64 KB beyond what its records take.
+    const size_t waitingScan = zip.size() - centralBytes + 64 * 1024;
+    EXPECT_LE(calls.Peak(), kBound + 2 * zip.size() + kReaders * waitingScan);
+}
+
+// Holds every read of an archive whose path holds "/slow" until Release,
+// or for kHeld at most, as a disk that does not answer.
+class HeldReads : public ArchiveCalls {
+  public:
+    static constexpr auto kHeld = std::chrono::seconds(10);
+    HeldReads() : ArchiveCalls("/slow") {}
+    void Release() {
+        std::lock_guard<std::mutex> hold(lock_);
+        released_ = true;
+        releasedSignal_.notify_all();
+    }
+    bool Started() const { return started_; }
+    bool Holding() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return holding_ > 0;
+    }
+
+  protected:
+    void BeforeRead(const std::string&) override {
+        std::unique_lock<std::mutex> hold(lock_);
+        started_ = true;
+        ++holding_;
+        releasedSignal_.wait_for(hold, kHeld, [&] { return released_; });
+        --holding_;
+    }
+
+  private:
+    std::atomic<bool> started_{false};
+    std::condition_variable releasedSignal_;
+    bool released_ = false;
+    int holding_ = 0;
+};
+
+// A pump that asks for yields by time, as the program's pumps do, so that
+// the walk also yields while it waits for a reading thread.
+class TimedPump : public platform::ScriptedEventPump {
+  public:
+    std::chrono::microseconds YieldInterval() const override {
+        return std::chrono::microseconds(1);
+    }
+};
+
+TEST_F(ReadAheadCostTest, AStopEndsTheSearchWhileAThreadsReadDoesNotReturn) {
+    const std::string bytes = FixtureBytes("python.zip");
+    Put("a.zip", bytes);
+    Put("d/slow.zip", bytes);
+    Put("d/e/after.zip", bytes);
+    HeldReads calls;
+    {
+        platform::ScopedSystemCalls installed(calls);
+        std::vector<std::string> told;
+        p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,
+                                      const ZipReadResult& r) {
+            told.push_back(dir.substr(root.size()) + name + " " +
+                           std::to_string(static_cast<int>(r.end)));
+        };
+        // The stop comes once the walk has come to slow.zip and the read of
+        // it has begun: the walk then waits for that read.
+        TimedPump pump;
+        pump.onYield = [&](size_t) {
+            const std::string shown = frontend.progress.empty() ? "" : frontend.progress.back();
+            const bool atSlow = shown.size() >= 8 && shown.substr(shown.size() - 8) == "slow.zip";
+            if (atSlow && calls.Started()) p.catalog.CancelRequested = true;
+        };
+        p.services.events = &pump;
+        p.settings.ReadAheadOnlyWhenSlow = false;
+        p.settings.ReadAheadThreads = 8;
+        SearchDisks(p);
+        p.services.events = &events;
+        // The search ended while the read was still held, its result dropped.
+        EXPECT_TRUE(calls.Holding());
+        const auto code = [](WalkEnd end) { return std::to_string(static_cast<int>(end)); };
+        EXPECT_EQ(told, (std::vector<std::string>{"/a.zip " + code(WalkEnd::EndRecord),
+                                                  "/d/slow.zip " + code(WalkEnd::Cancelled)}));
+        EXPECT_EQ(Elements().size(), 4u);
+        const std::string catalog = ReadFile(p.catalog.TempCatalogPath);
+        ASSERT_GE(catalog.size(), 22u);  // ends with the end record
+        EXPECT_EQ(catalog.substr(catalog.size() - 22, 4), std::string("PK\x05\x06"));
+        calls.Release();
+        ReadAhead::WaitForStoppedThreads();
+    }
 }
 
 }  // namespace

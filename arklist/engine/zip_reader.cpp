@@ -1,6 +1,7 @@
 #include "arklist/engine/zip_reader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -166,6 +167,20 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
     return commit.result;
 }
 
+// What the walk of an archive met by a search does when it sees a stop at
+// its first record.
+ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std::string& name) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    Commit commit(p, errors, dir, name, true);
+    try {
+        commit.ArchiveRecord();
+        commit.Boundary();
+    } catch (const platform::GaveUp&) {
+        commit.result.end = WalkEnd::GaveUp;
+    }
+    return commit.result;
+}
+
 }  // namespace
 
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
@@ -245,12 +260,23 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 }
 
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
-    if (ReadAhead* readAhead = p.catalog.SearchReadAhead) {
-        const std::shared_ptr<const ArchiveScan> scan =
-            readAhead->Take(dir, name, [&] { PollEventsWhileWaiting(p); });
-        if (scan) return CommitArchiveScan(p, *scan, dir, name);
+    ReadAhead* const readAhead = p.catalog.SearchReadAhead;
+    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
+        PollEventsWhileWaiting(p);
+        return !p.catalog.CancelRequested;
+    });
+    if (scan) return CommitArchiveScan(p, *scan, dir, name);
+    if (p.catalog.CancelRequested) {
+        // The stop came while another thread still read the archive: the
+        // search ends here, and that thread's read is dropped whenever it
+        // ends.
+        return StoppedAtFirstRecord(p, dir, name);
     }
-    return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    const auto start = std::chrono::steady_clock::now();
+    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    readAhead->ReadByTheWalk(dir, name, std::chrono::steady_clock::now() - start);
+    return read;
 }
 
 bool BeginsAsCatalog(Program& p, const std::string& path) {

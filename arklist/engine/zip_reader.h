@@ -92,7 +92,9 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 // question's only answers (Retry, Cancel) would loop or end the program: such
 // a file gives WalkEnd::Unreadable at once, with no question and no archive
 // record. While p.catalog.SearchReadAhead is set, an archive read ahead is
-// committed from its scan (CommitArchiveScan); any other is read here.
+// committed from its scan (CommitArchiveScan); any other is read here. A
+// stop while the archive is still being read ahead ends the wait for it at
+// once, as a stop at its first record would.
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of

@@ -350,7 +350,33 @@ bool ZipScanner::DirectoryChecks(uint64_t at, uint64_t directoryEnd, uint64_t en
     return at == directoryEnd || records == entries;
 }
 
-ArchiveScan ScanArchive(ByteSource& source) {
+size_t ScanBytes(const ArchiveScan& scan) {
+    return scan.members.capacity() * sizeof(ArchiveScan::Member) + scan.records.capacity();
+}
+
+namespace {
+
+// Room for one more member whose record is `recordLength` bytes. The
+// buffers grow by doubling here rather than inside push_back and append,
+// so that `growing` hears of each growth before it is made.
+void MakeRoom(ArchiveScan& scan, size_t recordLength, const ScanGrowth& growing) {
+    std::vector<ArchiveScan::Member>& members = scan.members;
+    std::string& records = scan.records;
+    const size_t memberRoom = members.size() < members.capacity()
+                                  ? members.capacity()
+                                  : std::max<size_t>(16, 2 * members.capacity());
+    const size_t recordRoom = records.size() + recordLength <= records.capacity()
+                                  ? records.capacity()
+                                  : std::max(2 * records.capacity(), records.size() + recordLength);
+    if (memberRoom == members.capacity() && recordRoom == records.capacity()) return;
+    if (growing) growing(memberRoom * sizeof(ArchiveScan::Member) + recordRoom);
+    members.reserve(memberRoom);
+    records.reserve(recordRoom);
+}
+
+}  // namespace
+
+ArchiveScan ScanArchive(ByteSource& source, const ScanGrowth& growing) {
     ArchiveScan scan;
     ZipScanner scanner(source, ScanAs::Archive, nullptr);
     ScanStep step;
@@ -367,6 +393,7 @@ ArchiveScan ScanArchive(ByteSource& source) {
                 ++skipped;
                 break;
             case ScanStep::Kind::Member: {
+                MakeRoom(scan, step.record.size(), growing);
                 ArchiveScan::Member m{};
                 m.recordOffset = scan.records.size();
                 m.recordLength = static_cast<uint32_t>(step.record.size());

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -160,8 +161,16 @@ struct ArchiveScan {
     uint64_t length = 0;  // ZipScanner::Length at the end of the scan
 };
 
-// Scans all of an archive; a source's error passes to the caller.
-ArchiveScan ScanArchive(ByteSource& source);
+// The bytes a scan's buffers take (their capacity, not their use).
+size_t ScanBytes(const ArchiveScan& scan);
+
+// Told, before the buffers of a scan grow, the bytes they will take then
+// (ScanBytes after the growth); it may wait, or throw to end the scan.
+using ScanGrowth = std::function<void(size_t bytes)>;
+
+// Scans all of an archive; a source's error passes to the caller, and so
+// does what `growing` throws.
+ArchiveScan ScanArchive(ByteSource& source, const ScanGrowth& growing = nullptr);
 
 // `text` cut or space-padded to the 12 characters of an element's field,
 // each zero byte as ELEMENT_ZERO_BYTE.
