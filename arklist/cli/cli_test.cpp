@@ -378,6 +378,32 @@ TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {
                          "\nARKLIST:  80 75 1 2 " + std::to_string(secondCentral + 1) + "\n");
 }
 
+// An archive whose data ends before its end record, at a record boundary,
+// is truncated as a search reports it: the members read are listed, and the
+// cut is said and ends the command with 1.
+TEST_F(CliTest, ATruncatedArchiveIsListedAsFarAsReadAndSaidSo) {
+    const std::string good = Fixture("infozip.zip");
+    const struct {
+        size_t cut;
+        std::string out;
+    } cases[] = {
+        {testkit::CentralRecordAt(good, 0), ""},
+        {testkit::CentralRecordAt(good, 1), "TOP.TXT\tcut.zip\t01-01-1995\t0k\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        const fs::path zip = Put("cut.zip", testkit::TruncatedAt(good, c.cut));
+        const CliResult r = Cli("list --sort 0 " + zip.string());
+        EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+        EXPECT_EQ(r.out, c.out);
+        const size_t read = c.out.empty() ? 0 : 1;
+        EXPECT_EQ(r.err, "arklist-cli: " + zip.string() + ": the file ends at " +
+                             std::to_string(c.cut) + " before its end record (" +
+                             std::to_string(read) + (read == 1 ? " member" : " members") +
+                             " read)\n");
+    }
+}
+
 TEST_F(CliTest, NamesInMessagesCannotReachTheTerminalAsControlSequences) {
     const fs::path zip = Put("red\x1b[31m.zip", "garbage");
     const CliResult r = Cli("list '" + zip.string() + "'");

@@ -10,10 +10,12 @@
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/element_info.h"
+#include "arklist/engine/scan_report.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/zip_format.h"
 #include "arklist/engine/zip_reader.h"
 #include "arklist/platform/error_path.h"
+#include "arklist/platform/text_decode.h"
 
 namespace cli {
 
@@ -94,6 +96,15 @@ int ListCommand::Run(Cli& cli) {
         p.catalog.CatalogFileOpen = true;
     }
     PrintElements(cli, info_);
+    // An archive whose data ends before its end record lost its later
+    // members: said as a search reports it, where a catalog may end so.
+    if (IsArchiveName(name) && result.end == WalkEnd::EndOfFile && result.length > 0) {
+        ScanReport report;
+        report.ArchiveRead(file_, result);
+        std::fprintf(stderr, "arklist-cli: %s: %s\n", platform::ShownMessage(file_).c_str(),
+                     report.entries().front().WhatText().c_str());
+        return EXIT_REPORTED;
+    }
     // A walk stopped by a signal was not read to its end.
     const bool read = result.end == WalkEnd::EndOfFile || result.end == WalkEnd::EndRecord;
     return read ? cli.Status() : EXIT_REPORTED;

@@ -514,6 +514,28 @@ TEST(ReadZipDirectory, AFalseEndRecordInTheCommentIsPassedOver) {
     }
 }
 
+// A streamed archive cut before or inside its directory has no end record to
+// go by, and its local headers give no size: a walk that stepped by 0 would
+// land on the stored inner archive and take its directory for this one's.
+TEST(ReadZipDirectory, ACutStreamedArchiveIsDamagedNotTheInnerArchive) {
+    for (const char* file : {"python-pipe-inner-zip.zip", "jszip-stream-inner-zip.zip"}) {
+        const std::string zip = Fixture(file);
+        // The inner archive's one central record comes first.
+        const size_t directory = testkit::CentralRecordAt(zip, 1);
+        for (size_t cut : {directory, directory + 30}) {
+            SCOPED_TRACE(std::string(file) + " cut at " + std::to_string(cut));
+            TestProgram t;
+            SearchRun run(t);
+            const ZipReadResult r = Search(t, run, zip.substr(0, cut));
+            EXPECT_EQ(r.end, WalkEnd::BadRecord);
+            EXPECT_EQ(r.defect, ScanDefect::SizeInDescriptor);
+            EXPECT_EQ(r.defectPosition, 1u);
+            EXPECT_TRUE(ElementNames(t).empty());
+            EXPECT_EQ(t.boxes.asked.size(), 2u);
+        }
+    }
+}
+
 // A damaged directory of an archive whose local headers cannot be walked
 // either: the records before the damage are still read from it.
 TEST(ReadZipDirectory, ADamagedDirectoryBehindDataDescriptorsKeepsTheRecordsBeforeTheDamage) {

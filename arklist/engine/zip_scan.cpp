@@ -31,6 +31,8 @@ const char* ScanDefectText(ScanDefect defect) {
             return "record cut short";
         case ScanDefect::DataCutShort:
             return "member data cut short";
+        case ScanDefect::SizeInDescriptor:
+            return "member size only after its data";
     }
     return "";
 }
@@ -182,6 +184,13 @@ bool ZipScanner::Local(ScanStep& step) {
     if (!body) return false;
     ByteCursor c(*body);
     const LocalHeader h = ReadLocalHeader(c);
+    // A streamed member gives its sizes only after its data: stepping by
+    // the 0 in its header would land on the data and take whatever records
+    // a stored archive holds there for this archive's own.
+    if (archive_ && (h.flags & GPBF_DATA_DESCRIPTOR) != 0 && h.compressedSize == 0) {
+        step.defect = ScanDefect::SizeInDescriptor;
+        return false;
+    }
     const uint64_t next =
         pos_ + SIG_LENGTH + LOCAL_HEADER_LENGTH + h.compressedSize + h.nameLength + h.extraLength;
     step.defect = ScanDefect::DataCutShort;
@@ -321,8 +330,12 @@ std::optional<uint64_t> ZipScanner::CentralDirectoryOf(const EndRecord& end, uin
         return std::nullopt;
     }
     // The offset as recorded, then as it is when data was put before the
-    // archive without the offsets being changed.
-    for (uint64_t at : {offset, directoryEnd >= size ? directoryEnd - size : offset}) {
+    // archive without the offsets being changed. That second place is taken
+    // only from an end record that closes the data: a stored archive inside
+    // this one has its own directory right before its own end record too,
+    // and a cut archive holds it with nothing of its own after.
+    const uint64_t moved = directoryEnd >= size && endsTheData ? directoryEnd - size : offset;
+    for (uint64_t at : {offset, moved}) {
         if (whole ? DirectoryChecks(at, directoryEnd, entries) : IsCentralRecordAt(at)) return at;
     }
     return std::nullopt;

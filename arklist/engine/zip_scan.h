@@ -30,6 +30,7 @@ enum class ScanDefect : uint8_t {
     SignatureCutShort,  // fewer than 4 bytes left for the signature
     RecordCutShort,     // the end of the data cuts the record's fixed part or texts short
     DataCutShort,       // a local header whose member data reaches past the end
+    SizeInDescriptor,   // a local header whose sizes follow the data, so no walk can step over it
 };
 
 // A short text for a person: "bad signature", "record cut short", ...

@@ -262,7 +262,7 @@ TEST(ArchiveScan, KeepsTheExactRecordsAndTheElementFields) {
 TEST(ScanDefectText, NamesEveryDefect) {
     for (ScanDefect d :
          {ScanDefect::BadSignature, ScanDefect::CatalogRecord, ScanDefect::SignatureCutShort,
-          ScanDefect::RecordCutShort, ScanDefect::DataCutShort}) {
+          ScanDefect::RecordCutShort, ScanDefect::DataCutShort, ScanDefect::SizeInDescriptor}) {
         EXPECT_STRNE(ScanDefectText(d), "");
     }
     EXPECT_STREQ(ScanDefectText(ScanDefect::None), "");
