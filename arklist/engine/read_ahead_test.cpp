@@ -483,9 +483,12 @@ TEST(ReadAhead, ScansBeingReadCountAgainstTheBound) {
         }
     }
     ReadAhead::WaitForStoppedThreads();
-    // A scan waiting for room has read its local headers and a window of
-    // 64 KB beyond what its records take.
-    const size_t waitingScan = zip.size() - centralBytes + 64 * 1024;
+    // A scan waiting for room has read the end of the archive for its end
+    // record, the whole directory once to check it, then its local headers
+    // and a window of 64 KB beyond what its records take: bytes read, of
+    // which it holds only the records. Without the bound the threads read
+    // all 16 archives (about 23 MB here).
+    const size_t waitingScan = zip.size() + 2 * 64 * 1024;
     EXPECT_LE(calls.Peak(), kBound + 2 * zip.size() + kReaders * waitingScan);
 }
 

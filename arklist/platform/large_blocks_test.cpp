@@ -24,6 +24,9 @@ bool Mapped(size_t size) {
 }
 
 TEST(LargeBlocks, StayMappedAfterALargerOneIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator takes the place of the C library's";
+#endif
     platform::MapLargeBlocksApart();
     // Freeing a mapped block of 16 MiB would raise the threshold above
     // the next one's 8 MiB.
