@@ -150,11 +150,12 @@ std::string Arklist::SearchScope() const {
 bool Arklist::AskFirstScope() {
     if (scopeChosen_ || !p_.settings.SearchAllDrives) return true;
     const std::string home = HomeFolder();
-    const int16_t answer = p_.services.boxes->MsgBox(
-        "Arklist has not searched yet. Search the whole system, every fixed drive from / (" +
-            FixedDriveList(p_) + ")?\nNo searches your home folder " + home +
-            " only.\nOptions sets the scope of every later search.",
-        mb::YESNOCANCEL + mb::ICONQUESTION, "");
+    const int16_t answer = p_.services.boxes->MsgBoxCaptioned(
+        "Arklist has not searched yet. Which folders shall the search read?\n\nThe whole "
+        "system: every fixed drive, " +
+            FixedDriveList(p_) + "\nThe home folder: " + home +
+            "\n\nThe Options menu sets the scope of every later search.",
+        mb::YESNOCANCEL + mb::ICONQUESTION, "", {"&Whole System", "&Home Folder"});
     if (answer != mb::IDYES && answer != mb::IDNO) return false;
     if (answer == mb::IDYES) {
         WriteFlagSetting("ALLDRIVES", true);

@@ -201,10 +201,10 @@ TEST_F(FilesTest, TheFirstSearchAsksOnceForTheWholeSystemOrTheHomeFolder) {
         ASSERT_GE(boxes_.asked.size(), 1u);
         const std::string drives = (root_ / "tmp").string() + "/";
         EXPECT_EQ(boxes_.asked[0].text,
-                  "Arklist has not searched yet. Search the whole system, every fixed drive "
-                  "from / (" +
-                      drives + ")?\nNo searches your home folder " + home +
-                      " only.\nOptions sets the scope of every later search.");
+                  "Arklist has not searched yet. Which folders shall the search read?\n\nThe "
+                  "whole system: every fixed drive, " +
+                      drives + "\nThe home folder: " + home +
+                      "\n\nThe Options menu sets the scope of every later search.");
         EXPECT_EQ(boxes_.asked[0].flags, mb::YESNOCANCEL + mb::ICONQUESTION);
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), c.allDrives);
         EXPECT_EQ(p_.catalog.zrMBA.count, c.found);
