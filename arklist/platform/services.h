@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "arklist/platform/monotonic_clock.h"
 
@@ -28,6 +29,16 @@ class MessageBoxes {
     // Shows `text` (a line feed starts a new line) with `flags`; an empty
     // title shows the application title. Returns the answer (mb::IDOK ...).
     virtual int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) = 0;
+    // As MsgBox, with the buttons captioned `captions` in their order in
+    // place of their usual texts (an "&" marks the access key); the answers
+    // stay those of the buttons. Boxes without captions of their own (the
+    // scripted ones, the command line's) ask as MsgBox does.
+    virtual int16_t MsgBoxCaptioned(const std::string& text, int16_t flags,
+                                    const std::string& title,
+                                    const std::vector<std::string>& captions) {
+        (void)captions;
+        return MsgBox(text, flags, title);
+    }
 };
 
 class Ending {

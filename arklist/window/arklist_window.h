@@ -22,11 +22,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/engine/element_record.h"
 #include "arklist/engine/frontend.h"
 #include "arklist/engine/sort_orders.h"
+#include "arklist/window/recent_catalogs.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
@@ -84,6 +86,9 @@ class Arklist : public QMainWindow, public Frontend {
 
     // File, Search and Help commands.
     void OpenCatalog();
+    // The recent catalog at `index` of the File menu's list: opened as a
+    // handed one is, or, when it is gone, taken off the list with a message.
+    void RecentCatalogCommand(int index);
     void SaveCatalog();
     void SaveCatalogAs();
     // Returns only when the user declined to quit an unsaved catalog.
@@ -226,6 +231,11 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuFilePrinterSetup = nullptr;
     QAction* mnuFilePrinterFont = nullptr;
     QAction* mnuFileSeparator2 = nullptr;
+    // The recent catalogs, newest first, and the separator after them; an
+    // item beyond the list's end, and the separator of an empty list, are
+    // hidden.
+    std::array<QAction*, RECENT_CATALOG_COUNT> mnuFileRecent{};
+    QAction* mnuFileSeparator3 = nullptr;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsStartDir = nullptr;
@@ -312,6 +322,33 @@ class Arklist : public QMainWindow, public Frontend {
     void OpenHandedCatalogNow(const std::string& path);
     void OpenWaitingCatalog();
 
+    // The catalog files (arklist_window_files.cpp). A file named from
+    // outside the dialog (handed, dropped, recent) that exists: opened as
+    // the dialog's choice is, unless it does not begin as a catalog or the
+    // user keeps the unsaved search.
+    void OpenNamedCatalog(const std::string& path);
+    // Open Catalog once `path` is chosen and may be opened; the file joins
+    // the recent catalogs.
+    void OpenCatalogAt(const std::string& path);
+    // True when there is no unsaved search, or the user lets opening `path`
+    // drop it.
+    bool MayDropUnsavedSearch(const std::string& path);
+    // Save Catalog's question before the search of another scope replaces
+    // the open catalog file; true when it may.
+    bool MayReplaceCatalogFile();
+    // After a save that succeeded: the file holds the search's scope and
+    // joins the recent catalogs.
+    void CatalogSaved(bool saved);
+    // `path` first in the recent catalogs, in the menu and the settings.
+    void RememberCatalog(const std::string& path);
+    void ChangeRecentCatalogs(std::vector<std::string> list);
+    void ShowRecentCatalogs();
+    // The first search's question of the scope; false when it is cancelled.
+    bool AskFirstScope();
+    // The scope a search would search now: the start directory, or the
+    // drives' roots joined by ";".
+    std::string SearchScope() const;
+
     // The catalog list (arklist_window_list.cpp).
     void PrepareCatalogList();
     // LinesPerPage and the line height from the list's height; the page
@@ -392,6 +429,15 @@ class Arklist : public QMainWindow, public Frontend {
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;
+    // The recent catalogs, newest first, as the settings hold them.
+    std::vector<std::string> recent_;
+    // The scope the open catalog file holds a catalog of, and that of the
+    // unsaved search; Save asks before one replaces the other.
+    std::string catalogScope_;
+    std::string searchScope_;
+    // A scope was chosen (the settings hold "ALLDRIVES", or the first
+    // search's question was answered in this run).
+    bool scopeChosen_ = false;
     ScanReportWindow* scanReport_ = nullptr;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;

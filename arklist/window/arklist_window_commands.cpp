@@ -42,7 +42,9 @@ void Arklist::RunCommand(QAction* item) {
 }
 
 void Arklist::StartDiskSearch() {
+    if (!AskFirstScope()) return;
     SetRecordCountText("None");
+    searchScope_ = SearchScope();
     SearchDisks(p_);
     // A quiet search told nothing of what it could not read: the report
     // does, once the search is done.
@@ -70,14 +72,15 @@ void Arklist::ReloadCatalogFile() {
 void Arklist::OpenCatalog() {
     if (services_.catalogs->ChooseCatalogToOpen(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    OpenCatalogFile(p_, p_.dialogs.DialogFileName);
+    if (!MayDropUnsavedSearch(p_.dialogs.DialogFileName)) return;
+    OpenCatalogAt(p_.dialogs.DialogFileName);
 }
 
 void Arklist::SaveCatalog() {
     if (!p_.catalog.TempCatalogOpen) {
         ::ReportNoInformation(p_);
     } else if (p_.catalog.CatalogFileOpen) {
-        SaveCatalogFile(p_);
+        if (MayReplaceCatalogFile()) CatalogSaved(SaveCatalogFile(p_));
     } else {
         SaveCatalogAs();
     }
@@ -91,7 +94,7 @@ void Arklist::SaveCatalogAs() {
     p_.dialogs.DialogFileName = FileNameOf(p_.catalog.CatalogFilePath);
     if (services_.catalogs->ChooseCatalogToSave(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    SaveCatalogFileAs(p_, p_.dialogs.DialogFileName);
+    CatalogSaved(SaveCatalogFileAs(p_, p_.dialogs.DialogFileName));
 }
 
 void Arklist::ExitCommand() {
@@ -131,6 +134,9 @@ void Arklist::WriteSetting(const std::string& key, const std::string& value) {
 }
 
 void Arklist::WriteFlagSetting(const std::string& key, bool value) {
+    // A scope written is one the user chose, which the first search does
+    // not question again.
+    if (key == "ALLDRIVES") scopeChosen_ = true;
     SettingWritten(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
 }
 

@@ -91,21 +91,6 @@ TEST_F(WindowTest, SaveAsOntoAnExistingFileReplacesIt) {
     EXPECT_FALSE(p_.catalog.TempCatalogOpen);
 }
 
-TEST_F(WindowTest, OpenWhileUnsavedDropsTheSearchWithoutAsking) {
-    Arklist& w = StartWithSearch();
-    const fs::path saved = root_ / "A.ARK";
-    WriteFile(saved, ReadFile(p_.catalog.TempCatalogPath));
-    const std::string temp = p_.catalog.TempCatalogPath;
-    boxes_.asked.clear();
-    catalogs_.openPath = saved.string();
-    w.mnuFileOpen->trigger();
-    EXPECT_TRUE(boxes_.asked.empty());
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(p_.catalog.TempCatalogOpen);
-    EXPECT_EQ(Caption(), "Arklist  (A.ARK)");
-    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
-}
-
 TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
     MakeArchives();
     SearchZipsOnly();
@@ -268,6 +253,7 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
         } else if (name == "ReloadCatalogFile") {
             WriteFile(saved, ReadFile(p_.catalog.TempCatalogPath));
             catalogs_.openPath = saved.string();
+            boxes_.answers = {mb::IDYES};  // the search's result may go
             w.RunCommand(w.mnuFileOpen);
             fs::remove(saved);
         } else if (name == "HelpContents") {
@@ -287,7 +273,10 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
             boxes_.answers = {mb::IDYES, answer};
             w.RunCommand(w.mnuOptionsSearchAll);
         }
-        if (name == "OpenCatalog") w.RunCommand(w.mnuFileOpen);
+        if (name == "OpenCatalog") {
+            boxes_.answers = {mb::IDYES, answer};
+            w.RunCommand(w.mnuFileOpen);
+        }
         if (name == "ReloadCatalogFile") w.RunCommand(w.mnuSearchLoad);
         if (name == "SaveCatalog") w.RunCommand(w.mnuFileSave);
         if (name == "SaveCatalogAs") w.RunCommand(w.mnuFileSaveAs);

@@ -5,10 +5,8 @@
 #include <QDropEvent>
 #include <QTimer>
 
-#include "arklist/engine/catalog_operations.h"
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
-#include "arklist/engine/zip_reader.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/dropped_catalog.h"
 
@@ -55,23 +53,7 @@ void Arklist::OpenHandedCatalogNow(const std::string& path) {
                                   mb::ICONEXCLAMATION, "");
         return;
     }
-    // Anything may be handed over or dropped; a file that is not a catalog
-    // at all must not cost the catalog that is open.
-    if (!BeginsAsCatalog(p_, path)) return;
-    // Open Catalog drops an unsaved search result without a question, as
-    // the user has just chosen another file in its dialog; a file that
-    // comes from outside was not chosen here, so the window asks first.
-    if (p_.catalog.TempCatalogOpen &&
-        p_.services.boxes->MsgBox("Catalog has changed. Do you really want to open " + path,
-                                  mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, "") != mb::IDYES)
-        return;
-    // The next catalog dialog starts where this file lies, as after the
-    // dialog that chose it.
-    const std::string name = FileNameOf(path);
-    std::string dir = path.substr(0, path.size() - name.size());
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    p_.dialogs.DialogDir = dir;
-    OpenCatalogFile(p_, path);
+    OpenNamedCatalog(path);
 }
 
 void Arklist::dragEnterEvent(QDragEnterEvent* event) {

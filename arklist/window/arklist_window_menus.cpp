@@ -73,6 +73,14 @@ void Arklist::BuildFileMenu() {
     mnuFilePrinterFont = AddCommand(mnuFile, "mnuFilePrinterFont", "Printer &Font Setup",
                                     [this] { PrinterFontCommand(); });
     mnuFileSeparator2 = AddSeparator(mnuFile, "mnuFileSeparator2");
+    for (int i = 0; i < RECENT_CATALOG_COUNT; ++i) {
+        mnuFileRecent[i] = AddCommand(mnuFile, "mnuFileRecent", QString("&%1").arg(i + 1),
+                                      [this, i] { RecentCatalogCommand(i); });
+        mnuFileRecent[i]->setProperty("index", i);
+        mnuFileRecent[i]->setVisible(false);
+    }
+    mnuFileSeparator3 = AddSeparator(mnuFile, "mnuFileSeparator3");
+    mnuFileSeparator3->setVisible(false);
     mnuFileExit = AddCommand(
         mnuFile, "mnuFileExit", "E&xit", [this] { ExitCommand(); },
         QKeySequence(Qt::CTRL | Qt::Key_X));

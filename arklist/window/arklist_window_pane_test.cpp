@@ -148,6 +148,8 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
         SCOPED_TRACE(c.name);
         WriteFile(catalog, read);
         catalogs_.openPath = catalog.string();
+        // The first opening drops the search's unsaved result.
+        if (p_.catalog.TempCatalogOpen) boxes_.answers = {mb::IDYES};
         w.RunCommand(w.mnuFileOpen);
         ASSERT_EQ(p_.catalog.zrMBA.count, 1u);
         WriteFile(catalog, c.replacement);

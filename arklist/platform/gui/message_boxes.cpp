@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,7 +101,7 @@ void KeepTitleWhole(QMessageBox& box) {
 }  // namespace
 
 QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::string& title,
-                             QWidget* parent) {
+                             QWidget* parent, const std::vector<std::string>& captions) {
     const int16_t escape = EscapeAnswer(flags);
     auto* box = new StrictMessageBox(escape != 0, parent);
     box->setWindowTitle(QString::fromStdString(ShownPath(title.empty() ? APP_TITLE : title)));
@@ -112,6 +113,11 @@ QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::
     const std::vector<int16_t> answers = ButtonAnswers(flags);
     std::vector<QPushButton*> buttons;
     for (int16_t a : answers) buttons.push_back(box->addButton(ButtonFor(a)));
+    for (size_t i = 0; i < captions.size() && i < buttons.size(); ++i) {
+        buttons[i]->setText(QString::fromStdString(captions[i]));
+        // The standard button's icon says Yes or No, not what it now does.
+        buttons[i]->setIcon(QIcon());
+    }
     size_t def = 0;
     if ((flags & 0x0F00) == mb::DEFBUTTON2) def = 1;
     if ((flags & 0x0F00) == mb::DEFBUTTON3) def = 2;
@@ -133,7 +139,13 @@ int16_t AnswerOf(const QMessageBox& box) {
 }
 
 int16_t QtMessageBoxes::MsgBox(const std::string& text, int16_t flags, const std::string& title) {
-    std::unique_ptr<QMessageBox> box(BuildMessageBox(text, flags, title, parent_));
+    return MsgBoxCaptioned(text, flags, title, {});
+}
+
+int16_t QtMessageBoxes::MsgBoxCaptioned(const std::string& text, int16_t flags,
+                                        const std::string& title,
+                                        const std::vector<std::string>& captions) {
+    std::unique_ptr<QMessageBox> box(BuildMessageBox(text, flags, title, parent_, captions));
     // A box without Escape must not be closed without an answer; the close
     // event is refused by running again until a button was pressed.
     int16_t answer = 0;

@@ -18,14 +18,17 @@ class QtMessageBoxes : public MessageBoxes {
     // `parent` (may be nullptr) is the window the boxes are modal over.
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     int16_t MsgBox(const std::string& text, int16_t flags, const std::string& title) override;
+    int16_t MsgBoxCaptioned(const std::string& text, int16_t flags, const std::string& title,
+                            const std::vector<std::string>& captions) override;
 
   private:
     QWidget* parent_;
 };
 
-// Builds the box MsgBox shows, without showing it (for tests).
+// Builds the box MsgBox (or, with `captions`, MsgBoxCaptioned) shows,
+// without showing it (for tests).
 QMessageBox* BuildMessageBox(const std::string& text, int16_t flags, const std::string& title,
-                             QWidget* parent);
+                             QWidget* parent, const std::vector<std::string>& captions = {});
 // The answer (mb::IDOK ...) for the button the user pressed in `box`; 0 when
 // none.
 int16_t AnswerOf(const QMessageBox& box);

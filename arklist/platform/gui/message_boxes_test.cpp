@@ -256,6 +256,24 @@ TEST(QtMessageBoxes, EnterChoosesTheDefaultButton) {
               mb::IDYES);
 }
 
+TEST(QtMessageBoxes, CaptionedButtonsKeepTheirAnswers) {
+    EnsureApp();
+    QtMessageBoxes boxes;
+    QStringList shown;
+    BoxScript script({[&shown](QMessageBox& b) {
+        for (QAbstractButton* button : b.buttons()) shown.push_back(button->text());
+        b.button(QMessageBox::No)->click();
+    }});
+    EXPECT_EQ(boxes.MsgBoxCaptioned("Where?", mb::YESNOCANCEL + mb::ICONQUESTION, "",
+                                    {"&Whole System", "&Home Folder"}),
+              mb::IDNO);
+    EXPECT_TRUE(shown.contains("&Whole System"));
+    EXPECT_TRUE(shown.contains("&Home Folder"));
+    EXPECT_TRUE(shown.contains("&Cancel") || shown.contains("Cancel"));
+    BoxScript escape({[](QMessageBox& b) { Press(b, Qt::Key_Escape); }});
+    EXPECT_EQ(boxes.MsgBoxCaptioned("Where?", mb::YESNOCANCEL, "", {"A", "B"}), mb::IDCANCEL);
+}
+
 TEST(WaitCursorPointer, ShowsTheWaitCursorOnceAndRestoresIt) {
     EnsureApp();
     {
