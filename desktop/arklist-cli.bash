@@ -6,11 +6,7 @@ _arklist_cli() {
 
     local commands="list search dups resort find export"
     if ((cword == 1)); then
-        if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
-        else
-            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-        fi
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
 

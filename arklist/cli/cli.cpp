@@ -172,9 +172,10 @@ bool UsableAsFile(const std::string& path) {
     return false;
 }
 
-int Usage(const std::string& message) {
+int Usage(const std::string& message, std::string_view command) {
     std::fprintf(stderr, "arklist-cli: %s\n%s%s\n", platform::ShownMessage(message).c_str(),
-                 UsageText().c_str(), "more: arklist-cli --help, arklist-cli COMMAND --help");
+                 UsageText(command).c_str(),
+                 "more: arklist-cli --help, arklist-cli COMMAND --help");
     return EXIT_USAGE;
 }
 

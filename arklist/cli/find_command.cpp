@@ -76,7 +76,9 @@ std::optional<std::string> DateBound(const std::string& option, const std::strin
     const std::optional<std::string> iso = NormalizeDateBound(text);
     if (!iso) {
         Usage(option +
-              " takes a date as YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, not " + text);
+                  " takes a date as YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, not " +
+                  text,
+              "find");
     }
     return iso;
 }
@@ -131,7 +133,7 @@ void FindCommand::Define(CLI::App& command) {
 
 int FindCommand::Run(Cli& cli) {
     if (files_.empty() && start_.empty() && db_.empty()) {
-        return Usage("find needs a catalog file, --start DIR or --db");
+        return Usage("find needs a catalog file, --start DIR or --db", "find");
     }
     std::optional<std::string> after, before;
     if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
@@ -173,7 +175,7 @@ int FindCommand::Run(Cli& cli) {
             filter.maxStamp = first == 0 ? 0 : first - 1;
         }
         const MemberMatcher matcher(filter);
-        if (!matcher.Ok()) return Usage(matcher.Error().message);
+        if (!matcher.Ok()) return Usage(matcher.Error().message, "find");
 
         Program& p = cli.p;
         ApplyCodePage(p, codePage_);

@@ -228,7 +228,7 @@ int SearchCommand::Run(Cli& cli) {
         FixedDriveList(p);
     } else if (drivesGiven_) {
         p.settings.SearchSelectedDrives = true;
-        if (!ChosenDrives(p, drives_, error)) return Usage(error);
+        if (!ChosenDrives(p, drives_, error)) return Usage(error, "search");
     }
 
     InterruptPump pump(p);
