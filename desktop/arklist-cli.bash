@@ -57,7 +57,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --report --report-all --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then

@@ -14,7 +14,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[--readahead N] [-o FILE.ARK] [--report] [--report-all]",
+     "[--readahead N] [-o FILE.ARK] [--hidden] [--report] [--report-all]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",

@@ -155,6 +155,7 @@ void Arklist::Load() {
     p_.settings.SearchSelectedDrives = false;
     mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
     mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
