@@ -24,7 +24,7 @@ const CommandSpec kCommands[] = {
     {"find",
      "PATTERN [--glob | --regex] [--archive] [--min-size N] [--max-size N] [--after DATE] "
      "[--before DATE] [--format tsv|csv|jsonl] [--codepage N] "
-     "(FILE.ARK... | --start DIR | --db FILE.db|URL)",
+     "(FILE.ARK... | --start DIR [--hidden] | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",
      &MakeCommand<FindCommand>},
     {"export",

@@ -129,6 +129,12 @@ void FindCommand::Define(CLI::App& command) {
         command.add_option("FILE.ARK", files_, "the catalog files to look in")->type_name("");
     start->excludes(db)->excludes(files);
     db->excludes(files);
+    command
+        .add_flag("--hidden", hidden_,
+                  "with --start, searches hidden files and folders too (names that begin with "
+                  "\".\")")
+        ->disable_flag_override()
+        ->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
@@ -206,6 +212,7 @@ int FindCommand::Run(Cli& cli) {
             }
             p.settings.SearchAllDrives = false;
             p.settings.SearchSelectedDrives = false;
+            p.settings.SearchHidden = hidden_;
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

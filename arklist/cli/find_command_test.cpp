@@ -169,6 +169,17 @@ TEST_F(FindCliTest, NoMatchEndsWithZeroAsItsHelpSays) {
         << help.out;
 }
 
+// A hidden archive is searched only with --hidden, which needs --start.
+TEST_F(FindCliTest, ASearchLooksInHiddenArchivesOnlyWithHidden) {
+    fs::create_directories(dir_ / "zips" / ".cache");
+    Write(dir_ / "zips" / ".cache" / "C.ZIP",
+          testkit::ZipBuilder({Real("cached.txt", "c")}).Build());
+    EXPECT_EQ(Names(Cli("find cached --start " + Zips()).out), std::vector<std::string>{});
+    EXPECT_EQ(Names(Cli("find cached --hidden --start " + Zips()).out),
+              std::vector<std::string>{"cached.txt"});
+    EXPECT_EQ(Cli("find cached --hidden " + Catalog()).status, 2);
+}
+
 TEST_F(FindCliTest, ASearchOfAFolderFindsWhatItsCatalogHoldsAndLeavesNoCatalog) {
     const CliRun fromCatalog = Cli("find --glob '*.txt' " + Catalog());
     const CliRun fromSearch = Cli("find --glob '*.txt' --start " + Zips());
