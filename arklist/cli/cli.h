@@ -167,8 +167,8 @@ bool UsableAsFile(const std::string& path);
 bool AbsolutePath(const std::string& path, std::string& out);
 
 // Prints "arklist-cli: MESSAGE", the usage of `command` (of every command
-// when it names none of the table) and where to read more on standard
-// error; returns EXIT_USAGE.
+// when it names none of the table) and where to read more (that command's
+// --help, or the program's) on standard error; returns EXIT_USAGE.
 int Usage(const std::string& message, std::string_view command = {});
 
 // The value of --sort: `text` is the number of a sort order (a row of

@@ -190,7 +190,9 @@ TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
             EXPECT_EQ(shown, !named || given == row.name) << row.name << "\n" << r.err;
         }
         EXPECT_NE(r.err.find("\nusage: arklist-cli "), std::string::npos);
-        EXPECT_NE(r.err.find("arklist-cli COMMAND --help"), std::string::npos);
+        const std::string more = named ? "\nmore: arklist-cli " + given + " --help\n"
+                                       : "\nmore: arklist-cli --help, arklist-cli COMMAND --help\n";
+        EXPECT_NE(r.err.find(more), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(tmp));
     }
 }
