@@ -10,8 +10,15 @@ include(GNUInstallDirs)
 
 # The desktop's name of the program: the menu entry, icon and AppStream id.
 set(ARKLIST_APP_ID "io.github.arklist.Arklist")
-set(ARKLIST_HOMEPAGE "https://example.org/arklist/" CACHE STRING
-  "The project's web page, named in the AppStream data (with its screenshot below it)")
+set(ARKLIST_HOMEPAGE "" CACHE STRING
+  "The project's web page, named in the AppStream data (with its screenshot below it) and as the Debian package's Homepage; empty: none is named")
+# Builds configured when the setting had a placeholder under example.org
+# keep it in their cache; it names no page of the project.
+if(ARKLIST_HOMEPAGE STREQUAL "https://example.org/arklist/")
+  set(ARKLIST_HOMEPAGE "" CACHE STRING "" FORCE)
+endif()
+include(ArklistHomepage)
+arklist_homepage_fields("${ARKLIST_HOMEPAGE}")
 
 set(ARKLIST_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/arklist)
 set(ARKLIST_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBEXECDIR}/arklist)

@@ -6,11 +6,7 @@ _arklist_cli() {
 
     local commands="list search dups resort find export"
     if ((cword == 1)); then
-        if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
-        else
-            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-        fi
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
 
@@ -61,7 +57,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --report --report-all --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
@@ -86,7 +82,7 @@ _arklist_cli() {
             ;;
         find)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --hidden --db --help" -- "$cur"))
             elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi

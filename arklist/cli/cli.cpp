@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arklist/cli/command.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
@@ -172,9 +173,13 @@ bool UsableAsFile(const std::string& path) {
     return false;
 }
 
-int Usage(const std::string& message) {
+int Usage(const std::string& message, std::string_view command) {
+    bool named = false;
+    for (const CommandSpec& row : Commands()) named = named || command == row.name;
+    const std::string more = named ? "more: arklist-cli " + std::string(command) + " --help"
+                                   : "more: arklist-cli --help, arklist-cli COMMAND --help";
     std::fprintf(stderr, "arklist-cli: %s\n%s%s\n", platform::ShownMessage(message).c_str(),
-                 UsageText().c_str(), "more: arklist-cli --help, arklist-cli COMMAND --help");
+                 UsageText(command).c_str(), more.c_str());
     return EXIT_USAGE;
 }
 

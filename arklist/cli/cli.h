@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arklist/engine/program.h"
@@ -165,9 +166,10 @@ bool UsableAsFile(const std::string& path);
 // no current directory to make it absolute against.
 bool AbsolutePath(const std::string& path, std::string& out);
 
-// Prints "arklist-cli: MESSAGE", the usage and where to read more on
-// standard error; returns EXIT_USAGE.
-int Usage(const std::string& message);
+// Prints "arklist-cli: MESSAGE", the usage of `command` (of every command
+// when it names none of the table) and where to read more (that command's
+// --help, or the program's) on standard error; returns EXIT_USAGE.
+int Usage(const std::string& message, std::string_view command = {});
 
 // The value of --sort: `text` is the number of a sort order (a row of
 // kSortOrders) written as the digits of that number, nothing more. False,

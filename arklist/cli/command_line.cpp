@@ -34,6 +34,13 @@ const char* kExitStatus =
     "  141  the reader of the output went away (| head): the program ends quietly,\n"
     "       killed by SIGPIPE as cat or grep are, once it has cleaned up";
 
+// Why find keeps the statuses of every other command instead of grep's.
+const char* kFindNoMatch =
+    "find ends with 0 when no member matched, as when some did: an empty output\n"
+    "says no match, and 1 keeps meaning what it means for every command (a damaged\n"
+    "archive, a catalog that could not be read), which grep's 1 for no match would\n"
+    "hide. Test for a match with [ -n \"$(arklist-cli find ...)\" ].";
+
 // "N, the sort order: 0 No Sorting, 1 Sort by Element Name, ...", from the
 // captions of the Options menu, in lines of at most 80 characters.
 std::string SortOrdersText(const char* withoutSort) {
@@ -63,9 +70,10 @@ const CommandSpec* RowOf(std::string_view name) {
 }
 
 // The footer of a command's help: the sort orders where it has --sort, and
-// the exit statuses.
+// the exit statuses (with what no match gives, for find).
 std::string CommandFooter(const CLI::App& command) {
     const CLI::Option* sort = command.get_option_no_throw("--sort");
+    if (command.get_name() == "find") return std::string(kExitStatus) + "\n\n" + kFindNoMatch;
     if (sort == nullptr) return kExitStatus;
     const char* without = sort->get_required() ? "" : "Without --sort, 1.\n";
     return SortOrdersText(without) + "\n" + kExitStatus;
@@ -132,9 +140,11 @@ int Printed(std::string text) {
 
 }  // namespace
 
-std::string UsageText() {
+std::string UsageText(std::string_view command) {
+    const CommandSpec* only = RowOf(command);
     std::string text;
     for (const CommandSpec& row : Commands()) {
+        if (only != nullptr && &row != only) continue;
         text += text.empty() ? "usage: " : "       ";
         text += std::string(kProgram) + " " + row.name + " " + row.synopsis + "\n";
     }
@@ -242,7 +252,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         parsed.status = Printed(version.what());
         return parsed;
     } catch (const CLI::ParseError& error) {
-        parsed.status = Usage(error.what());
+        // Only the program's own options may come before the command's name,
+        // so the first word names the command whose line this was.
+        parsed.status = Usage(error.what(), first);
         return parsed;
     }
     for (auto& [sub, command] : parser.commands) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arklist/cli/command.h"
@@ -36,7 +37,9 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The texts the parse prints.
-std::string UsageText();                        // "usage: arklist-cli list ...", one line a command
+// "usage: arklist-cli list ...", one line a command; only the line of
+// `command` when it names one.
+std::string UsageText(std::string_view command = {});
 std::string ProgramHelpText();                  // --help of the program
 std::string CommandHelpText(const char* name);  // --help of one command
 std::string VersionLine();                      // "arklist-cli 1.40"

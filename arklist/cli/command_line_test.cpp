@@ -67,7 +67,7 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
          "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-         "[--codepage N] [--readahead N] [-o FILE.ARK] [--report] [--report-all]"},
+         "[--codepage N] [--readahead N] [-o FILE.ARK] [--hidden] [--report] [--report-all]"},
         {"dups -h", "usage: arklist-cli dups [--content] [--codepage N] FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N [--codepage N] FILE"},
     };
@@ -117,7 +117,7 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
     EXPECT_EQ(
         cli::CommandOptionNames("search"),
         (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort", "--codepage",
-                                  "--readahead", "-o", "--report", "--report-all"}));
+                                  "--readahead", "-o", "--hidden", "--report", "--report-all"}));
     EXPECT_EQ(
         cli::CommandOptionNames("export"),
         (std::vector<std::string>{"--format", "-o", "--db", "--codepage", "--spreadsheet-safe"}));
@@ -167,6 +167,11 @@ TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
         {"search --all-drives --drives C", "arklist-cli: --all-drives excludes --drives"},
         {"search --start a --start b", "arklist-cli: "},
         {"search extra", "arklist-cli: "},
+        {"find x", "arklist-cli: find needs a catalog file, --start DIR or --db"},
+        {"find x --after 2020-13-01 a.ARK", "arklist-cli: --after takes a date"},
+        {"find '[' --regex a.ARK", "arklist-cli: "},
+        {"export --format jsonl --spreadsheet-safe a.ARK",
+         "arklist-cli: --spreadsheet-safe needs --format csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -174,9 +179,20 @@ TEST_F(CommandLineTest, UsageErrorsGoToStandardErrorWithStatus2) {
         EXPECT_EQ(r.status, cli::EXIT_USAGE);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(FirstLine(r.err).rfind(c.message, 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nusage: arklist-cli list [--sort N] [--info] [--codepage N] FILE\n"),
-                  std::string::npos);
-        EXPECT_NE(r.err.find("arklist-cli COMMAND --help"), std::string::npos);
+        // The usage of the command given, or of every command when the line
+        // names none.
+        const std::string given = std::string(c.args).substr(0, std::string(c.args).find(' '));
+        bool named = false;
+        for (const cli::CommandSpec& row : cli::Commands()) named = named || given == row.name;
+        for (const cli::CommandSpec& row : cli::Commands()) {
+            const std::string line = std::string("arklist-cli ") + row.name + " " + row.synopsis;
+            const bool shown = r.err.find(line + "\n") != std::string::npos;
+            EXPECT_EQ(shown, !named || given == row.name) << row.name << "\n" << r.err;
+        }
+        EXPECT_NE(r.err.find("\nusage: arklist-cli "), std::string::npos);
+        const std::string more = named ? "\nmore: arklist-cli " + given + " --help\n"
+                                       : "\nmore: arklist-cli --help, arklist-cli COMMAND --help\n";
+        EXPECT_NE(r.err.find(more), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(tmp));
     }
 }
@@ -257,6 +273,37 @@ TEST_F(CommandLineTest, TheManualPageAndTheCompletionNameEveryOption) {
     }
     EXPECT_NE(completion.find("--help"), std::string::npos);
     EXPECT_NE(completion.find("--version"), std::string::npos);
+}
+
+// What the completion offers at the top level: the commands, --help and
+// --version, before anything is typed and after a first letter.
+TEST_F(CommandLineTest, TheCompletionOffersHelpAndVersionWithTheCommands) {
+    const std::string library = "/usr/share/bash-completion/bash_completion";
+    if (!fs::exists(library)) GTEST_SKIP() << "bash-completion is not installed";
+    const std::string script = world.path() + "/complete.sh";
+    WriteFile(script, "source " + library + "\nsource " + ARKLIST_SOURCE_DIR +
+                          "/desktop/arklist-cli.bash\n"
+                          "COMP_WORDS=(arklist-cli \"$1\"); COMP_CWORD=1\n"
+                          "COMP_LINE=\"arklist-cli $1\"; COMP_POINT=${#COMP_LINE}\n"
+                          "_arklist_cli arklist-cli \"$1\" arklist-cli\n"
+                          "echo \"${COMPREPLY[*]}\"\n");
+    const struct {
+        const char* typed;
+        const char* offered;
+    } cases[] = {
+        {"", "list search dups resort find export --help --version"},
+        {"-", "--help --version"},
+        {"--v", "--version"},
+        {"s", "search"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string out = world.path() + "/offered";
+        const std::string command =
+            "bash " + script + " '" + c.typed + "' >" + out + " 2>/dev/null </dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFile(out), std::string(c.offered) + "\n");
+    }
 }
 
 }  // namespace

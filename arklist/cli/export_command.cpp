@@ -97,10 +97,11 @@ int ExportCommand::Run(Cli& cli) {
     const ExportFormat format = *ExportFormatNamed(format_);
     std::string error;
     ExportDestination destination{.format = format, .target = {}};
-    if (!DestinationOf(format, output_, db_, destination.target, error)) return Usage(error);
+    if (!DestinationOf(format, output_, db_, destination.target, error))
+        return Usage(error, "export");
     if (format != ExportFormat::Postgres && !UsableAsFile(destination.target)) return EXIT_REPORTED;
     if (spreadsheetSafe_ && format != ExportFormat::Csv)
-        return Usage("--spreadsheet-safe needs --format csv");
+        return Usage("--spreadsheet-safe needs --format csv", "export");
     destination.spreadsheetSafe = spreadsheetSafe_;
     ApplyCodePage(cli.p, codePage_);
     const platform::CodePage page = cli.p.settings.CodePage;

@@ -76,7 +76,9 @@ std::optional<std::string> DateBound(const std::string& option, const std::strin
     const std::optional<std::string> iso = NormalizeDateBound(text);
     if (!iso) {
         Usage(option +
-              " takes a date as YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, not " + text);
+                  " takes a date as YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, not " +
+                  text,
+              "find");
     }
     return iso;
 }
@@ -127,11 +129,17 @@ void FindCommand::Define(CLI::App& command) {
         command.add_option("FILE.ARK", files_, "the catalog files to look in")->type_name("");
     start->excludes(db)->excludes(files);
     db->excludes(files);
+    command
+        .add_flag("--hidden", hidden_,
+                  "with --start, searches hidden files and folders too (names that begin with "
+                  "\".\")")
+        ->disable_flag_override()
+        ->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
     if (files_.empty() && start_.empty() && db_.empty()) {
-        return Usage("find needs a catalog file, --start DIR or --db");
+        return Usage("find needs a catalog file, --start DIR or --db", "find");
     }
     std::optional<std::string> after, before;
     if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
@@ -173,7 +181,7 @@ int FindCommand::Run(Cli& cli) {
             filter.maxStamp = first == 0 ? 0 : first - 1;
         }
         const MemberMatcher matcher(filter);
-        if (!matcher.Ok()) return Usage(matcher.Error().message);
+        if (!matcher.Ok()) return Usage(matcher.Error().message, "find");
 
         Program& p = cli.p;
         ApplyCodePage(p, codePage_);
@@ -204,6 +212,7 @@ int FindCommand::Run(Cli& cli) {
             }
             p.settings.SearchAllDrives = false;
             p.settings.SearchSelectedDrives = false;
+            p.settings.SearchHidden = hidden_;
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

@@ -155,6 +155,31 @@ TEST_F(FindCliTest, PatternKindsRangesAndOptionsSelectTheMembers) {
     }
 }
 
+// No match is no error: status 0 and nothing printed, in a catalog and in a
+// search alike, and the help says so, with how a script tells.
+TEST_F(FindCliTest, NoMatchEndsWithZeroAsItsHelpSays) {
+    for (const std::string& where : {Catalog(), "--start " + Zips()}) {
+        SCOPED_TRACE(where);
+        const CliRun r = Cli("find no-such-member " + where);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+    }
+    const CliRun help = Cli("find --help");
+    EXPECT_NE(help.out.find("find ends with 0 when no member matched"), std::string::npos)
+        << help.out;
+}
+
+// A hidden archive is searched only with --hidden, which needs --start.
+TEST_F(FindCliTest, ASearchLooksInHiddenArchivesOnlyWithHidden) {
+    fs::create_directories(dir_ / "zips" / ".cache");
+    Write(dir_ / "zips" / ".cache" / "C.ZIP",
+          testkit::ZipBuilder({Real("cached.txt", "c")}).Build());
+    EXPECT_EQ(Names(Cli("find cached --start " + Zips()).out), std::vector<std::string>{});
+    EXPECT_EQ(Names(Cli("find cached --hidden --start " + Zips()).out),
+              std::vector<std::string>{"cached.txt"});
+    EXPECT_EQ(Cli("find cached --hidden " + Catalog()).status, 2);
+}
+
 TEST_F(FindCliTest, ASearchOfAFolderFindsWhatItsCatalogHoldsAndLeavesNoCatalog) {
     const CliRun fromCatalog = Cli("find --glob '*.txt' " + Catalog());
     const CliRun fromSearch = Cli("find --glob '*.txt' --start " + Zips());

@@ -199,6 +199,11 @@ void SearchCommand::Define(CLI::App& command) {
         ->type_name("FILE.ARK")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command
+        .add_flag("--hidden", hidden_,
+                  "searches hidden files and folders too (names that begin with \".\"); "
+                  "without it the summary line counts the hidden folders and archives passed by")
+        ->disable_flag_override();
+    command
         .add_flag("--report", report_,
                   "prints what the search could not read fully (damaged, truncated and empty "
                   "archives, what it passed by, a stop) before the summary line")
@@ -216,6 +221,7 @@ int SearchCommand::Run(Cli& cli) {
     if (sort_ >= 0) p.settings.SortOption = sort_;
     ApplyCodePage(p, codePage_);
     if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
+    p.settings.SearchHidden = hidden_;
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {
@@ -228,7 +234,7 @@ int SearchCommand::Run(Cli& cli) {
         FixedDriveList(p);
     } else if (drivesGiven_) {
         p.settings.SearchSelectedDrives = true;
-        if (!ChosenDrives(p, drives_, error)) return Usage(error);
+        if (!ChosenDrives(p, drives_, error)) return Usage(error, "search");
     }
 
     InterruptPump pump(p);

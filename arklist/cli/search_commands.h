@@ -27,9 +27,10 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out);
 void SearchWithProgress(Cli& cli, bool report = false, bool information = false);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
-//        [-o FILE.ARK] [--report] [--report-all]
+//        [-o FILE.ARK] [--hidden] [--report] [--report-all]
 // Searches the scope (the current directory when none is given) into a
-// temporary catalog file, prints one list line per element and saves the
+// temporary catalog file, prints one list line per element (hidden files
+// and folders searched only with --hidden) and saves the
 // catalog to FILE.ARK when -o is given (".ARK" added to a name without an
 // extension, as the Save As dialog does, unless it names a directory). The
 // temporary file is deleted either way once saved or not wanted. When the
@@ -56,6 +57,7 @@ class SearchCommand final : public Command {
     std::optional<platform::CodePage> codePage_;
     int16_t readAhead_ = 0;  // 0: the command line's default
     std::string output_;
+    bool hidden_ = false;
     bool report_ = false;
     bool reportAll_ = false;
 };

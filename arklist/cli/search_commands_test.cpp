@@ -576,4 +576,55 @@ TEST_F(SearchCliTest, ATruncatedArchiveEndsWith1AndReportAllAddsTheInformation) 
     }
 }
 
+// Hidden files and folders (names beginning with "."): passed by without
+// --hidden as they always were, counted in the summary and named with
+// --report-all; searched with it, the folders entered and the archives read.
+// A hidden FIFO is no archive either way, and a hidden file not named like
+// an archive is no finding.
+TEST_F(SearchCliTest, HiddenFilesAndFoldersAreCountedOrWithHiddenSearched) {
+    fs::create_directories(root + "/.m2/repository");
+    fs::create_directories(root + "/.cache");
+    WriteFile(root + "/seen.zip", FixtureBytes("infozip.zip"));
+    WriteFile(root + "/.m2/repository/lib.zip", FixtureBytes("python.zip"));
+    WriteFile(root + "/.dotted.zip", FixtureBytes("sevenzip.zip"));
+    WriteFile(root + "/.bashrc", "# not an archive\n");
+    mkfifo((root + "/.pipe.zip").c_str(), 0644);
+    const struct {
+        const char* options;
+        std::vector<std::string> archives;  // sorted: the listing's order is the system's
+        std::string summary;
+        std::vector<std::string> report;
+    } cases[] = {
+        {"", {root + "/seen.zip"}, "1 archive read, 0 damaged, 0 skipped, 3 hidden passed by", {}},
+        {"--report-all",
+         {root + "/seen.zip"},
+         "1 archive read, 0 damaged, 0 skipped, 3 hidden passed by",
+         {"hidden\t" + root + "/.cache\tfolder: hidden, not searched",
+          "hidden\t" + root + "/.dotted.zip\tarchive: hidden, not read",
+          "hidden\t" + root + "/.m2\tfolder: hidden, not searched"}},
+        {"--hidden --report-all",
+         {root + "/.dotted.zip", root + "/.m2/repository/lib.zip", root + "/seen.zip"},
+         "3 archives read, 0 damaged, 1 skipped",
+         {"skipped\t" + root + "/.pipe.zip\tarchive: not a regular file (FIFO)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string ark = world.path() + "/hidden.ARK";
+        const CliRun r = Cli("search --start " + root + " -o " + ark + " " + c.options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const ParsedCatalog catalog = ParseCatalog(ReadFile(ark));
+        ASSERT_TRUE(catalog.ok);
+        std::vector<std::string> archives;
+        for (const CatalogArchive& a : catalog.archives) archives.push_back(a.dir + a.name);
+        std::sort(archives.begin(), archives.end());
+        EXPECT_EQ(archives, c.archives);
+        std::vector<std::string> report = Lines(r.err);
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back(), c.summary);
+        report.pop_back();
+        std::sort(report.begin(), report.end());
+        EXPECT_EQ(report, c.report);
+    }
+}
+
 }  // namespace

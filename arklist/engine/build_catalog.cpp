@@ -69,7 +69,8 @@ class ScopeReadAhead {
         if (p.settings.ReadAheadThreads <= 1) return;
         readAhead_ = std::make_unique<ReadAhead>(
             roots, p.settings.ReadAheadThreads,
-            ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow});
+            ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
+                             .hidden = p.settings.SearchHidden});
         p_.catalog.SearchReadAhead = readAhead_.get();
     }
     ~ScopeReadAhead() { p_.catalog.SearchReadAhead = nullptr; }

@@ -65,6 +65,11 @@ struct Settings {
     // A damaged archive met by a search goes only into the scan report,
     // without its two messages (setting "QUIETSEARCH", default false).
     bool QuietSearch = false;
+    // A search lists hidden files and folders (names that begin with "."),
+    // enters those folders and reads those archives (setting "HIDDEN",
+    // default false). Without it they are passed by, as they always were,
+    // and the scan report counts them.
+    bool SearchHidden = false;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;

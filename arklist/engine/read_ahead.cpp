@@ -12,6 +12,7 @@
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/file_source.h"
+#include "arklist/engine/search_directory.h"
 #include "arklist/platform/device_reads.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/large_blocks.h"
@@ -99,6 +100,7 @@ struct ReadAhead::Shared {
     explicit Shared(const ReadAheadOptions& options)
         : maxHeldBytes(options.maxBytes),
           onlyWhenSlow(options.onlyWhenSlow),
+          hidden(options.hidden),
           reading(!options.onlyWhenSlow) {}
 
     std::mutex lock;
@@ -143,6 +145,7 @@ struct ReadAhead::Shared {
     // queue is empty and only the walk touches walkAverage, so that its
     // steps need not take the lock; `reading` changes under it.
     const bool onlyWhenSlow;
+    const bool hidden;
     std::chrono::nanoseconds walkAverage{0};
     uint32_t slowShare = 0;
     std::atomic<bool> reading;
@@ -298,7 +301,7 @@ struct ReadAhead::Shared {
               const std::string& after = {}) {
         std::vector<std::string> names;
         try {
-            names = platform::ListDirectory(path, platform::ATTR_DIRECTORY);
+            names = platform::ListDirectory(path, SearchListingAttributes(hidden));
         } catch (const platform::RuntimeError&) {
             Finished(listing, path, {});
             return true;
@@ -309,7 +312,7 @@ struct ReadAhead::Shared {
             if (name == "." || name == "..") continue;
             int16_t attributes;
             try {
-                attributes = platform::GetDirectoryAttr(path + name);
+                attributes = SearchedAttributes(platform::GetDirectoryAttr(path + name), hidden);
             } catch (const platform::RuntimeError&) {
                 continue;
             }

@@ -40,6 +40,8 @@ struct ReadAheadOptions {
     // they read every archive they can.
     bool onlyWhenSlow = true;
     size_t maxBytes = kMaxReadAheadBytes;
+    // The walk lists hidden files and folders too (Settings::SearchHidden).
+    bool hidden = false;
 };
 
 class ReadAhead {

@@ -320,6 +320,24 @@ TEST(ReadAhead, GivesNothingForAnArchiveItDidNotList) {
     EXPECT_EQ(scan->members.size(), 4u);
 }
 
+// The readers list what the walk lists: hidden folders and archives only
+// when the search takes them.
+TEST(ReadAhead, ListsHiddenArchivesOnlyForASearchOfHiddenFiles) {
+    TempFolder world;
+    fs::create_directories(world.path() + "/.m2");
+    WriteFile(world.path() + "/.m2/lib.zip", FixtureBytes("python.zip"));
+    WriteFile(world.path() + "/.dotted.zip", FixtureBytes("python.zip"));
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        ReadAhead readAhead({world.path() + "/"}, 2, {.onlyWhenSlow = false, .hidden = hidden});
+        const auto dotted = readAhead.Take(world.path() + "/", ".dotted.zip", [] { return true; });
+        const auto inHidden =
+            readAhead.Take(world.path() + "/.m2/", "lib.zip", [] { return true; });
+        EXPECT_EQ(dotted != nullptr, hidden);
+        EXPECT_EQ(inHidden != nullptr, hidden);
+    }
+}
+
 TEST(ReadAhead, StopsWithArchivesNotTaken) {
     TempFolder world;
     for (int i = 0; i < 100; ++i) {

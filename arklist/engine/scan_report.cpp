@@ -32,6 +32,8 @@ const char* ScanReportEntry::KindText() const {
             return "fallback";
         case Kind::Skipped:
             return "skipped";
+        case Kind::Hidden:
+            return "hidden";
         case Kind::Stopped:
             break;
     }
@@ -58,6 +60,8 @@ std::string ScanReportEntry::WhatText() const {
             if (!detail.empty()) text += " (" + detail + ")";
             return text;
         }
+        case Kind::Hidden:
+            return folder ? "folder: hidden, not searched" : "archive: hidden, not read";
         case Kind::Stopped:
             break;
     }
@@ -133,6 +137,15 @@ void ScanReport::Skipped(const std::string& path, bool folder, SkipReason reason
     entries_.push_back(std::move(entry));
 }
 
+void ScanReport::Hidden(const std::string& path, bool folder) {
+    ++hidden_;
+    ScanReportEntry entry;
+    entry.kind = ScanReportEntry::Kind::Hidden;
+    entry.folder = folder;
+    entry.path = path;
+    entries_.push_back(std::move(entry));
+}
+
 void ScanReport::Stopped() {
     if (stopped_) return;
     stopped_ = true;
@@ -158,6 +171,7 @@ std::string ScanReport::SummaryLine() const {
                        (archivesRead_ == 1 ? " archive read, " : " archives read, ") +
                        WithThousands(damaged_) + " damaged, " + WithThousands(skipped_) +
                        " skipped";
+    if (hidden_ > 0) line += ", " + WithThousands(hidden_) + " hidden passed by";
     if (stopped_) line += ", stopped";
     return line;
 }

@@ -36,6 +36,8 @@ struct ScanReportEntry {
                     // end record named a sound central directory
         Skipped,    // an archive or folder passed by: `reason`
         Stopped,    // the search was stopped here (the last entry)
+        Hidden,     // information only: a hidden folder or archive passed by, as hidden
+                    // files and folders are not searched
     };
     Kind kind = Kind::Damaged;
     bool folder = false;  // Skipped: a folder rather than an archive
@@ -48,11 +50,11 @@ struct ScanReportEntry {
     std::string detail;  // Error: the error's text; NotRegular: what the entry is
 
     // The kind as the report's first column gives it: "damaged",
-    // "truncated", "empty", "fallback", "skipped", "stopped".
+    // "truncated", "empty", "fallback", "skipped", "stopped", "hidden".
     const char* KindText() const;
-    // Information rather than a finding (Fallback): not counted, and shown
-    // only on request.
-    bool information() const { return kind == Kind::Fallback; }
+    // Information rather than a finding (Fallback, Hidden): in no count of
+    // findings, and shown only on request.
+    bool information() const { return kind == Kind::Fallback || kind == Kind::Hidden; }
     // What went wrong, for a person: "record cut short at 1234", "central
     // directory used as fallback", "permission denied", ...
     std::string WhatText() const;
@@ -72,11 +74,15 @@ class ScanReport {
     // as read only.
     void ArchiveRead(const std::string& path, const ZipReadResult& read);
     void Skipped(const std::string& path, bool folder, SkipReason reason, std::string detail = {});
+    // A hidden folder, or a hidden file named like an archive, that a
+    // search without hidden files passed by.
+    void Hidden(const std::string& path, bool folder);
     void Stopped();
 
     uint64_t archivesRead() const { return archivesRead_; }
     uint64_t damaged() const { return damaged_; }
     uint64_t skipped() const { return skipped_; }
+    uint64_t hidden() const { return hidden_; }
     bool stopped() const { return stopped_; }
     // True when there is nothing to show beyond the counts: no entry but
     // information.
@@ -88,7 +94,8 @@ class ScanReport {
     // one; ", stopped" added when the search was stopped). archivesRead counts every archive the
     // walk opened, damaged and truncated ones included, empty ones not; damaged counts the
     // damaged and truncated ones, skipped the empty ones and all passed by; information is in
-    // no count but the archives read. Before any search,
+    // no count but the archives read; ", 3 hidden passed by" comes before ", stopped" when a
+    // search without hidden files passed hidden folders or archives by. Before any search,
     // or after a saved catalog was opened, a sentence that says so instead.
     std::string SummaryLine() const;
     // One line per entry (information only `withInformation`), its three
@@ -102,6 +109,7 @@ class ScanReport {
     uint64_t archivesRead_ = 0;
     uint64_t damaged_ = 0;
     uint64_t skipped_ = 0;
+    uint64_t hidden_ = 0;
     bool stopped_ = false;
     Since since_ = Since::Start;
 };

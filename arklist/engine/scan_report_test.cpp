@@ -364,4 +364,24 @@ TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
               "stopped\t\tthe search was stopped\n");
 }
 
+// What a search without hidden files passed by as hidden: information, in
+// no count of findings, counted on its own before a stop.
+TEST(ScanReportSummary, HiddenEntriesAreInformationCountedOnTheirOwn) {
+    ScanReport report;
+    report.Clear();
+    report.Hidden("/home/u/.m2", true);
+    report.Hidden("/home/u/.old.zip", false);
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(report.hidden(), 2u);
+    EXPECT_EQ(report.skipped(), 0u);
+    EXPECT_EQ(report.SummaryLine(), "0 archives read, 0 damaged, 0 skipped, 2 hidden passed by");
+    EXPECT_EQ(report.Text(), "");
+    EXPECT_EQ(report.Text(true),
+              "hidden\t/home/u/.m2\tfolder: hidden, not searched\n"
+              "hidden\t/home/u/.old.zip\tarchive: hidden, not read\n");
+    report.Stopped();
+    EXPECT_EQ(report.SummaryLine(),
+              "0 archives read, 0 damaged, 0 skipped, 2 hidden passed by, stopped");
+}
+
 }  // namespace

@@ -28,9 +28,9 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
     bool mayNotList = false;
     const platform::ErrorPath start =
         PassingError(errors, platform::err::PERMISSION_DENIED, mayNotList);
+    const int16_t attributes = SearchListingAttributes(p.settings.SearchHidden);
     try {
-        first =
-            platform::RunUnderErrorPath(start, [&] { return listing.Start(path, ATTR_DIRECTORY); });
+        first = platform::RunUnderErrorPath(start, [&] { return listing.Start(path, attributes); });
         return true;
     } catch (const platform::GaveUp&) {
         if (!mayNotList) throw;
@@ -41,10 +41,17 @@ bool StartListing(Program& p, const platform::ErrorPath& errors, const std::stri
 }
 
 // The entries named like archives that the listing left out for what they
-// are (a FIFO, a device, a broken link, ...): passed by, for the report.
+// are (a FIFO, a device, a broken link, ...): passed by, for the report. The
+// hidden folders and archives it left out are information there, without a
+// progress text, as they were never shown.
 void ReportPassedEntries(Program& p, const std::string& path,
                          const std::vector<platform::PassedEntry>& passed) {
     for (const platform::PassedEntry& entry : passed) {
+        if (entry.hidden) {
+            if (entry.directory || IsArchiveName(entry.name))
+                p.catalog.Report.Hidden(path + entry.name, entry.directory);
+            continue;
+        }
         if (!IsArchiveName(entry.name)) continue;
         const std::string full = path + entry.name;
         p.services.frontend->SetProgressText("Skip: " + full);
@@ -71,6 +78,14 @@ void ReportPassedDirectory(Program& p, const std::string& full) {
 
 }  // namespace
 
+int16_t SearchListingAttributes(bool hidden) {
+    return hidden ? ATTR_DIRECTORY | platform::ATTR_HIDDEN : ATTR_DIRECTORY;
+}
+
+int16_t SearchedAttributes(int16_t attributes, bool hidden) {
+    return hidden ? static_cast<int16_t>(attributes & ~platform::ATTR_HIDDEN) : attributes;
+}
+
 void SearchDirectory(Program& p, const std::string& path) {
     if (StopRequested(p)) return;
     const platform::ErrorPath errors = ProgramErrorPath(p);
@@ -92,8 +107,10 @@ void SearchDirectory(Program& p, const std::string& path) {
                     entry = listing.Next();
                     continue;
                 }
-                const int16_t attributes = platform::RunUnderErrorPath(
-                    errors, [&] { return platform::GetDirectoryAttr(full); });
+                const int16_t attributes = SearchedAttributes(
+                    platform::RunUnderErrorPath(errors,
+                                                [&] { return platform::GetDirectoryAttr(full); }),
+                    p.settings.SearchHidden);
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
                     if (IsArchiveName(entry))

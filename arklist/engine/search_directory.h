@@ -1,9 +1,17 @@
 // The directory walk of the disk search.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct Program;
+
+// What the walk asks its listings for: directories, and hidden entries too
+// when `hidden` (Settings::SearchHidden).
+int16_t SearchListingAttributes(bool hidden);
+// The attributes of an entry as the walk tells a directory from a file:
+// without the hidden one, which only decides whether it is listed.
+int16_t SearchedAttributes(int16_t attributes, bool hidden);
 
 // Searches `path` (a directory ending in "/") and, depth first, its
 // subdirectories for archives: every file whose name ends in ".zip" in any
@@ -15,6 +23,9 @@ struct Program;
 // points and directories this user may not list are passed with "Skip: ", so
 // a search stays on its filesystem and asks no question for them. An archive
 // this user may not read is passed the same way (ReadSearchedArchive).
+// Hidden files and folders are searched only with Settings::SearchHidden;
+// without it the hidden folders and archives met go into the scan report as
+// information (ScanReport::Hidden), with no progress text.
 // p.catalog.OnArchiveRead, when set, hears how each archive was read.
 //
 // Yields before the directory, at every entry and before every subdirectory,

@@ -143,9 +143,17 @@ std::vector<std::string> ListDirectory(const std::string& directory, int16_t att
         const dirent* entry = Sys().ReadDir(d);
         if (!entry) break;
         const std::string name = entry->d_name;
-        if (IsHiddenName(name) && !(attributes & ATTR_HIDDEN)) continue;
+        const bool leftHidden = IsHiddenName(name) && !(attributes & ATTR_HIDDEN);
+        if (leftHidden && passed == nullptr) continue;
         PassedEntry other;
         const Kind kind = KindOfEntry(*entry, dir, other);
+        if (leftHidden) {
+            if (kind != Kind::Other) {
+                passed->push_back(
+                    {.name = name, .hidden = true, .directory = kind == Kind::Directory});
+            }
+            continue;
+        }
         if (kind == Kind::File || (kind == Kind::Directory && (attributes & ATTR_DIRECTORY))) {
             names.push_back(name);
         } else if (kind == Kind::Other && passed != nullptr) {

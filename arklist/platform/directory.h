@@ -28,13 +28,16 @@ constexpr int16_t ATTR_NOENTER = 64;
 // directory (FIFO, socket, device, broken link) is never listed; a link is
 // listed as what it points to. Raises 76 for a missing directory, 70 for
 // one this user cannot list.
-// With `passed`, the entries left out for what they are (not for being
-// hidden) are added to it, in listing order.
+// With `passed`, the entries left out for what they are are added to it, in
+// listing order, and so are the hidden regular files and directories left
+// out for being hidden (`hidden` set, `directory` telling which).
 struct PassedEntry {
     enum class Kind : uint8_t { Fifo, Socket, Device, BrokenLink, Other };
     std::string name;
     Kind kind = Kind::Other;
     bool link = false;  // a symbolic link to such an entry (BrokenLink: always)
+    bool hidden = false;
+    bool directory = false;  // hidden: a directory rather than a regular file
 };
 std::vector<std::string> ListDirectory(const std::string& directory, int16_t attributes,
                                        std::vector<PassedEntry>* passed = nullptr);

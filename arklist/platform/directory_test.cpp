@@ -76,23 +76,34 @@ TEST_F(DirectoryTest, ListingOneNameAtATimeEndsWithTheEmptyText) {
 }
 
 // What the listing leaves out for what it is, so that a search can say why
-// it passed an entry by; hidden entries are left out for being hidden.
+// it passed an entry by; hidden files and directories are left out for
+// being hidden, and said to be so, a hidden FIFO is not named at all.
 TEST_F(DirectoryTest, TheListingTellsWhatItLeftOutAndWhy) {
     ::symlink("pipe", (dir / "pipelink").c_str());
     ::mkfifo((dir / ".hiddenpipe").c_str(), 0644);
+    ::mkdir((dir / ".m2").c_str(), 0755);
+    ::symlink(".m2", (dir / ".m2link").c_str());
     for (const int16_t attributes : {ATTR_DIRECTORY, ATTR_NORMAL}) {
         SCOPED_TRACE(attributes);
         std::vector<PassedEntry> passed;
         ListDirectory(dir.path(), attributes, &passed);
         std::vector<std::string> told;
-        for (const PassedEntry& e : passed) told.push_back(e.name + ": " + PassedEntryText(e));
-        EXPECT_EQ(Sorted(told),
-                  (std::vector<std::string>{"broken: broken symbolic link", "pipe: FIFO",
-                                            "pipelink: symbolic link to a FIFO"}));
+        for (const PassedEntry& e : passed) {
+            told.push_back(e.name + ": " +
+                           (e.hidden ? (e.directory ? "hidden directory" : "hidden file")
+                                     : PassedEntryText(e)));
+        }
+        EXPECT_EQ(Sorted(told), (std::vector<std::string>{
+                                    ".hidden: hidden file", ".m2: hidden directory",
+                                    ".m2link: hidden directory", "broken: broken symbolic link",
+                                    "pipe: FIFO", "pipelink: symbolic link to a FIFO"}));
+        std::vector<PassedEntry> shown;
+        ListDirectory(dir.path(), attributes | ATTR_HIDDEN, &shown);
+        EXPECT_EQ(shown.size(), 4u);  // the three above and .hiddenpipe
     }
     DirectoryListing listing;
     listing.Start(dir.path(), ATTR_DIRECTORY);
-    EXPECT_EQ(listing.Passed().size(), 3u);
+    EXPECT_EQ(listing.Passed().size(), 6u);
     EXPECT_EQ(PassedEntryText({"d", PassedEntry::Kind::Device, false}), "device");
     EXPECT_EQ(PassedEntryText({"s", PassedEntry::Kind::Socket, true}), "symbolic link to a socket");
 }

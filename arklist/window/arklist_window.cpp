@@ -155,6 +155,7 @@ void Arklist::Load() {
     p_.settings.SearchSelectedDrives = false;
     mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
     mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
     scopeChosen_ = !GetIniString(p_.values.AppName, "ALLDRIVES", "", p_.values.IniFile).empty();
     recent_ = ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
     ShowRecentCatalogs();

@@ -138,6 +138,10 @@ class Arklist : public QMainWindow, public Frontend {
     // Quiet Search: turns on or off the search that puts a damaged archive
     // only into the scan report, without its two messages (QUIETSEARCH).
     void QuietSearchCommand();
+    // Search Hidden Files and Folders: turns on or off the search of hidden
+    // files and folders (HIDDEN); off, the scan report counts those it
+    // passed by.
+    void SearchHiddenCommand();
 
     // Export (File menu): the Export dialog, then the open catalog (the
     // saved file, or the temporary catalog of an unsaved search) written to
@@ -248,6 +252,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsSeparator2 = nullptr;
     QAction* mnuOptionsDeleteToTrash = nullptr;
     QAction* mnuOptionsQuietSearch = nullptr;
+    QAction* mnuOptionsSearchHidden = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;

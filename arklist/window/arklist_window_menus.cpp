@@ -116,6 +116,10 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsQuietSearch = AddCommand(mnuOptions, "mnuOptionsQuietSearch", "&Quiet Search",
                                        [this] { QuietSearchCommand(); });
     mnuOptionsQuietSearch->setCheckable(true);
+    mnuOptionsSearchHidden =
+        AddCommand(mnuOptions, "mnuOptionsSearchHidden", "Search &Hidden Files and Folders",
+                   [this] { SearchHiddenCommand(); });
+    mnuOptionsSearchHidden->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {

@@ -105,4 +105,10 @@ void Arklist::DeleteToTrashCommand() {
     WriteFlagSetting("TRASH", p_.settings.DeleteToTrash);
 }
 
+void Arklist::SearchHiddenCommand() {
+    p_.settings.SearchHidden = !mnuOptionsSearchHidden->isChecked();
+    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    WriteFlagSetting("HIDDEN", p_.settings.SearchHidden);
+}
+
 }  // namespace window

@@ -287,6 +287,45 @@ TEST_F(ReportWindowTest, QuietSearchFollowsItsSettingAndKeepsTheMessagesInTheRep
     EXPECT_EQ(clean.ScanReportShown(), nullptr);
 }
 
+// Search Hidden Files and Folders: its setting (off when missing), the
+// item writing it at once, and the search it makes: off, the hidden folder
+// is passed by and counted in the report; on, its archive is read.
+TEST_F(ReportWindowTest, SearchHiddenFollowsItsSettingAndTheReportCountsWhatItPassed) {
+    MakeArchives();
+    fs::create_directories(root_ / "zips" / ".cache");
+    WriteFile(root_ / "zips" / ".cache" / "MORE.ZIP",
+              testkit::ZipBuilder({Member("HIDDEN.TXT", "h")}).Build());
+    const struct {
+        const char* setting;
+        bool hidden;
+        const char* count;
+        const char* summary;
+    } cases[] = {
+        {"", false, "5", "2 archives read, 0 damaged, 0 skipped, 1 hidden passed by"},
+        {"HIDDEN=False\n", false, "5", "2 archives read, 0 damaged, 0 skipped, 1 hidden passed by"},
+        {"HIDDEN=True\n", true, "6", "3 archives read, 0 damaged, 0 skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
+        Arklist& w = Start();
+        EXPECT_EQ(w.mnuOptionsSearchHidden->isChecked(), c.hidden);
+        w.StartDiskSearch();
+        EXPECT_EQ(w.lblRecCnt->text(), c.count);
+        EXPECT_EQ(p_.catalog.Report.SummaryLine(), c.summary);
+        // What was passed by is information: a quiet search opens no report
+        // for it.
+        EXPECT_TRUE(p_.catalog.Report.empty());
+        window_.reset();
+    }
+    Arklist& w = Start();  // HIDDEN=True
+    w.mnuOptionsSearchHidden->trigger();
+    EXPECT_FALSE(w.mnuOptionsSearchHidden->isChecked());
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "HIDDEN"), "False");
+    w.mnuOptionsSearchHidden->trigger();
+    EXPECT_EQ(IniValue(app_ / "Arklist.ini", "HIDDEN"), "True");
+}
+
 TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
     MakeArchives();
     MakeDamagedArchive();
