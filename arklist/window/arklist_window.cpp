@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "arklist/engine/common.h"
 #include "arklist/engine/program.h"
@@ -36,7 +38,11 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) dpi_ = screen->logicalDotsPerInchY();
+    if (services_.logicalDpi > 0) {
+        dpi_ = services_.logicalDpi;
+    } else if (screen) {
+        dpi_ = screen->logicalDotsPerInchY();
+    }
     pacedTexts_ =
         new PacedTexts(services_.clock ? *services_.clock : platform::SystemClock(), this);
     BuildMenus();
@@ -81,24 +87,38 @@ void Arklist::BuildControls() {
     workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
     client->setPalette(workspace);
     client->setAutoFillBackground(true);
+    // The controls stand on a page of their own: a window smaller than the
+    // design scrolls it instead of cutting off the list's right end and its
+    // scroll bar. At the design size and above, no scroll bar shows and the
+    // page is the whole client area.
+    scroller_ = new QScrollArea(client);
+    scroller_->setObjectName("scroller");
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    page_ = new QWidget;
+    page_->setObjectName("page");
+    scroller_->setWidget(page_);
+    auto* fill = new QVBoxLayout(client);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroller_);
 
-    Label1 = TwipsLabel(client, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = new ElidedLabel("", client);
+    Label1 = TwipsLabel(page_, "Starting Directory:", 240, 120, dpi_);
+    lblStartingDir = new ElidedLabel("", page_);
     PlaceLabel(lblStartingDir, 2040, 120, dpi_);
-    Label9 = TwipsLabel(client, "Elements:", 240, 360, dpi_);
-    lblRecCnt = TwipsLabel(client, "None", 1320, 360, dpi_);
-    lblProgress = new ElidedLabel("", client);
+    Label9 = TwipsLabel(page_, "Elements:", 240, 360, dpi_);
+    lblRecCnt = TwipsLabel(page_, "None", 1320, 360, dpi_);
+    lblProgress = new ElidedLabel("", page_);
     PlaceLabel(lblProgress, 2040, 360, dpi_);
     progressText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
     countText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
-    prgProgress = new QProgressBar(client);
+    prgProgress = new QProgressBar(page_);
     prgProgress->setObjectName("prgProgress");
     prgProgress->setRange(0, 100);
     prgProgress->setVisible(false);
 
-    lstZipNames = new TabListBox(client);
+    lstZipNames = new TabListBox(page_);
     lstZipNames->setObjectName("lstZipNames");
     lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,12 +127,12 @@ void Arklist::BuildControls() {
     lstZipNames->installEventFilter(this);
     lstZipNames->viewport()->installEventFilter(this);
 
-    lstZipNamesvs = new QScrollBar(Qt::Vertical, client);
+    lstZipNamesvs = new QScrollBar(Qt::Vertical, page_);
     lstZipNamesvs->setObjectName("lstZipNamesvs");
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
-    BuildElementPane(client);
+    BuildElementPane(page_);
 
     // The list box is the first control that takes the focus.
     setTabOrder(lstZipNames, lstZipNamesvs);
@@ -124,6 +144,8 @@ void Arklist::BuildControls() {
     connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { ListDblClick(); });
 
+    // Its sizes are taken once the controls stand on it.
+    page_->installEventFilter(this);
     SizeToDesign();
 }
 

@@ -4,7 +4,9 @@
 // position and size (given in twips, converted with the screen's logical
 // dots per inch). A larger window gives the list (and so its page) the
 // extra width and height and the information pane the extra width; below
-// the design size nothing moves. The window's size is kept in the settings
+// the design size nothing moves, and scroll bars reach what the window cuts
+// off. The window first takes the design size at the screen's logical dots
+// per inch, and never less than at 96 of them. The window's size is kept in the settings
 // (WINDOW_WIDTH_KEY, WINDOW_HEIGHT_KEY, WINDOW_MAXIMIZED_KEY).
 //
 // The window holds references to the Program and the services; both must
@@ -39,6 +41,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QScrollArea;
 class QScrollBar;
 class QTimer;
 struct Program;
@@ -301,6 +304,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SizeToDesign();
     QSize Growth() const;
     void LayOutControls();
+    // The controls' area took a new size.
+    void PageResized();
     void RestoreWindowSize();
 
     // The menus (arklist_window_menus.cpp): one builder per menu.
@@ -415,6 +420,14 @@ class Arklist : public QMainWindow, public Frontend {
     double dpi_ = 96.0;
     // The window's size at the design size, in pixels.
     QSize designSize_;
+    // The size of the controls' area at the design size, from which the
+    // list and the pane grow; and the size the window first takes.
+    QSize pageDesignSize_;
+    QSize firstSize_;
+    // The area that holds the controls, inside a scroll area that lets a
+    // window smaller than the design reach every one of them.
+    QScrollArea* scroller_ = nullptr;
+    QWidget* page_ = nullptr;
     // The size (twips) and state last read from or written to the settings.
     QSize keptSize_;
     bool keptMaximized_ = false;

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <cerrno>
@@ -51,6 +52,10 @@ constexpr int kProgressBarWidth = 1560;
 constexpr long kLeastKeptTwips = 100;
 constexpr long kMostKeptTwips = 1440 * 100;
 
+// The logical dots per inch of the design; the window is never smaller
+// than at these.
+constexpr double kLeastDpi = 96.0;
+
 // The settings are written once the user has stopped resizing.
 constexpr int kKeepSizeDelayMs = 300;
 
@@ -80,11 +85,27 @@ void Arklist::SizeToDesign() {
     // adds its frame. The information pane must fit below the menu bar.
     const int width = TwipsToPixels(kWindowWidth, dpi_);
     int height = TwipsToPixels(kWindowHeight, dpi_);
-    const int needed = menuBar()->sizeHint().height() + Rect(kElementFrame, dpi_).bottom() +
-                       TwipsToPixels(120, dpi_);
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QRect frame = Rect(kElementFrame, dpi_);
+    const int needed = menuHeight + frame.bottom() + TwipsToPixels(120, dpi_);
     if (height < needed) height = needed;
     designSize_ = QSize(width, height);
-    resize(designSize_);
+    // The window's layout gives the menu bar the height it needs at the
+    // window's width, which may differ from its preferred one.
+    const int laidOutMenu = menuBar()->heightForWidth(width);
+    pageDesignSize_ = QSize(width, height - (laidOutMenu > 0 ? laidOutMenu : menuHeight));
+    // The page scrolls once the window would cut off the scroll bar's right
+    // edge or the pane's bottom.
+    const QRect bar = Rect(kScrollBar, dpi_);
+    page_->setMinimumSize(std::max(bar.x() + bar.width(), frame.x() + frame.width()),
+                          frame.y() + frame.height());
+    // A screen of few logical dots per inch would make the window smaller
+    // than it ever was; it takes the size it has at 96, and the list and the
+    // pane the room beyond their design.
+    firstSize_ =
+        designSize_.expandedTo(QSize(TwipsToPixels(kWindowWidth, kLeastDpi),
+                                     std::max(TwipsToPixels(kWindowHeight, kLeastDpi), needed)));
+    resize(firstSize_);
     LayOutControls();
 
     keepSizeTimer_ = new QTimer(this);
@@ -94,8 +115,8 @@ void Arklist::SizeToDesign() {
 }
 
 QSize Arklist::Growth() const {
-    return QSize(std::max(0, width() - designSize_.width()),
-                 std::max(0, height() - designSize_.height()));
+    return QSize(std::max(0, page_->width() - pageDesignSize_.width()),
+                 std::max(0, page_->height() - pageDesignSize_.height()));
 }
 
 void Arklist::LayOutControls() {
@@ -131,15 +152,18 @@ void Arklist::LayOutControls() {
 
 void Arklist::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (keepSizeTimer_ != nullptr && isVisible()) keepSizeTimer_->start();
+}
+
+void Arklist::PageResized() {
     if (designSize_.isEmpty()) return;
     LayOutControls();
     FitPageToList();
-    if (keepSizeTimer_ != nullptr && isVisible()) keepSizeTimer_->start();
 }
 
 void Arklist::RestoreWindowSize() {
     keptSize_ =
-        QSize(PixelsToTwips(designSize_.width(), dpi_), PixelsToTwips(designSize_.height(), dpi_));
+        QSize(PixelsToTwips(firstSize_.width(), dpi_), PixelsToTwips(firstSize_.height(), dpi_));
     keptMaximized_ = ReadIniFlag(p_.values.AppName, WINDOW_MAXIMIZED_KEY, false, p_.values.IniFile);
     const int width = KeptTwips(p_, WINDOW_WIDTH_KEY);
     const int height = KeptTwips(p_, WINDOW_HEIGHT_KEY);

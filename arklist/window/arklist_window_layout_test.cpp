@@ -1,6 +1,8 @@
 // The window's layout: the design places at the design size, the list and
 // the pane growing with a larger window, the page refilled for the list's
 // new height, and the size kept in the settings.
+#include <QScrollArea>
+
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/elided_label.h"
 
@@ -103,6 +105,89 @@ TEST_F(LayoutTest, BackAtTheDesignSizeOrBelowItEverythingIsWhereItWas) {
     ResizeTo(designSize_ - QSize(100, 80));
     ExpectDesignPlaces();
     EXPECT_EQ(w.LinesPerPage(), designLines);
+}
+
+TEST_F(LayoutTest, BelowTheDesignSizeScrollBarsReachTheListsRightEndAndThePane) {
+    Arklist& w = StartAtDesignSize();
+    FillNumbered(200);
+    auto* scroller = w.findChild<QScrollArea*>("scroller");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(scroller->isAncestorOf(w.lstZipNames));
+    // At the design size and above the window is the classic one.
+    for (const QSize grow : {QSize(120, 90), QSize(0, 0)}) {
+        Grow(grow.width(), grow.height());
+        QTest::qWait(20);
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    }
+    const struct {
+        const char* name;
+        QSize size;
+        bool across, down;
+    } cases[] = {
+        {"narrower", designSize_ + QSize(-90, 40), true, false},
+        {"lower", designSize_ + QSize(40, -70), false, true},
+        // A bar takes its room from a page that had none to spare.
+        {"narrower only", designSize_ - QSize(90, 0), true, true},
+        {"both", QSize(300, 220), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResizeTo(c.size);
+        // Nothing shrinks below its design: the list keeps its size column.
+        const QRect list = TwipsBox(240, 600, 6135, 2370);
+        EXPECT_EQ(w.lstZipNames->pos(), list.topLeft());
+        EXPECT_GE(w.lstZipNames->width(), list.width());
+        EXPECT_GE(w.lstZipNames->height(), list.height());
+        // The scroll area shows its bars once it has laid itself out again.
+        QScrollBar* across = scroller->horizontalScrollBar();
+        QScrollBar* down = scroller->verticalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return across->isVisible() == c.across && down->isVisible() == c.down;
+        })) << across->isVisible()
+            << down->isVisible();
+        // Scrolled to the far corner, the catalog's scroll bar and the pane's
+        // bottom edge are in view, and the list's keys still page.
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        const QRect view = scroller->viewport()->rect();
+        for (QWidget* control : std::initializer_list<QWidget*>{w.lstZipNamesvs, w.frmZipElement}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(view.contains(QPoint(shown.right(), shown.bottom())))
+                << shown.right() << "," << shown.bottom();
+        }
+        Key(Qt::Key_Home);
+        Key(Qt::Key_PageDown);
+        EXPECT_EQ(Value(), w.LinesPerPage() - 1);
+    }
+}
+
+// The design size at the screen's logical dots per inch; a screen of fewer
+// than 96 gives the window its size at 96 and the list and the pane the rest.
+TEST_F(LayoutTest, TheFirstSizeIsTheDesignAtTheScreensDotsPerInchAndNeverLess) {
+    const auto at = [](int twips, double dpi) {
+        return static_cast<int>(std::lround(twips * dpi / 1440));
+    };
+    for (const double dpi : {72.0, 96.0, 120.0, 144.0}) {
+        SCOPED_TRACE(dpi);
+        services_.logicalDpi = dpi;
+        Arklist& w = Start();
+        const int width = std::max(at(6720, dpi), at(6720, 96));
+        EXPECT_EQ(w.width(), width);
+        EXPECT_GE(w.height(), std::max(at(5130, dpi), at(5130, 96)));
+        const int grown = width - at(6720, dpi);
+        EXPECT_EQ(w.lstZipNames->geometry(), QRect(at(240, dpi), at(600, dpi),
+                                                   at(6135, dpi) + grown, w.lstZipNames->height()));
+        EXPECT_GE(w.lstZipNames->height(), at(2370, dpi));
+        EXPECT_EQ(w.lstZipNamesvs->geometry().right() + 1, at(6615, dpi) + grown);
+        EXPECT_EQ(w.frmZipElement->pos().x(), at(240, dpi));
+        EXPECT_EQ(w.lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
+        // That first size is no size of the user's: none is kept.
+        w.KeepWindowSize();
+        EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "<missing>");
+        window_.reset();
+    }
 }
 
 // --- the page after a resize ----------------------------------------------

@@ -318,6 +318,10 @@ bool IsInput(QEvent::Type type) {
 }  // namespace
 
 bool Arklist::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Resize) {
+        PageResized();
+        return false;
+    }
     const bool onList = watched == lstZipNames;
     const bool onBar = watched == lstZipNamesvs;
     // While a re-sort runs the list shows the store it is rebuilding, and

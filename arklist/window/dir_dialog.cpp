@@ -1,9 +1,15 @@
 #include "arklist/window/dir_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "arklist/engine/common.h"
@@ -23,6 +29,10 @@ namespace {
 
 constexpr size_t kLabelLimit = 25;
 
+// The typed text up to and including its last "/": the directory whose
+// subdirectories complete it.
+QString DirectoryPart(const QString& text) { return text.left(text.lastIndexOf('/') + 1); }
+
 }  // namespace
 
 std::string DirLabelText(const std::string& path) {
@@ -33,10 +43,23 @@ std::string DirLabelText(const std::string& path) {
     return path.substr(0, first + 1) + "..." + path.substr(last);
 }
 
+std::string TypedDirectory(const std::string& typed, const std::string& base) {
+    std::string path = typed;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && *home != '\0') path = home + path.substr(1);
+    }
+    if (path.empty() || path.front() != '/') path = base + "/" + path;
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
 DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     setObjectName("DirectoryInfo");
     setWindowTitle("File Directory");
-    const double dpi = PrepareDialog(this, 4050, 3105);
+    // The classic dialog with one row more below it, for the typed path.
+    const double dpi = PrepareDialog(this, 4050, 3765);
 
     lblDirectories = MakeLabel(this, "lblDirectories", "&Directories:");
     lblCurrentDir = MakeLabel(this, "lblCurrentDir", "");
@@ -47,6 +70,9 @@ DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(
     drvDrives->setObjectName("drvDrives");
     cmdOK = MakeButton(this, "cmdOK", "&OK");
     cmdCancel = MakeButton(this, "cmdCancel", "&Cancel");
+    lblPath = MakeLabel(this, "lblPath", "&Path:");
+    txtPath = new QLineEdit(this);
+    txtPath->setObjectName("txtPath");
 
     PlaceTwips(lblDirectories, dpi, 240, 120, 972, 192);
     PlaceTwips(lblCurrentDir, dpi, 240, 360, 1044, 192);
@@ -55,13 +81,32 @@ DirectoryInfo::DirectoryInfo(Program& p, QWidget* parent) : QDialog(parent), p_(
     PlaceTwips(drvDrives, dpi, 240, 2640, 3252, 288);
     PlaceTwips(cmdOK, dpi, 2880, 720, 972, 372);
     PlaceTwips(cmdCancel, dpi, 2880, 1320, 972, 372);
+    PlaceTwips(lblPath, dpi, 240, 3060, 600, 192);
+    PlaceTwips(txtPath, dpi, 240, 3300, 3612, 288);
     lblDirectories->adjustSize();
     lblDrives->adjustSize();
+    lblPath->adjustSize();
     lblDirectories->setBuddy(dirDirs);
     lblDrives->setBuddy(drvDrives);
+    lblPath->setBuddy(txtPath);
 
-    SetTabChain({dirDirs, drvDrives, cmdOK, cmdCancel});
+    SetTabChain({dirDirs, drvDrives, txtPath, cmdOK, cmdCancel});
     dirDirs->installEventFilter(this);
+
+    // The model is filled before the completer looks at the new text, so
+    // this connection comes first.
+    connect(txtPath, &QLineEdit::textEdited, this, &DirectoryInfo::OfferCompletions);
+    completions_ = new QStringListModel(this);
+    completer_ = new QCompleter(completions_, this);
+    completer_->setCaseSensitivity(Qt::CaseSensitive);
+    completer_->setCompletionMode(QCompleter::PopupCompletion);
+    txtPath->setCompleter(completer_);
+    connect(txtPath, &QLineEdit::returnPressed, this, [this] { OpenTyped(txtPath->text()); });
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
+            &DirectoryInfo::OpenTyped);
+    // Enter while the completions show but none is chosen would only close
+    // them: it opens what was typed, as it does without them.
+    completer_->popup()->installEventFilter(this);
 
     connect(dirDirs, &DirListBox::LineOpened, this, &DirectoryInfo::OpenLine);
     connect(drvDrives, &DriveListBox::DriveChanged, this, &DirectoryInfo::DriveChanged);
@@ -87,6 +132,9 @@ void DirectoryInfo::Activate() {
     drvDrives->SetDrive(originalDir_);
     lblCurrentDir->setText(Shown(originalDir_));
     lblCurrentDir->adjustSize();
+    fieldPath_ = dirDirs->Path();
+    txtPath->setText(QString::fromStdString(fieldPath_));
+    completedDir_.clear();
 }
 
 bool DirectoryInfo::UnderFileErrors(const std::function<void()>& step) {
@@ -119,6 +167,40 @@ void DirectoryInfo::OpenPath(const std::string& path) {
 void DirectoryInfo::ShowPath(const std::string& path) {
     lblCurrentDir->setText(Shown(DirLabelText(path)));
     lblCurrentDir->adjustSize();
+    fieldPath_ = path;
+    txtPath->setText(QString::fromStdString(path));
+}
+
+bool DirectoryInfo::OpenTyped(const QString& text) {
+    const std::string typed = text == QString::fromStdString(fieldPath_)
+                                  ? fieldPath_
+                                  : TypedDirectory(text.toStdString(), dirDirs->Path());
+    OpenPath(typed);
+    // A path that could not be opened stays in the field to be put right.
+    if (dirDirs->Path() == typed) return true;
+    txtPath->setText(text);
+    txtPath->selectAll();
+    return false;
+}
+
+void DirectoryInfo::OfferCompletions(const QString& text) {
+    const QString directory = DirectoryPart(text);
+    if (directory == completedDir_) return;
+    completedDir_ = directory;
+    QStringList entries;
+    if (!directory.isEmpty()) {
+        // Quietly: a directory being typed is no error until it is opened.
+        try {
+            const std::string listed = TypedDirectory(directory.toStdString(), dirDirs->Path());
+            for (const std::string& name : Subdirectories(listed)) {
+                const QString shown = QString::fromStdString(name);
+                // A name that is not UTF-8 cannot be typed, nor completed.
+                if (shown.toStdString() == name) entries << directory + shown;
+            }
+        } catch (const platform::RuntimeError&) {
+        }
+    }
+    completions_->setStringList(entries);
 }
 
 void DirectoryInfo::RestoreListedDirectory() {
@@ -145,6 +227,9 @@ void DirectoryInfo::DriveChanged(const QString& driveText) {
 }
 
 void DirectoryInfo::OK() {
+    // A path typed but not yet opened is the one the user chose.
+    if (txtPath->text() != QString::fromStdString(fieldPath_) && !OpenTyped(txtPath->text()))
+        return;
     dirCancelled_ = false;
     accept();
 }
@@ -166,6 +251,15 @@ bool DirectoryInfo::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             OpenLine(dirDirs->currentRow());
+            return true;
+        }
+    }
+    if (watched == completer_->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !completer_->popup()->currentIndex().isValid()) {
+            completer_->popup()->hide();
+            OpenTyped(txtPath->text());
             return true;
         }
     }

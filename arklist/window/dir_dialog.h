@@ -1,7 +1,8 @@
 // `DirectoryInfo`, the "File Directory" dialog: the user picks the start
 // directory of the next search. Its result is the process's current
 // directory when it closes with OK; Cancel restores the current drive and
-// directory of the moment it was shown.
+// directory of the moment it was shown. Below the classic controls, a path
+// field shows the listed directory and opens a path typed into it.
 //
 // Usage: DirectoryInfo dialog(p, owner); bool ok = dialog.Run();
 // (Run = the activation step, then the modal display; DirCancelled = !ok.)
@@ -11,8 +12,11 @@
 #include <functional>
 #include <string>
 
+class QCompleter;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QStringListModel;
 struct Program;
 
 namespace window {
@@ -25,6 +29,11 @@ class DriveListBox;
 // else its head up to the first "/", "..." and its tail from the last "/":
 // /home/user/archives/download becomes /.../download.
 std::string DirLabelText(const std::string& path);
+
+// The directory a path typed into the dialog names: "~" is the home
+// directory, a relative path is taken from `base` (the listed directory),
+// "." and ".." are resolved by name, and a trailing "/" is dropped.
+std::string TypedDirectory(const std::string& typed, const std::string& base);
 
 class DirectoryInfo : public QDialog {
     Q_OBJECT
@@ -49,6 +58,11 @@ class DirectoryInfo : public QDialog {
     DriveListBox* drvDrives = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // The path typed by the user, completed from the directories it names;
+    // Enter (or a chosen completion) opens it in the list, and it shows
+    // every path the list opens.
+    QLabel* lblPath = nullptr;
+    QLineEdit* txtPath = nullptr;
 
     void OK();
     // Also Esc and the window's close button.
@@ -62,6 +76,9 @@ class DirectoryInfo : public QDialog {
     void OpenLine(int row);
     void OpenPath(const std::string& path);
     void ShowPath(const std::string& path);
+    // True when the list now shows the typed directory.
+    bool OpenTyped(const QString& text);
+    void OfferCompletions(const QString& text);
     void RestoreListedDirectory();
     // Runs `step` under the dialog's error question: true when it ran,
     // false when the user gave up (the dialog stays open either way).
@@ -69,6 +86,13 @@ class DirectoryInfo : public QDialog {
 
     Program& p_;
     std::string originalDir_;
+    // The path the field shows, as bytes: a name that is not UTF-8 does not
+    // come back from the field's text.
+    std::string fieldPath_;
+    QCompleter* completer_ = nullptr;
+    QStringListModel* completions_ = nullptr;
+    // The typed directory whose subdirectories `completions_` holds.
+    QString completedDir_;
     bool dirCancelled_ = true;
 };
 

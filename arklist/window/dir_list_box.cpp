@@ -52,8 +52,8 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-// The subdirectories of `path`, sorted; a listing failure propagates, an
-// entry that vanished or cannot be asked about is left out.
+}  // namespace
+
 std::vector<std::string> Subdirectories(const std::string& path) {
     std::vector<std::string> result;
     for (const std::string& name : platform::ListDirectory(path, platform::ATTR_DIRECTORY)) {
@@ -68,8 +68,6 @@ std::vector<std::string> Subdirectories(const std::string& path) {
     std::sort(result.begin(), result.end(), NoCaseLess);
     return result;
 }
-
-}  // namespace
 
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new IndentDelegate(this));

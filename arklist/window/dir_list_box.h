@@ -14,8 +14,14 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <string>
+#include <vector>
 
 namespace window {
+
+// The subdirectories of `path`, sorted by name without regard to case, hidden
+// ones left out. A listing failure propagates (a RuntimeError); an entry that
+// vanished or cannot be asked about is left out.
+std::vector<std::string> Subdirectories(const std::string& path);
 
 class DirListBox : public QListWidget {
     Q_OBJECT

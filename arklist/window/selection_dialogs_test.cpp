@@ -2,8 +2,11 @@
 // widgets with key and mouse events, on a drive table of temporary folders.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +99,18 @@ class SelectionDialogTest : public ::testing::Test {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         EXPECT_TRUE(order.front()->hasFocus());
+    }
+    // Types `text` into the path field in place of what it shows.
+    static void TypePath(DirectoryInfo& dialog, const std::string& text) {
+        dialog.txtPath->selectAll();
+        QTest::keyClick(dialog.txtPath, Qt::Key_Backspace);
+        QTest::keyClicks(dialog.txtPath, QString::fromStdString(text));
+    }
+    static QStringList Completions(const DirectoryInfo& dialog) {
+        QStringList shown;
+        QCompleter* completer = dialog.txtPath->completer();
+        for (int i = 0; completer->setCurrentRow(i); ++i) shown << completer->currentCompletion();
+        return shown;
     }
     static std::string DriveText(char letter) { return platform::DriveByLetter(letter)->listText; }
 
@@ -220,6 +235,138 @@ TEST_F(SelectionDialogTest, CancelRestoresTheDriveAndDirectoryOfTheStart) {
     }
 }
 
+TEST(TypedDirectoryTest, NamesTheDirectoryAPathTypedFromTheListedOneNames) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const struct {
+        const char* typed;
+        std::string directory;
+    } cases[] = {
+        {"/srv/zips", "/srv/zips"},
+        {"/srv/zips/", "/srv/zips"},
+        {"/srv//old/../zips/.", "/srv/zips"},
+        {"/", "/"},
+        {"old", "/base/dir/old"},
+        {"../other", "/base/other"},
+        {"", "/base/dir"},
+        {"~", home},
+        {"~/zips", home + "/zips"},
+        {"~user", "/base/dir/~user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(TypedDirectory(c.typed, "/base/dir"), c.directory);
+    }
+}
+
+TEST_F(SelectionDialogTest, TheListFollowsATypedPathAndThePathFollowsTheList) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    EXPECT_EQ(dialog.txtPath->text().toStdString(), C().string());
+
+    // Typed in full, then relative to the listed directory.
+    TypePath(dialog, (C() / "Zips").string());
+    QTest::keyClick(dialog.txtPath, Qt::Key_Return);
+    EXPECT_EQ(dialog.dirDirs->Path(), (C() / "Zips").string());
+    EXPECT_EQ(Cwd(), (C() / "Zips").string());
+    EXPECT_EQ(Lines(dialog.dirDirs).last(), "old");
+    EXPECT_EQ(dialog.lblCurrentDir->text().toStdString(), DirLabelText((C() / "Zips").string()));
+    TypePath(dialog, "old/");
+    QTest::keyClick(dialog.txtPath, Qt::Key_Enter);
+    EXPECT_EQ(Cwd(), (C() / "Zips" / "old").string());
+    EXPECT_EQ(dialog.txtPath->text().toStdString(), (C() / "Zips" / "old").string());
+
+    // The list's own moves show in the field: a line opened, another drive.
+    DoubleClick(dialog.dirDirs, "c");
+    EXPECT_EQ(dialog.txtPath->text().toStdString(), C().string());
+    dialog.drvDrives->setCurrentIndex(1);
+    emit dialog.drvDrives->activated(1);
+    EXPECT_EQ(dialog.txtPath->text().toStdString(), D().string());
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
+TEST_F(SelectionDialogTest, ThePathCompletesFromTheDirectoriesOfWhatIsTyped) {
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    const QString c = QString::fromStdString(C().string());
+    // Directories only, sorted as the list sorts them, no hidden one.
+    TypePath(dialog, C().string() + "/");
+    EXPECT_EQ(Completions(dialog), (QStringList{c + "/archives", c + "/beta", c + "/Zips"}));
+    TypePath(dialog, C().string() + "/Z");
+    EXPECT_EQ(Completions(dialog), QStringList{c + "/Zips"});
+    TypePath(dialog, (C() / "Zips").string() + "/");
+    EXPECT_EQ(Completions(dialog), QStringList{c + "/Zips/old"});
+    // Nothing to offer below a directory that does not exist, and no question.
+    TypePath(dialog, (C() / "nowhere").string() + "/");
+    EXPECT_TRUE(Completions(dialog).isEmpty());
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(dialog.dirDirs->Path(), C().string());
+
+    // Enter on the completions opens the one chosen, or else what was typed.
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog)) GTEST_SKIP() << "no active window";
+    dialog.txtPath->setFocus();
+    QAbstractItemView* popup = dialog.txtPath->completer()->popup();
+    TypePath(dialog, C().string() + "/b");
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(Cwd(), (C() / "beta").string());
+    EXPECT_FALSE(popup->isVisible());
+    TypePath(dialog, C().string() + "/Zip");
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClicks(popup, "s");
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(Cwd(), (C() / "Zips").string());
+    dialog.reject();
+}
+
+TEST_F(SelectionDialogTest, ATypedPathThatCannotBeOpenedIsAskedAboutAndKeptToPutRight) {
+    boxes_.answers = {mb::IDIGNORE};
+    DirectoryInfo dialog(p_);
+    dialog.Activate();
+    const std::string typo = (C() / "Zipz").string();
+    TypePath(dialog, typo);
+    QTest::keyClick(dialog.txtPath, Qt::Key_Return);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "Path doesn't exist.");
+    EXPECT_EQ(dialog.dirDirs->Path(), C().string());
+    EXPECT_EQ(Cwd(), C().string());
+    EXPECT_EQ(dialog.txtPath->text().toStdString(), typo);
+    EXPECT_EQ(ending_.calls, 0);
+}
+
+TEST_F(SelectionDialogTest, OkChoosesAPathTypedButNotYetOpened) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::deque<int16_t> answers;
+        bool closes;
+        std::string current;
+    } cases[] = {
+        {"an existing directory",
+         (C() / "archives").string(),
+         {},
+         true,
+         (C() / "archives").string()},
+        {"a typo", (C() / "archivez").string(), {mb::IDIGNORE}, false, C().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(C());
+        boxes_.asked.clear();
+        boxes_.answers = c.answers;
+        DirectoryInfo dialog(p_);
+        dialog.Activate();
+        TypePath(dialog, c.typed);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dialog.DirCancelled(), !c.closes);
+        EXPECT_EQ(dialog.result(), c.closes ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(Cwd(), c.current);
+        EXPECT_EQ(boxes_.asked.size(), c.answers.size());
+    }
+}
+
 TEST_F(SelectionDialogTest, ADriveErrorIsAskedAboutAndGivingUpKeepsTheOldPath) {
     const struct {
         const char* answers;
@@ -258,9 +405,13 @@ TEST_F(SelectionDialogTest, DirectoryDialogAccessKeysAndTabOrder) {
     EXPECT_EQ(dialog.lblDrives->text(), "Dri&ves:");
     QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
     EXPECT_TRUE(dialog.drvDrives->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(dialog.txtPath->hasFocus());
     QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(dialog.dirDirs->hasFocus());
-    ExpectTabOrder({dialog.dirDirs, dialog.drvDrives, dialog.cmdOK, dialog.cmdCancel});
+    // The path field comes after the drives, where it stands.
+    ExpectTabOrder(
+        {dialog.dirDirs, dialog.drvDrives, dialog.txtPath, dialog.cmdOK, dialog.cmdCancel});
     EXPECT_FALSE(dialog.cmdOK->isDefault());
     EXPECT_FALSE(dialog.cmdCancel->isDefault());
     dialog.reject();

@@ -117,6 +117,9 @@ struct WindowServices {
     platform::MonotonicClock* clock = nullptr;
     // The Export dialog; nullptr: the real one.
     ExportDialogs* exports = nullptr;
+    // The logical dots per inch the main window is drawn at; 0: those of
+    // the primary screen.
+    double logicalDpi = 0;
 };
 
 }  // namespace window
