@@ -28,8 +28,10 @@ namespace cli {
 
 namespace {
 
-// Shows lblProgress and lblRecCnt on one line of the terminal, at most ten
-// times a second.
+// Shows lblRecCnt, the progress bar as a percentage and lblProgress on one
+// line of the terminal, at most ten times a second. A phase's bar shows at
+// once: a sort may end before the next tenth of a second, and then its
+// phase would never have been seen.
 class TerminalProgress : public SilentFrontend {
   public:
     void SetProgressText(const std::string& text) override {
@@ -39,6 +41,11 @@ class TerminalProgress : public SilentFrontend {
     void SetRecordCountText(const std::string& text) override {
         count_ = text;
         Show(false);
+    }
+    void SetProgressBar(int percent) override {
+        const bool appears = percent_ < 0 && percent >= 0;
+        percent_ = percent;
+        Show(appears);
     }
     void Clear() {
         if (shown_) std::fputs("\r\033[K", stderr);
@@ -53,7 +60,9 @@ class TerminalProgress : public SilentFrontend {
         winsize ws{};
         const size_t columns =
             ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
-        std::string line = count_ + "  " + DisplayPath(progress_);
+        std::string line = count_ + "  ";
+        if (percent_ >= 0) line += std::to_string(percent_) + "%  ";
+        line += DisplayPath(progress_);
         // Keep the line within the terminal, counting characters, not bytes.
         size_t chars = 0, cut = 0;
         for (; cut < line.size(); ++cut) {
@@ -66,6 +75,7 @@ class TerminalProgress : public SilentFrontend {
     }
 
     std::string progress_, count_ = "None";
+    int percent_ = -1;
     std::chrono::steady_clock::time_point last_{};
     bool shown_ = false;
 };
