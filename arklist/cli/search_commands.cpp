@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -42,10 +43,13 @@ class TerminalProgress : public SilentFrontend {
         count_ = text;
         Show(false);
     }
+    // A busy bar shows nothing here: the line itself says the job runs.
     void SetProgressBar(int percent) override {
-        const bool appears = percent_ < 0 && percent >= 0;
-        percent_ = percent;
-        Show(appears);
+        const int shown = std::max(percent, -1);
+        if (shown == percent_) return;
+        const bool appears = percent_ < 0;
+        percent_ = shown;
+        Show(appears && shown >= 0);
     }
     void Clear() {
         if (shown_) std::fputs("\r\033[K", stderr);

@@ -175,6 +175,46 @@ TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
 }
 
+// A search and the reads of a catalog, whose length of time nobody knows
+// beforehand, show a busy bar from their start; it is gone when they end,
+// a stop included. Without a catalog to read no bar shows.
+TEST_F(SearchTest, EveryLoadShowsABusyBarWhileItRuns) {
+    BuildTree(root);
+    const std::string saved = world.path() + "/saved.ARK";
+    enum Load { kSearch, kStoppedSearch, kReload, kOpen, kNothing };
+    for (const Load load : {kSearch, kStoppedSearch, kReload, kOpen, kNothing}) {
+        SCOPED_TRACE(load);
+        frontend.progressBar.clear();
+        std::vector<bool> busyAtYield;
+        events.onYield = [&](size_t n) {
+            busyAtYield.push_back(!frontend.progressBar.empty() &&
+                                  frontend.progressBar.back() == PROGRESS_BUSY);
+            if (load == kStoppedSearch && n == 5) p.catalog.CancelRequested = true;
+        };
+        if (load == kSearch || load == kStoppedSearch) Search();
+        if (load == kReload) Reload();
+        if (load == kOpen) {
+            ASSERT_TRUE(SaveCatalogFileAs(p, saved));
+            Reload();
+        }
+        if (load == kNothing) {
+            p.catalog.CatalogFileOpen = false;
+            boxes.answers = {mb::IDOK};
+            Reload();
+            EXPECT_TRUE(frontend.progressBar.empty());
+            continue;
+        }
+        ASSERT_FALSE(busyAtYield.empty());
+        EXPECT_EQ(std::count(busyAtYield.begin(), busyAtYield.end(), false), 0);
+        ASSERT_GE(frontend.progressBar.size(), 2u);
+        EXPECT_EQ(frontend.progressBar.front(), PROGRESS_BUSY);
+        EXPECT_EQ(frontend.progressBar.back(), -1);
+        if (load != kStoppedSearch) {
+            EXPECT_GT(Copy(p.catalog.zrMBA.count), 0u);
+        }
+    }
+}
+
 TEST_F(SearchTest, WritesTheCatalogFileByTheFormat) {
     BuildTree(root);
     Search();

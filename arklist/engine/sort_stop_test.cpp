@@ -133,10 +133,16 @@ TEST_F(SortStopTest, AStopOfTheReadLeavesTheSortToRunAndShowItsProgress) {
     EXPECT_TRUE(p.catalog.CancelRequested);
     EXPECT_TRUE(ShownProgress("Sorting " + WithThousands(read.size()) + " elements\u2026"));
     EXPECT_FALSE(frontend.progressVisible);
-    ASSERT_GE(frontend.progressBar.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(frontend.progressBar.begin(), frontend.progressBar.end() - 1));
-    EXPECT_LE(frontend.progressBar.end()[-2], 100);
-    EXPECT_EQ(frontend.progressBar.back(), -1);
+    // The load's busy bar, then the sort's rising reports, then no bar.
+    const std::vector<int>& bar = frontend.progressBar;
+    ASSERT_GE(bar.size(), 4u);
+    EXPECT_EQ(bar.front(), PROGRESS_BUSY);
+    const auto hidden = std::find(bar.begin(), bar.end(), -1);
+    ASSERT_GE(hidden - bar.begin(), 3);
+    EXPECT_TRUE(std::is_sorted(bar.begin() + 1, hidden));
+    EXPECT_GE(bar[1], 0);
+    EXPECT_LE(hidden[-1], 100);
+    EXPECT_EQ(bar.back(), -1);
 }
 
 TEST_F(SortStopTest, AStoppedReSortKeepsTheFormerOrderAndOption) {
