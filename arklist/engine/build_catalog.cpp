@@ -118,9 +118,9 @@ void BuildCatalog(Program& p) {
     p.catalog.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
-    // Neither the archives of a scope nor the records of a catalog are
-    // counted beforehand: the bar says the load runs until the sort after it
-    // can say how far it has come.
+    // The archives of a scope are not counted beforehand: the bar says the
+    // load runs until the catalog's read or the sort after it can say how
+    // far it has come.
     const bool reads =
         p.catalog.NewSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
     if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);

@@ -133,14 +133,17 @@ TEST_F(SortStopTest, AStopOfTheReadLeavesTheSortToRunAndShowItsProgress) {
     EXPECT_TRUE(p.catalog.CancelRequested);
     EXPECT_TRUE(ShownProgress("Sorting " + WithThousands(read.size()) + " elements\u2026"));
     EXPECT_FALSE(frontend.progressVisible);
-    // The load's busy bar, then the sort's rising reports, then no bar.
+    // The load's busy bar, the read's rising share of the file up to the
+    // stop, the sort's rising reports from its own start, then no bar.
     const std::vector<int>& bar = frontend.progressBar;
-    ASSERT_GE(bar.size(), 4u);
+    ASSERT_GE(bar.size(), 5u);
     EXPECT_EQ(bar.front(), PROGRESS_BUSY);
     const auto hidden = std::find(bar.begin(), bar.end(), -1);
-    ASSERT_GE(hidden - bar.begin(), 3);
-    EXPECT_TRUE(std::is_sorted(bar.begin() + 1, hidden));
-    EXPECT_GE(bar[1], 0);
+    const auto sortFrom = std::is_sorted_until(bar.begin() + 1, hidden);
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_LT(sortFrom[-1], 50);  // the read stopped about a third in
+    ASSERT_GE(hidden - sortFrom, 2);
+    EXPECT_TRUE(std::is_sorted(sortFrom, hidden));
     EXPECT_LE(hidden[-1], 100);
     EXPECT_EQ(bar.back(), -1);
 }
