@@ -158,13 +158,24 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-void SearchWithProgress(Cli& cli, bool report, bool information) {
+void WithTerminalProgress(Cli& cli, const std::function<void()>& work) {
     Program& p = cli.p;
     TerminalProgress progress;
     if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
-    SearchDisks(p);
+    try {
+        work();
+    } catch (...) {
+        progress.Clear();
+        p.services.frontend = &cli.frontend;
+        throw;
+    }
     progress.Clear();
     p.services.frontend = &cli.frontend;
+}
+
+void SearchWithProgress(Cli& cli, bool report, bool information) {
+    Program& p = cli.p;
+    WithTerminalProgress(cli, [&] { SearchDisks(p); });
     if (report || information) std::fputs(p.catalog.Report.Text(information).c_str(), stderr);
     std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 }
@@ -290,7 +301,7 @@ int DupsCommand::Run(Cli& cli) {
     if (content_) return PrintContentDuplicates(cli, file_, codePage_);
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
-    OpenCatalogFile(p, file_);
+    WithTerminalProgress(cli, [&] { OpenCatalogFile(p, file_); });
     const int status = cli.Status();
     LastProgress progress;
     p.services.frontend = &progress;
@@ -315,8 +326,10 @@ int ResortCommand::Run(Cli& cli) {
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
     p.settings.SortOption = SORT_NONE;
-    OpenCatalogFile(p, file_);
-    ChooseSortOption(p, sort_);
+    WithTerminalProgress(cli, [&] {
+        OpenCatalogFile(p, file_);
+        ChooseSortOption(p, sort_);
+    });
     PrintListLines(p);
     return cli.Status();
 }

@@ -226,10 +226,11 @@ TEST_F(SearchTest, ACatalogReadShowsHowMuchOfItsFileIsRead) {
     frontend.progressBar.clear();
     Reload();
     const std::vector<int>& bar = frontend.progressBar;
-    ASSERT_GE(bar.size(), 4u);
+    ASSERT_GE(bar.size(), 5u);
     EXPECT_EQ(bar.front(), PROGRESS_BUSY);
+    EXPECT_EQ(bar.end()[-2], -1);  // the read's own bar ends with it
     EXPECT_EQ(bar.back(), -1);
-    const std::vector<int> read(bar.begin() + 1, bar.end() - 1);
+    const std::vector<int> read(bar.begin() + 1, bar.end() - 2);
     EXPECT_EQ(read.front(), 0);
     EXPECT_GE(read.back(), 90);
     EXPECT_LE(read.back(), 100);

@@ -42,6 +42,13 @@ class Commit {
     Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
            const std::string& name, bool search)
         : p_(p), errors_(errors), fileDir_(dir), fileName_(name), search_(search) {}
+    // A catalog's bar goes with its read, on every way out of it, as the
+    // sort's goes with the sort: the next phase starts a bar of its own.
+    ~Commit() {
+        if (percent_ >= 0) p_.services.frontend->SetProgressBar(-1);
+    }
+    Commit(const Commit&) = delete;
+    Commit& operator=(const Commit&) = delete;
 
     // One record boundary: yields when due; false when a stop was asked for.
     bool Boundary() {
