@@ -6,6 +6,7 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/search_commands.h"
 #include "arklist/engine/build_catalog.h"
 #include "arklist/engine/catalog_file.h"
 #include "arklist/engine/common.h"
@@ -90,8 +91,10 @@ int ListCommand::Run(Cli& cli) {
             return EXIT_REPORTED;
         }
     } else {
-        FillStore(p, p.catalog.zrMBA, "zrMBA",
-                  [&] { result = ReadZipDirectory(p, "", file_, ReadAs::Catalog); });
+        WithTerminalProgress(cli, [&] {
+            FillStore(p, p.catalog.zrMBA, "zrMBA",
+                      [&] { result = ReadZipDirectory(p, "", file_, ReadAs::Catalog); });
+        });
         p.catalog.CatalogFilePath = file_;
         p.catalog.CatalogFileOpen = true;
     }

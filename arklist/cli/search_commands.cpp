@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -28,8 +29,10 @@ namespace cli {
 
 namespace {
 
-// Shows lblProgress and lblRecCnt on one line of the terminal, at most ten
-// times a second.
+// Shows lblRecCnt, the progress bar as a percentage and lblProgress on one
+// line of the terminal, at most ten times a second. A phase's bar shows at
+// once: a sort may end before the next tenth of a second, and then its
+// phase would never have been seen.
 class TerminalProgress : public SilentFrontend {
   public:
     void SetProgressText(const std::string& text) override {
@@ -39,6 +42,14 @@ class TerminalProgress : public SilentFrontend {
     void SetRecordCountText(const std::string& text) override {
         count_ = text;
         Show(false);
+    }
+    // A busy bar shows nothing here: the line itself says the job runs.
+    void SetProgressBar(int percent) override {
+        const int shown = std::max(percent, -1);
+        if (shown == percent_) return;
+        const bool appears = percent_ < 0;
+        percent_ = shown;
+        Show(appears && shown >= 0);
     }
     void Clear() {
         if (shown_) std::fputs("\r\033[K", stderr);
@@ -53,7 +64,9 @@ class TerminalProgress : public SilentFrontend {
         winsize ws{};
         const size_t columns =
             ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
-        std::string line = count_ + "  " + DisplayPath(progress_);
+        std::string line = count_ + "  ";
+        if (percent_ >= 0) line += std::to_string(percent_) + "%  ";
+        line += DisplayPath(progress_);
         // Keep the line within the terminal, counting characters, not bytes.
         size_t chars = 0, cut = 0;
         for (; cut < line.size(); ++cut) {
@@ -66,6 +79,7 @@ class TerminalProgress : public SilentFrontend {
     }
 
     std::string progress_, count_ = "None";
+    int percent_ = -1;
     std::chrono::steady_clock::time_point last_{};
     bool shown_ = false;
 };
@@ -144,13 +158,24 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-void SearchWithProgress(Cli& cli, bool report, bool information) {
+void WithTerminalProgress(Cli& cli, const std::function<void()>& work) {
     Program& p = cli.p;
     TerminalProgress progress;
     if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
-    SearchDisks(p);
+    try {
+        work();
+    } catch (...) {
+        progress.Clear();
+        p.services.frontend = &cli.frontend;
+        throw;
+    }
     progress.Clear();
     p.services.frontend = &cli.frontend;
+}
+
+void SearchWithProgress(Cli& cli, bool report, bool information) {
+    Program& p = cli.p;
+    WithTerminalProgress(cli, [&] { SearchDisks(p); });
     if (report || information) std::fputs(p.catalog.Report.Text(information).c_str(), stderr);
     std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 }
@@ -276,7 +301,7 @@ int DupsCommand::Run(Cli& cli) {
     if (content_) return PrintContentDuplicates(cli, file_, codePage_);
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
-    OpenCatalogFile(p, file_);
+    WithTerminalProgress(cli, [&] { OpenCatalogFile(p, file_); });
     const int status = cli.Status();
     LastProgress progress;
     p.services.frontend = &progress;
@@ -301,8 +326,10 @@ int ResortCommand::Run(Cli& cli) {
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
     p.settings.SortOption = SORT_NONE;
-    OpenCatalogFile(p, file_);
-    ChooseSortOption(p, sort_);
+    WithTerminalProgress(cli, [&] {
+        OpenCatalogFile(p, file_);
+        ChooseSortOption(p, sort_);
+    });
     PrintListLines(p);
     return cli.Status();
 }

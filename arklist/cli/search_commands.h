@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,12 @@ struct Cli;
 // A path as the directory dialog would give it: absolute, no trailing "/"
 // except for the root. False without a current directory.
 bool AbsoluteDirectory(const std::string& dir, std::string& out);
+
+// Runs `work` with the engine's progress on standard error when that is a
+// terminal: the element count, the bar's percentage and the progress text
+// on one line, at most ten times a second, cleared at the end. Nothing is
+// written when standard error is not a terminal.
+void WithTerminalProgress(Cli& cli, const std::function<void()>& work);
 
 // The disk search of the settings' scope into a temporary catalog file, its
 // progress on standard error when that is a terminal. The caller holds an

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "arklist/cli/cli_run_test_support.h"
 #include "arklist/engine/zip_builder_testing.h"
@@ -493,6 +494,54 @@ TEST_F(SearchCliTest, ControlsInNamesReachNoStreamAsControls) {
     const std::string listed = ReadFile(out);
     EXPECT_EQ(Lines(listed).size(), 2u);
     EXPECT_FALSE(HoldsActingControl(listed)) << listed;
+}
+
+// The sort after a search shows on the terminal's progress line as the
+// window shows it: its phase and how far it has come, in percent.
+TEST_F(SearchCliTest, TheSortShowsItsPhaseAndPercentOnTheTerminal) {
+    testkit::ZipBuilder zip;
+    for (int m = 0; m < 30000; ++m) zip.Add({.name = "M" + std::to_string((m * 7919) % 30000)});
+    WriteFile(root + "/many.zip", zip.Build());
+    const std::string out = world.path() + "/stdout";
+    std::string terminal;
+    const int status = OnTerminal({"search", "--start", root, "--sort", "1"}, out, terminal);
+    ASSERT_TRUE(WIFEXITED(status)) << terminal;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::regex phase("\r\x1B\\[K30000  [0-9]{1,3}%  Sorting 30,000 elements\u2026");
+    EXPECT_TRUE(std::regex_search(terminal, phase)) << terminal;
+    EXPECT_FALSE(HoldsActingControl(terminal)) << terminal;
+    EXPECT_EQ(Lines(ReadFile(out)).size(), 30000u);
+}
+
+// Reading a catalog shows the same line on a terminal: from its first
+// record how much of the file is read, then the phase of the sort after it
+// (the load's, or the re-sort's). What goes to standard output is what is
+// printed without a terminal.
+TEST_F(SearchCliTest, TheReadOfACatalogShowsItsPhasesOnTheTerminal) {
+    testkit::ZipBuilder zip;
+    for (int m = 0; m < 30000; ++m) zip.Add({.name = "M" + std::to_string((m * 7919) % 30000)});
+    WriteFile(root + "/many.zip", zip.Build());
+    const std::string ark = world.path() + "/many.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " --sort 0 -o " + ark).status, 0);
+    const std::regex sort("\r\x1B\\[K30000  [0-9]{1,3}%  Sorting 30,000 elements\u2026");
+    std::vector<std::string> commands[] = {
+        {"list", "--sort", "1"}, {"resort", "--sort", "1"}, {"dups"}};
+    for (std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0]);
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        args.push_back(ark);
+        const std::string out = world.path() + "/stdout";
+        std::string terminal;
+        const int status = OnTerminal(args, out, terminal);
+        ASSERT_TRUE(WIFEXITED(status)) << terminal;
+        const CliRun plain = Cli(line + ark);
+        EXPECT_EQ(WEXITSTATUS(status), plain.status);
+        EXPECT_NE(terminal.find("\r\033[KNone  0%  "), std::string::npos) << terminal;
+        EXPECT_TRUE(std::regex_search(terminal, sort)) << terminal;
+        EXPECT_FALSE(HoldsActingControl(terminal)) << terminal;
+        EXPECT_EQ(ReadFile(out), plain.out);
+    }
 }
 
 }  // namespace

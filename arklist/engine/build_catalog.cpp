@@ -118,6 +118,12 @@ void BuildCatalog(Program& p) {
     p.catalog.DupsShown = false;
     FreeMBA(p);
     CreateMBA(p);
+    // The archives of a scope are not counted beforehand: the bar says the
+    // load runs until the catalog's read or the sort after it can say how
+    // far it has come.
+    const bool reads =
+        p.catalog.NewSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
+    if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (p.catalog.NewSearch) {
@@ -135,6 +141,7 @@ void BuildCatalog(Program& p) {
             // The load ends here with what it found so far; the files are closed.
         }
     });
+    if (reads) p.services.frontend->SetProgressBar(-1);
     if (sorted) {
         p.services.frontend->SetProgressVisible(false);
     } else {

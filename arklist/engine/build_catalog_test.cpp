@@ -175,6 +175,68 @@ TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
 }
 
+// A search and the reads of a catalog show a bar from their start, busy
+// until they can say how far they have come; it is gone when they end, a
+// stop included. Without a catalog to read no bar shows.
+TEST_F(SearchTest, EveryLoadShowsABusyBarWhileItRuns) {
+    BuildTree(root);
+    const std::string saved = world.path() + "/saved.ARK";
+    enum Load { kSearch, kStoppedSearch, kReload, kOpen, kNothing };
+    for (const Load load : {kSearch, kStoppedSearch, kReload, kOpen, kNothing}) {
+        SCOPED_TRACE(load);
+        frontend.progressBar.clear();
+        std::vector<bool> shownAtYield;
+        events.onYield = [&](size_t n) {
+            shownAtYield.push_back(
+                !frontend.progressBar.empty() &&
+                (frontend.progressBar.back() == PROGRESS_BUSY || frontend.progressBar.back() >= 0));
+            if (load == kStoppedSearch && n == 5) p.catalog.CancelRequested = true;
+        };
+        if (load == kSearch || load == kStoppedSearch) Search();
+        if (load == kReload) Reload();
+        if (load == kOpen) {
+            ASSERT_TRUE(SaveCatalogFileAs(p, saved));
+            Reload();
+        }
+        if (load == kNothing) {
+            p.catalog.CatalogFileOpen = false;
+            boxes.answers = {mb::IDOK};
+            Reload();
+            EXPECT_TRUE(frontend.progressBar.empty());
+            continue;
+        }
+        ASSERT_FALSE(shownAtYield.empty());
+        EXPECT_EQ(std::count(shownAtYield.begin(), shownAtYield.end(), false), 0);
+        ASSERT_GE(frontend.progressBar.size(), 2u);
+        EXPECT_EQ(frontend.progressBar.front(), PROGRESS_BUSY);
+        EXPECT_EQ(frontend.progressBar.back(), -1);
+        if (load != kStoppedSearch) {
+            EXPECT_GT(Copy(p.catalog.zrMBA.count), 0u);
+        }
+    }
+}
+
+// The archives of a search are not counted beforehand: its bar stays busy.
+// A catalog's length is known: its read says how much of the file it has
+// read, each percentage once.
+TEST_F(SearchTest, ACatalogReadShowsHowMuchOfItsFileIsRead) {
+    BuildTree(root);
+    Search();
+    EXPECT_EQ(frontend.progressBar, (std::vector<int>{PROGRESS_BUSY, -1}));
+    frontend.progressBar.clear();
+    Reload();
+    const std::vector<int>& bar = frontend.progressBar;
+    ASSERT_GE(bar.size(), 5u);
+    EXPECT_EQ(bar.front(), PROGRESS_BUSY);
+    EXPECT_EQ(bar.end()[-2], -1);  // the read's own bar ends with it
+    EXPECT_EQ(bar.back(), -1);
+    const std::vector<int> read(bar.begin() + 1, bar.end() - 2);
+    EXPECT_EQ(read.front(), 0);
+    EXPECT_GE(read.back(), 90);
+    EXPECT_LE(read.back(), 100);
+    EXPECT_EQ(std::adjacent_find(read.begin(), read.end(), std::greater_equal<int>()), read.end());
+}
+
 TEST_F(SearchTest, WritesTheCatalogFileByTheFormat) {
     BuildTree(root);
     Search();

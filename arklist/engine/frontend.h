@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr int PROGRESS_BUSY = -2;
+
 class Frontend {
   public:
     virtual ~Frontend() = default;
@@ -16,8 +18,10 @@ class Frontend {
     virtual void SetProgressVisible(bool visible) = 0;             // lblProgress.Visible
     virtual void SetRecordCountText(const std::string& text) = 0;  // lblRecCnt.Caption
     virtual void SetStartingDirText(const std::string& text) = 0;  // lblStartingDir.Caption
-    // The progress bar beside lblProgress while a long sort runs: `percent`
-    // done (0 to 100); a negative value hides it.
+    // The progress bar beside lblProgress while a long job runs: `percent`
+    // done (0 to 100), PROGRESS_BUSY for a job whose end is not known
+    // beforehand (a bar that only shows it is running); any other negative
+    // value hides it.
     virtual void SetProgressBar(int percent) { (void)percent; }
 
     // Menu states while a long operation runs, and after it.

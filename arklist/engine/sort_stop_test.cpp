@@ -133,10 +133,21 @@ TEST_F(SortStopTest, AStopOfTheReadLeavesTheSortToRunAndShowItsProgress) {
     EXPECT_TRUE(p.catalog.CancelRequested);
     EXPECT_TRUE(ShownProgress("Sorting " + WithThousands(read.size()) + " elements\u2026"));
     EXPECT_FALSE(frontend.progressVisible);
-    ASSERT_GE(frontend.progressBar.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(frontend.progressBar.begin(), frontend.progressBar.end() - 1));
-    EXPECT_LE(frontend.progressBar.end()[-2], 100);
-    EXPECT_EQ(frontend.progressBar.back(), -1);
+    // The load's busy bar, the read's rising share of the file up to the
+    // stop and its end, the sort's rising reports and its end.
+    const std::vector<int>& bar = frontend.progressBar;
+    ASSERT_GE(bar.size(), 5u);
+    EXPECT_EQ(bar.front(), PROGRESS_BUSY);
+    const auto readEnd = std::find(bar.begin(), bar.end(), -1);
+    ASSERT_NE(readEnd, bar.end());
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_TRUE(std::is_sorted(bar.begin() + 1, readEnd));
+    EXPECT_LT(readEnd[-1], 50);  // the read stopped about a third in
+    const auto sortEnd = std::find(readEnd + 1, bar.end(), -1);
+    ASSERT_GE(sortEnd - readEnd, 3);
+    EXPECT_TRUE(std::is_sorted(readEnd + 1, sortEnd));
+    EXPECT_LE(sortEnd[-1], 100);
+    EXPECT_EQ(bar.back(), -1);
 }
 
 TEST_F(SortStopTest, AStoppedReSortKeepsTheFormerOrderAndOption) {

@@ -42,6 +42,13 @@ class Commit {
     Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
            const std::string& name, bool search)
         : p_(p), errors_(errors), fileDir_(dir), fileName_(name), search_(search) {}
+    // A catalog's bar goes with its read, on every way out of it, as the
+    // sort's goes with the sort: the next phase starts a bar of its own.
+    ~Commit() {
+        if (percent_ >= 0) p_.services.frontend->SetProgressBar(-1);
+    }
+    Commit(const Commit&) = delete;
+    Commit& operator=(const Commit&) = delete;
 
     // One record boundary: yields when due; false when a stop was asked for.
     bool Boundary() {
@@ -96,6 +103,15 @@ class Commit {
 
     void End() { result.end = WalkEnd::EndRecord; }
 
+    // A catalog's record at 0-based `offset` of `length` bytes: the bar says
+    // how much of the file is read, at each new percentage only.
+    void CatalogRead(uint64_t offset, uint64_t length) {
+        const int percent = length == 0 ? 100 : static_cast<int>(offset * 100 / length);
+        if (percent == percent_) return;
+        percent_ = percent;
+        p_.services.frontend->SetProgressBar(percent);
+    }
+
     // The two "Invalid Record format for: " messages of a record at 0-based
     // `offset` whose signature bytes were `sig` (sigLength of them). A quiet
     // search shows neither: the archive goes only into the scan report.
@@ -117,6 +133,7 @@ class Commit {
     const bool search_;
     std::string currentName_;
     int32_t archivePos_ = 0;
+    int percent_ = -1;
 };
 
 // The walk of one file, record by record: each boundary is committed as
@@ -136,6 +153,7 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
         while (scanner.More()) {
             if (!commit.Boundary()) break;
             scanner.Next(step);
+            if (!search) commit.CatalogRead(step.offset, scanner.Length());
             switch (step.kind) {
                 case ScanStep::Kind::Skipped:
                     break;

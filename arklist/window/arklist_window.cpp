@@ -202,8 +202,11 @@ void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progre
 void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
 void Arklist::SetProgressBar(int percent) {
-    const bool shown = percent >= 0;
-    if (shown) prgProgress->setValue(percent);
+    const bool busy = percent == PROGRESS_BUSY;
+    const bool shown = busy || percent >= 0;
+    // A range of 0 to 0 is the bar that moves without saying how far.
+    if (shown) prgProgress->setRange(0, busy ? 0 : 100);
+    if (percent >= 0) prgProgress->setValue(percent);
     if (shown == prgProgress->isVisible()) return;
     prgProgress->setVisible(shown);
     LayOutControls();

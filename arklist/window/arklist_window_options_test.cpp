@@ -171,6 +171,25 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     EXPECT_TRUE(w.mnuOptions->menuAction()->isEnabled());
 }
 
+// A search shows a bar that moves without a percentage beside the progress
+// line while it reads, as it cannot know how many archives there are; it is
+// gone when the search ends.
+TEST_F(WindowTest, ASearchShowsABusyBarWhileItReads) {
+    MakeArchives();
+    SearchZipsOnly();
+    Arklist& w = Start();
+    bool busyShown = false;
+    events_.onYield = [&](size_t) {
+        busyShown = busyShown || (w.prgProgress->isVisible() && w.prgProgress->maximum() == 0 &&
+                                  w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width());
+    };
+    w.StartDiskSearch();
+
+    EXPECT_TRUE(busyShown);
+    EXPECT_FALSE(w.prgProgress->isVisible());
+    EXPECT_EQ(w.lstZipNames->count(), 5);
+}
+
 // --- the code page ----------------------------------------------------------
 
 const fs::path kFixtures = fs::path(ARKLIST_SOURCE_DIR) / "tests/fixtures/zip";
