@@ -400,6 +400,7 @@ class Arklist : public QMainWindow, public Frontend {
     void FullNamesRowChanged(int row);
     void FollowScrollValue(int value);
     void ShowSelectedElement();
+    void FitNameColumn();
     // Makes 0-based `element` the table's current row and the scroll bar's value.
     void SelectElement(int32_t element);
     bool FullNamesKeyPress(QKeyEvent* key);
@@ -472,6 +473,9 @@ class Arklist : public QMainWindow, public Frontend {
     QByteArray typed_;
     QElapsedTimer typedClock_;
     bool followingTable_ = false;
+    // The name column follows the table's width until the user sizes a column.
+    bool fittingNames_ = false;
+    bool namesSizedByUser_ = false;
     std::unique_ptr<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
     // code page changed, since it was read).

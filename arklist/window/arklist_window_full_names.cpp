@@ -32,9 +32,12 @@ void Arklist::BuildFullNamesTable() {
     columns->setSectionsClickable(true);
     const int digit = tblFullNames->fontMetrics().horizontalAdvance('0');
     columns->resizeSection(static_cast<int>(FullNamesColumn::NAME), digit * 40);
-    columns->resizeSection(static_cast<int>(FullNamesColumn::ARCHIVE), digit * 16);
-    columns->resizeSection(static_cast<int>(FullNamesColumn::DATE), digit * 12);
-    columns->resizeSection(static_cast<int>(FullNamesColumn::SIZE), digit * 14);
+    columns->resizeSection(static_cast<int>(FullNamesColumn::ARCHIVE), digit * 14);
+    columns->resizeSection(static_cast<int>(FullNamesColumn::DATE), digit * 10);
+    columns->resizeSection(static_cast<int>(FullNamesColumn::SIZE), digit * 12);
+    connect(columns, &QHeaderView::sectionResized, this, [this] {
+        if (!fittingNames_) namesSizedByUser_ = true;
+    });
     columns->setStretchLastSection(false);
     tblFullNames->setVisible(false);
     tblFullNames->installEventFilter(this);
@@ -53,6 +56,23 @@ void Arklist::BuildFullNamesTable() {
         const int16_t k = SortOptionOfColumn(column);
         if (SortOrderOf(k) != nullptr) RunCommand(mnuOptionsSortOption[k]);
     });
+}
+
+void Arklist::FitNameColumn() {
+    if (namesSizedByUser_ || tblFullNames->isHidden()) return;
+    // Until the user sizes a column, the names take the room the window
+    // gives the table beyond the other columns.
+    QHeaderView* columns = tblFullNames->horizontalHeader();
+    const int name = static_cast<int>(FullNamesColumn::NAME);
+    int others = 0;
+    for (int c = 0; c < FULL_NAMES_COLUMN_COUNT; ++c) {
+        if (c != name) others += columns->sectionSize(c);
+    }
+    const int room = tblFullNames->viewport()->width() - others;
+    const int least = tblFullNames->fontMetrics().horizontalAdvance('0') * 16;
+    fittingNames_ = true;
+    columns->resizeSection(name, std::max(room, least));
+    fittingNames_ = false;
 }
 
 bool Arklist::FullNamesShown() const { return !tblFullNames->isHidden(); }
@@ -74,6 +94,7 @@ void Arklist::ShowListKind() {
     fullNames_->Reset();
     tblFullNames->setVisible(true);
     tblFullNames->raise();
+    FitNameColumn();
     if (selected) FollowScrollValue(lstZipNamesvs->value());
     tblFullNames->setFocus();
 }
@@ -88,6 +109,10 @@ void Arklist::FullNamesCommand() {
 void Arklist::FullNamesRowChanged(int row) {
     if (followingTable_ || StoreEmpty()) return;
     followingTable_ = true;
+    // The focus makes a row current without selecting it; the pane shows
+    // what is highlighted.
+    tblFullNames->selectionModel()->select(
+        fullNames_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     lstZipNamesvs->setValue(row);
     if (SelectedLine() < 0) SelectLine(row - pageTop_);
     followingTable_ = false;

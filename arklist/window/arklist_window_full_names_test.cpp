@@ -74,6 +74,23 @@ TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes)
     EXPECT_EQ(Line(1), "MANUAL.DOC\tTOOLS.ZIP\t01-01-1995\t3k");
 }
 
+TEST_F(FullNamesTest, TheNamesTakeTheWindowsWidthUntilTheUserSizesAColumn) {
+    Arklist& w = StartWithSearch();
+    w.RunCommand(w.mnuOptionsFullNames);
+    QHeaderView* header = w.tblFullNames->horizontalHeader();
+    const auto filled = [&] { return header->length() == w.tblFullNames->viewport()->width(); };
+    QApplication::processEvents();
+    EXPECT_TRUE(filled());
+    w.resize(w.width() + 300, w.height());
+    QApplication::processEvents();
+    EXPECT_TRUE(filled());
+    header->resizeSection(0, 100);
+    const int sized = header->length();
+    w.resize(w.width() + 200, w.height());
+    QApplication::processEvents();
+    EXPECT_EQ(header->length(), sized);
+}
+
 TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
     Settings("FULLNAMES=True\n");
     MakeArchives();
@@ -102,6 +119,12 @@ TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), std::to_string(c.sort));
         EXPECT_EQ(header->sortIndicatorSection(), c.column);
         EXPECT_EQ(Cell(0, 0), c.firstName);
+        // The row the pane shows is the one highlighted.
+        const QModelIndexList selected = w.tblFullNames->selectionModel()->selectedRows();
+        if (w.tblFullNames->currentIndex().isValid()) {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.first().row(), w.tblFullNames->currentIndex().row());
+        }
     }
     // The Options sort moves the header's indicator too; the catalog order has none.
     w.RunCommand(w.mnuOptionsSortOption[SORT_NONE]);

@@ -331,6 +331,7 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
     const bool onList = watched == lstZipNames;
     const bool onBar = watched == lstZipNamesvs;
     const bool onTable = watched == tblFullNames || watched == tblFullNames->viewport();
+    if (watched == tblFullNames->viewport() && event->type() == QEvent::Resize) FitNameColumn();
     if (onTable && mnuSearchStop->isEnabled() && IsInput(event->type())) return true;
     if (watched == tblFullNames && event->type() == QEvent::KeyPress &&
         FullNamesKeyPress(static_cast<QKeyEvent*>(event)))
