@@ -149,6 +149,31 @@ TEST_F(FullNamesTest, ThePaneFollowsTheSelectionAndTheScrollBarFollowsTheTable) 
     w.lstZipNamesvs->setValue(1);
     EXPECT_EQ(w.tblFullNames->currentIndex().row(), 1);
     EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
+    // Find's Show leaves the focus on the table.
+    ElementRecord e{};
+    CatalogGet(p_, e, 3);
+    w.ShowElementAt(static_cast<uint64_t>(e.centralPos));
+    EXPECT_EQ(w.tblFullNames->currentIndex().row(), 2);
+    EXPECT_TRUE(w.tblFullNames->hasFocus());
+}
+
+TEST_F(FullNamesTest, DeleteAndEnterWorkOnTheTablesRow) {
+    Arklist& w = StartWithSearch();
+    w.RunCommand(w.mnuOptionsFullNames);
+    QTest::keyClick(w.tblFullNames, Qt::Key_End);
+    QTest::keyClick(w.tblFullNames, Qt::Key_Home);
+    QTest::keyClick(w.tblFullNames, Qt::Key_Return);
+    EXPECT_EQ(w.lblElement->text(), "CHESS.EXE");
+    QTest::keyClick(w.tblFullNames, Qt::Key_End);
+    boxes_.asked.clear();
+    boxes_.answers = {mb::IDNO};
+    QTest::keyClick(w.tblFullNames, Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    const std::string tools = (root_ / "zips" / "TOOLS.ZIP").string();
+    EXPECT_EQ(
+        boxes_.asked[0].text.rfind("Do you really want to move to the Trash: " + tools + "?", 0),
+        0u);
+    EXPECT_TRUE(fs::exists(tools));
 }
 
 TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
