@@ -165,8 +165,11 @@ int32_t Arklist::FirstElementFrom(const SortOrder& order, const QByteArray& type
 
 bool Arklist::FullNamesKeyPress(QKeyEvent* key) {
     if (StoreEmpty()) return false;
+    // Delete and Enter work on the highlighted row, the first when none is.
+    const bool onRow =
+        key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (onRow && !tblFullNames->currentIndex().isValid()) FollowScrollValue(lstZipNamesvs->value());
     if (key->key() == Qt::Key_Delete) {
-        if (!tblFullNames->currentIndex().isValid()) FollowScrollValue(lstZipNamesvs->value());
         DeleteFlow();
         return true;
     }
