@@ -186,7 +186,10 @@ bool Arklist::FullNamesKeyPress(QKeyEvent* key) {
         return true;
     }
     const QString text = key->text();
-    if (text.size() != 1 || text.at(0).unicode() <= 31 || text.at(0).unicode() >= 128) return false;
+    if (text.isEmpty() || text.at(0).unicode() <= 31) return false;
+    // The table's own search would read every row of the catalog for a
+    // character the sort fields cannot hold; such a key does nothing.
+    if (text.size() != 1 || text.at(0).unicode() >= 128) return true;
     const SortOrder* order = SortOrderOf(p_.settings.SortOption);
     if (order == nullptr || order->letterField == nullptr) return true;
 

@@ -179,14 +179,17 @@ TEST_F(FullNamesTest, DeleteAndEnterWorkOnTheTablesRow) {
 TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
     Settings("SORT=1\nALLDRIVES=False\nFULLNAMES=True\n");
     Start();
-    FillStore({"APPLE", "MANGO", "MELON", "MINT", "MINUS", "MIRROR", "PEAR", "ZEBRA"});
+    // The last name begins with é in code page 437.
+    FillStore({"APPLE", "MANGO", "MELON", "MINT", "MINUS", "MIRROR", "PEAR", "ZEBRA",
+               "\x82"
+               "CLAIR"});
     ASSERT_TRUE(window_->tblFullNames->isVisible());
     const int saved = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(100);
     const struct {
         const char* typed;
         int value;
-    } cases[] = {{"minu", 4}, {"mir", 5}, {"mm", 2}, {"mmm", 3}, {"mo", 6}, {"~", 7}, {"0", 0}};
+    } cases[] = {{"minu", 4}, {"mir", 5}, {"mm", 2}, {"mmm", 3}, {"mo", 6}, {"~", 8}, {"0", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         window_->lstZipNamesvs->setValue(0);
@@ -195,6 +198,14 @@ TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
         EXPECT_EQ(Value(), c.value);
         EXPECT_EQ(window_->tblFullNames->currentIndex().row(), c.value);
     }
+    // A character beyond ASCII, which the sort field holds in its code
+    // page, searches nothing (the table's own search would read every row).
+    window_->lstZipNamesvs->setValue(2);
+    QTest::qWait(150);
+    QKeyEvent eacute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier,
+                     QString::fromUtf8("\xc3\xa9"));
+    QApplication::sendEvent(window_->tblFullNames, &eacute);
+    EXPECT_EQ(Value(), 2);
     // Sorted by size, letters search nothing.
     window_->RunCommand(window_->mnuOptionsSortOption[SORT_LENGTH]);
     window_->lstZipNamesvs->setValue(0);
