@@ -22,6 +22,7 @@
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/find_window.h"
 #include "bench/made_catalog.h"
+#include "offscreen_application.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ class NoUrls : public window::UrlOpener {
     bool Open(const QUrl&) override { return false; }
 };
 
-void Offscreen() {
-    static int argc = 1;
-    static char name[] = "window_find_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void Offscreen() { bench::OffscreenApplication("window_find_bench"); }
 
 std::shared_ptr<const MemberTable> ReadTable(const std::string& path) {
     platform::ErrorPath errors;

@@ -19,6 +19,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_services.h"
+#include "offscreen_application.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ struct World {
 };
 
 World& TheWorld() {
-    static int argc = 1;
-    static char name[] = "window_list_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    bench::OffscreenApplication("window_list_bench");
     static World world;
     return world;
 }

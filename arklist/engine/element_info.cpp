@@ -105,7 +105,8 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     const std::string_view file = a.bytes(ph.nameLength);
 
     ElementInfo info;
-    info.element = ShortenPath(ShownMemberName(h, name, extras, page));
+    info.fullName = ShownMemberName(h, name, extras, page);
+    info.element = ShortenPath(info.fullName);
     info.zipFile = DisplayPath(std::string(dir) + std::string(file));
     info.size = platform::FormatWholeNumber(sizes.uncompressed, "##,###,##0");
     info.compSize = platform::FormatWholeNumber(sizes.compressed, "##,###,##0");
@@ -114,6 +115,7 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
     info.comment =
         h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
     info.method = MethodName(h.method, extras.aes);
+    info.uncompressed = sizes.uncompressed;
     return info;
 }
 

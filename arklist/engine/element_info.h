@@ -66,6 +66,8 @@ struct ElementInfo {
     std::string comment;   // lblComment: the member comment (ShownMemberComment), "n/a"
                            // when its length is 0
     std::string method;    // lblCompMethod: MethodName
+    std::string fullName;  // ShownMemberName whole, as the Find window shows it
+    uint64_t uncompressed = 0;
 };
 
 // One row of the information pane: its caption and the value shown beside it.

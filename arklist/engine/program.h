@@ -70,6 +70,9 @@ struct Settings {
     // default false). Without it they are passed by, as they always were,
     // and the scan report counts them.
     bool SearchHidden = false;
+    // The main list is a table of whole names, archives, dates and sizes
+    // (setting "FULLNAMES", default false) instead of the paged lines.
+    bool FullNames = false;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;

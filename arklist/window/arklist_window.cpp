@@ -133,6 +133,7 @@ void Arklist::BuildControls() {
     lstZipNamesvs->installEventFilter(this);
 
     BuildElementPane(page_);
+    BuildFullNamesTable();
 
     // The list box is the first control that takes the focus.
     setTabOrder(lstZipNames, lstZipNamesvs);
@@ -178,6 +179,7 @@ void Arklist::Load() {
     mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
     mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
     mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     scopeChosen_ = !GetIniString(p_.values.AppName, "ALLDRIVES", "", p_.values.IniFile).empty();
     recent_ = ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
     ShowRecentCatalogs();

@@ -15,6 +15,7 @@
 // connected by the window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QSize>
@@ -34,10 +35,12 @@
 #include "arklist/window/window_services.h"
 
 class QAction;
+class QTableView;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -55,6 +58,7 @@ extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class PacedTexts;
+class FullNamesModel;
 class FindWindow;
 class ScanReportWindow;
 class TabListBox;
@@ -145,6 +149,9 @@ class Arklist : public QMainWindow, public Frontend {
     // files and folders (HIDDEN); off, the scan report counts those it
     // passed by.
     void SearchHiddenCommand();
+    // Full Names: turns on or off the table of whole names in place of the
+    // paged lines (FULLNAMES); the selected element stays selected.
+    void FullNamesCommand();
 
     // Export (File menu): the Export dialog, then the open catalog (the
     // saved file, or the temporary catalog of an unsaved search) written to
@@ -208,6 +215,9 @@ class Arklist : public QMainWindow, public Frontend {
     // The paged list and its scroll bar.
     TabListBox* lstZipNames = nullptr;
     QScrollBar* lstZipNamesvs = nullptr;
+    // The table of whole names that stands in their place with Full Names
+    // on; the scroll bar's value follows its current row.
+    QTableView* tblFullNames = nullptr;
     // The information pane.
     QGroupBox* frmZipElement = nullptr;
     QLabel* Label2 = nullptr;
@@ -256,6 +266,7 @@ class Arklist : public QMainWindow, public Frontend {
     QAction* mnuOptionsDeleteToTrash = nullptr;
     QAction* mnuOptionsQuietSearch = nullptr;
     QAction* mnuOptionsSearchHidden = nullptr;
+    QAction* mnuOptionsFullNames = nullptr;
     QMenu* mnuSearch = nullptr;
     QAction* mnuSearchStart = nullptr;
     QAction* mnuSearchDuplicates = nullptr;
@@ -379,6 +390,23 @@ class Arklist : public QMainWindow, public Frontend {
     bool StoreEmpty() const;
     int SelectedLine() const;
     void SelectLine(int line);
+    // The table of whole names (arklist_window_full_names.cpp): made on the
+    // page, shown in place of the lines when the option is on, and its
+    // current row, the pane and the scroll bar's value kept together.
+    void BuildFullNamesTable();
+    bool FullNamesShown() const;
+    // Shows the lines or the table, as the option says, when a catalog is shown.
+    void ShowListKind();
+    void FullNamesRowChanged(int row);
+    void FollowScrollValue(int value);
+    void ShowSelectedElement();
+    void FitNameColumn();
+    // Makes 0-based `element` the table's current row and the scroll bar's value.
+    void SelectElement(int32_t element);
+    bool FullNamesKeyPress(QKeyEvent* key);
+    // The element whose sort field begins with `typed` (upper case), or the
+    // first after where it would stand; the last one when none comes after.
+    int32_t FirstElementFrom(const SortOrder& order, const QByteArray& typed);
 
     // The information pane (arklist_window_pane.cpp): the frame and its
     // labels on `client`, then the clearing of the values.
@@ -440,6 +468,14 @@ class Arklist : public QMainWindow, public Frontend {
     // The information pane shows the element in zr_ (its labels are not
     // cleared).
     bool paneShowsElement_ = false;
+    FullNamesModel* fullNames_ = nullptr;
+    // The letters typed in quick succession on the table, and their clock.
+    QByteArray typed_;
+    QElapsedTimer typedClock_;
+    bool followingTable_ = false;
+    // The name column follows the table's width until the user sizes a column.
+    bool fittingNames_ = false;
+    bool namesSizedByUser_ = false;
     std::unique_ptr<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
     // code page changed, since it was read).

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
@@ -130,6 +131,7 @@ void Arklist::LayOutControls() {
     bar.translate(grow.width(), 0);
     bar.setHeight(list.height());
     lstZipNamesvs->setGeometry(bar);
+    tblFullNames->setGeometry(list.united(bar));
     QRect frame = Rect(kElementFrame, dpi_);
     frame.translate(0, grow.height());
     frame.setWidth(frame.width() + grow.width());

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTableView>
 #include <QWheelEvent>
 #include <cctype>
 #include <cmath>
@@ -47,7 +48,8 @@ void Arklist::FitPageToList() {
     lstZipNamesvs->setPageStep(linesPerPage_);
     // While a load runs the list is hidden and the store changing; the
     // load's FillFirstPage fills the new page.
-    if (linesPerPage_ != before && !lstZipNames->isHidden() && !StoreEmpty()) RefillPage();
+    if (linesPerPage_ != before && (!lstZipNames->isHidden() || FullNamesShown()) && !StoreEmpty())
+        RefillPage();
 }
 
 // The selected element stays selected, and stays where it was on the page
@@ -68,7 +70,7 @@ void Arklist::RefillPage() {
     pageTop_ = top;
     if (selected) SelectLine(v - top);
     listSyncEnabled_ = true;
-    lstZipNamesvs->setVisible(count > page);
+    lstZipNamesvs->setVisible(count > page && !FullNamesShown());
 }
 
 bool Arklist::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }
@@ -104,6 +106,7 @@ void Arklist::HideListControls() {
     lstZipNames->setVisible(false);
     lstZipNamesvs->setVisible(false);
     frmZipElement->setVisible(false);
+    tblFullNames->setVisible(false);
 }
 
 void Arklist::FillFirstPage() {
@@ -137,6 +140,7 @@ void Arklist::FillFirstPageOfList() {
     lstZipNames->setVisible(true);
     frmZipElement->setVisible(true);
     lstZipNames->setFocus();
+    ShowListKind();
 }
 
 void Arklist::ScrollChange(int value) {
@@ -199,7 +203,9 @@ void Arklist::ListClick() {
 void Arklist::ListDblClick() {
     if (StoreEmpty() || lstZipNames->count() == 0) return;
     if (SelectedLine() < 0) SelectLine(0);
-    CatalogGet(p_, zr_, pageTop_ + SelectedLine() + 1);
+    // The table's row is the element; the hidden page only follows it.
+    const int32_t element = FullNamesShown() ? lstZipNamesvs->value() : pageTop_ + SelectedLine();
+    CatalogGet(p_, zr_, element + 1);
     UnderErrorReport([this] { ShowElementInfo(); });
 }
 
@@ -324,6 +330,12 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool onList = watched == lstZipNames;
     const bool onBar = watched == lstZipNamesvs;
+    const bool onTable = watched == tblFullNames || watched == tblFullNames->viewport();
+    if (watched == tblFullNames->viewport() && event->type() == QEvent::Resize) FitNameColumn();
+    if (onTable && mnuSearchStop->isEnabled() && IsInput(event->type())) return true;
+    if (watched == tblFullNames && event->type() == QEvent::KeyPress &&
+        FullNamesKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
     // While a re-sort runs the list shows the store it is rebuilding, and
     // its keys (Delete among them) would reach that store: until the menus
     // are idle again, only Stop is taken.

@@ -8,6 +8,7 @@
 #include "arklist/engine/sort_orders.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/full_names_model.h"
 #include "arklist/window/paced_texts.h"
 
 namespace window {
@@ -120,6 +121,9 @@ void Arklist::BuildOptionsMenu() {
         AddCommand(mnuOptions, "mnuOptionsSearchHidden", "Search &Hidden Files and Folders",
                    [this] { SearchHiddenCommand(); });
     mnuOptionsSearchHidden->setCheckable(true);
+    mnuOptionsFullNames = AddCommand(mnuOptions, "mnuOptionsFullNames", "&Full Names",
+                                     [this] { FullNamesCommand(); });
+    mnuOptionsFullNames->setCheckable(true);
 }
 
 void Arklist::BuildSearchMenu() {
@@ -158,6 +162,7 @@ void Arklist::BuildHelpMenu() {
 void Arklist::CheckSortItem(int16_t sortOption) {
     for (QAction* a : mnuOptionsSortOption) a->setChecked(false);
     if (SortOrderOf(sortOption) != nullptr) mnuOptionsSortOption[sortOption]->setChecked(true);
+    ShowSortColumn(tblFullNames, sortOption);
 }
 
 // A disabled menu title does not stop its items' shortcuts, so the items go

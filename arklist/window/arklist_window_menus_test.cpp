@@ -38,6 +38,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.mnuOptionsCodePage, "Code &Page...", {}},
         {w.mnuOptionsQuietSearch, "&Quiet Search", {}},
         {w.mnuOptionsSearchHidden, "Search &Hidden Files and Folders", {}},
+        {w.mnuOptionsFullNames, "&Full Names", {}},
         {w.mnuSearch->menuAction(), "&Search", {}},
         {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
         {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
@@ -59,12 +60,13 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(w.mnuOptionsSeparator2->isSeparator());
     // The items added to the menu come last, after their own separator.
     const QList<QAction*> options = w.mnuOptions->actions();
-    ASSERT_GE(options.size(), 5);
-    EXPECT_EQ(options[options.size() - 5], w.mnuOptionsSeparator2);
-    EXPECT_EQ(options[options.size() - 4], w.mnuOptionsDeleteToTrash);
-    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsCodePage);
-    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsQuietSearch);
-    EXPECT_EQ(options.back(), w.mnuOptionsSearchHidden);
+    ASSERT_GE(options.size(), 6);
+    EXPECT_EQ(options[options.size() - 6], w.mnuOptionsSeparator2);
+    EXPECT_EQ(options[options.size() - 5], w.mnuOptionsDeleteToTrash);
+    EXPECT_EQ(options[options.size() - 4], w.mnuOptionsCodePage);
+    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsQuietSearch);
+    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsSearchHidden);
+    EXPECT_EQ(options.back(), w.mnuOptionsFullNames);
     // Export stands with the catalog's other files, before the printing;
     // Scan Report after the search commands.
     const QList<QAction*> file = w.mnuFile->actions();

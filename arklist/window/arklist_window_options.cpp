@@ -96,6 +96,7 @@ void Arklist::ShowNamesAgain() {
     // The lines stay where they are, the selection with them.
     for (int line = 0; line < lstZipNames->count(); ++line)
         lstZipNames->item(line)->setText(LineText(pageTop_ + line));
+    ShowListKind();
     if (paneShowsElement_) ShowElementInfo();
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFont>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPalette>
 #include <algorithm>
@@ -45,9 +46,14 @@ bool IsNumberColumn(FindColumn c) {
 // a century of dates), and its long time without the time zone, which a
 // ZIP stamp does not have. Asked for each cell shown, so that a change of
 // the locale shows at once.
-QString DateTimeFormat(const QLocale& locale) {
+QString DateFormat(const QLocale& locale) {
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains("yyyy")) date.replace("yy", "yyyy");
+    return date;
+}
+
+QString DateTimeFormat(const QLocale& locale) {
+    const QString date = DateFormat(locale);
     QString time = locale.timeFormat(QLocale::LongFormat);
     time.remove('t');
     return date + ' ' + time.trimmed();
@@ -65,6 +71,30 @@ QString ShownDosStamp(uint16_t dosDate, uint16_t dosTime) {
     }
     const QLocale locale;
     return locale.toString(QDateTime(date, time), DateTimeFormat(locale));
+}
+
+void PrepareElementTable(QTableView* table, QAbstractItemView::SelectionMode selection) {
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(selection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    // Rows of one height: the view never measures a million of them.
+    QHeaderView* rows = table->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    QHeaderView* columns = table->horizontalHeader();
+    columns->setSectionsMovable(true);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+}
+
+QString ShownDosDate(uint16_t dosDate) {
+    const QDate date(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F);
+    if (!date.isValid()) return QString::fromStdString(FormatDosDate(dosDate));
+    const QLocale locale;
+    return locale.toString(date, DateFormat(locale));
 }
 
 FindTableModel::FindTableModel(QObject* parent) : QAbstractTableModel(parent) {}

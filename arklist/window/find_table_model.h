@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QString>
+#include <QTableView>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ QString FindColumnTitle(FindColumn column);
 // short date with the whole year, and its time with seconds; a stamp that
 // names no real moment as MM-DD-YYYY  HH:MM:SS.
 QString ShownDosStamp(uint16_t dosDate, uint16_t dosTime);
+// A table of one row per element: rows chosen whole, not edited, of one
+// height, under headers whose columns may be moved and resized.
+void PrepareElementTable(QTableView* table, QAbstractItemView::SelectionMode selection);
+
+// A member's date alone, in the same form.
+QString ShownDosDate(uint16_t dosDate);
 
 class FindTableModel : public QAbstractTableModel {
     Q_OBJECT

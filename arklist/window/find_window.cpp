@@ -194,21 +194,9 @@ void FindWindow::BuildControls() {
 void FindWindow::BuildTable() {
     model = new FindTableModel(this);
     tblMembers->setModel(model);
-    tblMembers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblMembers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tblMembers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblMembers->setWordWrap(false);
-    tblMembers->setTextElideMode(Qt::ElideMiddle);
+    PrepareElementTable(tblMembers, QAbstractItemView::ExtendedSelection);
     tblMembers->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Rows of one height: the view never measures a million of them.
-    QHeaderView* rows = tblMembers->verticalHeader();
-    rows->setVisible(false);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(tblMembers->fontMetrics().height() + 6);
     QHeaderView* columns = tblMembers->horizontalHeader();
-    columns->setSectionsMovable(true);
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setHighlightSections(false);
     // The last column takes the room the others leave.
     columns->setStretchLastSection(true);
     const struct {

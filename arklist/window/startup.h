@@ -20,7 +20,8 @@ void InitGlobals(Program& p);
 // The settings of p.values.IniFile (section p.values.AppName): StartDir,
 // SortOption, PrinterFontName, SearchAllDrives, DeleteToTrash ("TRASH",
 // default true), CodePage ("CODEPAGE", default 437), QuietSearch
-// ("QUIETSEARCH", default false), SearchHidden ("HIDDEN", default false);
+// ("QUIETSEARCH", default false), SearchHidden ("HIDDEN", default false),
+// FullNames ("FULLNAMES", default false);
 // PrinterFontSize is 10.
 // DialogDir is p.values.DefaultStartDir. Makes StartDir the current
 // directory, falling back to DialogDir (and, when even that fails, to the

@@ -1,0 +1,151 @@
+// The main window's table of whole names (Full Names on) over a catalog of
+// 10,000,000 elements (ARKLIST_BENCH_ELEMENTS for another count), offscreen:
+// Page Down, and End then Home, each with the table painted and the pane
+// filled as the user sees them. Each step should stay within 50 ms, as the
+// paged list's do. The elements share the central records of a catalog
+// file of 100,000 members, so every row shown is read from a real file.
+//
+//   bench/window_full_names_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/program.h"
+#include "arklist/engine/store.h"
+#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/zip_format.h"
+#include "arklist/platform/build_library_testing.h"
+#include "arklist/window/arklist_window.h"
+#include "arklist/window/window_services.h"
+#include "made_catalog.h"
+#include "offscreen_application.h"
+
+namespace {
+
+int64_t Elements() {
+    const char* count = std::getenv("ARKLIST_BENCH_ELEMENTS");
+    return count != nullptr ? std::atoll(count) : 10'000'000;
+}
+
+// The central record and archive record positions (1-based) of every
+// member of the catalog file at `path`.
+std::vector<std::pair<int32_t, int32_t>> MemberPositions(const std::string& path) {
+    std::ostringstream read;
+    read << std::ifstream(path, std::ios::binary).rdbuf();
+    const std::string bytes = read.str();
+    ByteCursor c(bytes);
+    std::vector<std::pair<int32_t, int32_t>> members;
+    int32_t archive = 0;
+    while (c.remaining() >= SIG_LENGTH) {
+        const auto pos = static_cast<int32_t>(c.offset() + 1);
+        const uint32_t sig = c.u32();
+        if (sig == SIG_CENTRAL) {
+            const CentralHeader h = ReadCentralHeader(c);
+            c.skip(h.variableLength());
+            members.emplace_back(pos, archive);
+        } else if (sig == SIG_ARCHIVE || sig == SIG_STARTDIR) {
+            const PathHeader h = ReadPathHeader(c);
+            c.skip(size_t{h.dirLength} + h.nameLength);
+            if (sig == SIG_ARCHIVE) archive = pos;
+        } else {
+            break;
+        }
+    }
+    return members;
+}
+
+struct World {
+    testkit::TestServices seams;
+    Program p;
+    std::unique_ptr<window::Arklist> window;
+
+    World() {
+        p.services = seams.For(testkit::RequiredBuildLibrary());
+        p.settings.SortOption = SORT_NONE;
+        p.settings.FullNames = true;
+        p.settings.StartDir = "/";
+        const std::string file = bench::MadeCatalog(100'000);
+        const auto members = MemberPositions(file);
+        p.catalog.TempCatalogPath = file;
+        p.catalog.TempCatalogOpen = true;
+        window = std::make_unique<window::Arklist>(p, window::WindowServices{});
+        p.services.frontend = window.get();
+        window->resize(1200, 800);
+        window->show();
+
+        CreateMBA(p);
+        const int64_t count = Elements();
+        for (int64_t i = 0; i < count; ++i) {
+            ElementRecord e{};
+            std::memcpy(e.elementName, "FILE.TXT    ", 12);
+            std::memcpy(e.zipName, "ARC.ZIP     ", 12);
+            e.fileDate = 0x1E21;
+            e.fileLength = 3000;
+            const auto& [central, archive] = members[static_cast<size_t>(i) % members.size()];
+            e.centralPos = central;
+            e.archivePos = archive;
+            CatalogInsert(p, e);
+        }
+        window->FillFirstPage();
+        benchmark::DoNotOptimize(window->tblFullNames->viewport()->grab());
+    }
+
+    ~World() {
+        window.reset();
+        FreeMBA(p);
+    }
+
+    void Press(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window->tblFullNames, &press);
+        benchmark::DoNotOptimize(window->tblFullNames->viewport()->grab());
+    }
+};
+
+World& TheWorld() {
+    bench::OffscreenApplication("window_full_names_bench");
+    static World world;
+    return world;
+}
+
+// One page further down: the rows of a new page read and painted.
+void BM_TablePageDown(benchmark::State& state) {
+    World& w = TheWorld();
+    QTableView* table = w.window->tblFullNames;
+    const int last = table->model()->rowCount() - 1;
+    w.Press(Qt::Key_Home);
+    for (auto _ : state) {
+        if (table->currentIndex().row() == last) {
+            state.PauseTiming();
+            w.Press(Qt::Key_Home);
+            state.ResumeTiming();
+        }
+        w.Press(Qt::Key_PageDown);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TablePageDown)->Unit(benchmark::kMillisecond);
+
+// End, then Home: two jumps across the whole catalog.
+void BM_TableEndThenHome(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.Press(Qt::Key_End);
+        w.Press(Qt::Key_Home);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TableEndThenHome)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
