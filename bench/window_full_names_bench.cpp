@@ -12,22 +12,20 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "arklist/engine/byte_cursor.h"
+#include "arklist/engine/catalog_members.h"
 #include "arklist/engine/program.h"
 #include "arklist/engine/store.h"
 #include "arklist/engine/test_services_testing.h"
-#include "arklist/engine/zip_format.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/window_services.h"
 #include "made_catalog.h"
-#include "offscreen_application.h"
+#include "window_world.h"
 
 namespace {
 
@@ -39,46 +37,23 @@ int64_t Elements() {
 // The central record and archive record positions (1-based) of every
 // member of the catalog file at `path`.
 std::vector<std::pair<int32_t, int32_t>> MemberPositions(const std::string& path) {
-    std::ostringstream read;
-    read << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string bytes = read.str();
-    ByteCursor c(bytes);
     std::vector<std::pair<int32_t, int32_t>> members;
-    int32_t archive = 0;
-    while (c.remaining() >= SIG_LENGTH) {
-        const auto pos = static_cast<int32_t>(c.offset() + 1);
-        const uint32_t sig = c.u32();
-        if (sig == SIG_CENTRAL) {
-            const CentralHeader h = ReadCentralHeader(c);
-            c.skip(h.variableLength());
-            members.emplace_back(pos, archive);
-        } else if (sig == SIG_ARCHIVE || sig == SIG_STARTDIR) {
-            const PathHeader h = ReadPathHeader(c);
-            c.skip(size_t{h.dirLength} + h.nameLength);
-            if (sig == SIG_ARCHIVE) archive = pos;
-        } else {
-            break;
-        }
-    }
+    ForEachCatalogMemberOf(path, [&](const CatalogMember& m) {
+        members.emplace_back(m.centralPos, m.archivePos);
+        return true;
+    });
     return members;
 }
 
-struct World {
-    testkit::TestServices seams;
-    Program p;
-    std::unique_ptr<window::Arklist> window;
-
+struct World : bench::WindowWorld {
     World() {
-        p.services = seams.For(testkit::RequiredBuildLibrary());
         p.settings.SortOption = SORT_NONE;
         p.settings.FullNames = true;
-        p.settings.StartDir = "/";
         const std::string file = bench::MadeCatalog(100'000);
         const auto members = MemberPositions(file);
         p.catalog.TempCatalogPath = file;
         p.catalog.TempCatalogOpen = true;
-        window = std::make_unique<window::Arklist>(p, window::WindowServices{});
-        p.services.frontend = window.get();
+        OpenWindow();
         window->resize(1200, 800);
         window->show();
 
@@ -99,11 +74,6 @@ struct World {
         benchmark::DoNotOptimize(window->tblFullNames->viewport()->grab());
     }
 
-    ~World() {
-        window.reset();
-        FreeMBA(p);
-    }
-
     void Press(Qt::Key key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(window->tblFullNames, &press);
@@ -111,11 +81,7 @@ struct World {
     }
 };
 
-World& TheWorld() {
-    bench::OffscreenApplication("window_full_names_bench");
-    static World world;
-    return world;
-}
+World& TheWorld() { return bench::TheWorld<World>("window_full_names_bench"); }
 
 // One page further down: the rows of a new page read and painted.
 void BM_TablePageDown(benchmark::State& state) {

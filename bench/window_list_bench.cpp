@@ -19,25 +19,16 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_services.h"
-#include "offscreen_application.h"
+#include "window_world.h"
 
 namespace {
 
 constexpr int kElements = 100000;
 
-// The window on the test kit's stand-ins and the build's library, the
-// window standing in for the front end.
-struct World {
-    testkit::TestServices seams;
-    Program p;
-    std::unique_ptr<window::Arklist> window;
-
+struct World : bench::WindowWorld {
     World() {
-        p.services = seams.For(testkit::RequiredBuildLibrary());
         p.settings.SortOption = SORT_NAME;
-        p.settings.StartDir = "/";
-        window = std::make_unique<window::Arklist>(p, window::WindowServices{});
-        p.services.frontend = window.get();
+        OpenWindow();
 
         // Names from A to Z in element-name order, as a sorted catalog has them.
         CreateMBA(p);
@@ -52,18 +43,9 @@ struct World {
         }
         window->FillFirstPage();
     }
-
-    ~World() {
-        window.reset();
-        FreeMBA(p);
-    }
 };
 
-World& TheWorld() {
-    bench::OffscreenApplication("window_list_bench");
-    static World world;
-    return world;
-}
+World& TheWorld() { return bench::TheWorld<World>("window_list_bench"); }
 
 // Down at the bottom of the page: one store read, one line out, one in.
 void BM_ShiftOneLine(benchmark::State& state) {
