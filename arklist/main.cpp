@@ -1,7 +1,7 @@
 // The program: binds the library, wires the real seams and runs Main.
 #include <QApplication>
 
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/gui/message_boxes.h"

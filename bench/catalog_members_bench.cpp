@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "arklist/engine/catalog_members.h"
+#include "arklist/engine/catalog/catalog_members.h"
 #include "bench/made_catalog.h"
 
 namespace {

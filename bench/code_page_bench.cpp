@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "arklist/engine/display_text.h"
+#include "arklist/engine/shown/display_text.h"
 
 namespace {
 

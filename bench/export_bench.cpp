@@ -11,12 +11,12 @@
 #include <fstream>
 #include <vector>
 
-#include "arklist/export/csv_writer.h"
 #include "arklist/export/export_test_support.h"
-#include "arklist/export/jsonl_writer.h"
-#include "arklist/export/pg_export.h"
-#include "arklist/export/pg_test_server.h"
-#include "arklist/export/sqlite_export.h"
+#include "arklist/export/postgres/pg_export.h"
+#include "arklist/export/postgres/pg_test_server.h"
+#include "arklist/export/sqlite/sqlite_export.h"
+#include "arklist/export/streams/csv_writer.h"
+#include "arklist/export/streams/jsonl_writer.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "arklist/engine/filter_run.h"
-#include "arklist/engine/member_sort.h"
-#include "arklist/engine/synthetic_members.h"
+#include "arklist/engine/find/filter_run.h"
+#include "arklist/engine/find/member_sort.h"
+#include "arklist/engine/find/synthetic_members.h"
 
 namespace {
 

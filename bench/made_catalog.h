@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "arklist/engine/zip_format.h"
+#include "arklist/engine/zip/zip_format.h"
 
 namespace bench {
 

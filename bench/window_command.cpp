@@ -47,7 +47,7 @@
 #include <thread>
 #include <vector>
 
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/gui/message_boxes.h"
 #include "arklist/platform/paced_event_pump.h"

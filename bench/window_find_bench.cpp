@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "arklist/engine/filter_worker.h"
-#include "arklist/engine/read_member_table.h"
+#include "arklist/engine/find/filter_worker.h"
+#include "arklist/engine/find/read_member_table.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/find_window.h"

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "arklist/engine/catalog_members.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
-#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/catalog/catalog_members.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/window_services.h"

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <memory>
 
-#include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
-#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/tab_list_box.h"

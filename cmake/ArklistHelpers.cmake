@@ -1,22 +1,34 @@
 # Helpers shared by the project's CMake files.
 
-# Sources of a folder: every *.cpp except the tests (*_test.cpp) and the
+# Sources of a folder and of the rooms named after it (its subfolders): every *.cpp except the tests (*_test.cpp) and the
 # test support (*_testing.cpp, built into arklist_test_support).
 function(arklist_sources out dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(globs ${dir}/*.cpp)
+  foreach(room IN LISTS ARGN)
+    list(APPEND globs ${dir}/${room}/*.cpp)
+  endforeach()
+  file(GLOB all CONFIGURE_DEPENDS ${globs})
   list(FILTER all EXCLUDE REGEX "_test(ing)?\\.cpp$")
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
 # Test support of a folder: every *_testing.cpp.
 function(arklist_test_support_sources out dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/*_testing.cpp)
+  set(globs ${dir}/*_testing.cpp)
+  foreach(room IN LISTS ARGN)
+    list(APPEND globs ${dir}/${room}/*_testing.cpp)
+  endforeach()
+  file(GLOB all CONFIGURE_DEPENDS ${globs})
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
 # Tests of a folder: every *_test.cpp.
 function(arklist_test_sources out dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  set(globs ${dir}/*_test.cpp)
+  foreach(room IN LISTS ARGN)
+    list(APPEND globs ${dir}/${room}/*_test.cpp)
+  endforeach()
+  file(GLOB all CONFIGURE_DEPENDS ${globs})
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

@@ -3,11 +3,11 @@
 #include <iostream>
 
 #include "arklist/catalog_export/catalog_rows.h"
-#include "arklist/export/csv_writer.h"
 #include "arklist/export/export_error.h"
-#include "arklist/export/jsonl_writer.h"
-#include "arklist/export/pg_export.h"
-#include "arklist/export/sqlite_export.h"
+#include "arklist/export/postgres/pg_export.h"
+#include "arklist/export/sqlite/sqlite_export.h"
+#include "arklist/export/streams/csv_writer.h"
+#include "arklist/export/streams/jsonl_writer.h"
 #include "arklist/platform/runtime_error.h"
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {

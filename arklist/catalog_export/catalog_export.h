@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "arklist/engine/catalog_members.h"
+#include "arklist/engine/catalog/catalog_members.h"
 #include "arklist/export/member_sink.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/code_page.h"

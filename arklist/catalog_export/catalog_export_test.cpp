@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "arklist/catalog_export/catalog_rows.h"
-#include "arklist/engine/catalog_operations.h"
-#include "arklist/engine/search_world_test_support.h"
-#include "arklist/engine/zip_builder_testing.h"
-#include "arklist/export/csv_writer.h"
-#include "arklist/export/database_search.h"
+#include "arklist/engine/catalog/catalog_operations.h"
+#include "arklist/engine/search/search_world_test_support.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/export_test_support.h"
-#include "arklist/export/pg_test_server.h"
+#include "arklist/export/postgres/pg_test_server.h"
+#include "arklist/export/search/database_search.h"
+#include "arklist/export/streams/csv_writer.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace {

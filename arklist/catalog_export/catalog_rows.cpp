@@ -1,8 +1,8 @@
 #include "arklist/catalog_export/catalog_rows.h"
 
-#include "arklist/engine/file_source.h"
-#include "arklist/engine/member_text.h"
-#include "arklist/engine/zip_reader.h"
+#include "arklist/engine/shown/member_text.h"
+#include "arklist/engine/zip/file_source.h"
+#include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/text_decode.h"
 
 MemberRow CatalogMemberRow(const CatalogMember& member, std::string_view catalogPath,

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "arklist/engine/program.h"
-#include "arklist/engine/silent_frontend.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/silent_frontend.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/platform/signal_cleanup.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "arklist/engine/search_tree_test_support.h"
+#include "arklist/engine/search/search_tree_test_support.h"
 #include "arklist/platform/testing_support.h"
 
 namespace cli_test {

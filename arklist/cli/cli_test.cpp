@@ -14,9 +14,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "arklist/engine/store.h"
-#include "arklist/engine/zip_builder_testing.h"
-#include "arklist/engine/zip_format.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
+#include "arklist/engine/zip/zip_format.h"
 #include "arklist/platform/build_library_testing.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "arklist/cli/cli.h"
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/sort_orders.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/platform/text_decode.h"
 
 namespace cli {

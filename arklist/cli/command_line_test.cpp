@@ -10,7 +10,7 @@
 #include <string>
 
 #include "arklist/cli/cli.h"
-#include "arklist/engine/search_tree_test_support.h"
+#include "arklist/engine/search/search_tree_test_support.h"
 #include "arklist/platform/testing_support.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "arklist/cli/export_command.h"
 
 #include "arklist/cli/cli_run_test_support.h"
-#include "arklist/engine/zip_builder_testing.h"
-#include "arklist/export/connection_test_cases.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
+#include "arklist/export/postgres/connection_test_cases.h"
 
 namespace {
 

@@ -13,13 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "arklist/cli/cli.h"
-#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
 #include "arklist/export/member_row.h"
-#include "arklist/export/pg_export.h"
-#include "arklist/export/pg_test_server.h"
-#include "arklist/export/sqlite_export.h"
+#include "arklist/export/postgres/pg_export.h"
+#include "arklist/export/postgres/pg_test_server.h"
+#include "arklist/export/sqlite/sqlite_export.h"
 
 namespace {
 
@@ -399,10 +401,14 @@ TEST_F(FindCliTest, WhatCannotBeUsedIsSaidAndNothingIsPrinted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         std::string args = c.args;
-        for (size_t at; (at = args.find("CAT")) != std::string::npos;)
-            args.replace(at, 3, Catalog());
-        for (size_t at; (at = args.find("DIR")) != std::string::npos;)
-            args.replace(at, 3, dir_.string());
+        // Each search goes on after what it put in: the temporary folder's
+        // random name may hold "CAT" or "DIR" itself.
+        const auto replace_all = [&args](std::string_view what, const std::string& with) {
+            for (size_t at = 0; (at = args.find(what, at)) != std::string::npos; at += with.size())
+                args.replace(at, what.size(), with);
+        };
+        replace_all("CAT", Catalog());
+        replace_all("DIR", dir_.string());
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");

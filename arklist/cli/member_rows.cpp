@@ -1,6 +1,6 @@
 #include "arklist/cli/member_rows.h"
 
-#include "arklist/engine/zip_reader.h"
+#include "arklist/engine/zip/zip_reader.h"
 
 MemberRow MemberRowOf(const MemberTable& table, uint32_t m, const std::string& catalogPath) {
     MemberRow row;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "arklist/engine/member_table.h"
+#include "arklist/engine/find/member_table.h"
 #include "arklist/export/member_row.h"
 
 // Member `m` of `table` as a row from `catalogPath`. The stored name's

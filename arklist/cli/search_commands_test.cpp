@@ -17,7 +17,7 @@
 #include <regex>
 
 #include "arklist/cli/cli_run_test_support.h"
-#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/system_information.h"
 #include "arklist/window/dialog_frame.h"
 #include "arklist/window/program_icon.h"

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <set>
 
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/window/program_icon.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 #include "arklist/window/archive_path.h"
 
-#include "arklist/engine/archive_record.h"
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/archive_record.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
 

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "arklist/catalog_export/catalog_export.h"
-#include "arklist/engine/element_record.h"
-#include "arklist/engine/frontend.h"
-#include "arklist/engine/sort_orders.h"
+#include "arklist/engine/catalog/element_record.h"
+#include "arklist/engine/catalog/frontend.h"
+#include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/window/recent_catalogs.h"
 #include "arklist/window/window_services.h"
 

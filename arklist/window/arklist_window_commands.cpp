@@ -2,13 +2,13 @@
 // command is run, and the settings writes of the engine.
 #include <QLabel>
 
-#include "arklist/engine/build_catalog.h"
-#include "arklist/engine/catalog_file.h"
-#include "arklist/engine/catalog_operations.h"
-#include "arklist/engine/common.h"
-#include "arklist/engine/duplicates.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
+#include "arklist/engine/catalog/build_catalog.h"
+#include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_operations.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/duplicates.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/profile_strings.h"

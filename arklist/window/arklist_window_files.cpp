@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QMenu>
 
-#include "arklist/engine/catalog_operations.h"
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/zip_reader.h"
+#include "arklist/engine/catalog/catalog_operations.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"

@@ -6,12 +6,12 @@
 #include <QScrollBar>
 #include <QUrl>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/element_info.h"
-#include "arklist/engine/filter_worker.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/read_member_table.h"
-#include "arklist/engine/store.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/find/filter_worker.h"
+#include "arklist/engine/find/read_member_table.h"
+#include "arklist/engine/shown/element_info.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/tab_list_box.h"

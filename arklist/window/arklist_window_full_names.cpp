@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <cctype>
 
-#include "arklist/engine/element_info.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/sort_orders.h"
-#include "arklist/engine/store.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/shown/element_info.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/full_names_model.h"

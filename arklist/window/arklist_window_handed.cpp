@@ -5,8 +5,8 @@
 #include <QDropEvent>
 #include <QTimer>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/dropped_catalog.h"
 

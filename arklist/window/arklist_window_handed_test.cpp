@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "arklist/engine/catalog_file.h"
+#include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/dropped_catalog.h"
 

@@ -12,11 +12,11 @@
 #include <cctype>
 #include <cmath>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/element_info.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/sort_orders.h"
-#include "arklist/engine/store.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/shown/element_info.h"
 #include "arklist/platform/gui/widget_handles.h"
 #include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "arklist/engine/sort_orders.h"
+#include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/full_names_model.h"

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QListWidget>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/element_names.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/resort.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/element_names.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/resort.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"

@@ -3,8 +3,8 @@
 
 #include <QProgressBar>
 
-#include "arklist/engine/display_text.h"
-#include "arklist/engine/resort.h"
+#include "arklist/engine/catalog/resort.h"
+#include "arklist/engine/shown/display_text.h"
 #include "arklist/platform/failing_calls_testing.h"
 #include "arklist/platform/system_calls.h"
 #include "arklist/window/arklist_window_test_fixture.h"

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <array>
 
-#include "arklist/engine/archive_elements.h"
-#include "arklist/engine/archive_record.h"
-#include "arklist/engine/common.h"
-#include "arklist/engine/element_info.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/archive_elements.h"
+#include "arklist/engine/catalog/archive_record.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/shown/element_info.h"
 #include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"

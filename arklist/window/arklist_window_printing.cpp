@@ -1,6 +1,6 @@
 // The three printing commands of the File menu.
-#include "arklist/engine/catalog_file.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/print_catalog.h"

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/export/export_error.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"

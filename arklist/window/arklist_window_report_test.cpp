@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "arklist/export/connection_test_cases.h"
-#include "arklist/export/database_search.h"
+#include "arklist/export/postgres/connection_test_cases.h"
+#include "arklist/export/search/database_search.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/export_dialog.h"
 #include "arklist/window/scan_report_window.h"

@@ -20,10 +20,10 @@
 #include <memory>
 #include <optional>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
-#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/directory.h"

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/store.h"
-#include "arklist/engine/utf8_characters.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/shown/utf8_characters.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/runtime_error.h"

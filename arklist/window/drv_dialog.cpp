@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/drives.h"
 #include "arklist/window/dialog_frame.h"
 #include "arklist/window/dir_list_box.h"

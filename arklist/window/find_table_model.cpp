@@ -8,9 +8,9 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/element_info.h"
-#include "arklist/engine/zip_reader.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/shown/element_info.h"
+#include "arklist/engine/zip/zip_reader.h"
 
 namespace window {
 

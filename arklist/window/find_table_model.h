@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "arklist/engine/content_duplicates.h"
-#include "arklist/engine/find_order.h"
-#include "arklist/engine/member_table.h"
+#include "arklist/engine/find/content_duplicates.h"
+#include "arklist/engine/find/find_order.h"
+#include "arklist/engine/find/member_table.h"
 
 namespace window {
 

@@ -21,9 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/display_text.h"
-#include "arklist/engine/size_text.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/size_text.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "arklist/engine/content_duplicates.h"
-#include "arklist/engine/filter_worker.h"
-#include "arklist/engine/member_filter.h"
-#include "arklist/engine/member_table.h"
+#include "arklist/engine/find/content_duplicates.h"
+#include "arklist/engine/find/filter_worker.h"
+#include "arklist/engine/find/member_filter.h"
+#include "arklist/engine/find/member_table.h"
 #include "arklist/window/window_services.h"
 
 class QAction;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "arklist/engine/element_record.h"
+#include "arklist/engine/catalog/element_record.h"
 
 class QTableView;
 struct Program;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "arklist/engine/catalog_operations.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/catalog_operations.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/termination_signals.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/startup.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
 #include "arklist/platform/system_information.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
 
 namespace window {
 

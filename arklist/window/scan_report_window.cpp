@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "arklist/engine/scan_report.h"
+#include "arklist/engine/search/scan_report.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
 #include "arklist/window/scope_dialogs.h"
 
-#include "arklist/engine/catalog_dialogs.h"
+#include "arklist/engine/catalog/catalog_dialogs.h"
 #include "arklist/window/about.h"
 #include "arklist/window/dir_dialog.h"
 #include "arklist/window/drv_dialog.h"

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "arklist/engine/program.h"
-#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/drives.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "arklist/engine/display_text.h"
+#include "arklist/engine/shown/display_text.h"
 
 namespace window {
 

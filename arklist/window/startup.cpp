@@ -1,8 +1,8 @@
 #include "arklist/window/startup.h"
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/read_ahead.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/zip/read_ahead.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/platform/program_layout.h"

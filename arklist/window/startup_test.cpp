@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QLabel>
 
-#include "arklist/engine/common.h"
-#include "arklist/engine/program.h"
-#include "arklist/engine/test_services_testing.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/about.h"
 #include "arklist/window/arklist_window.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "arklist/engine/program.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/window/window_test_support.h"
 
 namespace window::testing {

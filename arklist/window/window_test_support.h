@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "arklist/engine/zip_builder_testing.h"
+#include "arklist/engine/zip/zip_builder_testing.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"

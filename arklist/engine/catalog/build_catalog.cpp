@@ -1,0 +1,156 @@
+#include "arklist/engine/catalog/build_catalog.h"
+
+#include <cassert>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_writer.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/search/search_directory.h"
+#include "arklist/engine/zip/file_source.h"
+#include "arklist/engine/zip/read_ahead.h"
+#include "arklist/engine/zip/zip_format.h"
+#include "arklist/engine/zip/zip_reader.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/platform/temporary_files.h"
+
+namespace {
+
+// The temporary catalog file while a search writes it. Going out of scope
+// closes it, on every path out of the search (a stop, giving up, an error
+// raised again), and leaves p.catalog.TempCatalogFile unset.
+class OpenTempCatalog {
+  public:
+    OpenTempCatalog(Program& p, const std::string& path) : p_(p), sink_(path), writer_(sink_) {
+        p_.catalog.TempCatalogFile = &writer_;
+    }
+    ~OpenTempCatalog() { p_.catalog.TempCatalogFile = nullptr; }
+    OpenTempCatalog(const OpenTempCatalog&) = delete;
+    OpenTempCatalog& operator=(const OpenTempCatalog&) = delete;
+
+  private:
+    Program& p_;
+    FileSink sink_;
+    CatalogWriter writer_;
+};
+
+// A new, empty file "~ARKxxxx.TMP" from the temporary-name service.
+std::string NewTempCatalogPath(const std::string& prefix) {
+    const std::string path = platform::CreateTemporaryFile(prefix);
+    if (path.empty())
+        platform::RaiseErrno(errno, "temporary catalog file", platform::Target::Directory);
+    return path;
+}
+
+// The directories a search of the scope walks, in order.
+std::vector<std::string> ScopeRoots(const Program& p) {
+    std::vector<std::string> roots;
+    if (p.settings.SearchAllDrives || p.settings.SearchSelectedDrives) {
+        assert(p.settings.DriveCount < 1 ||
+               static_cast<size_t>(p.settings.DriveCount) < p.settings.DriveList.size());
+        for (int16_t i = 1; i <= p.settings.DriveCount; ++i)
+            roots.push_back(p.settings.DriveList[i]);
+    } else {
+        roots.push_back(WithBackslash(p.settings.StartDir));
+    }
+    return roots;
+}
+
+// The archives of the scope read ahead for as long as the search runs:
+// its threads are stopped on every way out of the search.
+class ScopeReadAhead {
+  public:
+    ScopeReadAhead(Program& p, const std::vector<std::string>& roots) : p_(p) {
+        if (p.settings.ReadAheadThreads <= 1) return;
+        readAhead_ = std::make_unique<ReadAhead>(
+            roots, p.settings.ReadAheadThreads,
+            ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
+                             .hidden = p.settings.SearchHidden});
+        p_.catalog.SearchReadAhead = readAhead_.get();
+    }
+    ~ScopeReadAhead() { p_.catalog.SearchReadAhead = nullptr; }
+    ScopeReadAhead(const ScopeReadAhead&) = delete;
+    ScopeReadAhead& operator=(const ScopeReadAhead&) = delete;
+
+  private:
+    Program& p_;
+    std::unique_ptr<ReadAhead> readAhead_;
+};
+
+void SearchScope(Program& p) {
+    const std::vector<std::string> roots = ScopeRoots(p);
+    const ScopeReadAhead readAhead(p, roots);
+    for (const std::string& root : roots) SearchDirectory(p, root);
+    if (p.catalog.CancelRequested) p.catalog.Report.Stopped();
+}
+
+}  // namespace
+
+void WriteTempCatalog(Program& p, const std::function<void()>& walk) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    DiscardTempCatalog(p);
+    p.catalog.TempCatalogPath = platform::RunUnderErrorPath(
+        errors, [&] { return NewTempCatalogPath(p.values.CatalogExt); });
+    std::unique_ptr<OpenTempCatalog> file = platform::RunUnderErrorPath(
+        errors, [&] { return std::make_unique<OpenTempCatalog>(p, p.catalog.TempCatalogPath); });
+    p.catalog.TempCatalogOpen = true;
+
+    std::string record;
+    AppendPathRecord(record, SIG_STARTDIR, p.settings.StartDir, "");
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
+    walk();
+    record.clear();
+    AppendEndRecord(record);
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
+    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Flush(); });
+}
+
+void BuildCatalog(Program& p) {
+    p.services.frontend->MenusBusy();
+    p.catalog.CancelRequested = false;
+    p.services.frontend->SetProgressVisible(true);
+    p.services.frontend->HideList();
+    p.catalog.DupsShown = false;
+    FreeMBA(p);
+    CreateMBA(p);
+    // The archives of a scope are not counted beforehand: the bar says the
+    // load runs until the catalog's read or the sort after it can say how
+    // far it has come.
+    const bool reads =
+        p.catalog.NewSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
+    if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
+    const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
+        try {
+            if (p.catalog.NewSearch) {
+                p.catalog.Report.Clear();
+                WriteTempCatalog(p, [&] { SearchScope(p); });
+            } else if (p.catalog.TempCatalogOpen) {
+                ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
+            } else if (p.catalog.CatalogFileOpen) {
+                ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
+            } else {
+                p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
+                                         p.values.AppTitle);
+            }
+        } catch (const platform::GaveUp&) {
+            // The load ends here with what it found so far; the files are closed.
+        }
+    });
+    if (reads) p.services.frontend->SetProgressBar(-1);
+    if (sorted) {
+        p.services.frontend->SetProgressVisible(false);
+    } else {
+        // The list shows the elements as they were found, and the Options
+        // menu says so; the saved choice stays for the next start.
+        p.settings.SortOption = SORT_NONE;
+        p.services.frontend->CheckSortItem(SORT_NONE);
+        p.services.frontend->SetProgressText(SORT_STOPPED_STATUS);
+    }
+    p.services.frontend->FillFirstPage();
+    p.services.frontend->MenusIdle();
+}

@@ -1,5 +1,0 @@
-#include "arklist/engine/member_crc.h"
-
-bool CrcKnown(uint16_t method, const std::optional<AesField>& aes) {
-    return method != METHOD_AES || (aes && aes->vendorVersion == AES_AE1);
-}

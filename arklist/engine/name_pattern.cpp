@@ -1,3 +1,0 @@
-#include "arklist/engine/name_pattern.h"
-
-size_t NamePattern::FindInRun(std::string_view, size_t) const { return std::string_view::npos; }

@@ -1,0 +1,315 @@
+#include "arklist/engine/zip/zip_reader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "arklist/engine/catalog/catalog_writer.h"
+#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/element_length.h"
+#include "arklist/engine/catalog/event_poll.h"
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/zip/file_source.h"
+#include "arklist/engine/zip/read_ahead.h"
+#include "arklist/engine/zip/zip_format.h"
+#include "arklist/engine/zip/zip_scan.h"
+
+void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
+                         uint64_t offset) {
+    p.services.boxes->MsgBox("Invalid Record format for: " + path, platform::mb::ICONEXCLAMATION,
+                             p.values.AppTitle);
+    std::string numbers;
+    for (size_t i = 0; i < SIG_LENGTH; ++i) {
+        const unsigned byte = i < sigLength ? static_cast<uint8_t>(sig[i]) : 0;
+        numbers += " " + std::to_string(byte);
+    }
+    numbers += " " + std::to_string(offset + 1);
+    p.services.boxes->MsgBox(numbers, platform::mb::OK, "");
+}
+
+namespace {
+
+// The commit of a walk: what the records of one file do to the catalog, on
+// the program's thread and in the order of the walk. The streaming walk and
+// the commit of a scan made ahead both go through it, so both have the same
+// effects.
+class Commit {
+  public:
+    Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
+           const std::string& name, bool search)
+        : p_(p), errors_(errors), fileDir_(dir), fileName_(name), search_(search) {}
+    // A catalog's bar goes with its read, on every way out of it, as the
+    // sort's goes with the sort: the next phase starts a bar of its own.
+    ~Commit() {
+        if (percent_ >= 0) p_.services.frontend->SetProgressBar(-1);
+    }
+    Commit(const Commit&) = delete;
+    Commit& operator=(const Commit&) = delete;
+
+    // One record boundary: yields when due; false when a stop was asked for.
+    bool Boundary() {
+        PollEvents(p_);
+        if (!p_.catalog.CancelRequested) return true;
+        result.end = WalkEnd::Cancelled;
+        return false;
+    }
+
+    void ArchiveRecord() {
+        currentName_ = fileName_;
+        std::string record;
+        AppendPathRecord(record, SIG_ARCHIVE, fileDir_, fileName_);
+        archivePos_ = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
+        platform::RunUnderErrorPath(errors_, [&] { p_.catalog.TempCatalogFile->Append(record); });
+    }
+
+    // A central record at 0-based `offset`: `record` its bytes, to copy
+    // during a search.
+    void Member(const char (&elementName)[12], uint16_t fileDate, uint64_t uncompressed,
+                uint64_t offset, std::string_view record) {
+        ElementRecord e{};
+        std::memcpy(e.elementName, elementName, sizeof e.elementName);
+        FillElementText(e.zipName, currentName_);
+        e.fileDate = fileDate;
+        e.fileLength = LengthKey(uncompressed);
+        e.centralPos = static_cast<int32_t>(offset + 1);
+        e.archivePos = archivePos_;
+        if (search_) {
+            e.centralPos = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
+            platform::RunUnderErrorPath(errors_,
+                                        [&] { p_.catalog.TempCatalogFile->Append(record); });
+        }
+        CatalogInsert(p_, e);
+        ++result.elements;
+        p_.services.frontend->SetRecordCountText(std::to_string(p_.catalog.zrMBA.count));
+    }
+
+    void PathRecord(ScanStep::Kind kind, std::string_view dir, std::string_view file,
+                    uint64_t offset) {
+        const std::string currentDir(dir);
+        currentName_ = std::string(file);
+        if (kind == ScanStep::Kind::Archive) {
+            p_.services.frontend->SetProgressText("File: " + currentDir + currentName_);
+        } else {
+            p_.settings.StartDir = currentDir;
+            p_.services.frontend->SetStartingDirText(currentDir);
+            p_.services.frontend->WriteSetting("STARTDIR", currentDir);
+        }
+        archivePos_ = static_cast<int32_t>(offset + 1);
+    }
+
+    void End() { result.end = WalkEnd::EndRecord; }
+
+    // A catalog's record at 0-based `offset` of `length` bytes: the bar says
+    // how much of the file is read, at each new percentage only.
+    void CatalogRead(uint64_t offset, uint64_t length) {
+        const int percent = length == 0 ? 100 : static_cast<int>(offset * 100 / length);
+        if (percent == percent_) return;
+        percent_ = percent;
+        p_.services.frontend->SetProgressBar(percent);
+    }
+
+    // The two "Invalid Record format for: " messages of a record at 0-based
+    // `offset` whose signature bytes were `sig` (sigLength of them). A quiet
+    // search shows neither: the archive goes only into the scan report.
+    void Bad(ScanDefect defect, const char* sig, size_t sigLength, uint64_t offset) {
+        result.end = WalkEnd::BadRecord;
+        result.defect = defect;
+        result.defectPosition = offset + 1;
+        if (search_ && p_.settings.QuietSearch) return;
+        ReportInvalidRecord(p_, fileDir_ + fileName_, sig, sigLength, offset);
+    }
+
+    ZipReadResult result;
+
+  private:
+    Program& p_;
+    const platform::ErrorPath& errors_;
+    const std::string& fileDir_;
+    const std::string& fileName_;
+    const bool search_;
+    std::string currentName_;
+    int32_t archivePos_ = 0;
+    int percent_ = -1;
+};
+
+// The walk of one file, record by record: each boundary is committed as
+// soon as it is read, so a stop request is seen before the next read.
+ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const std::string& name,
+                   ReadAs as) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    const bool search = as == ReadAs::Archive;
+    Commit commit(p, errors, dir, name, search);
+    std::optional<ZipScanner> walk;
+    try {
+        ZipScanner& scanner =
+            walk.emplace(source, search ? ScanAs::Archive : ScanAs::Catalog, &errors);
+        if (search) commit.ArchiveRecord();
+        ScanStep step;
+        commit.result.end = WalkEnd::EndOfFile;
+        while (scanner.More()) {
+            if (!commit.Boundary()) break;
+            scanner.Next(step);
+            if (!search) commit.CatalogRead(step.offset, scanner.Length());
+            switch (step.kind) {
+                case ScanStep::Kind::Skipped:
+                    break;
+                case ScanStep::Kind::Member: {
+                    char elementName[12];
+                    FillElementText(elementName, MemberFileNameOf(step.name, p.settings.CodePage));
+                    // The view may not outlive a refill, and Append does none.
+                    commit.Member(elementName, step.header.modDate, step.sizes.uncompressed,
+                                  step.offset, step.record);
+                    break;
+                }
+                case ScanStep::Kind::StartDir:
+                case ScanStep::Kind::Archive:
+                    commit.PathRecord(step.kind, step.dir, step.file, step.offset);
+                    break;
+                case ScanStep::Kind::End:
+                    commit.End();
+                    break;
+                case ScanStep::Kind::Bad:
+                    commit.Bad(step.defect, step.sig, step.sigLength, step.offset);
+                    break;
+            }
+        }
+    } catch (const platform::GaveUp&) {
+        commit.result.end = WalkEnd::GaveUp;
+    }
+    commit.result.fromFirstByte = walk && walk->FromFirstByte();
+    if (walk) commit.result.length = walk->Length();
+    return commit.result;
+}
+
+// What the walk of an archive met by a search does when it sees a stop at
+// its first record.
+ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std::string& name) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    Commit commit(p, errors, dir, name, true);
+    try {
+        commit.ArchiveRecord();
+        commit.Boundary();
+    } catch (const platform::GaveUp&) {
+        commit.result.end = WalkEnd::GaveUp;
+    }
+    return commit.result;
+}
+
+}  // namespace
+
+ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
+                                const std::string& name) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    Commit commit(p, errors, dir, name, true);
+    commit.result.length = scan.length;
+    try {
+        commit.ArchiveRecord();
+        commit.result.end = WalkEnd::EndOfFile;
+        uint32_t boundary = 0;
+        auto passed = [&](uint32_t boundaries) {
+            for (uint32_t i = 0; i < boundaries; ++i) {
+                if (!commit.Boundary()) return false;
+                // The walk is known to go from the first byte from this step on.
+                if (++boundary == scan.fallbackBoundary) commit.result.fromFirstByte = true;
+            }
+            return true;
+        };
+        for (const ArchiveScan::Member& m : scan.members) {
+            if (!passed(m.skippedBefore + 1)) return commit.result;
+            const std::string_view record =
+                std::string_view(scan.records).substr(m.recordOffset, m.recordLength);
+            // Named here, in the code page in force, not by the reading
+            // thread that made the scan.
+            ByteCursor c(record);
+            c.skip(SIG_LENGTH);
+            const CentralHeader h = ReadCentralHeader(c);
+            char elementName[12];
+            FillElementText(elementName,
+                            MemberFileNameOf(c.bytes(h.nameLength), p.settings.CodePage));
+            commit.Member(elementName, m.fileDate, m.uncompressedSize, m.offset, record);
+        }
+        if (!passed(scan.skippedAfter) || !scan.ended || !passed(1)) return commit.result;
+        if (scan.endKind == ScanStep::Kind::End) {
+            commit.End();
+        } else {
+            commit.Bad(scan.defect, scan.sig, scan.sigLength, scan.endOffset);
+        }
+    } catch (const platform::GaveUp&) {
+        commit.result.end = WalkEnd::GaveUp;
+    }
+    return commit.result;
+}
+
+ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
+                                   const std::string& name, ReadAs as) {
+    return Walk(p, source, dir, name, as);
+}
+
+namespace {
+
+ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
+                          bool passUnreadable) {
+    bool unreadable = false;
+    const platform::ErrorPath errors =
+        passUnreadable
+            ? PassingError(ProgramErrorPath(p), platform::err::PERMISSION_DENIED, unreadable)
+            : ProgramErrorPath(p);
+    std::unique_ptr<FileSource> file;
+    try {
+        file = platform::RunUnderErrorPath(
+            errors, [&] { return std::make_unique<FileSource>(dir + name); });
+    } catch (const platform::GaveUp&) {
+        ZipReadResult r;
+        r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
+        return r;
+    }
+    return ReadZipDirectoryFrom(p, *file, dir, name, as);
+}
+
+}  // namespace
+
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
+                               ReadAs as) {
+    return OpenAndWalk(p, dir, name, as, false);
+}
+
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
+    ReadAhead* const readAhead = p.catalog.SearchReadAhead;
+    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
+        PollEventsWhileWaiting(p);
+        return !p.catalog.CancelRequested;
+    });
+    if (scan) return CommitArchiveScan(p, *scan, dir, name);
+    if (p.catalog.CancelRequested) {
+        // The stop came while another thread still read the archive: the
+        // search ends here, and that thread's read is dropped whenever it
+        // ends.
+        return StoppedAtFirstRecord(p, dir, name);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    readAhead->ReadByTheWalk(dir, name, std::chrono::steady_clock::now() - start);
+    return read;
+}
+
+bool BeginsAsCatalog(Program& p, const std::string& path) {
+    const platform::ErrorPath errors = ProgramErrorPath(p);
+    try {
+        const std::unique_ptr<FileSource> file =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
+        ZipScanner scanner(*file, ScanAs::Catalog, &errors);
+        if (!scanner.More()) return true;
+        ScanStep step;
+        scanner.Next(step);
+        if (step.kind != ScanStep::Kind::Bad || step.offset != 0) return true;
+        ReportInvalidRecord(p, path, step.sig, step.sigLength, step.offset);
+        return false;
+    } catch (const platform::GaveUp&) {
+        return false;
+    }
+}

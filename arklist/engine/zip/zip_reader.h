@@ -1,0 +1,133 @@
+// The record walker that turns one ZIP archive or one catalog file into
+// catalog elements, and the text form of a compression method.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "arklist/engine/zip/zip_format.h"
+#include "arklist/engine/zip/zip_scan.h"
+
+struct Program;
+
+// How the walk of one file ended.
+enum class WalkEnd {
+    EndOfFile,   // the file ran out at a record boundary (an empty file included)
+    EndRecord,   // the end record (or a ZIP64 end record during a search) was met
+    Cancelled,   // p.catalog.CancelRequested was seen at a record boundary
+    BadRecord,   // an unknown signature or a record past the end; both messages shown
+                 // (none for an archive of a quiet search: Settings::QuietSearch)
+    GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
+    Unreadable,  // ReadSearchedArchive only: this user may not read the file
+};
+
+// What the walked file is, and so how it is read.
+enum class ReadAs {
+    Archive,  // a ZIP archive met by a search, copied into the temporary catalog
+    Catalog,  // a catalog file (or a ZIP archive opened as one), read in place
+};
+
+struct ZipReadResult {
+    WalkEnd end = WalkEnd::EndOfFile;
+    uint32_t elements = 0;       // elements inserted into p.catalog.zrMBA by this call
+    bool fromFirstByte = false;  // no sound end record: walked from the first byte
+    // The file's length as the walk found it (less when the file was cut
+    // while it was read); 0 when the walk did not start.
+    uint64_t length = 0;
+    // WalkEnd::BadRecord: why, and the 1-based position of that record.
+    ScanDefect defect = ScanDefect::None;
+    uint64_t defectPosition = 0;
+};
+
+// A random-access view of the bytes being walked. The walker reads through
+// a buffer on top of it, so a source sees a few large reads per archive.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Length() = 0;
+    // Copies up to n bytes from 0-based `offset` into `dest`; returns the
+    // number copied, fewer only at the end. May raise a run-time error. The
+    // walker takes a short read as the end of the data, also when it comes
+    // before Length() because the file was cut while it was read.
+    virtual size_t ReadAt(uint64_t offset, void* dest, size_t n) = 0;
+};
+
+// Reads the file `dir` + `name` from its first byte (dir ends in "/" or is
+// empty). Every central directory record becomes an element inserted into
+// p.catalog.zrMBA (zipName = the current archive name, FileNameOf the stored
+// name as elementName, fileLength the uncompressed size, taken from the ZIP64
+// extra field when the header marks it so, as its LengthKey), and
+// p.services.frontend's record count shows the store's count.
+//
+// ReadAs::Archive: the file is an archive met by a search. An archive record
+// naming dir and name is appended to p.catalog.TempCatalogFile (which must be
+// open) first, then a byte-exact copy of every central record, and the
+// elements' positions are those in the catalog file. The members are the
+// central records of the directory that the end record found from the end
+// of the file names (the last candidate whose directory checks), in their
+// order; local headers and member data are not walked. Only an archive
+// whose end is missing or damaged is walked from its first byte, through
+// its local headers (fromFirstByte).
+//
+// ReadAs::Catalog: the file is a catalog file. Its start-directory and
+// archive records set the current directory and archive name (the start
+// directory also p.settings.StartDir, lblStartingDir and the STARTDIR
+// setting) and positions are those in the file read. No fallback applies.
+//
+// An unknown signature or a record that reaches past the end of the file ends
+// the walk with the two "Invalid Record format for: " messages; no element is
+// made of such a record. A file that shrinks while it is walked ends where a
+// read first comes back short, as a file of that length would. Lengths are
+// the format's unsigned values and every step moves forward, so the walk
+// always ends. Names are taken by their length fields as bytes (zero bytes
+// included). File errors go to FileErrorAction: retry, give up the file
+// (WalkEnd::GaveUp), or release the store and end or raise. The file is
+// closed before the call returns.
+ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
+                               ReadAs as);
+
+// ReadZipDirectory of an archive met by the disk search (ReadAs::Archive).
+// An archive this user may not read is routine on this platform, and the
+// question's only answers (Retry, Cancel) would loop or end the program: such
+// a file gives WalkEnd::Unreadable at once, with no question and no archive
+// record. While p.catalog.SearchReadAhead is set, an archive read ahead is
+// committed from its scan (CommitArchiveScan); any other is read here. A
+// stop while the archive is still being read ahead ends the wait for it at
+// once, as a stop at its first record would.
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
+
+// The same walk over bytes of any source; `dir` and `name` are the texts of
+// the archive record and of the messages.
+ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
+                                   const std::string& name, ReadAs as);
+
+// What the walk of an archive met by a search does, from a scan of it made
+// earlier (ScanArchive, maybe on another thread): the archive record, then,
+// at each record boundary the scan passed, a yield and the stop test, and
+// the elements, copies, labels and messages of the streaming walk, in its
+// order. For a scan of the same bytes the catalog file, the store, the
+// labels and the messages come out exactly as ReadZipDirectoryFrom gives
+// them.
+ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
+                                const std::string& name);
+
+// The two "Invalid Record format for: " messages of the record at 0-based
+// `offset` of the file `path` whose signature bytes were `sig` (sigLength of
+// them): the path, then the four bytes and the 1-based position.
+void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
+                         uint64_t offset);
+
+// Whether the catalog file `path` begins as one: its first record (if any)
+// is one that ReadAs::Catalog reads. Where it is not, the messages that a
+// read of it would show come now and the answer is false, so that a caller
+// can keep the catalog it holds. File errors go to FileErrorAction; giving
+// up the file answers false.
+bool BeginsAsCatalog(Program& p, const std::string& path);
+
+// "Stored", "Shrunk", ..., "Deflated", or "Unknown type: " and the number,
+// the header's unsigned 16-bit field (0 to 65535). An AES member (method
+// 99 with the AES extra field `aes`) shows the key length and the method
+// under the encryption: "AES-256, Deflated" ("AES, ..." for a strength the
+// format does not define).
+std::string MethodName(uint16_t method, const std::optional<AesField>& aes = std::nullopt);
