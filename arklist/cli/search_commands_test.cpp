@@ -402,37 +402,49 @@ TEST_F(SearchCliTest, TheWindowsSettingsChangeNoCommandsOutput) {
 // Ctrl+C, SIGTERM or SIGHUP while the search runs: standard error is a
 // terminal, so the progress shows; the first progress line is the moment to
 // signal. The search stops, what it found is printed and saved, and no
-// temporary file stays.
+// temporary file stays. On a busy machine the search may end before the
+// signal arrives (it then lands in the saving or the printing): then the tree grows fourfold and
+// the signal is tried again.
 TEST_F(SearchCliTest, ASignalStopsTheSearchAndKeepsWhatWasFound) {
     const std::string archive = FixtureBytes("infozip.zip");
-    for (int d = 0; d < 40; ++d) {
-        const std::string dir = root + "/d" + std::to_string(d);
-        fs::create_directories(dir);
-        for (int a = 0; a < 50; ++a) WriteFile(dir + "/a" + std::to_string(a) + ".zip", archive);
-    }
+    size_t folders = 0;
+    const auto grow_to = [&](size_t wanted) {
+        for (; folders < wanted; ++folders) {
+            const std::string dir = root + "/d" + std::to_string(folders);
+            fs::create_directories(dir);
+            for (int a = 0; a < 50; ++a)
+                WriteFile(dir + "/a" + std::to_string(a) + ".zip", archive);
+        }
+    };
+    grow_to(40);
+    const std::string kCanceled = "ARKLIST: Current process has been canceled by User request";
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string ark = world.path() + "/stopped.ARK";
         const std::string out = world.path() + "/stdout";
         std::string terminal;
-        bool signalled = false;
-        const int status = OnTerminal({"search", "--start", root, "-o", ark}, out, terminal,
-                                      [&](pid_t child, const std::string& shown) {
-                                          if (signalled || shown.find(root) == std::string::npos)
-                                              return;
-                                          kill(child, signal);
-                                          signalled = true;
-                                      });
-        ASSERT_TRUE(signalled) << terminal;
-        ASSERT_TRUE(WIFEXITED(status)) << terminal;
+        int status = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            terminal.clear();
+            bool signalled = false;
+            status = OnTerminal({"search", "--start", root, "-o", ark}, out, terminal,
+                                [&](pid_t child, const std::string& shown) {
+                                    if (signalled || shown.find(root) == std::string::npos) return;
+                                    kill(child, signal);
+                                    signalled = true;
+                                });
+            ASSERT_TRUE(signalled) << terminal;
+            ASSERT_TRUE(WIFEXITED(status)) << terminal;
+            if (terminal.find(kCanceled) != std::string::npos) break;
+            grow_to(folders * 4);
+        }
         EXPECT_EQ(WEXITSTATUS(status), 1);  // a message was shown
-        EXPECT_NE(terminal.find("ARKLIST: Current process has been canceled by User request"),
-                  std::string::npos);
+        EXPECT_NE(terminal.find(kCanceled), std::string::npos);
         const ParsedCatalog c = ParseCatalog(ReadFile(ark));
         ASSERT_TRUE(c.ok);
         size_t members = 0;
         for (const CatalogArchive& a : c.archives) members += a.members.size();
-        EXPECT_LT(members, 40u * 50u * 6u);
+        EXPECT_LT(members, folders * 50u * 6u);
         EXPECT_EQ(Lines(ReadFile(out)).size(), members);
         EXPECT_TRUE(TempFolderEmpty());
         fs::remove(ark);
