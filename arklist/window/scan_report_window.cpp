@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "arklist/engine/search/scan_report.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace window {
 
@@ -112,10 +114,14 @@ QString ScanReportWindow::ReportText(bool selectedOnly) const {
 void ScanReportWindow::CopyToClipboard() { QApplication::clipboard()->setText(ReportText()); }
 
 bool ScanReportWindow::SaveTo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QByteArray bytes = ReportText().toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    try {
+        platform::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                 std::string_view(bytes.constData(), size_t(bytes.size())));
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
 }
 
 void ScanReportWindow::SaveAs() {
