@@ -86,7 +86,13 @@ void SearchScope(Program& p) {
     const std::vector<std::string> roots = ScopeRoots(p);
     const ScopeReadAhead readAhead(p, roots);
     for (const std::string& root : roots) SearchDirectory(p, root);
-    if (p.catalog.CancelRequested) p.catalog.Report.Stopped();
+    // A full catalog ended the search as a stop does; what it holds is
+    // sorted as after a whole search.
+    if (p.catalog.Report.full()) {
+        p.catalog.CancelRequested = false;
+    } else if (p.catalog.CancelRequested) {
+        p.catalog.Report.Stopped();
+    }
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ const char* ScanReportEntry::KindText() const {
             return "skipped";
         case Kind::Hidden:
             return "hidden";
+        case Kind::Full:
+            return "full";
         case Kind::Stopped:
             break;
     }
@@ -62,6 +64,8 @@ std::string ScanReportEntry::WhatText() const {
         }
         case Kind::Hidden:
             return folder ? "folder: hidden, not searched" : "archive: hidden, not read";
+        case Kind::Full:
+            return CatalogLimitText() + ": the search ended here";
         case Kind::Stopped:
             break;
     }
@@ -97,6 +101,10 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
             entry.length = read.length;
             entry.elements = read.elements;
             break;
+        case WalkEnd::CatalogFull:
+            entry.kind = ScanReportEntry::Kind::Full;
+            full_ = true;
+            break;
         case WalkEnd::EndRecord:
             if (read.fromFirstByte) {
                 entry.kind = ScanReportEntry::Kind::Fallback;
@@ -113,7 +121,7 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
         ++skipped_;
     } else {
         ++archivesRead_;
-        if (!entry.information()) ++damaged_;
+        if (!entry.information() && entry.kind != ScanReportEntry::Kind::Full) ++damaged_;
     }
     entries_.push_back(std::move(entry));
 }
@@ -173,6 +181,7 @@ std::string ScanReport::SummaryLine() const {
                        " skipped";
     if (hidden_ > 0) line += ", " + WithThousands(hidden_) + " hidden passed by";
     if (stopped_) line += ", stopped";
+    if (full_) line += ", catalog full";
     return line;
 }
 

@@ -364,6 +364,26 @@ TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
               "stopped\t\tthe search was stopped\n");
 }
 
+// The archive during which the catalog became full ends the report, names
+// the limit, and is counted as read, not as damaged.
+TEST(ScanReportSummary, AFullCatalogEndsTheReportNamingItsLimit) {
+    ScanReport report;
+    report.Clear();
+    ZipReadResult good;
+    good.end = WalkEnd::EndRecord;
+    report.ArchiveRead("/t/a.zip", good);
+    ZipReadResult full;
+    full.end = WalkEnd::CatalogFull;
+    full.elements = 7;
+    report.ArchiveRead("/t/b.zip", full);
+    EXPECT_TRUE(report.full());
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report.Text(),
+              "full\t/t/b.zip\tthe catalog reached its limit of 2,147,483,647 bytes (2 GiB): the "
+              "search ended here\n");
+    EXPECT_EQ(report.SummaryLine(), "2 archives read, 0 damaged, 0 skipped, catalog full");
+}
+
 // What a search without hidden files passed by as hidden: information, in
 // no count of findings, counted on its own before a stop.
 TEST(ScanReportSummary, HiddenEntriesAreInformationCountedOnTheirOwn) {
