@@ -1,5 +1,7 @@
 #include "arklist/engine/search/scan_report.h"
 
+#include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/tsv_text.h"
 #include "arklist/engine/zip/zip_reader.h"
 
 const char* SkipReasonText(SkipReason reason) {
@@ -185,16 +187,20 @@ std::string ScanReport::SummaryLine() const {
     return line;
 }
 
+std::string ScanReportEntry::Line() const {
+    std::string line = KindText();
+    line += '\t';
+    AppendTsvText(line, DisplayPath(path));
+    line += '\t';
+    AppendTsvText(line, DisplayPath(WhatText()));
+    line += '\n';
+    return line;
+}
+
 std::string ScanReport::Text(bool withInformation) const {
     std::string text;
     for (const ScanReportEntry& e : entries_) {
-        if (e.information() && !withInformation) continue;
-        text += e.KindText();
-        text += '\t';
-        text += e.path;
-        text += '\t';
-        text += e.WhatText();
-        text += '\n';
+        if (!e.information() || withInformation) text += e.Line();
     }
     return text;
 }

@@ -61,6 +61,12 @@ struct ScanReportEntry {
     // What went wrong, for a person: "record cut short at 1234", "central
     // directory used as fallback", "permission denied", ...
     std::string WhatText() const;
+    // The entry as a line of the report's text: kind, path and what, tab
+    // separated; the path and what shown as every shown path is (controls
+    // visible, an invalid byte as U+FFFD: DisplayPath) and escaped as the
+    // fields of `find` are (AppendTsvText), so that no name can split a
+    // field or the line.
+    std::string Line() const;
 };
 
 class ScanReport {
@@ -105,9 +111,8 @@ class ScanReport {
     // the line of a search that filled the catalog. Before any search,
     // or after a saved catalog was opened, a sentence that says so instead.
     std::string SummaryLine() const;
-    // One line per entry (information only `withInformation`), its three
-    // columns separated by tabs: kind, path, what. The form the window
-    // copies and saves and `--report` prints.
+    // Line() of each entry (information only `withInformation`): the form
+    // the window copies and saves and `--report` prints.
     std::string Text(bool withInformation = false) const;
 
   private:
