@@ -4,7 +4,7 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/find/content_duplicates.h"
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/read_member_table.h"

@@ -10,7 +10,7 @@
 #include "arklist/cli/member_rows.h"
 #include "arklist/cli/search_commands.h"
 #include "arklist/engine/catalog/catalog_file.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/engine/find/filter_run.h"
 #include "arklist/engine/find/filter_worker.h"

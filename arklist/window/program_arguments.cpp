@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 

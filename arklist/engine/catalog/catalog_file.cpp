@@ -1,6 +1,6 @@
 #include "arklist/engine/catalog/catalog_file.h"
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/binary_file.h"
 

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "arklist/engine/catalog/catalog_writer.h"
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/engine_test_support.h"
 #include "arklist/engine/catalog/store.h"
