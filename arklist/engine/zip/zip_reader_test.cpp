@@ -688,6 +688,77 @@ TEST(ReadZipDirectory, ACatalogEndsWhereItsPositionsWouldNoLongerFit) {
     }
 }
 
+// A catalog file of `count` copies of one record after `head`, then
+// `tail`: files of gigabytes without the memory for them.
+class RepeatedRecordSource : public ByteSource {
+  public:
+    RepeatedRecordSource(std::string head, std::string record, uint64_t count, std::string tail)
+        : head_(std::move(head)),
+          record_(std::move(record)),
+          count_(count),
+          tail_(std::move(tail)) {}
+    uint64_t Length() override { return head_.size() + record_.size() * count_ + tail_.size(); }
+    size_t ReadAt(uint64_t offset, void* dest, size_t n) override {
+        char* out = static_cast<char*>(dest);
+        size_t done = 0;
+        while (done < n && offset + done < Length()) {
+            const uint64_t at = offset + done;
+            const uint64_t body = head_.size() + record_.size() * count_;
+            std::string_view from;
+            if (at < head_.size()) {
+                from = std::string_view(head_).substr(at);
+            } else if (at < body) {
+                from = std::string_view(record_).substr((at - head_.size()) % record_.size());
+            } else {
+                from = std::string_view(tail_).substr(at - body);
+            }
+            const size_t k = std::min(n - done, from.size());
+            std::memcpy(out + done, from.data(), k);
+            done += k;
+        }
+        return done;
+    }
+
+  private:
+    std::string head_, record_;
+    uint64_t count_;
+    std::string tail_;
+};
+
+// A catalog file that another program let grow past the last position an
+// element holds is read up to it, and says where it ends.
+TEST(ReadZipDirectory, ACatalogFileIsReadUpToTheLastPositionAnElementHolds) {
+    std::string head;
+    AppendPathRecord(head, SIG_STARTDIR, "/d/", "");
+    AppendPathRecord(head, SIG_ARCHIVE, "/d/", "BIG.ZIP");
+    const std::string record = testkit::CentralRecordsIn(
+        testkit::ZipBuilder(
+            {{.name = "a.txt",
+              .comment = std::string(65535, 'c'),
+              .centralExtra = testkit::ExtraField(0xCAFE, std::string(65531, 'e'))}})
+            .Build());
+    std::string end;
+    AppendEndRecord(end);
+    // The last record that fits begins at the last position or before it.
+    const uint64_t fitting = (LAST_ELEMENT_POSITION - 1 - head.size()) / record.size() + 1;
+    TestProgram t;
+    CreateMBA(t.p);
+    RepeatedRecordSource source(head, record, fitting + 2, end);
+    ASSERT_GT(source.Length(), LAST_ELEMENT_POSITION);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/BIG.ARK", ReadAs::Catalog);
+    EXPECT_EQ(r.end, WalkEnd::CatalogFull);
+    EXPECT_EQ(r.elements, fitting);
+    const std::vector<ElementRecord> elements = t.Elements();
+    ASSERT_EQ(elements.size(), fitting);
+    EXPECT_EQ(uint64_t(elements.back().centralPos),
+              head.size() + (fitting - 1) * record.size() + 1);
+    EXPECT_LE(uint64_t(elements.back().centralPos), LAST_ELEMENT_POSITION);
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text,
+              "The catalog reached its limit of 2,147,483,647 bytes (2 GiB): it ends before the "
+              "rest of /cat/BIG.ARK.");
+}
+
 TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {
     std::vector<ZipMember> members;
     for (int i = 0; i < 2000; ++i)
