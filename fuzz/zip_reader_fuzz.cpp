@@ -30,7 +30,8 @@
 
 #include "arklist/engine/catalog/catalog_members.h"
 #include "arklist/engine/catalog/catalog_writer.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/catalog/test_services_testing.h"

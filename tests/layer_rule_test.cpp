@@ -240,23 +240,23 @@ TEST_P(LayerRuleCaseTest, AllowsWhatTheRuleAllows) {
 
 // clang-format off
 const RuleCase kRuleCases[] = {
-    {"EngineUsesThePlatform",        "arklist/engine/catalog/common.cpp",       "arklist/platform/drives.h",        true},
+    {"EngineUsesThePlatform",        "arklist/engine/catalog/file_names.cpp",   "arklist/platform/drives.h",        true},
     {"EngineUsesTheLibrary",         "arklist/engine/catalog/store.h",          "bvapi/bvapi.h",                    true},
-    {"EngineNotWin16",               "arklist/engine/catalog/common.cpp",       "win16/drives.h",                   false},
+    {"EngineNotWin16",               "arklist/engine/catalog/file_names.cpp",   "win16/drives.h",                   false},
     {"EngineNotThePlatformGui",      "arklist/engine/catalog/program.h",        "arklist/platform/gui/printer.h",   false},
-    {"EngineNotTheWindow",           "arklist/engine/catalog/common.cpp",       "arklist/window/startup.h",         false},
+    {"EngineNotTheWindow",           "arklist/engine/catalog/file_names.cpp",   "arklist/window/startup.h",         false},
     {"WindowUsesTheEngine",          "arklist/window/startup.cpp",      "arklist/engine/catalog/program.h",         true},
     {"WindowUsesThePlatformGui",     "arklist/window/tab_list_box.h",   "arklist/platform/gui/tab_stops.h", true},
     {"WindowNotWin16",               "arklist/window/catalog_list.cpp", "win16/window.h",                   false},
-    {"CliUsesTheEngine",             "arklist/cli/cli.cpp",             "arklist/engine/catalog/common.h",          true},
+    {"CliUsesTheEngine",             "arklist/cli/cli.cpp",             "arklist/engine/catalog/file_names.h",          true},
     {"CliNotThePlatformGui",         "arklist/cli/cli.cpp",             "arklist/platform/gui/printer.h",   false},
     {"CliUsesTheExport",             "arklist/cli/cli.cpp",             "arklist/export/streams/csv_writer.h",      true},
-    {"EngineNotTheExport",           "arklist/engine/catalog/common.cpp",       "arklist/export/streams/csv_writer.h",      false},
-    {"ExportStandsAlone",            "arklist/export/streams/csv_writer.cpp",   "arklist/engine/catalog/common.h",          false},
+    {"EngineNotTheExport",           "arklist/engine/catalog/file_names.cpp",   "arklist/export/streams/csv_writer.h",      false},
+    {"ExportStandsAlone",            "arklist/export/streams/csv_writer.cpp",   "arklist/engine/catalog/file_names.h",          false},
     {"ExportNotThePlatform",         "arklist/export/sqlite/sqlite_db.cpp",    "arklist/platform/binary_file.h",   false},
     {"CliNotTheWindow",              "arklist/cli/cli.cpp",             "arklist/window/startup.h",         false},
     {"PlatformUsesWin16",            "arklist/platform/drives.cpp",     "win16/drives.h",                   true},
-    {"PlatformNotTheEngine",         "arklist/platform/drives.cpp",     "arklist/engine/catalog/common.h",          false},
+    {"PlatformNotTheEngine",         "arklist/platform/drives.cpp",     "arklist/engine/catalog/file_names.h",          false},
     {"PlatformNotItsGui",            "arklist/platform/drives.cpp",     "arklist/platform/gui/tab_stops.h", false},
     {"PlatformGuiUsesThePlatform",   "arklist/platform/gui/printer.cpp", "arklist/platform/runtime_error.h", true},
     {"LibraryUsesWin16",             "bvapi/mba_insert.cpp",            "win16/globalmem.h",                true},
@@ -267,20 +267,20 @@ const RuleCase kRuleCases[] = {
     {"ToolsUseTheEngine",            "fuzz/zip_reader_fuzz.cpp",        "arklist/engine/zip/zip_reader.h",      true},
     {"ToolsUseTestSupport",          "bench/window_list_bench.cpp",     "arklist/engine/catalog/engine_test_support.h", true},
     {"ToolsNotWin16",                "bench/mba_bench.cpp",             "win16/globalmem.h",                false},
-    {"TestsUseTheirLayer",           "arklist/engine/catalog/common_test.cpp",  "arklist/platform/drives.h",        true},
+    {"TestsUseTheirLayer",           "arklist/engine/catalog/setting_values_test.cpp",  "arklist/platform/drives.h",        true},
     {"TestsUseAnyTestSupport",       "arklist/window/print_catalog_test.cpp", "win16/printdlg_testing.h",   true},
     {"TestCasesAreTestSupport",      "arklist/export/search/search_test_cases.h", "arklist/export/export_test_support.h", true},
     {"TestSupportUsesTestSupport",   "win16/program_layout_testing.h",  "arklist/platform/testing_support.h", true},
     {"TestsNotWin16",                "arklist/window/tab_stops_test.cpp", "win16/window.h",                 false},
     {"LibraryTestsBindThroughThePlatform", "bvapi/mba_test_support.h",  "arklist/platform/bvapi_binding.h", true},
     {"Win16TestsNotThePlatform",     "win16/drives_test.cpp",           "arklist/platform/drives.h",        false},
-    {"CodeNotTestSupport",           "arklist/engine/catalog/common.cpp",       "arklist/engine/catalog/engine_test_support.h", false},
+    {"CodeNotTestSupport",           "arklist/engine/catalog/file_names.cpp",   "arklist/engine/catalog/engine_test_support.h", false},
     {"CodeNotTestSupportBelow",      "arklist/platform/drives.cpp",     "win16/system_testing.h",           false},
     {"CodeImplementsItsTestSupport", "win16/system.cpp",                "win16/system_testing.h",           true},
     {"KitSourcesUseTestSupport",     "arklist/engine/zip/zip_builder_testing.cpp", "arklist/platform/testing_support.h", true},
     {"KitSourcesKeepTheirLayer",     "arklist/engine/zip/zip_builder_testing.cpp", "arklist/window/startup.h",  false},
     {"OwnFolderBesideTheFile",       "win16/write/viewer.cpp",          "win16/write/viewer.h",             true},
-    {"OutsideTheTreeUnjudged",       "arklist/engine/catalog/common.cpp",       "gtest/gtest.h",                    true},
+    {"OutsideTheTreeUnjudged",       "arklist/engine/catalog/file_names.cpp",   "gtest/gtest.h",                    true},
 };
 // clang-format on
 
@@ -293,12 +293,12 @@ TEST(LayerRuleTest, IncludesAreReadWithTheirLinesAndBesideTheirFile) {
     std::istringstream text(
         "// #include \"win16/not.h\" in a comment\n"
         "#include <vector>\n"
-        "#include \"arklist/engine/catalog/common.h\"\n"
+        "#include \"arklist/engine/catalog/file_names.h\"\n"
         "  #  include \"viewer.h\"\n");
     const std::vector<Include> includes = IncludesOf(text, "win16/write/main.cpp");
     ASSERT_EQ(includes.size(), 3u);
     EXPECT_EQ(includes[0].header, "vector");
-    EXPECT_EQ(includes[1].header, "arklist/engine/catalog/common.h");
+    EXPECT_EQ(includes[1].header, "arklist/engine/catalog/file_names.h");
     EXPECT_EQ(includes[1].line, 3);
     EXPECT_EQ(includes[2].header, "win16/write/viewer.h");
 }

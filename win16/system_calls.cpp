@@ -60,6 +60,7 @@ int SystemCalls::FSync(int fd) { return ::fsync(fd); }
 int SystemCalls::Close(int fd) { return ::close(fd); }
 int SystemCalls::FStat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int SystemCalls::FChmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SystemCalls::Chmod(const char* path, mode_t mode) { return ::chmod(path, mode); }
 int SystemCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 int SystemCalls::LStat(const char* path, struct stat* st) { return ::lstat(path, st); }
@@ -67,6 +68,10 @@ int SystemCalls::Statx(int dirfd, const char* path, int flags, unsigned mask, st
     return ::statx(dirfd, path, flags, mask, st);
 }
 int SystemCalls::Access(const char* path, int mode) { return ::access(path, mode); }
+int SystemCalls::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+ssize_t SystemCalls::ReadLink(const char* path, char* buffer, size_t n) {
+    return ::readlink(path, buffer, n);
+}
 char* SystemCalls::RealPath(const char* path, char* resolved) { return ::realpath(path, resolved); }
 int SystemCalls::MkStemp(char* pattern) { return ::mkstemp(pattern); }
 int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }

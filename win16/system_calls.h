@@ -39,12 +39,16 @@ class SystemCalls {
     virtual int Close(int fd);
     virtual int FStat(int fd, struct stat* st);
     virtual int FChmod(int fd, mode_t mode);
+    virtual int Chmod(const char* path, mode_t mode);
     virtual int Flock(int fd, int operation);
     virtual int Stat(const char* path, struct stat* st);
     virtual int LStat(const char* path, struct stat* st);
     // Linux's statx, for what stat does not tell (the mount ID).
     virtual int Statx(int dirfd, const char* path, int flags, unsigned mask, struct statx* st);
     virtual int Access(const char* path, int mode);
+    virtual int Mkdir(const char* path, mode_t mode);
+    // readlink: up to n bytes of the link's target, not terminated.
+    virtual ssize_t ReadLink(const char* path, char* buffer, size_t n);
     // realpath: into `resolved` (PATH_MAX bytes), or with `resolved`
     // nullptr into a buffer of malloc's that the caller frees.
     virtual char* RealPath(const char* path, char* resolved);

@@ -14,7 +14,7 @@
 #include "arklist/cli/command.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/engine/catalog/catalog_file.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/engine/catalog/store.h"

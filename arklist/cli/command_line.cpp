@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "arklist/cli/cli.h"
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/platform/text_decode.h"
 

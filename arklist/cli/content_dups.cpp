@@ -4,11 +4,11 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
-#include "arklist/cli/tsv_text.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/find/content_duplicates.h"
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/read_member_table.h"
+#include "arklist/engine/shown/tsv_text.h"
 #include "arklist/export/text_encoding.h"
 #include "arklist/platform/error_path.h"
 

@@ -9,7 +9,7 @@
 #include "arklist/cli/search_commands.h"
 #include "arklist/engine/catalog/build_catalog.h"
 #include "arklist/engine/catalog/catalog_file.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/search/scan_report.h"
 #include "arklist/engine/shown/element_info.h"

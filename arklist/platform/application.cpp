@@ -16,6 +16,7 @@
 
 #include "arklist/platform/fnv_hash.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/system_calls.h"
 #include "win16/program_layout.h"
 #include "win16/system.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 std::string RealProgramPath() {
     char path[PATH_MAX];
-    if (::realpath("/proc/self/exe", path)) return path;
+    if (Sys().RealPath("/proc/self/exe", path)) return path;
     return ProgramDirectory();
 }
 
@@ -38,11 +39,11 @@ std::string UserLockDirectory(const std::string& parent) {
     std::string dir = parent;
     if (dir.empty() || dir.back() != '/') dir += '/';
     dir += "arklist-" + std::to_string(::geteuid());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (Sys().Mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // Made by someone else, the directory could hold their file under our
     // lock's name; open to others, it could get one.
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+    if (Sys().LStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
         (st.st_mode & 077) != 0)
         return {};
     return dir;
@@ -62,7 +63,7 @@ std::string InstanceFileName(const std::string& programPath, const char* suffix)
 // else may enter.
 bool PrivateDirectory(const std::string& dir) {
     struct stat st {};
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+    return Sys().LStat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & 077) == 0;
 }
 
@@ -109,14 +110,14 @@ InstanceLock::~InstanceLock() { Release(); }
 
 InstanceLock::Result InstanceLock::Take(const std::string& lockPath) {
     if (fd_ >= 0) return Result::Taken;
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = Sys().Open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (fd < 0) return Result::Unavailable;
     int locked;
-    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    do locked = Sys().Flock(fd, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
+        Sys().Close(fd);
         return held ? Result::HeldElsewhere : Result::Unavailable;
     }
     fd_ = fd;
@@ -125,7 +126,7 @@ InstanceLock::Result InstanceLock::Take(const std::string& lockPath) {
 
 void InstanceLock::Release() {
     if (fd_ < 0) return;
-    ::close(fd_);  // releases the flock
+    Sys().Close(fd_);  // releases the flock
     fd_ = -1;
 }
 

@@ -13,6 +13,8 @@
 #include <regex>
 #include <thread>
 
+#include "arklist/platform/failing_calls_testing.h"
+#include "arklist/platform/system_calls.h"
 #include "arklist/platform/testing_support.h"
 
 namespace platform {
@@ -192,6 +194,21 @@ TEST(InstanceLock, TellsALockHeldElsewhereFromOneThatCannotBeMade) {
     EXPECT_EQ(nowhere.Take(dir / "missing/a.lock"), InstanceLock::Result::Unavailable);
     ::symlink((dir / "a.lock").c_str(), (dir / "link.lock").c_str());
     EXPECT_EQ(nowhere.Take(dir / "link.lock"), InstanceLock::Result::Unavailable);
+}
+
+// The folder and the lock are made through the seam, so a refusal that root
+// never meets is seen as any user would see it.
+TEST(InstanceLock, ARefusedFolderOrLockFileLeavesNoLock) {
+    TempDir dir;
+    testkit::FailingCalls calls;
+    calls.Fail({testkit::Call::Mkdir, EACCES, "arklist-"});
+    calls.Fail({testkit::Call::Open, EACCES, "refused.lock"});
+    const ScopedSystemCalls installed(calls);
+    EXPECT_EQ(UserLockDirectory(dir.path()), "");
+    InstanceLock lock;
+    EXPECT_EQ(lock.Take(dir / "refused.lock"), InstanceLock::Result::Unavailable);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(calls.failures, 2);
 }
 
 TEST(InstanceLock, IsHeldByOneHolderAtATime) {

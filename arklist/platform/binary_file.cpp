@@ -174,16 +174,22 @@ size_t OpenFileCount() {
 
 namespace {
 
+// `path` with its links, "." and ".." resolved; empty where it cannot be.
+std::string RealPathOf(const std::string& path) {
+    char* real = Sys().RealPath(path.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string resolved = real;
+    ::free(real);
+    return resolved;
+}
+
 // The file a write to `path` lands in: the end of a chain of symbolic links,
 // so that replacing it keeps the links. A dangling link is replaced itself.
 std::string ResolvedTarget(const std::string& path) {
     struct stat st {};
     if (Sys().LStat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = Sys().RealPath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string resolved = real;
-    ::free(real);
-    return resolved;
+    const std::string resolved = RealPathOf(path);
+    return resolved.empty() ? path : resolved;
 }
 
 // The directory part of `path`, ending in "/"; empty for a bare name.
@@ -307,6 +313,19 @@ void CopyFile(const std::string& source, const std::string& requested) {
         throw;
     }
     Sys().Close(in);
+}
+
+void WriteWholeFile(const std::string& requested, std::string_view content) {
+    CheckFileName(requested);
+    const std::string target = ResolvedTarget(requested);
+    FileReplacement out(target);
+    WriteAll(out.Descriptor(), content.data(), content.size(), 0, target);
+    out.Commit();
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    const std::string realA = RealPathOf(a);
+    return !realA.empty() && realA == RealPathOf(b);
 }
 
 void DeleteFile(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "arklist/platform/signal_cleanup.h"
 
@@ -112,7 +113,16 @@ class FileReplacement {
 // where it can (a clone, else copy_file_range); otherwise they go through a
 // buffer.
 void CopyFile(const std::string& source, const std::string& target);
+// Writes `content` as the whole of `target` through a FileReplacement, so
+// that a failed write leaves the old target as it was. Raises as
+// FileReplacement does, and 61 when the disk is full.
+void WriteWholeFile(const std::string& target, std::string_view content);
 // Deletes the file; raises 53 when it is missing, 75 for a directory.
 void DeleteFile(const std::string& path);
+
+// True when `a` and `b` are one path once their symbolic links, "." and ".."
+// are resolved; false when either cannot be resolved (a missing file). A
+// hard link is a path of its own.
+bool SamePath(const std::string& a, const std::string& b);
 
 }  // namespace platform

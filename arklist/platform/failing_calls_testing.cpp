@@ -129,4 +129,9 @@ DIR* FailingCalls::OpenDir(const char* path) {
     return SystemCalls::OpenDir(path);
 }
 
+int FailingCalls::Mkdir(const char* path, mode_t mode) {
+    if (FailsNow(Call::Mkdir, path)) return -1;
+    return SystemCalls::Mkdir(path, mode);
+}
+
 }  // namespace testkit

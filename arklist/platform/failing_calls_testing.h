@@ -40,7 +40,8 @@ enum class Call {
     Access,
     MkStemp,
     Rename,
-    OpenDir
+    OpenDir,
+    Mkdir
 };
 
 struct FailRule {
@@ -84,6 +85,7 @@ class FailingCalls : public platform::SystemCalls {
     int MkStemp(char* pattern) override;
     int Rename(const char* from, const char* to) override;
     DIR* OpenDir(const char* path) override;
+    int Mkdir(const char* path, mode_t mode) override;
 
     // Read them when no other thread makes calls any more.
     int failures = 0;  // calls failed so far

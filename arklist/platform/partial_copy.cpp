@@ -33,7 +33,7 @@ std::string ReadProcFile(const std::string& path) {
 std::string ThisHost() {
     const std::string boot = ReadProcFile("/proc/sys/kernel/random/boot_id");
     char ns[64];
-    const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns);
+    const ssize_t n = Sys().ReadLink("/proc/self/ns/pid", ns, sizeof ns);
     if (boot.empty() || n <= 0) return std::string(kHostDigits, '0');
     char host[kHostDigits + 1];
     std::snprintf(host, sizeof host, "%016llx",

@@ -92,8 +92,6 @@ std::string DecodePath(std::string_view bytes) {
     return out;
 }
 
-std::string DecodeCp437(std::string_view bytes) { return DecodeCodePage(bytes, CodePage()); }
-
 std::string DecodeName(std::string_view bytes, CodePage page, TextEnd end) {
     const std::string_view whole = end == TextEnd::MayBeCut ? DropBrokenUtf8Tail(bytes) : bytes;
     if (IsValidUtf8(whole)) return std::string(whole);

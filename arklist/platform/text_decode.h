@@ -49,10 +49,6 @@ std::string DecodeName(std::string_view bytes, CodePage page = CodePage(),
 // as U+FFFD.
 std::string DecodePath(std::string_view bytes);
 
-// Code page 437 to UTF-8, byte by byte (0x00-0x7F as ASCII): DecodeCodePage
-// with the default page.
-std::string DecodeCp437(std::string_view bytes);
-
 // `utf8` (well-formed, as the decoders above give it) with every character
 // that acts on the text around it made visible: the C0 controls and DEL as
 // their control pictures (U+2400 + c, U+2421), the C1 controls

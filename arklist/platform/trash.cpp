@@ -35,7 +35,7 @@ constexpr int kMaxTrashNames = 1000;
 // rules ask for the folders they make); true when it is a
 // directory then.
 bool MadeDirectory(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (Sys().Mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     return Sys().Stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

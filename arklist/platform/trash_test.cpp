@@ -271,6 +271,18 @@ TEST_F(TrashTest, TheNamesTriedAreBounded) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(TrashTest, AHomeTrashThatCannotBeMadeTakesNothing) {
+    const std::string file = Put("KEPT.ZIP");
+    testkit::FailingCalls calls({testkit::Call::Mkdir, EACCES, "/Trash"});
+    {
+        const platform::ScopedSystemCalls installed(calls);
+        EXPECT_FALSE(platform::MoveToTrash(file));
+    }
+    EXPECT_GT(calls.failures, 0);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(dir_ / "home/data/Trash"));
+}
+
 TEST_F(TrashTest, AMissingFileIsNotTrashed) {
     EXPECT_FALSE(platform::MoveToTrash(dir_ / "none.zip"));
     EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));

@@ -1,7 +1,7 @@
 #include "arklist/window/archive_path.h"
 
 #include "arklist/engine/catalog/archive_record.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"

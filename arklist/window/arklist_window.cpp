@@ -17,8 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/window/elided_label.h"

@@ -7,8 +7,9 @@
 #include <QMenu>
 
 #include "arklist/engine/catalog/catalog_operations.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/find/filter_worker.h"

@@ -5,7 +5,7 @@
 #include <QDropEvent>
 #include <QTimer>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/dropped_catalog.h"

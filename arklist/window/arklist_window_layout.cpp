@@ -16,8 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/tab_list_box.h"

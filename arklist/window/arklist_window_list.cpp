@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/engine/catalog/store.h"

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QListWidget>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/resort.h"

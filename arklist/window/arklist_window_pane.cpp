@@ -5,7 +5,7 @@
 
 #include "arklist/engine/catalog/archive_elements.h"
 #include "arklist/engine/catalog/archive_record.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/platform/trash.h"

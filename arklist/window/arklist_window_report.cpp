@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/export/export_error.h"
 #include "arklist/platform/runtime_error.h"

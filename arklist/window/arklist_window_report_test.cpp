@@ -358,6 +358,30 @@ TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
     EXPECT_TRUE(w.mnuSearchReport->isEnabled());
 }
 
+// The table shows a path as the program shows every path, and the text it
+// copies and saves is the report's own.
+TEST(ScanReportWindowTest, APathShowsAsEveryPathDoesAndCopiesAsTheReportsText) {
+    ScanReport report;
+    report.Clear();
+    ZipReadResult bad;
+    bad.end = WalkEnd::BadRecord;
+    bad.defect = ScanDefect::BadSignature;
+    bad.defectPosition = 61;
+    report.ArchiveRead(
+        "/t/a\tb\nc\x01"
+        "d\xFF.zip",
+        bad);
+    report.Skipped("/t/plain", true, SkipReason::OtherFileSystem);
+    ScanReportWindow window;
+    window.ShowReport(report);
+    ASSERT_EQ(window.grdReport->rowCount(), 2);
+    EXPECT_EQ(window.grdReport->item(0, 1)->text().toStdString(),
+              "/t/a\u2409b\u240Ac\u2401d\uFFFD.zip");
+    EXPECT_EQ(window.ReportText().toStdString(), report.SummaryLine() + "\n" + report.Text());
+    window.grdReport->selectRow(1);
+    EXPECT_EQ(window.ReportText(true).toStdString(), report.entries()[1].Line());
+}
+
 TEST_F(ReportWindowTest, ShowInformationAddsTheReadsByTheFallback) {
     MakeArchives();
     const std::string whole = testkit::ZipBuilder({Member("A.TXT", "aaaa")}).Build();

@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"

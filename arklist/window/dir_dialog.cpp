@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/shown/utf8_characters.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/drives.h"
 #include "arklist/window/dialog_frame.h"
@@ -45,7 +45,7 @@ std::string RootOf(const std::string& entry) {
     if (drive) return drive->root;
     // A drive that went away since the list was filled: its entry still
     // names the mount point after the letter, colon and blank.
-    return WithBackslash(entry.size() > 3 ? entry.substr(3) : std::string("/"));
+    return WithTrailingSlash(entry.size() > 3 ? entry.substr(3) : std::string("/"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/zip_reader.h"
 

@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/shown/display_text.h"
 #include "arklist/engine/shown/size_text.h"
 #include "arklist/platform/directory.h"

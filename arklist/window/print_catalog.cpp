@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "arklist/engine/catalog/archive_record.h"
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/central_record.h"
 #include "arklist/engine/zip/zip_scan.h"

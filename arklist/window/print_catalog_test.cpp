@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/engine_test_support.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/catalog/test_services_testing.h"
+#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/zip/zip_format.h"
 #include "arklist/platform/application.h"
 #include "arklist/platform/build_library_testing.h"

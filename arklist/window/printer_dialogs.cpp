@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
+#include "arklist/platform/directory.h"
+#include "arklist/platform/runtime_error.h"
 
 namespace window {
 
@@ -92,9 +94,16 @@ ProgramArguments Parse(int argc, const char* const* argv, bool lenient) {
     if (!lenient && !parser.file.empty()) {
         // Made absolute now: the start makes the starting directory current,
         // and a running instance has a current directory of its own.
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(parser.file, ec);
-        arguments.file = ec ? parser.file : absolute.lexically_normal().string();
+        arguments.file = parser.file;
+        try {
+            const std::filesystem::path file(parser.file);
+            const std::filesystem::path absolute =
+                file.is_absolute() ? file
+                                   : std::filesystem::path(platform::CurrentDirectory()) / file;
+            arguments.file = absolute.lexically_normal().string();
+        } catch (const platform::RuntimeError&) {
+            // No current directory to say where it lies: the name as typed.
+        }
     }
     return arguments;
 }

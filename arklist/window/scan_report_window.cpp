@@ -14,9 +14,11 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "arklist/engine/search/scan_report.h"
+#include "arklist/platform/binary_file.h"
+#include "arklist/platform/runtime_error.h"
+#include "arklist/window/shown_text.h"
 
 namespace window {
 
@@ -79,15 +81,17 @@ void ScanReportWindow::FillTable() {
         return information || !e.information();
     };
     const std::vector<ScanReportEntry>& entries = report_->entries();
+    rowEntries_.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (shown(entries[i])) rowEntries_.push_back(i);
+    }
     grdReport->setRowCount(0);
-    grdReport->setRowCount(static_cast<int>(std::count_if(entries.begin(), entries.end(), shown)));
-    int row = 0;
-    for (const ScanReportEntry& e : entries) {
-        if (!shown(e)) continue;
+    grdReport->setRowCount(static_cast<int>(rowEntries_.size()));
+    for (int row = 0; row < static_cast<int>(rowEntries_.size()); ++row) {
+        const ScanReportEntry& e = entries[rowEntries_[size_t(row)]];
         grdReport->setItem(row, 0, new QTableWidgetItem(e.KindText()));
-        grdReport->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(e.path)));
-        grdReport->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.WhatText())));
-        ++row;
+        grdReport->setItem(row, 1, new QTableWidgetItem(Shown(e.path)));
+        grdReport->setItem(row, 2, new QTableWidgetItem(Shown(e.WhatText())));
     }
     // The last column stretches: sizing it to its contents as well would
     // keep it at that width when the rows change while the window is shown.
@@ -98,13 +102,10 @@ void ScanReportWindow::FillTable() {
 QString ScanReportWindow::ReportText(bool selectedOnly) const {
     QString text;
     if (!selectedOnly) text = lblSummary->text() + "\n";
+    if (!report_) return text;
     for (int row = 0; row < grdReport->rowCount(); ++row) {
         if (selectedOnly && !grdReport->item(row, 0)->isSelected()) continue;
-        for (int column = 0; column < 3; ++column) {
-            if (column > 0) text += '\t';
-            text += grdReport->item(row, column)->text();
-        }
-        text += '\n';
+        text += QString::fromStdString(report_->entries()[rowEntries_[size_t(row)]].Line());
     }
     return text;
 }
@@ -112,10 +113,14 @@ QString ScanReportWindow::ReportText(bool selectedOnly) const {
 void ScanReportWindow::CopyToClipboard() { QApplication::clipboard()->setText(ReportText()); }
 
 bool ScanReportWindow::SaveTo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QByteArray bytes = ReportText().toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    try {
+        platform::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                 std::string_view(bytes.constData(), size_t(bytes.size())));
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
 }
 
 void ScanReportWindow::SaveAs() {

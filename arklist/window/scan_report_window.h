@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QDialog>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -25,8 +27,8 @@ class ScanReportWindow : public QDialog {
     // Shows `report` (copied: the window keeps what it was given).
     void ShowReport(const ScanReport& report);
 
-    // The text the window copies and saves: the summary line, then one
-    // tab-separated line per row (kind, path, what went wrong).
+    // The text the window copies and saves: the summary line, then the
+    // report's line of each row (ScanReportEntry::Line).
     QString ReportText(bool selectedOnly = false) const;
     void CopyToClipboard();
     // Writes ReportText to `path`; false when it cannot be written.
@@ -44,6 +46,7 @@ class ScanReportWindow : public QDialog {
     void FillTable();
 
     std::unique_ptr<ScanReport> report_;
+    std::vector<size_t> rowEntries_;  // the entry of the report each row shows
 };
 
 }  // namespace window

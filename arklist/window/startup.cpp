@@ -1,7 +1,8 @@
 #include "arklist/window/startup.h"
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/zip/read_ahead.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/profile_strings.h"

@@ -6,8 +6,9 @@
 #include <QImage>
 #include <QLabel>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/about.h"
@@ -64,8 +65,8 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
     // the program's folder, or installed the user's home.
     const std::string first = world.At({c.installed ? Root::Home : Root::Program, ""});
     ReadSettings(p_);
-    EXPECT_EQ(WithBackslash(p_.settings.StartDir), first);
-    EXPECT_EQ(WithBackslash(p_.dialogs.DialogDir), first);
+    EXPECT_EQ(WithTrailingSlash(p_.settings.StartDir), first);
+    EXPECT_EQ(WithTrailingSlash(p_.dialogs.DialogDir), first);
     EXPECT_EQ(GetIniString("Arklist", "STARTDIR", "", world.At(c.settingsFile)),
               p_.settings.StartDir);
 

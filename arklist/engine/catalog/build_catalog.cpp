@@ -8,7 +8,8 @@
 
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_writer.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/search/search_directory.h"
@@ -56,7 +57,7 @@ std::vector<std::string> ScopeRoots(const Program& p) {
         for (int16_t i = 1; i <= p.settings.DriveCount; ++i)
             roots.push_back(p.settings.DriveList[i]);
     } else {
-        roots.push_back(WithBackslash(p.settings.StartDir));
+        roots.push_back(WithTrailingSlash(p.settings.StartDir));
     }
     return roots;
 }
@@ -86,7 +87,13 @@ void SearchScope(Program& p) {
     const std::vector<std::string> roots = ScopeRoots(p);
     const ScopeReadAhead readAhead(p, roots);
     for (const std::string& root : roots) SearchDirectory(p, root);
-    if (p.catalog.CancelRequested) p.catalog.Report.Stopped();
+    // A full catalog ended the search as a stop does; what it holds is
+    // sorted as after a whole search.
+    if (p.catalog.Report.full()) {
+        p.catalog.CancelRequested = false;
+    } else if (p.catalog.CancelRequested) {
+        p.catalog.Report.Stopped();
+    }
 }
 
 }  // namespace

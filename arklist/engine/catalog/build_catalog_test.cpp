@@ -9,7 +9,7 @@
 
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_operations.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/search_test_support.h"
 #include "arklist/engine/search/search_directory.h"
 #include "arklist/engine/search/search_tree_test_support.h"

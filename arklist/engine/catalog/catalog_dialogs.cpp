@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/window_handles.h"
 #include "bvapi/bvapi_dialogs.h"

@@ -1,8 +1,6 @@
 #include "arklist/engine/catalog/catalog_file.h"
 
-#include <filesystem>
-
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/binary_file.h"
 
@@ -42,10 +40,7 @@ bool SaveCatalogFile(Program& p) {
     // Saved under its own name (or through a symbolic link to it), the
     // temporary file is the catalog now and must not be deleted with the
     // search result. A hard link keeps the bytes under its own name.
-    std::error_code ec, ec2;
-    const auto temp = std::filesystem::weakly_canonical(p.catalog.TempCatalogPath, ec);
-    const auto target = std::filesystem::weakly_canonical(p.catalog.CatalogFilePath, ec2);
-    if (!ec && !ec2 && temp == target) {
+    if (platform::SamePath(p.catalog.TempCatalogPath, p.catalog.CatalogFilePath)) {
         p.catalog.TempCatalogOpen = false;
         p.services.frontend->UpdateCaption();
         return true;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/search_test_support.h"
 #include "arklist/engine/search/search_tree_test_support.h"
 #include "arklist/platform/runtime_error.h"

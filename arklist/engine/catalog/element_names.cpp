@@ -5,7 +5,8 @@
 #include <unordered_map>
 
 #include "arklist/engine/catalog/catalog_members.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/resort.h"
 #include "arklist/engine/catalog/store.h"

@@ -13,6 +13,11 @@
 // (FillElementText, ElementText).
 constexpr char ELEMENT_ZERO_BYTE = '/';
 
+// The last 1-based position that centralPos and archivePos can hold. A
+// catalog file grows past it only by records that no element points at (the
+// end record).
+constexpr uint64_t LAST_ELEMENT_POSITION = INT32_MAX;
+
 #pragma pack(push, 1)
 struct ElementRecord {
     char elementName[12];  // member file name without directory, space-padded

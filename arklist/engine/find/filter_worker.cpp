@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// Tickets are drawn from one counter for the whole process: the window that
+// replaces its worker may still hold a queued result of the old one, which
+// must never carry a ticket the new one gives.
+std::atomic<uint64_t> gIssued{0};
+
+}  // namespace
+
 FilterWorker::FilterWorker(const MemberIndex& index, Done done, unsigned threads)
     : index_(index), done_(std::move(done)), threads_(threads), thread_([this] { Loop(); }) {}
 
@@ -24,7 +33,7 @@ uint64_t FilterWorker::Submit(MemberFilter filter) {
     uint64_t ticket;
     {
         std::lock_guard lock(mutex_);
-        ticket = ++issued_;
+        ticket = ++gIssued;
         waiting_.emplace(std::move(filter));
         waitingTicket_ = ticket;
         current_.store(ticket);

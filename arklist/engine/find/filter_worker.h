@@ -45,7 +45,8 @@ class FilterWorker {
     FilterWorker& operator=(const FilterWorker&) = delete;
 
     // Starts `filter` in place of any filter that runs or waits, and
-    // returns its ticket: 1 for the first, one more for each after it. The
+    // returns its ticket: one more than the last ticket any worker of the
+    // process gave, so that no two filters ever share one. The
     // pattern is compiled on the worker's thread too: the largest regular
     // expressions take a while to compile, or to be found too large.
     uint64_t Submit(MemberFilter filter);
@@ -63,7 +64,6 @@ class FilterWorker {
     std::condition_variable wake_;
     std::optional<MemberFilter> waiting_;
     uint64_t waitingTicket_ = 0;
-    uint64_t issued_ = 0;
     // The ticket that may still deliver; a run whose ticket is no longer
     // this one stops.
     std::atomic<uint64_t> current_{0};

@@ -56,7 +56,7 @@ TEST(FilterWorkerTest, DeliversTheResultOfAFilter) {
     Deliveries d;
     FilterWorker worker(Catalog(), d.Callback(), 2);
     const uint64_t ticket = worker.Submit(Filter("*.jpg", PatternKind::WILDCARDS));
-    EXPECT_EQ(ticket, 1u);
+    EXPECT_GT(ticket, 0u);
     ASSERT_TRUE(d.WaitFor(ticket));
     std::lock_guard lock(d.mutex);
     ASSERT_EQ(d.tickets.size(), 1u);
@@ -79,9 +79,10 @@ TEST(FilterWorkerTest, TheLastOfManyKeystrokesIsTheLastResult) {
     Deliveries d;
     FilterWorker worker(Catalog(), d.Callback());
     const std::string typed = "photos/summer";
-    uint64_t last = 0;
-    for (size_t n = 1; n <= typed.size(); ++n) last = worker.Submit(Filter(typed.substr(0, n)));
-    EXPECT_EQ(last, typed.size());
+    const uint64_t first = worker.Submit(Filter(typed.substr(0, 1)));
+    uint64_t last = first;
+    for (size_t n = 2; n <= typed.size(); ++n) last = worker.Submit(Filter(typed.substr(0, n)));
+    EXPECT_EQ(last, first + typed.size() - 1);
     ASSERT_TRUE(d.WaitFor(last));
     std::lock_guard lock(d.mutex);
     EXPECT_TRUE(std::is_sorted(d.tickets.begin(), d.tickets.end()));
@@ -127,28 +128,47 @@ class HeldDeliveries {
 TEST(FilterWorkerTest, AFilterReplacedWhileItWaitsNeverRuns) {
     HeldDeliveries d;
     FilterWorker worker(Catalog(), d.Callback());
-    worker.Submit(Filter("a"));
+    const uint64_t first = worker.Submit(Filter("a"));
     ASSERT_TRUE(d.WaitForFirst());
     worker.Submit(Filter("b"));
     const uint64_t third = worker.Submit(Filter("c"));
     d.Release();
-    EXPECT_EQ(d.TicketsUpTo(third), (std::vector<uint64_t>{1, 3}));
+    EXPECT_EQ(d.TicketsUpTo(third), (std::vector<uint64_t>{first, third}));
 }
 
 TEST(FilterWorkerTest, CancelDropsTheWaitingFilter) {
     HeldDeliveries d;
     FilterWorker worker(Catalog(), d.Callback());
-    worker.Submit(Filter("a"));
+    const uint64_t first = worker.Submit(Filter("a"));
     ASSERT_TRUE(d.WaitForFirst());
     worker.Submit(Filter("b"));
     worker.Cancel();
-    EXPECT_EQ(worker.Submit(Filter("c")), 3u);
+    EXPECT_EQ(worker.Submit(Filter("c")), first + 2);
     worker.Cancel();
     d.Release();
     // A filter submitted after a cancel runs.
     const uint64_t last = worker.Submit(Filter("d"));
-    EXPECT_EQ(last, 4u);
-    EXPECT_EQ(d.TicketsUpTo(last), (std::vector<uint64_t>{1, 4}));
+    EXPECT_EQ(last, first + 3);
+    EXPECT_EQ(d.TicketsUpTo(last), (std::vector<uint64_t>{first, last}));
+}
+
+// The Find window replaces its worker with each new catalog, and a result
+// of the old one may still be queued for the window: were the new worker's
+// first ticket one the old one gave, the window would take that result,
+// made over the old catalog's members, for the new catalog's.
+TEST(FilterWorkerTest, ANewWorkerNeverGivesATicketAnEarlierOneGave) {
+    Deliveries d;
+    uint64_t oldLast = 0;
+    {
+        FilterWorker old(Catalog(), d.Callback());
+        old.Submit(Filter("a"));
+        oldLast = old.Submit(Filter("b"));
+        ASSERT_TRUE(d.WaitFor(oldLast));
+    }
+    FilterWorker fresh(Catalog(), d.Callback());
+    const uint64_t first = fresh.Submit(Filter("a"));
+    EXPECT_GT(first, oldLast);
+    ASSERT_TRUE(d.WaitFor(first));
 }
 
 TEST(FilterWorkerTest, GoingAwayWhileAFilterRunsEndsIt) {

@@ -66,19 +66,9 @@ std::vector<uint32_t> TextRanks(size_t count, TextOf&& textOf) {
 // column again.
 std::vector<uint32_t> PositionsOf(std::span<const uint32_t> sorted, size_t count);
 
-// Any other order: less(a, b) of two member numbers, a strict weak order.
-// Slower than the two above for large lists.
-template <class Less>
-void SortMembersBy(std::span<uint32_t> members, Less&& less);
-
 // Keys that order as the values they stand for.
 constexpr uint64_t OrderedKey(int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); }
 inline uint64_t OrderedKey(double v) {
     const auto bits = std::bit_cast<uint64_t>(v);
     return (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
-}
-
-template <class Less>
-void SortMembersBy(std::span<uint32_t> members, Less&& less) {
-    std::stable_sort(members.begin(), members.end(), less);
 }

@@ -159,11 +159,17 @@ TEST(MemberSortTest, PositionsInAFullSortOrderAnyListAlike) {
     EXPECT_EQ(some, (std::vector<uint32_t>{1, 4, 3, 0}));
 }
 
-TEST(MemberSortTest, SortsByAnyOrderStably) {
-    const std::vector<int> value = {3, 1, 3, 2, 1};
-    std::vector<uint32_t> members = Numbers(5);
-    SortMembersBy(members, [&](uint32_t a, uint32_t b) { return value[a] < value[b]; });
-    EXPECT_EQ(members, (std::vector<uint32_t>{1, 4, 3, 0, 2}));
+// A click on one header and then on another: the rows order by the second
+// column, and rows equal there by the first.
+TEST(MemberSortTest, ASortByOneColumnAndThenAnotherOrdersByBoth) {
+    const std::vector<std::string_view> names = {"c", "a", "b", "a", "c"};
+    const std::vector<uint64_t> sizes = {3, 1, 3, 2, 1};
+    std::vector<uint32_t> members = Numbers(names.size());
+    SortMembersByText(
+        members, [&](uint32_t m) { return names[m]; }, SortDirection::DESCENDING);
+    SortMembersByNumber(
+        members, [&](uint32_t m) { return sizes[m]; }, SortDirection::ASCENDING);
+    EXPECT_EQ(members, (std::vector<uint32_t>{4, 1, 3, 0, 2}));
 }
 
 TEST(MemberSortTest, SortsNothingAndOne) {

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "arklist/engine/catalog/catalog_operations.h"
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/search_test_support.h"
 #include "arklist/engine/search/search_tree_test_support.h"
 #include "arklist/engine/zip/memory_bytes.h"

@@ -1,5 +1,7 @@
 #include "arklist/engine/search/scan_report.h"
 
+#include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/tsv_text.h"
 #include "arklist/engine/zip/zip_reader.h"
 
 const char* SkipReasonText(SkipReason reason) {
@@ -34,6 +36,8 @@ const char* ScanReportEntry::KindText() const {
             return "skipped";
         case Kind::Hidden:
             return "hidden";
+        case Kind::Full:
+            return "full";
         case Kind::Stopped:
             break;
     }
@@ -62,6 +66,8 @@ std::string ScanReportEntry::WhatText() const {
         }
         case Kind::Hidden:
             return folder ? "folder: hidden, not searched" : "archive: hidden, not read";
+        case Kind::Full:
+            return CatalogLimitText() + ": the search ended here";
         case Kind::Stopped:
             break;
     }
@@ -97,6 +103,10 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
             entry.length = read.length;
             entry.elements = read.elements;
             break;
+        case WalkEnd::CatalogFull:
+            entry.kind = ScanReportEntry::Kind::Full;
+            full_ = true;
+            break;
         case WalkEnd::EndRecord:
             if (read.fromFirstByte) {
                 entry.kind = ScanReportEntry::Kind::Fallback;
@@ -113,7 +123,7 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
         ++skipped_;
     } else {
         ++archivesRead_;
-        if (!entry.information()) ++damaged_;
+        if (!entry.information() && entry.kind != ScanReportEntry::Kind::Full) ++damaged_;
     }
     entries_.push_back(std::move(entry));
 }
@@ -173,19 +183,24 @@ std::string ScanReport::SummaryLine() const {
                        " skipped";
     if (hidden_ > 0) line += ", " + WithThousands(hidden_) + " hidden passed by";
     if (stopped_) line += ", stopped";
+    if (full_) line += ", catalog full";
+    return line;
+}
+
+std::string ScanReportEntry::Line() const {
+    std::string line = KindText();
+    line += '\t';
+    AppendTsvText(line, DisplayPath(path));
+    line += '\t';
+    AppendTsvText(line, DisplayPath(WhatText()));
+    line += '\n';
     return line;
 }
 
 std::string ScanReport::Text(bool withInformation) const {
     std::string text;
     for (const ScanReportEntry& e : entries_) {
-        if (e.information() && !withInformation) continue;
-        text += e.KindText();
-        text += '\t';
-        text += e.path;
-        text += '\t';
-        text += e.WhatText();
-        text += '\n';
+        if (!e.information() || withInformation) text += e.Line();
     }
     return text;
 }

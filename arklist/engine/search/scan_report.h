@@ -38,6 +38,8 @@ struct ScanReportEntry {
         Stopped,    // the search was stopped here (the last entry)
         Hidden,     // information only: a hidden folder or archive passed by, as hidden
                     // files and folders are not searched
+        Full,       // the catalog reached the last position its elements hold while this
+                    // archive was read: the search ended here (the last entry)
     };
     Kind kind = Kind::Damaged;
     bool folder = false;  // Skipped: a folder rather than an archive
@@ -50,7 +52,8 @@ struct ScanReportEntry {
     std::string detail;  // Error: the error's text; NotRegular: what the entry is
 
     // The kind as the report's first column gives it: "damaged",
-    // "truncated", "empty", "fallback", "skipped", "stopped", "hidden".
+    // "truncated", "empty", "fallback", "skipped", "stopped", "hidden",
+    // "full".
     const char* KindText() const;
     // Information rather than a finding (Fallback, Hidden): in no count of
     // findings, and shown only on request.
@@ -58,6 +61,12 @@ struct ScanReportEntry {
     // What went wrong, for a person: "record cut short at 1234", "central
     // directory used as fallback", "permission denied", ...
     std::string WhatText() const;
+    // The entry as a line of the report's text: kind, path and what, tab
+    // separated; the path and what shown as every shown path is (controls
+    // visible, an invalid byte as U+FFFD: DisplayPath) and escaped as the
+    // fields of `find` are (AppendTsvText), so that no name can split a
+    // field or the line.
+    std::string Line() const;
 };
 
 class ScanReport {
@@ -71,7 +80,8 @@ class ScanReport {
     // bad record as damaged, the end of the data before an end record as
     // truncated (damaged too), a file of 0 bytes as empty (skipped); a read
     // in full from the first byte is a Fallback entry, information counted
-    // as read only.
+    // as read only; a catalog that became full is a Full entry, the archive
+    // counted as read.
     void ArchiveRead(const std::string& path, const ZipReadResult& read);
     void Skipped(const std::string& path, bool folder, SkipReason reason, std::string detail = {});
     // A hidden folder, or a hidden file named like an archive, that a
@@ -84,6 +94,8 @@ class ScanReport {
     uint64_t skipped() const { return skipped_; }
     uint64_t hidden() const { return hidden_; }
     bool stopped() const { return stopped_; }
+    // The catalog became full: the search ended before the whole scope.
+    bool full() const { return full_; }
     // True when there is nothing to show beyond the counts: no entry but
     // information.
     bool empty() const;
@@ -95,12 +107,12 @@ class ScanReport {
     // walk opened, damaged and truncated ones included, empty ones not; damaged counts the
     // damaged and truncated ones, skipped the empty ones and all passed by; information is in
     // no count but the archives read; ", 3 hidden passed by" comes before ", stopped" when a
-    // search without hidden files passed hidden folders or archives by. Before any search,
+    // search without hidden files passed hidden folders or archives by; ", catalog full" ends
+    // the line of a search that filled the catalog. Before any search,
     // or after a saved catalog was opened, a sentence that says so instead.
     std::string SummaryLine() const;
-    // One line per entry (information only `withInformation`), its three
-    // columns separated by tabs: kind, path, what. The form the window
-    // copies and saves and `--report` prints.
+    // Line() of each entry (information only `withInformation`): the form
+    // the window copies and saves and `--report` prints.
     std::string Text(bool withInformation = false) const;
 
   private:
@@ -111,6 +123,7 @@ class ScanReport {
     uint64_t skipped_ = 0;
     uint64_t hidden_ = 0;
     bool stopped_ = false;
+    bool full_ = false;
     Since since_ = Since::Start;
 };
 

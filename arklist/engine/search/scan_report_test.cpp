@@ -364,6 +364,59 @@ TEST(ScanReportSummary, TheTextIsOneTabSeparatedLinePerEntry) {
               "stopped\t\tthe search was stopped\n");
 }
 
+// A path holds whatever bytes a file name may: in the report's lines it is
+// shown as every shown path is, its controls visible and its invalid bytes
+// as U+FFFD, and escaped as the lines of `find` are, so that no name can
+// split a line or a field.
+TEST(ScanReportSummary, APathIsShownAndEscapedInItsLine) {
+    const struct {
+        const char* what;
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"a tab", "/t/a\tb.zip", "/t/a\u2409b.zip"},
+        {"a line feed and a return", "/t/a\nb\rc.zip", "/t/a\u240Ab\u240Dc.zip"},
+        {"a control character",
+         "/t/a\x01"
+         "b.zip",
+         "/t/a\u2401b.zip"},
+        {"an invalid byte",
+         "/t/a\xFF"
+         "b.zip",
+         "/t/a\uFFFDb.zip"},
+        {"a backslash", "/t/a\\b.zip", "/t/a\\\\b.zip"},
+        {"plain", "/t/ab.zip", "/t/ab.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanReport report;
+        report.Skipped(c.path, false, SkipReason::Error, "Device I/O error\tat " + c.path);
+        EXPECT_EQ(report.Text(), "skipped\t" + c.shown + "\tarchive: file error (Device I/O error" +
+                                     "\u2409at " + c.shown + ")\n");
+        EXPECT_EQ(report.entries()[0].Line(), report.Text());
+    }
+}
+
+// The archive during which the catalog became full ends the report, names
+// the limit, and is counted as read, not as damaged.
+TEST(ScanReportSummary, AFullCatalogEndsTheReportNamingItsLimit) {
+    ScanReport report;
+    report.Clear();
+    ZipReadResult good;
+    good.end = WalkEnd::EndRecord;
+    report.ArchiveRead("/t/a.zip", good);
+    ZipReadResult full;
+    full.end = WalkEnd::CatalogFull;
+    full.elements = 7;
+    report.ArchiveRead("/t/b.zip", full);
+    EXPECT_TRUE(report.full());
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report.Text(),
+              "full\t/t/b.zip\tthe catalog reached its limit of 2,147,483,647 bytes (2 GiB): the "
+              "search ended here\n");
+    EXPECT_EQ(report.SummaryLine(), "2 archives read, 0 damaged, 0 skipped, catalog full");
+}
+
 // What a search without hidden files passed by as hidden: information, in
 // no count of findings, counted on its own before a stop.
 TEST(ScanReportSummary, HiddenEntriesAreInformationCountedOnTheirOwn) {

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/event_poll.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"

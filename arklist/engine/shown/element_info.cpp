@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/member_text.h"
 #include "arklist/engine/zip/byte_cursor.h"
 #include "arklist/engine/zip/file_source.h"

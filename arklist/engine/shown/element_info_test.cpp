@@ -10,10 +10,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/engine_test_support.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/shown/display_text.h"
+#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/zip/byte_cursor.h"
 #include "arklist/engine/zip/zip_format.h"
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <sstream>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/engine_test_support.h"
+#include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/zip_format.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "arklist/engine/catalog/common.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/search/search_directory.h"
 #include "arklist/engine/zip/file_source.h"
 #include "arklist/platform/device_reads.h"

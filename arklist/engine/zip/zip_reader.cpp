@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "arklist/engine/catalog/catalog_writer.h"
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/event_poll.h"
+#include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/zip/file_source.h"
@@ -29,6 +30,12 @@ void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, s
     }
     numbers += " " + std::to_string(offset + 1);
     p.services.boxes->MsgBox(numbers, platform::mb::OK, "");
+}
+
+std::string CatalogLimitText(bool sentence) {
+    static_assert(LAST_ELEMENT_POSITION == 2147483647);
+    return std::string(sentence ? "The" : "the") +
+           " catalog reached its limit of 2,147,483,647 bytes (2 GiB)";
 }
 
 namespace {
@@ -50,8 +57,10 @@ class Commit {
     Commit(const Commit&) = delete;
     Commit& operator=(const Commit&) = delete;
 
-    // One record boundary: yields when due; false when a stop was asked for.
+    // One record boundary: yields when due; false when a stop was asked for
+    // or the catalog is full.
     bool Boundary() {
+        if (result.end == WalkEnd::CatalogFull) return false;
         PollEvents(p_);
         if (!p_.catalog.CancelRequested) return true;
         result.end = WalkEnd::Cancelled;
@@ -62,6 +71,7 @@ class Commit {
         currentName_ = fileName_;
         std::string record;
         AppendPathRecord(record, SIG_ARCHIVE, fileDir_, fileName_);
+        if (!Fits(p_.catalog.TempCatalogFile->NextPosition())) return;
         archivePos_ = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
         platform::RunUnderErrorPath(errors_, [&] { p_.catalog.TempCatalogFile->Append(record); });
     }
@@ -70,6 +80,7 @@ class Commit {
     // during a search.
     void Member(const char (&elementName)[12], uint16_t fileDate, uint64_t uncompressed,
                 uint64_t offset, std::string_view record) {
+        if (!Fits(search_ ? p_.catalog.TempCatalogFile->NextPosition() : offset + 1)) return;
         ElementRecord e{};
         std::memcpy(e.elementName, elementName, sizeof e.elementName);
         FillElementText(e.zipName, currentName_);
@@ -89,6 +100,7 @@ class Commit {
 
     void PathRecord(ScanStep::Kind kind, std::string_view dir, std::string_view file,
                     uint64_t offset) {
+        if (!Fits(offset + 1)) return;
         const std::string currentDir(dir);
         currentName_ = std::string(file);
         if (kind == ScanStep::Kind::Archive) {
@@ -126,6 +138,20 @@ class Commit {
     ZipReadResult result;
 
   private:
+    // Whether an element can point at a record at 1-based `position`. The
+    // first that cannot ends the walk (and a search) with its message: the
+    // catalog keeps what came before it.
+    bool Fits(uint64_t position) {
+        if (position <= LAST_ELEMENT_POSITION) return true;
+        if (result.end == WalkEnd::CatalogFull) return false;
+        result.end = WalkEnd::CatalogFull;
+        p_.services.boxes->MsgBox(
+            CatalogLimitText(true) + ": it ends before the rest of " + fileDir_ + fileName_ + ".",
+            platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
+        if (search_) p_.catalog.CancelRequested = true;
+        return false;
+    }
+
     Program& p_;
     const platform::ErrorPath& errors_;
     const std::string& fileDir_;
@@ -147,9 +173,9 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
     try {
         ZipScanner& scanner =
             walk.emplace(source, search ? ScanAs::Archive : ScanAs::Catalog, &errors);
+        commit.result.end = WalkEnd::EndOfFile;
         if (search) commit.ArchiveRecord();
         ScanStep step;
-        commit.result.end = WalkEnd::EndOfFile;
         while (scanner.More()) {
             if (!commit.Boundary()) break;
             scanner.Next(step);
@@ -207,8 +233,8 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
     Commit commit(p, errors, dir, name, true);
     commit.result.length = scan.length;
     try {
-        commit.ArchiveRecord();
         commit.result.end = WalkEnd::EndOfFile;
+        commit.ArchiveRecord();
         uint32_t boundary = 0;
         auto passed = [&](uint32_t boundaries) {
             for (uint32_t i = 0; i < boundaries; ++i) {

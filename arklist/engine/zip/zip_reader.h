@@ -13,13 +13,15 @@ struct Program;
 
 // How the walk of one file ended.
 enum class WalkEnd {
-    EndOfFile,   // the file ran out at a record boundary (an empty file included)
-    EndRecord,   // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,   // p.catalog.CancelRequested was seen at a record boundary
-    BadRecord,   // an unknown signature or a record past the end; both messages shown
-                 // (none for an archive of a quiet search: Settings::QuietSearch)
-    GaveUp,      // a file error answered with ACTION_GIVE_UP; the file was closed
-    Unreadable,  // ReadSearchedArchive only: this user may not read the file
+    EndOfFile,    // the file ran out at a record boundary (an empty file included)
+    EndRecord,    // the end record (or a ZIP64 end record during a search) was met
+    Cancelled,    // p.catalog.CancelRequested was seen at a record boundary
+    BadRecord,    // an unknown signature or a record past the end; both messages shown
+                  // (none for an archive of a quiet search: Settings::QuietSearch)
+    GaveUp,       // a file error answered with ACTION_GIVE_UP; the file was closed
+    Unreadable,   // ReadSearchedArchive only: this user may not read the file
+    CatalogFull,  // the next record would lie past LAST_ELEMENT_POSITION of the catalog file;
+                  // its message shown, and during a search p.catalog.CancelRequested set
 };
 
 // What the walked file is, and so how it is read.
@@ -111,6 +113,10 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 // them.
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
                                 const std::string& name);
+
+// "the catalog reached its limit of 2,147,483,647 bytes (2 GiB)", the largest
+// position an element holds; "The ..." as a sentence's start.
+std::string CatalogLimitText(bool sentence = false);
 
 // The two "Invalid Record format for: " messages of the record at 0-based
 // `offset` of the file `path` whose signature bytes were `sig` (sigLength of

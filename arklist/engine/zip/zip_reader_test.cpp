@@ -7,14 +7,15 @@
 #include <sstream>
 
 #include "arklist/engine/catalog/catalog_writer.h"
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/engine_test_support.h"
 #include "arklist/engine/catalog/store.h"
+#include "arklist/engine/zip/file_source.h"
 #include "arklist/engine/zip/zip_builder_testing.h"
 #include "arklist/engine/zip/zip_format.h"
 #include "arklist/engine/zip/zip_scan.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/testing_support.h"
 
 namespace {
 
@@ -615,6 +616,147 @@ TEST(ReadZipDirectory, StopRequestEndsTheWalkAtARecordBoundary) {
     const ZipReadResult r = Search(t, run, Good());
     EXPECT_EQ(r.end, WalkEnd::Cancelled);
     EXPECT_EQ(ElementNames(t), std::vector<std::string>{"a.txt"});
+}
+
+// An element holds its records' positions in 32 signed bits. A search whose
+// temporary catalog would put a record past the last of them ends there and
+// says so, instead of storing a position that wrapped. The catalog is a
+// sparse file that already holds nearly that much.
+TEST(ReadZipDirectory, ACatalogEndsWhereItsPositionsWouldNoLongerFit) {
+    const std::string zip = Good();
+    const std::string centrals = testkit::CentralRecordsIn(zip);
+    std::string archiveRecord;
+    AppendPathRecord(archiveRecord, SIG_ARCHIVE, "/d/", "BIG.ZIP");
+    const uint64_t lastCentral = centrals.rfind(std::string("PK\x01\x02", 4));
+    const struct {
+        const char* what;
+        uint64_t after;  // bytes past the last position where the last central record begins
+        uint32_t elements;
+        WalkEnd end;
+    } cases[] = {
+        {"the last record begins at the last position", 0, 3, WalkEnd::EndRecord},
+        {"the last record begins one past it", 1, 2, WalkEnd::CatalogFull},
+        {"the archive record begins one past it", lastCentral + archiveRecord.size() + 1, 0,
+         WalkEnd::CatalogFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform_testing::TempDir dir;
+        const std::string path = dir / "~ARK0001.TMP";
+        const uint64_t written =
+            LAST_ELEMENT_POSITION - 1 + c.after - lastCentral - archiveRecord.size();
+        TestProgram t;
+        CreateMBA(t.p);
+        const ZipReadResult r = [&] {
+            FileSink sink(path);
+            CatalogWriter writer(sink, written);
+            t.p.catalog.TempCatalogFile = &writer;
+            MemorySource source(zip);
+            const ZipReadResult read =
+                ReadZipDirectoryFrom(t.p, source, "/d/", "BIG.ZIP", ReadAs::Archive);
+            writer.Flush();
+            t.p.catalog.TempCatalogFile = nullptr;
+            return read;
+        }();
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.elements, c.elements);
+        const std::vector<ElementRecord> elements = t.Elements();
+        ASSERT_EQ(elements.size(), c.elements);
+        // Every position stored points at its record in the file.
+        FileSource file(path);
+        for (const ElementRecord& e : elements) {
+            ASSERT_GT(e.centralPos, 0);
+            ASSERT_GT(e.archivePos, 0);
+            char sig[4];
+            ASSERT_EQ(file.ReadAt(uint64_t(e.centralPos) - 1, sig, 4), 4u);
+            EXPECT_EQ(std::string(sig, 4), std::string("PK\x01\x02", 4));
+            ASSERT_EQ(file.ReadAt(uint64_t(e.archivePos) - 1, sig, 4), 4u);
+            EXPECT_EQ(std::string(sig, 4), "PKgh");
+        }
+        if (c.end == WalkEnd::EndRecord) {
+            EXPECT_EQ(uint64_t(elements.back().centralPos), LAST_ELEMENT_POSITION);
+            EXPECT_TRUE(t.boxes.asked.empty());
+            EXPECT_FALSE(t.p.catalog.CancelRequested);
+        } else {
+            ASSERT_EQ(t.boxes.asked.size(), 1u);
+            EXPECT_EQ(t.boxes.asked[0].text,
+                      "The catalog reached its limit of 2,147,483,647 bytes (2 GiB): it ends "
+                      "before the rest of /d/BIG.ZIP.");
+            // The search goes no further.
+            EXPECT_TRUE(t.p.catalog.CancelRequested);
+        }
+    }
+}
+
+// A catalog file of `count` copies of one record after `head`, then
+// `tail`: files of gigabytes without the memory for them.
+class RepeatedRecordSource : public ByteSource {
+  public:
+    RepeatedRecordSource(std::string head, std::string record, uint64_t count, std::string tail)
+        : head_(std::move(head)),
+          record_(std::move(record)),
+          count_(count),
+          tail_(std::move(tail)) {}
+    uint64_t Length() override { return head_.size() + record_.size() * count_ + tail_.size(); }
+    size_t ReadAt(uint64_t offset, void* dest, size_t n) override {
+        char* out = static_cast<char*>(dest);
+        size_t done = 0;
+        while (done < n && offset + done < Length()) {
+            const uint64_t at = offset + done;
+            const uint64_t body = head_.size() + record_.size() * count_;
+            std::string_view from;
+            if (at < head_.size()) {
+                from = std::string_view(head_).substr(at);
+            } else if (at < body) {
+                from = std::string_view(record_).substr((at - head_.size()) % record_.size());
+            } else {
+                from = std::string_view(tail_).substr(at - body);
+            }
+            const size_t k = std::min(n - done, from.size());
+            std::memcpy(out + done, from.data(), k);
+            done += k;
+        }
+        return done;
+    }
+
+  private:
+    std::string head_, record_;
+    uint64_t count_;
+    std::string tail_;
+};
+
+// A catalog file that another program let grow past the last position an
+// element holds is read up to it, and says where it ends.
+TEST(ReadZipDirectory, ACatalogFileIsReadUpToTheLastPositionAnElementHolds) {
+    std::string head;
+    AppendPathRecord(head, SIG_STARTDIR, "/d/", "");
+    AppendPathRecord(head, SIG_ARCHIVE, "/d/", "BIG.ZIP");
+    const std::string record = testkit::CentralRecordsIn(
+        testkit::ZipBuilder(
+            {{.name = "a.txt",
+              .comment = std::string(65535, 'c'),
+              .centralExtra = testkit::ExtraField(0xCAFE, std::string(65531, 'e'))}})
+            .Build());
+    std::string end;
+    AppendEndRecord(end);
+    // The last record that fits begins at the last position or before it.
+    const uint64_t fitting = (LAST_ELEMENT_POSITION - 1 - head.size()) / record.size() + 1;
+    TestProgram t;
+    CreateMBA(t.p);
+    RepeatedRecordSource source(head, record, fitting + 2, end);
+    ASSERT_GT(source.Length(), LAST_ELEMENT_POSITION);
+    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "", "/cat/BIG.ARK", ReadAs::Catalog);
+    EXPECT_EQ(r.end, WalkEnd::CatalogFull);
+    EXPECT_EQ(r.elements, fitting);
+    const std::vector<ElementRecord> elements = t.Elements();
+    ASSERT_EQ(elements.size(), fitting);
+    EXPECT_EQ(uint64_t(elements.back().centralPos),
+              head.size() + (fitting - 1) * record.size() + 1);
+    EXPECT_LE(uint64_t(elements.back().centralPos), LAST_ELEMENT_POSITION);
+    ASSERT_EQ(t.boxes.asked.size(), 1u);
+    EXPECT_EQ(t.boxes.asked[0].text,
+              "The catalog reached its limit of 2,147,483,647 bytes (2 GiB): it ends before the "
+              "rest of /cat/BIG.ARK.");
 }
 
 TEST(ReadZipDirectory, ReadsManySmallMembersThroughFewReads) {

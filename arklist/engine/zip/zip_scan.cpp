@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/element_record.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/error_path.h"

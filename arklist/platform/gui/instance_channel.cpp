@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "arklist/platform/system_calls.h"
+
 namespace platform {
 
 namespace {
@@ -142,13 +144,13 @@ bool InstanceChannel::OpenSocket() {
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    ::unlink(path_.c_str());
+    Sys().Unlink(path_.c_str());
     struct stat st {};
     // The directory is this user's alone (InstanceChannelPath), so the
     // socket is never reachable by others before its mode is set.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path_.c_str(), 0700) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
-        ::lstat(path_.c_str(), &st) != 0) {
+        Sys().Chmod(path_.c_str(), 0700) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        Sys().LStat(path_.c_str(), &st) != 0) {
         ::close(fd);
         return false;
     }
@@ -266,7 +268,7 @@ void InstanceChannel::Watch() {
     int type = 0;
     socklen_t size = sizeof type;
     const bool working = fd_ >= 0 && ::getsockopt(fd_, SOL_SOCKET, SO_TYPE, &type, &size) == 0 &&
-                         ::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ &&
+                         Sys().LStat(path_.c_str(), &st) == 0 && st.st_dev == device_ &&
                          st.st_ino == inode_;
     if (working) return;
     CloseSocket();

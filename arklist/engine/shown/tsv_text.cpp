@@ -1,4 +1,4 @@
-#include "arklist/cli/tsv_text.h"
+#include "arklist/engine/shown/tsv_text.h"
 
 void AppendTsvText(std::string& out, std::string_view text) {
     for (const char c : text) {

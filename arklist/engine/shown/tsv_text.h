@@ -1,4 +1,5 @@
-// Texts in the tab-separated lines of arklist-cli find and dups --content.
+// Texts in tab-separated lines: the lines of arklist-cli find and dups
+// --content, and of the scan report.
 #pragma once
 
 #include <string>
