@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "arklist/engine/find/case_fold.h"
-#include "arklist/engine/shown/utf8.h"
+#include "arklist/text/case_fold.h"
+#include "arklist/text/utf8.h"
 
 namespace {
 
