@@ -92,3 +92,10 @@ const std::vector<char32_t>& CodePointsThatFold() {
     }();
     return all;
 }
+
+std::vector<char32_t> OtherCasesOf(char32_t folded) {
+    std::vector<char32_t> cases;
+    for (const char32_t c : CodePointsThatFold())
+        if (FoldCodePoint(c) == folded) cases.push_back(c);
+    return cases;
+}
