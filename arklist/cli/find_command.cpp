@@ -18,7 +18,6 @@
 #include "arklist/engine/find/member_filter.h"
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/size_text.h"
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/search/database_search.h"
 #include "arklist/export/streams/csv_writer.h"
@@ -27,6 +26,7 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/text_decode.h"
 #include "arklist/platform/unicode_normalization.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace cli {
 
@@ -63,12 +63,10 @@ uint32_t StampOfBound(const std::string& iso, bool upward) {
     const int year = number(0, 4);
     if (year < 1980) return 0;
     if (year > 2107) return UINT32_MAX;
-    const int second = number(17, 2);
-    const auto date =
-        static_cast<uint16_t>(((year - 1980) << 9) | (number(5, 2) << 5) | number(8, 2));
-    const auto time = static_cast<uint16_t>((number(11, 2) << 11) | (number(14, 2) << 5) |
-                                            ((second + (upward ? 1 : 0)) / 2));
-    return DosStamp(date, time);
+    const auto field = [&](size_t at) { return static_cast<unsigned>(number(at, 2)); };
+    const uint16_t date = PackDosDate(std::chrono::year{year} / static_cast<int>(field(5)) /
+                                      static_cast<int>(field(8)));
+    return DosStamp(date, PackDosTime(field(11), field(14), field(17) + (upward ? 1 : 0)));
 }
 
 // A date option's text in its full form, or nullopt after saying why.

@@ -15,6 +15,9 @@
 
 #include "arklist/platform/code_page.h"
 #include "arklist/platform/error_path.h"
+// FormatDosDate, FormatDosTime, AppendDosDate and PutDosDate, called by
+// these names from everywhere.
+#include "arklist/text/dos_stamp.h"
 
 struct Program;
 
@@ -26,15 +29,6 @@ constexpr int16_t ACTION_RETRY = 0;    // retry the statement that failed
 constexpr int16_t ACTION_GIVE_UP = 1;  // give up the current step (the caller says what that is)
 constexpr int16_t ACTION_END = 2;      // release the catalog store and end the program
 constexpr int16_t ACTION_RAISE = 3;    // release the catalog store and raise the error again
-
-// MM-DD-YYYY of a packed MS-DOS date, without range checks (0 gives 00-00-1980).
-std::string FormatDosDate(uint16_t date);
-// The same appended to `out`, or written at `at` (10 characters; returns
-// the end).
-void AppendDosDate(std::string& out, uint16_t date);
-char* PutDosDate(char* at, uint16_t date);
-// HH:MM:SS of a packed MS-DOS time, without range checks (0xFFFF gives 31:63:62).
-std::string FormatDosTime(uint16_t time);
 
 // True when the platform's existence test opens the file.
 bool FileExists(const std::string& path);

@@ -1,4 +1,4 @@
-#include "arklist/export/dos_stamp.h"
+#include "arklist/text/dos_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +76,61 @@ TEST(NormalizeDateBound, TakesTheThreeFormsAndNothingElse) {
             EXPECT_FALSE(got.has_value()) << *got;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DosStamp, FieldsAndPackingGoThereAndBack) {
+    const std::chrono::year_month_day d = DosDateFields(Date(2024, 2, 29));
+    EXPECT_EQ(d, std::chrono::year{2024} / 2 / 29);
+    EXPECT_EQ(PackDosDate(d), Date(2024, 2, 29));
+    EXPECT_EQ(PackDosTime(23, 59, 59), Time(23, 59, 58));
+    const DosTimeFields t = DosTimeFieldsOf(0xFFFF);
+    EXPECT_EQ(t.hours, 31u);
+    EXPECT_EQ(t.minutes, 63u);
+    EXPECT_EQ(t.seconds, 62u);
+    EXPECT_FALSE(DosDateFields(0).ok());  // month 0, day 0 of 1980
+}
+
+// The calendar by hand, as the checks were written before <chrono> did them.
+bool RealDayByHand(unsigned year, unsigned month, unsigned day) {
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month >= 1 && month <= 12 && day >= 1 &&
+           day <= kDays[month - 1] + (month == 2 && leap ? 1u : 0u);
+}
+
+// Every date word, at the first and the last valid second and past each
+// limit of the time.
+TEST(DosStamp, NamesAMomentExactlyWhereTheCalendarHasOne) {
+    struct TimeCase {
+        uint16_t time;
+        bool valid;
+    };
+    const TimeCase times[] = {{0, true},
+                              {Time(23, 59, 58), true},
+                              {Time(24, 0, 0), false},
+                              {Time(0, 60, 0), false},
+                              {Time(0, 0, 60), false}};
+    for (uint32_t date = 0; date <= 0xFFFF; ++date) {
+        const bool day = RealDayByHand(1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F);
+        for (const TimeCase& t : times) {
+            const auto d = static_cast<uint16_t>(date);
+            ASSERT_EQ(DosStampNamesAMoment(DosStamp(d, t.time)), day && t.valid)
+                << std::hex << date << " " << t.time;
+            ASSERT_EQ(IsoDateTime(d, t.time).empty(), !(day && t.valid));
+        }
+    }
+}
+
+TEST(FormatDosDate, KeepsEveryFieldAsItIs) {
+    EXPECT_EQ(FormatDosDate(0), "00-00-1980");
+    EXPECT_EQ(FormatDosDate(0xFFFF), "15-31-2107");
+    EXPECT_EQ(FormatDosDate(0x1E21), "01-01-1995");
+    EXPECT_EQ(FormatDosTime(0xFFFF), "31:63:62");
+    EXPECT_EQ(FormatDosTime(0), "00:00:00");
 }
 
 }  // namespace
