@@ -108,6 +108,8 @@ void FindCommand::Define(CLI::App& command) {
         command.add_flag("--regex", regex_, "PATTERN is a regular expression found in the name");
     glob->excludes(regex);
     command.add_flag("--archive", archive_, "a member matches also when its archive's path does");
+    command.add_flag("--match-case", matchCase_,
+                     "upper and lower case differ (without it they are alike)");
     SizeOption(command, "--min-size", minSize_, "members of at least N bytes (k, M, G, T allowed)");
     SizeOption(command, "--max-size", maxSize_, "members of at most N bytes");
     command.add_option("--after", after_, "members modified at or after DATE (YYYY-MM-DD[THH:MM])")
@@ -151,6 +153,7 @@ int FindCommand::Run(Cli& cli) {
             q.pattern = pattern_;
             q.kind = glob_ ? SearchKind::Glob : regex_ ? SearchKind::Regex : SearchKind::Substring;
             q.alsoArchivePath = archive_;
+            q.matchCase = matchCase_;
             q.nfc = &platform::NfcOf;
             q.minSize = minSize_;
             q.maxSize = maxSize_;
@@ -171,6 +174,7 @@ int FindCommand::Run(Cli& cli) {
                       : regex_ ? PatternKind::REGEX
                                : PatternKind::TEXT;
         filter.archivePath = archive_;
+        filter.matchCase = matchCase_;
         filter.minSize = minSize_;
         filter.maxSize = maxSize_;
         if (after) filter.minStamp = StampOfBound(*after, true);
