@@ -95,21 +95,23 @@ std::vector<std::string> RunsInEveryForm(const std::vector<std::string>& literal
 }
 
 // Each form that a character of a literal may take in a name that holds
-// the literal, as a case-blind search sees it: all its cases. The index
-// folds case by tables of its own, which do not fold every letter as the
-// program does (the dotted capital I is not "i" there), so each case is
-// looked up.
+// the literal, as a case-blind search sees it, less those the index is
+// sure to fold alike: the index folds A-Z as the program does, but it folds
+// other letters by tables of its own, which do not fold every letter as the
+// program does (the dotted capital I is not "i" there), so each of their
+// cases is looked up.
 std::vector<std::string> FormsOf(std::string_view character) {
-    const char32_t folded = FoldCodePoint(DecodeUtf8At(character, 0).code);
+    const char32_t code = DecodeUtf8At(character, 0).code;
+    const char32_t folded = FoldCodePoint(code);
     std::vector<std::string> forms{std::string(character)};
-    std::string own;
-    AppendUtf8(own, folded);
-    for (const char32_t c : OtherCasesOf(folded)) {
+    const auto add = [&](char32_t c) {
+        if (c == code || (c < 0x80 && (code < 0x80))) return;
         std::string form;
         AppendUtf8(form, c);
         forms.push_back(form);
-    }
-    if (own != character) forms.push_back(own);
+    };
+    add(folded);
+    for (const char32_t c : OtherCasesOf(folded)) add(c);
     return forms;
 }
 
