@@ -82,7 +82,7 @@ _arklist_cli() {
             ;;
         find)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --hidden --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --db --help" -- "$cur"))
             elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Layer {
+    Text,
     Export,
     CatalogExport,
     Win16,
@@ -50,6 +51,7 @@ const Folder kFolders[] = {
     {"arklist/window/", Layer::Window, "window"},
     {"arklist/cli/", Layer::Cli, "cli"},
     {"arklist/export/", Layer::Export, "export"},
+    {"arklist/text/", Layer::Text, "text"},
     {"arklist/catalog_export/", Layer::CatalogExport, "catalog_export"},
     {"arklist/main.cpp", Layer::Program, "the program's main"},
     {"bench/", Layer::Tools, "bench"},
@@ -65,21 +67,25 @@ struct Rule {
 
 // The rule: what the code of each layer may include.
 const Rule kRules[] = {
-    {Layer::Engine, {Layer::Platform, Layer::Bvapi}},
+    {Layer::Engine, {Layer::Platform, Layer::Bvapi, Layer::Text}},
     {Layer::Window,
      {Layer::Engine, Layer::Export, Layer::CatalogExport, Layer::Platform, Layer::PlatformGui,
-      Layer::Bvapi}},
-    {Layer::Cli, {Layer::Engine, Layer::Export, Layer::CatalogExport, Layer::Platform}},
-    {Layer::Export, {}},
-    {Layer::CatalogExport, {Layer::Engine, Layer::Export, Layer::Platform, Layer::Bvapi}},
-    {Layer::Platform, {Layer::Win16, Layer::Bvapi}},
-    {Layer::PlatformGui, {Layer::Platform, Layer::Win16, Layer::Bvapi}},
+      Layer::Bvapi, Layer::Text}},
+    {Layer::Cli,
+     {Layer::Engine, Layer::Export, Layer::CatalogExport, Layer::Platform, Layer::Text}},
+    {Layer::Export, {Layer::Text}},
+    {Layer::CatalogExport,
+     {Layer::Engine, Layer::Export, Layer::Platform, Layer::Bvapi, Layer::Text}},
+    {Layer::Platform, {Layer::Win16, Layer::Bvapi, Layer::Text}},
+    {Layer::PlatformGui, {Layer::Platform, Layer::Win16, Layer::Bvapi, Layer::Text}},
     {Layer::Bvapi, {Layer::Win16}},
     {Layer::Win16, {}},
-    {Layer::Program, {Layer::Window, Layer::Engine, Layer::Platform, Layer::PlatformGui}},
+    {Layer::Text, {}},
+    {Layer::Program,
+     {Layer::Window, Layer::Engine, Layer::Platform, Layer::PlatformGui, Layer::Text}},
     {Layer::Tools,
      {Layer::Engine, Layer::Window, Layer::Export, Layer::Platform, Layer::PlatformGui,
-      Layer::Bvapi}},
+      Layer::Bvapi, Layer::Text}},
     {Layer::Desktop, {}},
     {Layer::TreeTests, {}},
 };
@@ -280,6 +286,16 @@ const RuleCase kRuleCases[] = {
     {"KitSourcesUseTestSupport",     "arklist/engine/zip/zip_builder_testing.cpp", "arklist/platform/testing_support.h", true},
     {"KitSourcesKeepTheirLayer",     "arklist/engine/zip/zip_builder_testing.cpp", "arklist/window/startup.h",  false},
     {"OwnFolderBesideTheFile",       "win16/write/viewer.cpp",          "win16/write/viewer.h",             true},
+    {"EngineUsesText",               "arklist/engine/find/wildcard_pattern.cpp", "arklist/text/utf8.h",     true},
+    {"ExportUsesText",               "arklist/export/text_encoding.cpp", "arklist/text/utf8.h",             true},
+    {"PlatformUsesText",             "arklist/platform/text_decode.h",  "arklist/text/utf8.h",              true},
+    {"WindowUsesText",               "arklist/window/find_window.cpp",  "arklist/text/utf8.h",              true},
+    {"TextNotThePlatform",           "arklist/text/utf8.cpp",           "arklist/platform/code_page.h",     false},
+    {"TextNotTheEngine",             "arklist/text/case_fold.cpp",      "arklist/engine/find/member_index.h", false},
+    {"TextNotTheExport",             "arklist/text/utf8.cpp",           "arklist/export/text_encoding.h",   false},
+    {"TextNotWin16",                 "arklist/text/utf8.cpp",           "win16/system.h",                   false},
+    {"LibraryNotText",               "bvapi/mba_insert.cpp",            "arklist/text/utf8.h",              false},
+    {"Win16NotText",                 "win16/profile.cpp",               "arklist/text/utf8.h",              false},
     {"OutsideTheTreeUnjudged",       "arklist/engine/catalog/file_names.cpp",   "gtest/gtest.h",                    true},
 };
 // clang-format on

@@ -22,7 +22,8 @@ const CommandSpec kCommands[] = {
     {"resort", "--sort N [--codepage N] FILE", "lists a catalog file re-sorted from its file order",
      &MakeCommand<ResortCommand>},
     {"find",
-     "PATTERN [--glob | --regex] [--archive] [--min-size N] [--max-size N] [--after DATE] "
+     "PATTERN [--glob | --regex] [--archive] [--match-case] [--min-size N] [--max-size N] [--after "
+     "DATE] "
      "[--before DATE] [--format tsv|csv|jsonl] [--codepage N] "
      "(FILE.ARK... | --start DIR [--hidden] | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",

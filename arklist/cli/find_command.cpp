@@ -18,7 +18,6 @@
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/size_text.h"
 #include "arklist/engine/shown/tsv_text.h"
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/search/database_search.h"
 #include "arklist/export/streams/csv_writer.h"
@@ -27,6 +26,7 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/text_decode.h"
 #include "arklist/platform/unicode_normalization.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace cli {
 
@@ -63,12 +63,10 @@ uint32_t StampOfBound(const std::string& iso, bool upward) {
     const int year = number(0, 4);
     if (year < 1980) return 0;
     if (year > 2107) return UINT32_MAX;
-    const int second = number(17, 2);
-    const auto date =
-        static_cast<uint16_t>(((year - 1980) << 9) | (number(5, 2) << 5) | number(8, 2));
-    const auto time = static_cast<uint16_t>((number(11, 2) << 11) | (number(14, 2) << 5) |
-                                            ((second + (upward ? 1 : 0)) / 2));
-    return DosStamp(date, time);
+    const auto field = [&](size_t at) { return static_cast<unsigned>(number(at, 2)); };
+    const uint16_t date = PackDosDate(std::chrono::year{year} / static_cast<int>(field(5)) /
+                                      static_cast<int>(field(8)));
+    return DosStamp(date, PackDosTime(field(11), field(14), field(17) + (upward ? 1 : 0)));
 }
 
 // A date option's text in its full form, or nullopt after saying why.
@@ -110,6 +108,8 @@ void FindCommand::Define(CLI::App& command) {
         command.add_flag("--regex", regex_, "PATTERN is a regular expression found in the name");
     glob->excludes(regex);
     command.add_flag("--archive", archive_, "a member matches also when its archive's path does");
+    command.add_flag("--match-case", matchCase_,
+                     "upper and lower case differ (without it they are alike)");
     SizeOption(command, "--min-size", minSize_, "members of at least N bytes (k, M, G, T allowed)");
     SizeOption(command, "--max-size", maxSize_, "members of at most N bytes");
     command.add_option("--after", after_, "members modified at or after DATE (YYYY-MM-DD[THH:MM])")
@@ -153,6 +153,7 @@ int FindCommand::Run(Cli& cli) {
             q.pattern = pattern_;
             q.kind = glob_ ? SearchKind::Glob : regex_ ? SearchKind::Regex : SearchKind::Substring;
             q.alsoArchivePath = archive_;
+            q.matchCase = matchCase_;
             q.nfc = &platform::NfcOf;
             q.minSize = minSize_;
             q.maxSize = maxSize_;
@@ -173,6 +174,7 @@ int FindCommand::Run(Cli& cli) {
                       : regex_ ? PatternKind::REGEX
                                : PatternKind::TEXT;
         filter.archivePath = archive_;
+        filter.matchCase = matchCase_;
         filter.minSize = minSize_;
         filter.maxSize = maxSize_;
         if (after) filter.minStamp = StampOfBound(*after, true);

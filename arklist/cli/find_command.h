@@ -48,6 +48,7 @@ class FindCommand final : public Command {
     bool glob_ = false;
     bool regex_ = false;
     bool archive_ = false;
+    bool matchCase_ = false;
     bool hidden_ = false;
     std::optional<uint64_t> minSize_, maxSize_;
     std::string after_, before_;

@@ -103,6 +103,24 @@ class FindCliTest : public testing::Test {
     }
 
     void ExpectTheDatabaseSearched(const std::string& target);
+
+    // Where find can look for the catalog's members: the catalog, a search
+    // of its archives, and its exports to SQLite and, where `server` runs,
+    // to PostgreSQL.
+    std::vector<std::string> EverySource(const export_test::PgTestServer& server) {
+        std::vector<std::string> sources = {Catalog(), "--start " + Zips()};
+        const std::string db = (dir_ / "cat.db").string();
+        EXPECT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
+        sources.push_back("--db " + db);
+        if (server.running()) {
+            EXPECT_EQ(
+                Cli("export --format postgres --db '" + server.Url() + "' " + Catalog()).status, 0);
+            sources.push_back("--db '" + server.Url() + "'");
+        } else {
+            std::printf("skipped: PostgreSQL: %s\n", server.reason().c_str());
+        }
+        return sources;
+    }
     void ExpectAccentsMatchedInEitherForm(const std::string& target);
 
     fs::path dir_;
@@ -300,18 +318,8 @@ TEST_F(FindCliTest, APostgresDatabaseIsSearchedWithTheSameOptions) {
 // looks: in a catalog, in a search, in the SQLite and PostgreSQL databases
 // that the catalog was exported to.
 TEST_F(FindCliTest, AnEmptyPatternOfEveryKindMatchesEveryNameInEverySource) {
-    std::vector<std::string> sources = {Catalog(), "--start " + Zips()};
-    const std::string db = (dir_ / "cat.db").string();
-    ASSERT_EQ(Cli("export --format sqlite -o " + db + " " + Catalog()).status, 0);
-    sources.push_back("--db " + db);
     export_test::PgTestServer server;
-    if (server.running()) {
-        ASSERT_EQ(Cli("export --format postgres --db '" + server.Url() + "' " + Catalog()).status,
-                  0);
-        sources.push_back("--db '" + server.Url() + "'");
-    } else {
-        std::printf("skipped: PostgreSQL: %s\n", server.reason().c_str());
-    }
+    const std::vector<std::string> sources = EverySource(server);
     for (const std::string& source : sources) {
         // How a source shows the names is its own; which members it gives
         // is the same for every kind.
@@ -323,6 +331,33 @@ TEST_F(FindCliTest, AnEmptyPatternOfEveryKindMatchesEveryNameInEverySource) {
             const CliRun r = Cli(args);
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out, every.out);
+        }
+    }
+}
+
+// --match-case means the same wherever find looks: in a catalog, in a
+// search and in the databases the catalog was exported to.
+TEST_F(FindCliTest, MatchCaseMeansTheSameInEverySource) {
+    export_test::PgTestServer server;
+    const std::vector<std::string> sources = EverySource(server);
+    const struct {
+        const char* args;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"--match-case README", {"docs/README.TXT"}},
+        {"--match-case readme", {"copy/readme.txt"}},
+        {"--match-case --glob '*.TXT'", {"docs/README.TXT"}},
+        {"--match-case --glob '*/[r]*'", {"copy/readme.txt"}},
+        {"--match-case --regex 'E\\.TXT$'", {"docs/README.TXT"}},
+        {"--glob '*/[r]*'", {"docs/README.TXT", "copy/readme.txt"}},
+    };
+    for (const std::string& source : sources) {
+        for (const auto& c : cases) {
+            const std::string args = std::string("find ") + c.args + " " + source;
+            SCOPED_TRACE(args);
+            const CliRun r = Cli(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Names(r.out), c.names);
         }
     }
 }

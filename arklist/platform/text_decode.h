@@ -7,16 +7,13 @@
 #include <string_view>
 
 #include "arklist/platform/code_page.h"
+#include "arklist/text/utf8.h"
 
 namespace platform {
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
-// `bytes` without a UTF-8 sequence broken off at its end (a name cut at 12
-// bytes); unchanged when it ends on a whole character.
-std::string_view DropBrokenUtf8Tail(std::string_view bytes);
+// The strict reading of UTF-8 is the text library's; callers name it here.
+using ::DropBrokenUtf8Tail;
+using ::IsValidUtf8;
 
 // A stored member name or comment: as UTF-8 when the bytes are valid UTF-8,
 // otherwise in `page` (DecodeCodePage), the code page the user chose for

@@ -8,9 +8,9 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/zip_reader.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace window {
 
@@ -59,18 +59,25 @@ QString DateTimeFormat(const QLocale& locale) {
     return date + ' ' + time.trimmed();
 }
 
+// The day of a date word whose fields name one.
+QDate QDateOf(uint16_t dosDate) {
+    const std::chrono::year_month_day d = DosDateFields(dosDate);
+    return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                 static_cast<int>(static_cast<unsigned>(d.day())));
+}
+
 }  // namespace
 
 QString FindColumnTitle(FindColumn column) { return kTitles[static_cast<int>(column)]; }
 
 QString ShownDosStamp(uint16_t dosDate, uint16_t dosTime) {
-    const QDate date(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F);
-    const QTime time(dosTime >> 11, (dosTime >> 5) & 0x3F, (dosTime & 0x1F) * 2);
-    if (!date.isValid() || !time.isValid()) {
+    if (!DosStampNamesAMoment(DosStamp(dosDate, dosTime))) {
         return QString::fromStdString(FormatDosDate(dosDate) + "  " + FormatDosTime(dosTime));
     }
+    const DosTimeFields t = DosTimeFieldsOf(dosTime);
     const QLocale locale;
-    return locale.toString(QDateTime(date, time), DateTimeFormat(locale));
+    return locale.toString(QDateTime(QDateOf(dosDate), QTime(t.hours, t.minutes, t.seconds)),
+                           DateTimeFormat(locale));
 }
 
 void PrepareElementTable(QTableView* table, QAbstractItemView::SelectionMode selection) {
@@ -91,8 +98,8 @@ void PrepareElementTable(QTableView* table, QAbstractItemView::SelectionMode sel
 }
 
 QString ShownDosDate(uint16_t dosDate) {
-    const QDate date(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F);
-    if (!date.isValid()) return QString::fromStdString(FormatDosDate(dosDate));
+    if (!DosDateFields(dosDate).ok()) return QString::fromStdString(FormatDosDate(dosDate));
+    const QDate date = QDateOf(dosDate);
     const QLocale locale;
     return locale.toString(date, DateFormat(locale));
 }

@@ -27,6 +27,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"
+#include "arklist/text/dos_stamp.h"
 #include "arklist/window/find_table_model.h"
 
 namespace window {
@@ -48,7 +49,7 @@ bool IsFolder(const std::string& path) {
 
 // The DOS date of a calendar date the date fields allow (1980 to 2107).
 uint16_t DosDate(const QDate& d) {
-    return static_cast<uint16_t>(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+    return PackDosDate(std::chrono::year{d.year()} / d.month() / d.day());
 }
 
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name) {

@@ -11,7 +11,6 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/shown/display_text.h"
-#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/central_record.h"
 #include "arklist/engine/zip/zip_scan.h"
@@ -19,6 +18,7 @@
 #include "arklist/platform/binary_file.h"
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/gui/printer.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace window {
 

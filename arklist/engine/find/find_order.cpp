@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "arklist/engine/find/case_fold.h"
+#include "arklist/text/case_fold.h"
 
 double MemberRatio(uint64_t size, uint64_t compressed) {
     if (size == 0 || size == compressed) return 0.0;

@@ -1,9 +1,9 @@
 #include "arklist/engine/find/member_filter.h"
 
-#include "arklist/engine/find/case_fold.h"
 #include "arklist/engine/find/regex_pattern.h"
 #include "arklist/engine/find/wildcard_pattern.h"
 #include "arklist/platform/unicode_normalization.h"
+#include "arklist/text/case_fold.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <thread>
 
-#include "arklist/engine/find/case_fold.h"
 #include "arklist/platform/unicode_normalization.h"
+#include "arklist/text/case_fold.h"
 
 size_t TextColumn::TextAt(uint64_t pos, size_t hint) const {
     // Gallop from the hint, then halve: the filter asks for texts in

@@ -23,26 +23,7 @@
 #include <string_view>
 #include <vector>
 
-// A sortable date and time: the packed MS-DOS date in the high 16 bits, the
-// packed MS-DOS time in the low 16, so that a later moment is a larger value.
-constexpr uint32_t DosStamp(uint16_t dosDate, uint16_t dosTime) {
-    return (uint32_t{dosDate} << 16) | dosTime;
-}
-
-// Whether a DosStamp names a real moment: a month 1 to 12, a day that month
-// has (29 February in leap years only), hours 0 to 23, minutes 0 to 59 and
-// seconds 0 to 58. An all-zero stamp, as some writers leave, names none.
-constexpr bool DosStampNamesAMoment(uint32_t stamp) {
-    const unsigned year = 1980 + (stamp >> 25), month = (stamp >> 21) & 0x0F,
-                   day = (stamp >> 16) & 0x1F;
-    const unsigned hour = (stamp >> 11) & 0x1F, minute = (stamp >> 5) & 0x3F,
-                   seconds = stamp & 0x1F;
-    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || seconds > 29)
-        return false;
-    constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1u : 0u);
-}
+#include "arklist/text/dos_stamp.h"
 
 // Texts one after the other in one buffer, each followed by a line feed.
 class TextColumn {

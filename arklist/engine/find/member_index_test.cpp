@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "arklist/engine/find/case_fold.h"
 #include "arklist/engine/find/synthetic_members.h"
+#include "arklist/text/case_fold.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arklist/engine/find/case_fold.h"
+#include "arklist/text/case_fold.h"
 
 namespace {
 

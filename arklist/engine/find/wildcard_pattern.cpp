@@ -2,26 +2,9 @@
 
 #include <algorithm>
 
-#include "arklist/engine/find/case_fold.h"
-#include "arklist/engine/shown/utf8.h"
+#include "arklist/text/utf8.h"
 
 namespace {
-
-// One character of the pattern, a backslash taking the next as it is.
-struct PatternChar {
-    char32_t code;
-    size_t next;  // where the pattern goes on
-    bool escaped;
-};
-
-PatternChar CharAt(std::string_view pattern, size_t pos) {
-    if (pattern[pos] == '\\' && pos + 1 < pattern.size()) {
-        const Utf8Char u = DecodeUtf8At(pattern, pos + 1);
-        return {u.code, pos + 1 + u.length, true};
-    }
-    const Utf8Char u = DecodeUtf8At(pattern, pos);
-    return {u.code, pos + u.length, false};
-}
 
 // A byte that can start a character: a match found by a byte search for a
 // literal that begins with one starts on a character.
@@ -45,97 +28,12 @@ std::optional<WildcardPattern> WildcardPattern::Compile(std::string_view pattern
                                                         PatternError& error) {
     WildcardPattern w;
     w.matchCase_ = matchCase;
-    const auto fold = [&](char32_t c) { return matchCase ? c : FoldCodePoint(c); };
-    const auto addLiteral = [&](char32_t c) {
-        if (w.tokens_.empty() || w.tokens_.back().kind != Token::LITERAL) {
-            w.tokens_.push_back({Token::LITERAL, {}, {}, false});
-        }
-        char buf[4];
-        w.tokens_.back().literal.append(buf, EncodeUtf8(fold(c), buf));
-    };
-
-    size_t i = 0;
-    while (i < pattern.size()) {
-        const PatternChar pc = CharAt(pattern, i);
-        if (pc.escaped) {
-            addLiteral(pc.code);
-            i = pc.next;
-        } else if (pc.code == '*') {
-            if (w.tokens_.empty() || w.tokens_.back().kind != Token::STAR) {
-                w.tokens_.push_back({Token::STAR, {}, {}, false});
-            }
-            i = pc.next;
-        } else if (pc.code == '?') {
-            w.tokens_.push_back({Token::ANY, {}, {}, false});
-            i = pc.next;
-        } else if (pc.code == '[') {
-            Token set{Token::SET, {}, {}, false};
-            size_t j = pc.next;
-            if (j < pattern.size() && (pattern[j] == '!' || pattern[j] == '^')) {
-                set.negated = true;
-                ++j;
-            }
-            bool closed = false, first = true;
-            while (j < pattern.size()) {
-                const PatternChar lo = CharAt(pattern, j);
-                if (lo.code == ']' && !lo.escaped && !first) {
-                    closed = true;
-                    j = lo.next;
-                    break;
-                }
-                first = false;
-                j = lo.next;
-                char32_t hi = lo.code;
-                if (j + 1 < pattern.size() && pattern[j] == '-' && pattern[j + 1] != ']') {
-                    const PatternChar end = CharAt(pattern, j + 1);
-                    if (end.code < lo.code) {
-                        error = {PatternError::BAD_WILDCARDS,
-                                 "Range out of order in a character set: " +
-                                     std::string(pattern.substr(i, end.next - i))};
-                        return std::nullopt;
-                    }
-                    hi = end.code;
-                    j = end.next;
-                }
-                set.ranges.push_back({lo.code, hi});
-            }
-            if (!closed) {  // a [ that nothing closes is a character
-                addLiteral('[');
-                i = pc.next;
-                continue;
-            }
-            if (!matchCase) {
-                // A folded text holds only folded letters: the set takes the
-                // folded form of each of its letters too.
-                const size_t own = set.ranges.size();
-                for (char32_t c : CodePointsThatFold()) {
-                    for (size_t r = 0; r < own; ++r) {
-                        if (c >= set.ranges[r].lo && c <= set.ranges[r].hi) {
-                            const char32_t f = FoldCodePoint(c);
-                            set.ranges.push_back({f, f});
-                            break;
-                        }
-                    }
-                }
-            }
-            std::sort(set.ranges.begin(), set.ranges.end(),
-                      [](const Range& a, const Range& b) { return a.lo < b.lo; });
-            std::vector<Range> merged;
-            for (const Range& r : set.ranges) {
-                if (!merged.empty() && r.lo <= merged.back().hi + 1) {
-                    merged.back().hi = std::max(merged.back().hi, r.hi);
-                } else {
-                    merged.push_back(r);
-                }
-            }
-            set.ranges = std::move(merged);
-            w.tokens_.push_back(std::move(set));
-            i = j;
-        } else {
-            addLiteral(pc.code);
-            i = pc.next;
-        }
+    auto tokens = ParseWildcards(pattern, matchCase, error.message);
+    if (!tokens) {
+        error.code = PatternError::BAD_WILDCARDS;
+        return std::nullopt;
     }
+    w.tokens_ = std::move(*tokens);
 
     for (size_t t = 0; t < w.tokens_.size(); ++t) {
         if (w.tokens_[t].kind != Token::STAR) continue;
@@ -160,13 +58,6 @@ std::optional<WildcardPattern> WildcardPattern::Compile(std::string_view pattern
     return w;
 }
 
-bool WildcardPattern::InSet(const Token& t, char32_t c) const {
-    const auto it = std::upper_bound(t.ranges.begin(), t.ranges.end(), c,
-                                     [](char32_t v, const Range& r) { return v < r.lo; });
-    const bool in = it != t.ranges.begin() && c <= std::prev(it)->hi;
-    return in != t.negated;
-}
-
 bool WildcardPattern::Matches(std::string_view text, std::string_view folded) const {
     return MatchesWhole(matchCase_ ? text : folded);
 }
@@ -180,7 +71,7 @@ bool WildcardPattern::MatchesOne(const Token& t, std::string_view text, size_t a
     }
     if (at >= text.size()) return false;
     const Utf8Char u = DecodeUtf8At(text, at);
-    if (t.kind == Token::SET && !InSet(t, u.code)) return false;
+    if (t.kind == Token::SET && !InWildcardSet(t, u.code)) return false;
     *next = at + u.length;
     return true;
 }

@@ -1,11 +1,5 @@
-// Wildcards matched against a whole text: `*` any run of characters (also
-// none, and "/" among them: a member's folders are part of its full name),
-// `?` one character, `[...]` one character of a set: `[abc]`, ranges
-// `[a-z]`, negated `[!a-z]` or `[^a-z]`, `]` first in the set or `-` first
-// or last stands for itself. A backslash takes the next character as it is
-// (`\*`, `\[`, `\\`); a backslash at the end stands for itself, and so does
-// a `[` that no `]` closes. Characters are code points of UTF-8 text; a
-// byte that is not part of well-formed UTF-8 counts as one character.
+// The program's wildcards (arklist/text/wildcards.h) matched against a whole
+// text in memory.
 #pragma once
 
 #include <optional>
@@ -14,6 +8,7 @@
 #include <vector>
 
 #include "arklist/engine/find/name_pattern.h"
+#include "arklist/text/wildcards.h"
 
 class WildcardPattern : public NamePattern {
   public:
@@ -31,16 +26,7 @@ class WildcardPattern : public NamePattern {
     bool MatchesWhole(std::string_view text) const;
 
   private:
-    struct Range {
-        char32_t lo, hi;
-    };
-    struct Token {
-        enum Kind { LITERAL, ANY, SET, STAR } kind;
-        std::string literal;        // LITERAL: bytes to compare
-        std::vector<Range> ranges;  // SET: sorted, disjoint
-        bool negated = false;       // SET
-    };
-    bool InSet(const Token& t, char32_t c) const;
+    using Token = WildcardToken;
     bool MatchesOne(const Token& t, std::string_view text, size_t at, size_t* next) const;
     bool MatchesBetweenStars(std::string_view text, size_t first, size_t last) const;
 

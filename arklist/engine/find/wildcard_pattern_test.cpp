@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "arklist/engine/find/case_fold.h"
+#include "arklist/text/case_fold.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/shown/display_text.h"
-#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/shown/member_text.h"
 #include "arklist/engine/zip/byte_cursor.h"
 #include "arklist/engine/zip/file_source.h"
@@ -20,6 +19,7 @@
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/engine/zip/zip_scan.h"
 #include "arklist/platform/formats.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

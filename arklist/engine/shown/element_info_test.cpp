@@ -14,9 +14,9 @@
 #include "arklist/engine/catalog/engine_test_support.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/shown/display_text.h"
-#include "arklist/engine/shown/dos_date_text.h"
 #include "arklist/engine/zip/byte_cursor.h"
 #include "arklist/engine/zip/zip_format.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "arklist/export/archive_numbers.h"
 #include "arklist/export/database_sink.h"
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/postgres/pg_connection.h"
 #include "arklist/export/postgres/pg_schema.h"
 #include "arklist/export/text_encoding.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

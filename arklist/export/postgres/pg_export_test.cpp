@@ -137,6 +137,14 @@ TEST_F(PgExportTest, AnswersEveryQueryOfTheSearchTable) {
               std::vector<std::string>{"src/main.cpp"});
 }
 
+TEST_F(PgExportTest, AnswersTheTableOfNamePatternsAsTheFindFilterDoes) {
+    Export(export_test::MatchCaseRows());
+    for (const match_cases::Case& c : match_cases::Cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Names(export_test::MatchCaseQuery(c)), match_cases::NamesOf(c));
+    }
+}
+
 TEST_F(PgExportTest, NamesHaveATrigramIndexThatSubstringSearchesUse) {
     bool trigram = false;
     MakePostgresSink(server_.Url(), &trigram)->Finish();
@@ -154,7 +162,9 @@ TEST_F(PgExportTest, NamesHaveATrigramIndexThatSubstringSearchesUse) {
     EXPECT_EQ(Value("SELECT count(*) FROM pg_indexes WHERE tablename LIKE 'members\\_%\\_%' "
                     "AND indexdef ILIKE '%normalize(name%gin_trgm_ops%'"),
               "8");
-    for (const char* where : {"name ILIKE '%readme%'", "normalize(name, NFC) ILIKE '%readme%'"}) {
+    // A substring's cases spelled out (CaseExactRegex) keep the index.
+    for (const char* where : {"name ILIKE '%readme%'", "normalize(name, NFC) ILIKE '%readme%'",
+                              "normalize(name, NFC) ~ '[Rr][Ee][Aa][Dd][Mm][Ee]'"}) {
         SCOPED_TRACE(where);
         const std::string plan = Value(
             (std::string("SET enable_seqscan = off; EXPLAIN SELECT * FROM members WHERE ") + where)

@@ -24,10 +24,6 @@ constexpr const char* kSelect =
 // Byte order, as the SQLite search gives.
 constexpr const char* kOrder = " ORDER BY c.path COLLATE \"C\", m.seq";
 
-// LIKE's escape character is named, so that the server's
-// standard_conforming_strings cannot change what the text means.
-constexpr char kLikeEscape = '!';
-
 // A query under construction: fixed SQL pieces and the values of their
 // parameters.
 class QueryText {
@@ -81,13 +77,14 @@ MemberRow RowOf(const PgResult& r) {
 }
 
 // The condition on one column for the query's pattern; `nfc` compares the
-// column's text in NFC, as the pattern is.
+// column's text in NFC, as the pattern is. A substring and wildcards carry
+// their cases in the expression (CaseExactRegex), so that the server's
+// locale has no say in them; a regular expression is the server's own.
 std::string PatternCondition(const char* column, const MemberQuery& q, const std::string& param,
                              bool nfc) {
     const std::string c = nfc ? std::string("normalize(") + column + ", NFC)" : column;
-    if (q.kind == SearchKind::Substring)
-        return c + " ILIKE " + param + " ESCAPE '" + kLikeEscape + "'";
-    return c + " ~* " + param;
+    const bool caseBlind = q.kind == SearchKind::Regex && !q.matchCase;
+    return c + (caseBlind ? " ~* " : " ~ ") + param;
 }
 
 }  // namespace
@@ -105,18 +102,8 @@ void SearchPostgres(const std::string& url, const MemberQuery& q, const MemberCa
         const char* encoding = PQparameterStatus(db.get(), "server_encoding");
         const bool nfc = q.nfc && encoding && std::string_view(encoding) == "UTF8";
         const std::string clean = nfc ? q.nfc(CleanText(q.pattern)) : CleanText(q.pattern);
-        std::string value;
-        switch (q.kind) {
-            case SearchKind::Substring:
-                value = ContainsLikePattern(clean, kLikeEscape);
-                break;
-            case SearchKind::Glob:
-                value = GlobToRegex(clean);
-                break;
-            case SearchKind::Regex:
-                value = clean;
-                break;
-        }
+        std::string value =
+            q.kind == SearchKind::Regex ? clean : CaseExactRegex(q.kind, clean, q.matchCase);
         const std::string p = query.Param(std::move(value));
         if (q.alsoArchivePath)
             query.Add(" AND (" + PatternCondition("m.name", q, p, nfc) + " OR " +

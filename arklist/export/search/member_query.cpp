@@ -1,7 +1,7 @@
 #include "arklist/export/search/member_query.h"
 
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

@@ -14,6 +14,7 @@ struct MemberQuery {
     std::string pattern{};  // empty: every name, whatever the kind (MatchesEveryName)
     SearchKind kind = SearchKind::Substring;
     bool alsoArchivePath = false;  // a member matches too when its archive's path does
+    bool matchCase = false;        // false: upper and lower case are alike (SearchPattern)
     // The Unicode normalization (NFC) the pattern and the texts are matched
     // in, so that an accented letter stored precomposed and one stored as a
     // letter and a combining accent match alike; the caller's, as this

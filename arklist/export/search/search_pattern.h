@@ -1,5 +1,7 @@
 // The patterns a database search takes, compiled once and matched against
-// UTF-8 texts. Every kind ignores case (Unicode simple case folding).
+// UTF-8 texts. Case is ignored unless asked for: for a substring and for
+// wildcards by the program's own case folding (arklist/text/case_fold.h),
+// as the Find window ignores it, for a regular expression by RE2's.
 #pragma once
 
 #include <memory>
@@ -13,8 +15,7 @@ class RE2;
 
 enum class SearchKind {
     Substring,  // the text occurs anywhere in the name
-    Glob,       // the whole name: * any run (slashes too), ? one character,
-                // [abc] [a-z] [!x] [^x] one of a set, \ takes the next one literally
+    Glob,       // the whole name, in the wildcards of arklist/text/wildcards.h
     Regex,      // RE2 syntax, found anywhere in the name unless anchored
 };
 
@@ -25,7 +26,7 @@ class SearchPattern {
     // ([z-a]); a [ without its ] is a literal [.
     // Invalid UTF-8 in the pattern stands for U+FFFD, as it does in the
     // exported texts.
-    SearchPattern(SearchKind kind, std::string_view pattern);
+    SearchPattern(SearchKind kind, std::string_view pattern, bool matchCase = false);
     ~SearchPattern();
     SearchPattern(const SearchPattern&) = delete;
     SearchPattern& operator=(const SearchPattern&) = delete;
@@ -43,11 +44,8 @@ class SearchPattern {
     std::vector<std::string> literals_;
 };
 
-// A glob as a regular expression that matches the whole text, in the
-// syntax RE2 and PostgreSQL's advanced regular expressions share (for the
-// ~* operator; `.` must match a line break, as in both by default).
-std::string GlobToRegex(std::string_view glob);
-
-// A LIKE pattern for "contains `text`": `escape` before each %, _ and
-// `escape` of the text, and % at both ends.
-std::string ContainsLikePattern(std::string_view text, char escape);
+// The regular expression that a substring or wildcard pattern (clean UTF-8)
+// is matched as, in the syntax RE2 and PostgreSQL share, with case taken as
+// it is: where case is ignored, each letter is the class of all its cases.
+// Raises ExportError (Query) for wildcards that cannot be used.
+std::string CaseExactRegex(SearchKind kind, std::string_view clean, bool matchCase);

@@ -125,18 +125,4 @@ TEST(SearchPattern, NamesTheLiteralsEveryMatchContains) {
     }
 }
 
-TEST(GlobToRegex, EscapesPunctuationAndKeepsSets) {
-    EXPECT_EQ(GlobToRegex("*.t?t"), "^.*\\.t.t$");
-    EXPECT_EQ(GlobToRegex("[!a-c]x"), "^[^a-c]x$");
-    EXPECT_EQ(GlobToRegex("[]^-]"), "^[\\]\\^\\-]$");
-    EXPECT_EQ(GlobToRegex("a b"), "^a b$");
-    EXPECT_EQ(GlobToRegex("[x"), "^\\[x$");
-}
-
-TEST(ContainsLikePattern, EscapesTheWildcardsAndTheEscape) {
-    EXPECT_EQ(ContainsLikePattern("50%_off!", '!'), "%50!%!_off!!%");
-    EXPECT_EQ(ContainsLikePattern("", '!'), "%%");
-    EXPECT_EQ(ContainsLikePattern("a\\b", '\\'), "%a\\\\b%");
-}
-
 }  // namespace

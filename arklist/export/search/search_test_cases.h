@@ -7,6 +7,7 @@
 
 #include "arklist/export/export_test_support.h"
 #include "arklist/export/search/member_query.h"
+#include "arklist/text/match_cases_testing.h"
 
 namespace export_test {
 
@@ -117,6 +118,19 @@ inline std::vector<SearchCase> SearchCases() {
         {"two seconds past midnight", {.modifiedFrom = "2021-01-01T00:00:01"}, {ecole}},
         {"pattern and size", {.pattern = "src", .maxSize = 6000}, {main}},
     };
+}
+
+// The names of the table that every matcher runs, as one catalog's rows.
+inline std::vector<MemberRow> MatchCaseRows() {
+    std::vector<MemberRow> rows;
+    for (const std::string& name : match_cases::Names()) rows.push_back(SampleRow(name));
+    return rows;
+}
+
+inline MemberQuery MatchCaseQuery(const match_cases::Case& c) {
+    return {.pattern = c.pattern,
+            .kind = c.kind == match_cases::Kind::TEXT ? SearchKind::Substring : SearchKind::Glob,
+            .matchCase = c.matchCase};
 }
 
 }  // namespace export_test

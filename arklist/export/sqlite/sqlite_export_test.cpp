@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/export_test_support.h"
 #include "arklist/export/search/database_search.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

@@ -2,12 +2,16 @@
 // and the bounds only ever travel as bound values.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "arklist/export/export_error.h"
 #include "arklist/export/search/database_search.h"
 #include "arklist/export/sqlite/sqlite_db.h"
 #include "arklist/export/sqlite/sqlite_schema.h"
 #include "arklist/export/sqlite/stored_integer.h"
 #include "arklist/export/text_encoding.h"
+#include "arklist/text/case_fold.h"
+#include "arklist/text/utf8.h"
 
 namespace {
 
@@ -90,8 +94,53 @@ std::vector<std::string> RunsInEveryForm(const std::vector<std::string>& literal
     return runs;
 }
 
+// Each form that a character of a literal may take in a name that holds
+// the literal, as a case-blind search sees it, less those the index is
+// sure to fold alike: the index folds A-Z as the program does, but it folds
+// other letters by tables of its own, which do not fold every letter as the
+// program does (the dotted capital I is not "i" there), so each of their
+// cases is looked up.
+std::vector<std::string> FormsOf(std::string_view character) {
+    const char32_t code = DecodeUtf8At(character, 0).code;
+    const char32_t folded = FoldCodePoint(code);
+    std::vector<std::string> forms{std::string(character)};
+    const auto add = [&](char32_t c) {
+        if (c == code || (c < 0x80 && (code < 0x80))) return;
+        std::string form;
+        AppendUtf8(form, c);
+        forms.push_back(form);
+    };
+    add(folded);
+    for (const char32_t c : OtherCasesOf(folded)) add(c);
+    return forms;
+}
+
+// A trigram as FTS5 tokens: each of its forms quoted, joined by OR.
+void AppendTrigram(std::string& query, const std::string (&characters)[3]) {
+    std::vector<std::string> forms{""};
+    for (const std::string& character : characters) {
+        std::vector<std::string> longer;
+        for (const std::string& head : forms)
+            for (const std::string& form : FormsOf(character)) longer.push_back(head + form);
+        forms = std::move(longer);
+    }
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    if (forms.size() > 1) query.push_back('(');
+    for (size_t i = 0; i < forms.size(); ++i) {
+        if (i > 0) query.append(" OR ");
+        query.push_back('"');
+        for (const char c : forms[i]) {
+            if (c == '"') query.push_back('"');
+            query.push_back(c);
+        }
+        query.push_back('"');
+    }
+    if (forms.size() > 1) query.push_back(')');
+}
+
 // An FTS5 query that every name holding all the literals matches: each
-// trigram of each literal as a quoted token. The index is built without
+// trigram of each literal, in each of its forms. The index is built without
 // positions, so the trigrams are looked up separately; arklist_match
 // checks their order.
 std::string IndexQuery(const std::vector<std::string>& literals) {
@@ -103,12 +152,10 @@ std::string IndexQuery(const std::vector<std::string>& literals) {
         starts.push_back(literal.size());
         for (size_t k = 0; k + 3 < starts.size(); ++k) {
             if (!query.empty()) query.append(" AND ");
-            query.push_back('"');
-            for (const char c : literal.substr(starts[k], starts[k + 3] - starts[k])) {
-                if (c == '"') query.push_back('"');
-                query.push_back(c);
-            }
-            query.push_back('"');
+            const auto at = [&](size_t n) {
+                return literal.substr(starts[k + n], starts[k + n + 1] - starts[k + n]);
+            };
+            AppendTrigram(query, {at(0), at(1), at(2)});
         }
     }
     return query;
@@ -138,7 +185,7 @@ MemberRow RowOf(const SqliteStatement& s) {
 
 void SearchSqlite(const std::string& path, const MemberQuery& q, const MemberCallback& found) {
     const DateBounds dates = CheckedDateBounds(q);
-    SearchPattern pattern(q.kind, q.nfc ? q.nfc(CleanText(q.pattern)) : q.pattern);
+    SearchPattern pattern(q.kind, q.nfc ? q.nfc(CleanText(q.pattern)) : q.pattern, q.matchCase);
     const Matcher matcher{pattern, q.nfc};
     SqliteDb db(path, SqliteDb::Mode::ReadOnly);
     CheckSqliteSchema(db);

@@ -47,6 +47,23 @@ TEST_F(SqliteSearchTest, AnswersEveryQueryOfTheTable) {
     EXPECT_EQ(Names({}).size(), SearchRows().size());
 }
 
+TEST(SqliteMatchCases, TheSearchAnswersTheTableAsTheFindFilterDoes) {
+    TempDir dir;
+    const std::string db = dir.File("names.db");
+    auto sink = MakeSqliteSink(db);
+    sink->BeginCatalog("/cat/one.ARK");
+    for (const MemberRow& r : export_test::MatchCaseRows()) sink->Add(r);
+    sink->EndCatalog();
+    sink->Finish();
+    for (const match_cases::Case& c : match_cases::Cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> names;
+        for (const MemberRow& r : FindInDatabase(db, export_test::MatchCaseQuery(c)))
+            names.push_back(r.name);
+        EXPECT_EQ(names, match_cases::NamesOf(c));
+    }
+}
+
 TEST_F(SqliteSearchTest, ARegularExpressionInRe2Syntax) {
     EXPECT_EQ(Names({.pattern = "\\p{Cyrillic}", .kind = SearchKind::Regex}),
               std::vector<std::string>{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"});

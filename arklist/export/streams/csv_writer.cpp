@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_columns.h"
 #include "arklist/export/streams/stream_sink.h"
 #include "arklist/export/text_encoding.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "arklist/export/dos_stamp.h"
 #include "arklist/export/export_columns.h"
 #include "arklist/export/export_test_support.h"
 #include "arklist/export/text_encoding.h"
+#include "arklist/text/dos_stamp.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "arklist/engine/find/case_fold.h"
+#include "arklist/text/case_fold.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "arklist/engine/shown/utf8.h"
+#include "arklist/text/utf8.h"
 
 namespace {
 
-#include "arklist/engine/find/case_fold_table.inc"
+#include "arklist/text/case_fold_table.inc"
 
 // Eight ASCII bytes at once: a byte from 'A' to 'Z' gains 0x20. No byte of
 // x has its high bit set, so none of the additions carries into the next.
@@ -91,4 +91,11 @@ const std::vector<char32_t>& CodePointsThatFold() {
         return v;
     }();
     return all;
+}
+
+std::vector<char32_t> OtherCasesOf(char32_t folded) {
+    std::vector<char32_t> cases;
+    for (const char32_t c : CodePointsThatFold())
+        if (FoldCodePoint(c) == folded) cases.push_back(c);
+    return cases;
 }

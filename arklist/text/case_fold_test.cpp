@@ -1,10 +1,10 @@
-#include "arklist/engine/find/case_fold.h"
+#include "arklist/text/case_fold.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "arklist/engine/shown/utf8.h"
+#include "arklist/text/utf8.h"
 
 namespace {
 

@@ -29,3 +29,8 @@ std::string Folded(std::string_view text);
 // Every code point whose folded form differs from itself, in increasing
 // order.
 const std::vector<char32_t>& CodePointsThatFold();
+
+// The code points that fold to `folded` (itself folded), besides `folded`:
+// the other cases of one letter, in increasing order. U+03C3 (σ) gives
+// U+03A3 (Σ) and U+03C2 (ς).
+std::vector<char32_t> OtherCasesOf(char32_t folded);
