@@ -19,10 +19,10 @@
 
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
-#include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
@@ -32,7 +32,10 @@
 namespace window {
 
 Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
-    : QMainWindow(parent), p_(p), services_(services) {
+    : QMainWindow(parent),
+      p_(p),
+      ownServices_(std::make_unique<OwnServices>()),
+      services_(ownServices_->Complete(services)) {
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
@@ -43,8 +46,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     } else if (screen) {
         dpi_ = screen->logicalDotsPerInchY();
     }
-    pacedTexts_ =
-        new PacedTexts(services_.clock ? *services_.clock : platform::SystemClock(), this);
+    pacedTexts_ = new PacedTexts(*services_.clock, this);
     BuildMenus();
     BuildControls();
     Load();
@@ -55,7 +57,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
             [this](QSessionManager& manager) { SessionEnding(manager.allowsInteraction()); });
 }
 
-Arklist::~Arklist() = default;
+// The Find window stands on its own, without a parent to delete it.
+Arklist::~Arklist() { delete find_; }
 
 // The design sizes of the labels are those of their texts in the window's
 // font; the desktop's default font is often wider, and then a caption runs

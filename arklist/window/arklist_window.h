@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <array>
 #include <cstdint>
@@ -60,6 +61,7 @@ extern const char* const WINDOW_MAXIMIZED_KEY;
 class PacedTexts;
 class FullNamesModel;
 class FindWindow;
+class OwnServices;
 class ScanReportWindow;
 class TabListBox;
 
@@ -114,7 +116,7 @@ class Arklist : public QMainWindow, public Frontend {
     // RunCommand does.
     void ShowElementAt(uint64_t centralPos);
     // The Find window once a Find command made it; nullptr before.
-    FindWindow* FindElements() const { return find_.get(); }
+    FindWindow* FindElements() const;
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
@@ -161,7 +163,7 @@ class Arklist : public QMainWindow, public Frontend {
     // window (shown, raised and refreshed when open already).
     void ScanReportCommand();
     // The report window once it has been shown; nullptr before.
-    ScanReportWindow* ScanReportShown() const { return scanReport_; }
+    ScanReportWindow* ScanReportShown() const;
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -435,6 +437,9 @@ class Arklist : public QMainWindow, public Frontend {
     void ShowNamesAgain();
 
     Program& p_;
+    // The real services that `services_` takes where it was given none.
+    std::unique_ptr<OwnServices> ownServices_;
+    // Every service set.
     WindowServices services_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
@@ -476,7 +481,7 @@ class Arklist : public QMainWindow, public Frontend {
     // The name column follows the table's width until the user sizes a column.
     bool fittingNames_ = false;
     bool namesSizedByUser_ = false;
-    std::unique_ptr<FindWindow> find_;
+    QPointer<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
     // code page changed, since it was read).
     bool findStale_ = true;
@@ -492,7 +497,7 @@ class Arklist : public QMainWindow, public Frontend {
     // A scope was chosen (the settings hold "ALLDRIVES", or the first
     // search's question was answered in this run).
     bool scopeChosen_ = false;
-    ScanReportWindow* scanReport_ = nullptr;
+    QPointer<ScanReportWindow> scanReport_;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;
 };

@@ -1,10 +1,8 @@
 // The Search menu's Find Elements and Duplicate Contents: the Find window,
 // the catalog read into it, and the way back from one of its members to
 // the element in the list.
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QUrl>
 
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
@@ -20,19 +18,7 @@ namespace window {
 
 namespace mb = platform::mb;
 
-namespace {
-
-class DesktopUrls : public UrlOpener {
-  public:
-    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-};
-
-UrlOpener& UrlsOf(const WindowServices& services) {
-    static DesktopUrls desktop;
-    return services.urls != nullptr ? *services.urls : desktop;
-}
-
-}  // namespace
+FindWindow* Arklist::FindElements() const { return find_.data(); }
 
 void Arklist::FindElementsCommand() { ShowFindWindow(false); }
 
@@ -45,8 +31,8 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
         return;
     }
     if (!find_) {
-        find_ = std::make_unique<FindWindow>(*p_.services.boxes, UrlsOf(services_));
-        connect(find_.get(), &FindWindow::ShowInList, this,
+        find_ = new FindWindow(*p_.services.boxes, *services_.urls);
+        connect(find_.data(), &FindWindow::ShowInList, this,
                 [this](uint64_t centralPos) { ShowElementAt(centralPos); });
     }
     if (findStale_) LoadFindCatalog();

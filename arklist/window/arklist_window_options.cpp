@@ -10,7 +10,6 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
-#include "arklist/window/code_page_dialog.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
@@ -66,18 +65,9 @@ void Arklist::StartDirCommand() {
 
 void Arklist::SortOptionCommand(int16_t k) { ChooseSortOption(p_, k); }
 
-namespace {
-
-CodePageChooser& ChooserOf(const WindowServices& services) {
-    static QtCodePageChooser dialog;
-    return services.codePages != nullptr ? *services.codePages : dialog;
-}
-
-}  // namespace
-
 void Arklist::CodePageCommand() {
     const std::optional<platform::CodePage> chosen =
-        ChooserOf(services_).Choose(p_.settings.CodePage, this);
+        services_.codePages->Choose(p_.settings.CodePage, this);
     if (!chosen || *chosen == p_.settings.CodePage) return;
     const platform::CodePage previous = p_.settings.CodePage;
     p_.settings.CodePage = *chosen;

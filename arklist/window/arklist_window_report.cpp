@@ -35,8 +35,10 @@ void Arklist::QuietSearchCommand() {
     WriteFlagSetting("QUIETSEARCH", p_.settings.QuietSearch);
 }
 
+ScanReportWindow* Arklist::ScanReportShown() const { return scanReport_.data(); }
+
 void Arklist::ScanReportCommand() {
-    if (scanReport_ == nullptr) scanReport_ = new ScanReportWindow(this);
+    if (!scanReport_) scanReport_ = new ScanReportWindow(this);
     scanReport_->ShowReport(p_.catalog.Report);
     scanReport_->show();
     scanReport_->raise();
@@ -55,8 +57,7 @@ void Arklist::ExportCommand() {
         p_.services.boxes->MsgBox("No File Opened Yet", mb::ICONEXCLAMATION, p_.values.AppTitle);
         return;
     }
-    ExportDialogChooser realDialog;
-    ExportDialogs* dialogs = services_.exports ? services_.exports : &realDialog;
+    ExportDialogs* dialogs = services_.exports;
     uint64_t members = 0;
     // A failure is said over the dialog, which stays open with the choices
     // for the user to mend.
