@@ -20,6 +20,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/profile_strings.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/own_services.h"
@@ -59,6 +60,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
 
 // The Find window stands on its own, without a parent to delete it.
 Arklist::~Arklist() { delete find_; }
+
+ElementPane& Arklist::Pane() const { return *pane_; }
 
 // The design sizes of the labels are those of their texts in the window's
 // font; the desktop's default font is often wider, and then a caption runs
@@ -135,7 +138,7 @@ void Arklist::BuildControls() {
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
-    BuildElementPane(page_);
+    pane_ = std::make_unique<ElementPane>(page_, dpi_);
     BuildFullNamesTable();
 
     // The list box is the first control that takes the focus.
@@ -237,12 +240,12 @@ void Arklist::FirstActivation() {
     // A catalog may be shown already (a search started before the window
     // was first activated); then the list and the pane stay as they are.
     const bool listShown = !lstZipNames->isHidden();
-    const bool paneShown = !frmZipElement->isHidden();
+    const bool paneShown = !pane_->frmZipElement->isHidden();
     lstZipNames->setVisible(true);
-    frmZipElement->setVisible(true);
+    pane_->frmZipElement->setVisible(true);
     SetListTabStops();
     lstZipNames->setVisible(listShown);
-    frmZipElement->setVisible(paneShown);
+    pane_->frmZipElement->setVisible(paneShown);
     firstActivationDone_ = true;
     // Said once the window stands, not from inside its activation.
     if (!platform::ProfileWritable(p_.values.IniFile)) {

@@ -60,6 +60,7 @@ extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class PacedTexts;
 class FullNamesModel;
+class ElementPane;
 class FindWindow;
 class OwnServices;
 class ScanReportWindow;
@@ -220,24 +221,6 @@ class Arklist : public QMainWindow, public Frontend {
     // The table of whole names that stands in their place with Full Names
     // on; the scroll bar's value follows its current row.
     QTableView* tblFullNames = nullptr;
-    // The information pane.
-    QGroupBox* frmZipElement = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* lblElement = nullptr;
-    QLabel* lblZipFile = nullptr;
-    QLabel* lblSize = nullptr;
-    QLabel* lblCompSize = nullptr;
-    QLabel* lblModified = nullptr;
-    QLabel* lblPercent = nullptr;
-    QLabel* lblCompMethod = nullptr;
-    QLabel* lblComment = nullptr;
 
     // Menus and their items.
     QMenu* mnuFile = nullptr;
@@ -281,6 +264,9 @@ class Arklist : public QMainWindow, public Frontend {
     QMenu* mnuHelp = nullptr;
     QAction* HelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;
+
+    // The information pane (arklist_window_pane.cpp).
+    ElementPane& Pane() const;
 
     Program& program() { return p_; }
 
@@ -410,9 +396,8 @@ class Arklist : public QMainWindow, public Frontend {
     // first after where it would stand; the last one when none comes after.
     int32_t FirstElementFrom(const SortOrder& order, const QByteArray& typed);
 
-    // The information pane (arklist_window_pane.cpp): the frame and its
-    // labels on `client`, then the clearing of the values.
-    void BuildElementPane(QWidget* client);
+    // The information pane (arklist_window_pane.cpp): the clearing of its
+    // values.
     void ClearElementInfo();
     // The Delete flow's steps, without the report of DeleteFlow.
     void DeleteSelectedArchive();
@@ -441,6 +426,7 @@ class Arklist : public QMainWindow, public Frontend {
     std::unique_ptr<OwnServices> ownServices_;
     // Every service set.
     WindowServices services_;
+    std::unique_ptr<ElementPane> pane_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
     ElementRecord zr_{};
@@ -470,9 +456,6 @@ class Arklist : public QMainWindow, public Frontend {
     bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
     bool settingsNotSavedSaid_ = false;
-    // The information pane shows the element in zr_ (its labels are not
-    // cleared).
-    bool paneShowsElement_ = false;
     FullNamesModel* fullNames_ = nullptr;
     // The letters typed in quick succession on the table, and their clock.
     QByteArray typed_;

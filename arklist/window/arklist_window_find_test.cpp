@@ -115,7 +115,7 @@ TEST_F(FindInWindowTest, EnterAndDoubleClickSelectTheElementInTheListAndShowItIn
             EnterOn(0);
         }
         EXPECT_TRUE(SelectedText().startsWith(c.line)) << SelectedText().toStdString();
-        EXPECT_EQ(w.lblElement->text(), c.pane);
+        EXPECT_EQ(w.Pane().lblElement->text(), c.pane);
         // The list's scroll bar stands on the element: the list's own keys
         // go on from there.
         ElementRecord e{};
@@ -150,8 +150,8 @@ TEST_F(FindInWindowTest, AnElementTheListDoesNotHoldIsSaidSo) {
     ASSERT_EQ(Find().model->rowCount(), 2);
     EnterOn(1);
     EXPECT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(w.lblElement->text(), "SAME.TXT");
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "B.ZIP").string());
+    EXPECT_EQ(w.Pane().lblElement->text(), "SAME.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (root_ / "zips" / "B.ZIP").string());
 }
 
 TEST_F(FindInWindowTest, DuplicateContentsGroupsEqualSizeAndCrcAcrossArchives) {

@@ -140,15 +140,15 @@ TEST_F(FullNamesTest, ThePaneFollowsTheSelectionAndTheScrollBarFollowsTheTable) 
     QTest::keyClick(w.tblFullNames, Qt::Key_Down);
     EXPECT_EQ(w.tblFullNames->currentIndex().row(), first + 1);
     EXPECT_EQ(Value(), first + 1);
-    EXPECT_EQ(w.lblElement->text().toStdString(), Cell(first + 1, 0).toStdString());
-    EXPECT_EQ(w.lblSize->text(), Cell(first + 1, 3));
+    EXPECT_EQ(w.Pane().lblElement->text().toStdString(), Cell(first + 1, 0).toStdString());
+    EXPECT_EQ(w.Pane().lblSize->text(), Cell(first + 1, 3));
     QTest::keyClick(w.tblFullNames, Qt::Key_End);
     EXPECT_EQ(Value(), 4);
-    EXPECT_EQ(w.lblSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblSize->text(), "12,345");
     // A movement of the scroll bar (Find's Show moves it) moves the table.
     w.lstZipNamesvs->setValue(1);
     EXPECT_EQ(w.tblFullNames->currentIndex().row(), 1);
-    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
+    EXPECT_EQ(w.Pane().lblElement->text(), "docs/MANUAL.DOC");
     // Find's Show leaves the focus on the table.
     ElementRecord e{};
     CatalogGet(p_, e, 3);
@@ -163,7 +163,7 @@ TEST_F(FullNamesTest, DeleteAndEnterWorkOnTheTablesRow) {
     QTest::keyClick(w.tblFullNames, Qt::Key_End);
     QTest::keyClick(w.tblFullNames, Qt::Key_Home);
     QTest::keyClick(w.tblFullNames, Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), "CHESS.EXE");
+    EXPECT_EQ(w.Pane().lblElement->text(), "CHESS.EXE");
     QTest::keyClick(w.tblFullNames, Qt::Key_End);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};

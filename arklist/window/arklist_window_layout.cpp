@@ -19,6 +19,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -135,7 +136,7 @@ void Arklist::LayOutControls() {
     QRect frame = Rect(kElementFrame, dpi_);
     frame.translate(0, grow.height());
     frame.setWidth(frame.width() + grow.width());
-    frmZipElement->setGeometry(frame);
+    pane_->frmZipElement->setGeometry(frame);
 
     // The scope and the progress line may reach the scroll bar's right
     // edge, the pane's values the frame's margin.
@@ -148,8 +149,7 @@ void Arklist::LayOutControls() {
         prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
     static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
     const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
-    for (QLabel* label : {lblElement, lblZipFile, lblComment})
-        static_cast<ElidedLabel*>(label)->SetRoom(paneRight - label->x());
+    pane_->SetValuesRight(paneRight);
 }
 
 void Arklist::resizeEvent(QResizeEvent* event) {

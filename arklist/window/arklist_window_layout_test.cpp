@@ -46,7 +46,7 @@ class LayoutTest : public WindowTest {
         EXPECT_EQ(w.lstZipNames->geometry(), TwipsBox(240, 600, 6135, 2370));
         EXPECT_EQ(w.lstZipNamesvs->geometry(),
                   QRect(Px(6360), Px(600), Px(255), w.lstZipNames->height()));
-        EXPECT_EQ(w.frmZipElement->geometry(), TwipsBox(240, 3120, 6252, 1812));
+        EXPECT_EQ(w.Pane().frmZipElement->geometry(), TwipsBox(240, 3120, 6252, 1812));
     }
     QSize designSize_;
 };
@@ -57,13 +57,27 @@ TEST_F(LayoutTest, EveryLabelStandsAtItsDesignPlace) {
         QLabel* label;
         int left, top;
     } labels[] = {
-        {w.Label1, 240, 120},          {w.lblStartingDir, 2040, 120}, {w.Label9, 240, 360},
-        {w.lblRecCnt, 1320, 360},      {w.lblProgress, 2040, 360},    {w.Label2, 120, 360},
-        {w.lblElement, 1080, 360},     {w.Label5, 120, 600},          {w.lblZipFile, 1080, 600},
-        {w.Label3, 120, 840},          {w.lblSize, 1320, 840},        {w.Label6, 120, 1080},
-        {w.lblCompSize, 1320, 1080},   {w.Label4, 2880, 1080},        {w.lblModified, 3840, 1080},
-        {w.Label10, 120, 1320},        {w.lblPercent, 1320, 1320},    {w.Label8, 2880, 1320},
-        {w.lblCompMethod, 3840, 1320}, {w.Label7, 120, 1560},         {w.lblComment, 1080, 1560},
+        {w.Label1, 240, 120},
+        {w.lblStartingDir, 2040, 120},
+        {w.Label9, 240, 360},
+        {w.lblRecCnt, 1320, 360},
+        {w.lblProgress, 2040, 360},
+        {w.Pane().Label2, 120, 360},
+        {w.Pane().lblElement, 1080, 360},
+        {w.Pane().Label5, 120, 600},
+        {w.Pane().lblZipFile, 1080, 600},
+        {w.Pane().Label3, 120, 840},
+        {w.Pane().lblSize, 1320, 840},
+        {w.Pane().Label6, 120, 1080},
+        {w.Pane().lblCompSize, 1320, 1080},
+        {w.Pane().Label4, 2880, 1080},
+        {w.Pane().lblModified, 3840, 1080},
+        {w.Pane().Label10, 120, 1320},
+        {w.Pane().lblPercent, 1320, 1320},
+        {w.Pane().Label8, 2880, 1320},
+        {w.Pane().lblCompMethod, 3840, 1320},
+        {w.Pane().Label7, 120, 1560},
+        {w.Pane().lblComment, 1080, 1560},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.label->text().toStdString() + " at " + std::to_string(l.left));
@@ -84,11 +98,11 @@ TEST_F(LayoutTest, TheListAndThePaneGrowWithTheWindow) {
         EXPECT_EQ(w.lstZipNames->geometry(), list);
         EXPECT_EQ(w.lstZipNamesvs->geometry(),
                   QRect(Px(6360) + g.dw, Px(600), Px(255), list.height()));
-        EXPECT_EQ(w.frmZipElement->geometry(),
+        EXPECT_EQ(w.Pane().frmZipElement->geometry(),
                   TwipsBox(240, 3120, 6252, 1812).translated(0, g.dh).adjusted(0, 0, g.dw, 0));
         // The labels stay where they are.
         EXPECT_EQ(w.lblProgress->pos(), QPoint(Px(2040), Px(360)));
-        EXPECT_EQ(w.lblComment->pos(), QPoint(Px(1080), Px(1560)));
+        EXPECT_EQ(w.Pane().lblComment->pos(), QPoint(Px(1080), Px(1560)));
         EXPECT_EQ(w.LinesPerPage(), ExpectedLinesPerPage());
         EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
     }
@@ -151,7 +165,8 @@ TEST_F(LayoutTest, BelowTheDesignSizeScrollBarsReachTheListsRightEndAndThePane) 
         scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
         scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
         const QRect view = scroller->viewport()->rect();
-        for (QWidget* control : std::initializer_list<QWidget*>{w.lstZipNamesvs, w.frmZipElement}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w.lstZipNamesvs, w.Pane().frmZipElement}) {
             SCOPED_TRACE(control->objectName().toStdString());
             const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
             EXPECT_TRUE(view.contains(QPoint(shown.right(), shown.bottom())))
@@ -181,7 +196,7 @@ TEST_F(LayoutTest, TheFirstSizeIsTheDesignAtTheScreensDotsPerInchAndNeverLess) {
                                                    at(6135, dpi) + grown, w.lstZipNames->height()));
         EXPECT_GE(w.lstZipNames->height(), at(2370, dpi));
         EXPECT_EQ(w.lstZipNamesvs->geometry().right() + 1, at(6615, dpi) + grown);
-        EXPECT_EQ(w.frmZipElement->pos().x(), at(240, dpi));
+        EXPECT_EQ(w.Pane().frmZipElement->pos().x(), at(240, dpi));
         EXPECT_EQ(w.lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
         // That first size is no size of the user's: none is kept.
         w.KeepWindowSize();
@@ -433,22 +448,22 @@ TEST_F(LayoutTest, LongValuesOfThePaneEndAtTheFramesMargin) {
     w.StartDiskSearch();
     ASSERT_EQ(w.lstZipNames->count(), 1);
     Key(Qt::Key_Return);
-    const int margin = w.frmZipElement->width() - Px(120);
-    for (QLabel* value : {w.lblZipFile, w.lblComment}) {
+    const int margin = w.Pane().frmZipElement->width() - Px(120);
+    for (QLabel* value : {w.Pane().lblZipFile, w.Pane().lblComment}) {
         SCOPED_TRACE(value->text().toStdString());
         auto* label = static_cast<ElidedLabel*>(value);
         EXPECT_TRUE(label->Elided());
         EXPECT_EQ(RightOf(label), margin);
     }
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (deep / "LONG.ZIP").string());
-    EXPECT_EQ(w.lblComment->text().toStdString(), "a comment " + std::string(200, 'c'));
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (deep / "LONG.ZIP").string());
+    EXPECT_EQ(w.Pane().lblComment->text().toStdString(), "a comment " + std::string(200, 'c'));
     // The element's name is shortened to fit already; the short values keep
     // their size.
-    EXPECT_LE(RightOf(w.lblElement), margin);
-    EXPECT_EQ(w.lblSize->size(), w.lblSize->sizeHint());
+    EXPECT_LE(RightOf(w.Pane().lblElement), margin);
+    EXPECT_EQ(w.Pane().lblSize->size(), w.Pane().lblSize->sizeHint());
     // The room grows with the frame.
     Grow(200, 0);
-    EXPECT_EQ(RightOf(w.lblZipFile), margin + 200);
+    EXPECT_EQ(RightOf(w.Pane().lblZipFile), margin + 200);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "arklist/platform/gui/widget_handles.h"
 #include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -31,7 +32,7 @@ void Arklist::PrepareCatalogList() {
     lstZipNamesvs->setSingleStep(1);
     lstZipNamesvs->setVisible(false);
     lstZipNames->setVisible(false);
-    frmZipElement->setVisible(false);
+    pane_->frmZipElement->setVisible(false);
 }
 
 void Arklist::FitPageToList() {
@@ -105,7 +106,7 @@ void Arklist::HideList() {
 void Arklist::HideListControls() {
     lstZipNames->setVisible(false);
     lstZipNamesvs->setVisible(false);
-    frmZipElement->setVisible(false);
+    pane_->frmZipElement->setVisible(false);
     tblFullNames->setVisible(false);
 }
 
@@ -138,7 +139,7 @@ void Arklist::FillFirstPageOfList() {
     }
     lstZipNamesvs->setVisible(count > linesPerPage_);
     lstZipNames->setVisible(true);
-    frmZipElement->setVisible(true);
+    pane_->frmZipElement->setVisible(true);
     lstZipNames->setFocus();
     ShowListKind();
 }

@@ -19,7 +19,7 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     EXPECT_FALSE(p_.catalog.NewSearch);
     EXPECT_EQ(Caption(), "Arklist  (UnNamed) modified");
     ASSERT_TRUE(w.lstZipNames->isVisible());
-    EXPECT_TRUE(w.frmZipElement->isVisible());
+    EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
     EXPECT_FALSE(w.lstZipNamesvs->isVisible());  // five lines fit on a page
     EXPECT_FALSE(w.lblProgress->isVisible());
     EXPECT_EQ(w.lblRecCnt->text(), "5");
@@ -242,7 +242,7 @@ TEST_P(WindowPagingTest, MovesThroughTheCatalogAsTheRowSays) {
             EXPECT_EQ(window_->lstZipNames->count(), step.count->For(page));
         }
         if (step.elementLabel) {
-            EXPECT_EQ(window_->lblElement->text().toStdString(), *step.elementLabel);
+            EXPECT_EQ(window_->Pane().lblElement->text().toStdString(), *step.elementLabel);
         }
         // Every page holds at most a page of lines, the elements from its
         // first on, and the selected line is the scroll bar's element.

@@ -10,6 +10,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
@@ -87,7 +88,7 @@ void Arklist::ShowNamesAgain() {
     for (int line = 0; line < lstZipNames->count(); ++line)
         lstZipNames->item(line)->setText(LineText(pageTop_ + line));
     ShowListKind();
-    if (paneShowsElement_) ShowElementInfo();
+    if (pane_->ShowsElement()) ShowElementInfo();
 }
 
 void Arklist::DeleteToTrashCommand() {

@@ -204,7 +204,7 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     ASSERT_EQ(w.lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
+    EXPECT_EQ(w.Pane().lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
     const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
 
     codePages_.answer = platform::CodePage::FromNumber(866);
@@ -215,7 +215,7 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "CODEPAGE"), "866");
     EXPECT_EQ(Line(0), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
     EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(w.lblElement->text(), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
+    EXPECT_EQ(w.Pane().lblElement->text(), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
     // No new search, nothing asked: the catalog is the one it was.
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_EQ(ReadFile(p_.catalog.TempCatalogPath), catalog);
@@ -267,8 +267,8 @@ TEST_F(WindowTest, ACodePageShownAgainLeavesAnEmptyPaneEmpty) {
     w.StartDiskSearch();
     codePages_.answer = platform::CodePage::FromNumber(866);
     w.mnuOptionsCodePage->trigger();
-    EXPECT_EQ(w.lblElement->text(), "");
-    EXPECT_EQ(w.lblZipFile->text(), "");
+    EXPECT_EQ(w.Pane().lblElement->text(), "");
+    EXPECT_EQ(w.Pane().lblZipFile->text(), "");
 }
 
 TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {

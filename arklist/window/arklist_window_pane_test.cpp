@@ -22,27 +22,27 @@ TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
     QListWidget* list = w.lstZipNames;
     const QPoint line4 = list->visualItemRect(list->item(4)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line4);
-    EXPECT_EQ(w.lblElement->text(), "");  // a click shows no details
+    EXPECT_EQ(w.Pane().lblElement->text(), "");  // a click shows no details
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line4);
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
-    EXPECT_EQ(w.lblSize->text(), "12,345");
-    EXPECT_EQ(w.lblCompSize->text(), "12,345");
-    EXPECT_EQ(w.lblPercent->text(), "0%");
-    EXPECT_EQ(w.lblModified->text(), "01-01-1995  12:00:00");
-    EXPECT_EQ(w.lblComment->text(), "n/a");
-    EXPECT_EQ(w.lblCompMethod->text(), "Stored");
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
+    EXPECT_EQ(w.Pane().lblSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblCompSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblPercent->text(), "0%");
+    EXPECT_EQ(w.Pane().lblModified->text(), "01-01-1995  12:00:00");
+    EXPECT_EQ(w.Pane().lblComment->text(), "n/a");
+    EXPECT_EQ(w.Pane().lblCompMethod->text(), "Stored");
 
     // Line 1 is MANUAL.DOC: deflated, 3000 to 1250 bytes, with a comment.
     Key(Qt::Key_Home);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
-    EXPECT_EQ(w.lblSize->text(), "3,000");
-    EXPECT_EQ(w.lblCompSize->text(), "1,250");
-    EXPECT_EQ(w.lblPercent->text(), "58.33%");
-    EXPECT_EQ(w.lblComment->text(), "the manual");
-    EXPECT_EQ(w.lblCompMethod->text(), "Deflated");
+    EXPECT_EQ(w.Pane().lblElement->text(), "docs/MANUAL.DOC");
+    EXPECT_EQ(w.Pane().lblSize->text(), "3,000");
+    EXPECT_EQ(w.Pane().lblCompSize->text(), "1,250");
+    EXPECT_EQ(w.Pane().lblPercent->text(), "58.33%");
+    EXPECT_EQ(w.Pane().lblComment->text(), "the manual");
+    EXPECT_EQ(w.Pane().lblCompMethod->text(), "Deflated");
 }
 
 // Control characters written as UTF-8 in an archive's file name and in a
@@ -63,10 +63,10 @@ TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
     ASSERT_EQ(w.lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\uFFFDtxt.exe\tA\uFFFD2J.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
-    EXPECT_EQ(w.lblZipFile->text(),
+    EXPECT_EQ(w.Pane().lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
+    EXPECT_EQ(w.Pane().lblZipFile->text(),
               QString::fromStdString((root_ / "zips").string()) + u"/A\uFFFD2J.ZIP"_qs);
-    EXPECT_EQ(w.lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
+    EXPECT_EQ(w.Pane().lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
 }
 
 // --- the Delete key -------------------------------------------------------
@@ -85,7 +85,7 @@ TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
     EXPECT_EQ(boxes_.asked[0].text, "Do you really want to delete: " + path + "?");
     EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");  // the details were shown first
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");  // the details were shown first
 }
 
 TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
@@ -198,8 +198,8 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
                   "deleted.");
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
     EXPECT_TRUE(fs::exists(zip));
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");
-    EXPECT_EQ(w.lblZipFile->text(), "");
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text(), "");
     EXPECT_TRUE(w.lstZipNames->isVisible());
 }
 

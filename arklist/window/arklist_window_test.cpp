@@ -26,12 +26,12 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
     EXPECT_FALSE(w.lstZipNames->isVisible());
     EXPECT_FALSE(w.lstZipNamesvs->isVisible());
-    EXPECT_FALSE(w.frmZipElement->isVisible());
+    EXPECT_FALSE(w.Pane().frmZipElement->isVisible());
     EXPECT_FALSE(w.lblProgress->isVisible());
     EXPECT_EQ(w.lblRecCnt->text(), "None");
-    EXPECT_EQ(w.lblElement->text(), "n/a");
-    EXPECT_EQ(w.lblComment->text(), "n/a");
-    EXPECT_EQ(w.frmZipElement->title(), " Zip Element File Information ");
+    EXPECT_EQ(w.Pane().lblElement->text(), "n/a");
+    EXPECT_EQ(w.Pane().lblComment->text(), "n/a");
+    EXPECT_EQ(w.Pane().frmZipElement->title(), " Zip Element File Information ");
     EXPECT_EQ(p_.settings.PrinterFontName, "Arial");
     EXPECT_EQ(p_.settings.PrinterFontSize, 10);
     EXPECT_FALSE(w.mnuSearchStop->isEnabled());
@@ -82,11 +82,11 @@ TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     const auto px = [dpi](int twips) { return static_cast<int>(std::lround(twips * dpi / 1440)); };
     EXPECT_EQ(w.lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
-    EXPECT_EQ(w.frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
+    EXPECT_EQ(w.Pane().frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
     EXPECT_EQ(w.lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
     EXPECT_EQ(w.lstZipNamesvs->height(), w.lstZipNames->height());
     EXPECT_EQ(w.lblRecCnt->pos(), QPoint(px(1320), px(360)));
-    EXPECT_EQ(w.lblCompMethod->pos(), QPoint(px(3840), px(1320)));
+    EXPECT_EQ(w.Pane().lblCompMethod->pos(), QPoint(px(3840), px(1320)));
     EXPECT_EQ(w.width(), px(6720));
     EXPECT_GE(w.height(), px(5130));
     const int expected = static_cast<int>(std::lround(static_cast<double>(w.lstZipNames->height()) /
@@ -103,8 +103,8 @@ TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
     EXPECT_EQ(client->palette().color(QPalette::Window), workspace);
     // Labels and the frame draw no background of their own, so the
     // workspace colour shows through them.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.Label1, w.lblRecCnt, w.frmZipElement,
-                                                      w.Label2, w.lblComment}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Label1, w.lblRecCnt, w.Pane().frmZipElement,
+                                                      w.Pane().Label2, w.Pane().lblComment}) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_FALSE(c->autoFillBackground());
         EXPECT_EQ(c->palette().color(QPalette::Window), workspace);
@@ -139,7 +139,7 @@ TEST_F(WindowTest, TheFirstActivationKeepsACatalogShownBeforeIt) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_TRUE(w.FirstActivationDone());
         EXPECT_TRUE(w.lstZipNames->isVisible());
-        EXPECT_TRUE(w.frmZipElement->isVisible());
+        EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
         EXPECT_EQ(w.lstZipNamesvs->isVisible(), c.scrollBar);
         EXPECT_EQ(w.lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
         EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));

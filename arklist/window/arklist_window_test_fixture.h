@@ -29,6 +29,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/main_sequence.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/tab_list_box.h"
