@@ -54,6 +54,7 @@
 #include "arklist/platform/real_services.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/window_services.h"
 
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         std::printf("elements %ld\ncount %s\ncaption %s\n%s",
                     static_cast<long>(p.catalog.zrMBA.count),
-                    w.lblRecCnt->text().toStdString().c_str(),
+                    w.Progress().lblRecCnt->text().toStdString().c_str(),
                     w.windowTitle().toStdString().c_str(), stopLine.c_str());
         std::fflush(stdout);
         if (!boxes.asked.empty()) ending.status = 3;

@@ -26,6 +26,7 @@
 #include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -47,7 +48,6 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     } else if (screen) {
         dpi_ = screen->logicalDotsPerInchY();
     }
-    pacedTexts_ = new PacedTexts(*services_.clock, this);
     BuildMenus();
     BuildControls();
     Load();
@@ -108,21 +108,7 @@ void Arklist::BuildControls() {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scroller_);
 
-    Label1 = TwipsLabel(page_, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = new ElidedLabel("", page_);
-    PlaceLabel(lblStartingDir, 2040, 120, dpi_);
-    Label9 = TwipsLabel(page_, "Elements:", 240, 360, dpi_);
-    lblRecCnt = TwipsLabel(page_, "None", 1320, 360, dpi_);
-    lblProgress = new ElidedLabel("", page_);
-    PlaceLabel(lblProgress, 2040, 360, dpi_);
-    progressText_ =
-        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
-    countText_ =
-        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
-    prgProgress = new QProgressBar(page_);
-    prgProgress->setObjectName("prgProgress");
-    prgProgress->setRange(0, 100);
-    prgProgress->setVisible(false);
+    progress_ = std::make_unique<ProgressLines>(page_, dpi_, *services_.clock);
 
     lstZipNames = new TabListBox(page_);
     lstZipNames->setObjectName("lstZipNames");
@@ -162,7 +148,7 @@ void Arklist::Load() {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
-    lblProgress->setVisible(false);
+    progress_->lblProgress->setVisible(false);
     SetProgressText("");
     SetRecordCountText("None");
 
@@ -205,26 +191,65 @@ void Arklist::UpdateCaption() {
     setWindowTitle(Shown(p_.values.AppName + part));
 }
 
-void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
+ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock& clock) {
+    pacedTexts_ = new PacedTexts(clock, page);
+    Label1 = TwipsLabel(page, "Starting Directory:", 240, 120, dpi);
+    lblStartingDir = new ElidedLabel("", page);
+    PlaceLabel(lblStartingDir, 2040, 120, dpi);
+    Label9 = TwipsLabel(page, "Elements:", 240, 360, dpi);
+    lblRecCnt = TwipsLabel(page, "None", 1320, 360, dpi);
+    lblProgress = new ElidedLabel("", page);
+    PlaceLabel(lblProgress, 2040, 360, dpi);
+    progressText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
+    countText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
+    prgProgress = new QProgressBar(page);
+    prgProgress->setObjectName("prgProgress");
+    prgProgress->setRange(0, 100);
+    prgProgress->setVisible(false);
+}
 
-void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
+ProgressLines& Arklist::Progress() const { return *progress_; }
+
+void Arklist::SetProgressText(const std::string& text) { progress_->SetProgressText(text); }
+
+void ProgressLines::SetProgressText(const std::string& text) {
+    pacedTexts_->Set(progressText_, text);
+}
+
+void Arklist::SetProgressVisible(bool visible) { progress_->SetProgressVisible(visible); }
+
+void ProgressLines::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
 void Arklist::SetProgressBar(int percent) {
+    if (progress_->SetProgressBar(percent)) LayOutControls();
+}
+
+bool ProgressLines::SetProgressBar(int percent) {
     const bool busy = percent == PROGRESS_BUSY;
     const bool shown = busy || percent >= 0;
     // A range of 0 to 0 is the bar that moves without saying how far.
     if (shown) prgProgress->setRange(0, busy ? 0 : 100);
     if (percent >= 0) prgProgress->setValue(percent);
-    if (shown == prgProgress->isVisible()) return;
+    if (shown == prgProgress->isVisible()) return false;
     prgProgress->setVisible(shown);
-    LayOutControls();
+    return true;
 }
 
-void Arklist::SetRecordCountText(const std::string& text) { pacedTexts_->Set(countText_, text); }
+void Arklist::SetRecordCountText(const std::string& text) { progress_->SetRecordCountText(text); }
 
-void Arklist::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+void ProgressLines::SetRecordCountText(const std::string& text) {
+    pacedTexts_->Set(countText_, text);
+}
 
-void Arklist::ShowText(QLabel* label, const std::string& text) {
+void Arklist::SetStartingDirText(const std::string& text) { progress_->SetStartingDirText(text); }
+
+void ProgressLines::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+
+void ProgressLines::SetPaced(bool paced) { pacedTexts_->SetPaced(paced); }
+
+void ProgressLines::ShowText(QLabel* label, const std::string& text) {
     label->setText(Shown(text));
     label->adjustSize();
 }

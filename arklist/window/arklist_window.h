@@ -58,7 +58,7 @@ extern const char* const WINDOW_WIDTH_KEY;
 extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
 
-class PacedTexts;
+class ProgressLines;
 class FullNamesModel;
 class ElementPane;
 class FindWindow;
@@ -207,14 +207,6 @@ class Arklist : public QMainWindow, public Frontend {
     // The three tab stops of the list, through the platform's list box message.
     void SetListTabStops();
 
-    // Labels outside the frame.
-    QLabel* Label1 = nullptr;
-    QLabel* lblStartingDir = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* lblRecCnt = nullptr;
-    QLabel* lblProgress = nullptr;
-    // The bar of a long sort, on the progress line (hidden otherwise).
-    QProgressBar* prgProgress = nullptr;
     // The paged list and its scroll bar.
     TabListBox* lstZipNames = nullptr;
     QScrollBar* lstZipNamesvs = nullptr;
@@ -267,6 +259,8 @@ class Arklist : public QMainWindow, public Frontend {
 
     // The information pane (arklist_window_pane.cpp).
     ElementPane& Pane() const;
+    // The scope and progress lines above the list (arklist_window.cpp).
+    ProgressLines& Progress() const;
 
     Program& program() { return p_; }
 
@@ -286,8 +280,6 @@ class Arklist : public QMainWindow, public Frontend {
     void ChooseWindowFont();
     void BuildControls();
     void Load();
-    // Shows the engine's `text` (bytes) on `label`, sized to its text.
-    void ShowText(QLabel* label, const std::string& text);
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
 
@@ -426,16 +418,13 @@ class Arklist : public QMainWindow, public Frontend {
     std::unique_ptr<OwnServices> ownServices_;
     // Every service set.
     WindowServices services_;
+    std::unique_ptr<ProgressLines> progress_;
     std::unique_ptr<ElementPane> pane_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
     ElementRecord zr_{};
     // The handler of every menu item, run by RunCommand.
     std::map<QAction*, std::function<void()>> commands_;
-    // The texts of lblProgress and lblRecCnt, paced while a load runs.
-    PacedTexts* pacedTexts_ = nullptr;
-    int progressText_ = 0;
-    int countText_ = 0;
     double dpi_ = 96.0;
     // The window's size at the design size, in pixels.
     QSize designSize_;

@@ -212,7 +212,7 @@ TEST_F(FilesTest, TheFirstSearchAsksOnceForTheWholeSystemOrTheHomeFolder) {
         if (c.answer == mb::IDNO) {
             EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), home);
             EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
-            EXPECT_EQ(w.lblStartingDir->text().toStdString(), home);
+            EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), home);
         }
         if (c.answer == mb::IDYES) {
             EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());

@@ -40,7 +40,7 @@ TEST_F(HandedCatalogTest, AHandedCatalogOpensAsOpenCatalogOpensIt) {
     EXPECT_TRUE(p_.catalog.CatalogFileOpen);
     EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
     EXPECT_TRUE(w.lstZipNames->isVisible());
     // The next catalog dialog starts where the file lies.
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
@@ -185,7 +185,7 @@ TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     WriteFile(text, "root:x:0:0:root:/root:/bin/bash\n");
     Arklist& w = Start();
     w.OpenHandedCatalog(saved);
-    const QString startingDir = w.lblStartingDir->text();
+    const QString startingDir = w.Progress().lblStartingDir->text();
     boxes_.asked.clear();
     w.OpenHandedCatalog(text.string());
     ASSERT_EQ(boxes_.asked.size(), 2u);
@@ -194,8 +194,8 @@ TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
-    EXPECT_EQ(w.lblStartingDir->text(), startingDir);
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), startingDir);
     EXPECT_TRUE(w.lstZipNames->isVisible());
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
 }

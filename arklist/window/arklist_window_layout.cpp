@@ -21,6 +21,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
 
@@ -140,16 +141,19 @@ void Arklist::LayOutControls() {
 
     // The scope and the progress line may reach the scroll bar's right
     // edge, the pane's values the frame's margin.
-    const int right = bar.x() + bar.width();
-    const int barWidth = TwipsToPixels(kProgressBarWidth, dpi_);
+    progress_->LayOut(bar.x() + bar.width(), dpi_);
+    const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
+    pane_->SetValuesRight(paneRight);
+}
+
+void ProgressLines::LayOut(int right, double dpi) {
+    const int barWidth = TwipsToPixels(kProgressBarWidth, dpi);
     prgProgress->setGeometry(right - barWidth, lblProgress->y(), barWidth,
                              std::max(lblProgress->height(), lblRecCnt->height()));
     static_cast<ElidedLabel*>(lblStartingDir)->SetRoom(right - lblStartingDir->x());
     const int progressRight =
-        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
+        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi);
     static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
-    const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
-    pane_->SetValuesRight(paneRight);
 }
 
 void Arklist::resizeEvent(QResizeEvent* event) {

@@ -57,26 +57,16 @@ TEST_F(LayoutTest, EveryLabelStandsAtItsDesignPlace) {
         QLabel* label;
         int left, top;
     } labels[] = {
-        {w.Label1, 240, 120},
-        {w.lblStartingDir, 2040, 120},
-        {w.Label9, 240, 360},
-        {w.lblRecCnt, 1320, 360},
-        {w.lblProgress, 2040, 360},
-        {w.Pane().Label2, 120, 360},
-        {w.Pane().lblElement, 1080, 360},
-        {w.Pane().Label5, 120, 600},
-        {w.Pane().lblZipFile, 1080, 600},
-        {w.Pane().Label3, 120, 840},
-        {w.Pane().lblSize, 1320, 840},
-        {w.Pane().Label6, 120, 1080},
-        {w.Pane().lblCompSize, 1320, 1080},
-        {w.Pane().Label4, 2880, 1080},
-        {w.Pane().lblModified, 3840, 1080},
-        {w.Pane().Label10, 120, 1320},
-        {w.Pane().lblPercent, 1320, 1320},
-        {w.Pane().Label8, 2880, 1320},
-        {w.Pane().lblCompMethod, 3840, 1320},
-        {w.Pane().Label7, 120, 1560},
+        {w.Progress().Label1, 240, 120},       {w.Progress().lblStartingDir, 2040, 120},
+        {w.Progress().Label9, 240, 360},       {w.Progress().lblRecCnt, 1320, 360},
+        {w.Progress().lblProgress, 2040, 360}, {w.Pane().Label2, 120, 360},
+        {w.Pane().lblElement, 1080, 360},      {w.Pane().Label5, 120, 600},
+        {w.Pane().lblZipFile, 1080, 600},      {w.Pane().Label3, 120, 840},
+        {w.Pane().lblSize, 1320, 840},         {w.Pane().Label6, 120, 1080},
+        {w.Pane().lblCompSize, 1320, 1080},    {w.Pane().Label4, 2880, 1080},
+        {w.Pane().lblModified, 3840, 1080},    {w.Pane().Label10, 120, 1320},
+        {w.Pane().lblPercent, 1320, 1320},     {w.Pane().Label8, 2880, 1320},
+        {w.Pane().lblCompMethod, 3840, 1320},  {w.Pane().Label7, 120, 1560},
         {w.Pane().lblComment, 1080, 1560},
     };
     for (const auto& l : labels) {
@@ -101,7 +91,7 @@ TEST_F(LayoutTest, TheListAndThePaneGrowWithTheWindow) {
         EXPECT_EQ(w.Pane().frmZipElement->geometry(),
                   TwipsBox(240, 3120, 6252, 1812).translated(0, g.dh).adjusted(0, 0, g.dw, 0));
         // The labels stay where they are.
-        EXPECT_EQ(w.lblProgress->pos(), QPoint(Px(2040), Px(360)));
+        EXPECT_EQ(w.Progress().lblProgress->pos(), QPoint(Px(2040), Px(360)));
         EXPECT_EQ(w.Pane().lblComment->pos(), QPoint(Px(1080), Px(1560)));
         EXPECT_EQ(w.LinesPerPage(), ExpectedLinesPerPage());
         EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
@@ -197,7 +187,7 @@ TEST_F(LayoutTest, TheFirstSizeIsTheDesignAtTheScreensDotsPerInchAndNeverLess) {
         EXPECT_GE(w.lstZipNames->height(), at(2370, dpi));
         EXPECT_EQ(w.lstZipNamesvs->geometry().right() + 1, at(6615, dpi) + grown);
         EXPECT_EQ(w.Pane().frmZipElement->pos().x(), at(240, dpi));
-        EXPECT_EQ(w.lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
+        EXPECT_EQ(w.Progress().lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
         // That first size is no size of the user's: none is kept.
         w.KeepWindowSize();
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "<missing>");
@@ -399,7 +389,7 @@ TEST_F(LayoutTest, AStartingDirectoryTooLongEndsAtTheScrollBarsEdge) {
     const std::string longDir =
         "/srv/" + std::string(30, 'a') + "/" + std::string(40, 'b') + "/" + std::string(30, 'c');
     w.SetStartingDirText(shortDir);
-    auto* label = static_cast<ElidedLabel*>(w.lblStartingDir);
+    auto* label = static_cast<ElidedLabel*>(w.Progress().lblStartingDir);
     EXPECT_FALSE(label->Elided());
     EXPECT_EQ(label->size(), label->QLabel::sizeHint());
 
@@ -425,7 +415,7 @@ TEST_F(LayoutTest, TheProgressLineEndsAtTheScrollBarsEdgeDuringALoadAndAfter) {
     w.MenusBusy();
     w.SetProgressVisible(true);
     w.SetProgressText(file);
-    auto* label = static_cast<ElidedLabel*>(w.lblProgress);
+    auto* label = static_cast<ElidedLabel*>(w.Progress().lblProgress);
     EXPECT_TRUE(label->Elided());
     EXPECT_EQ(RightOf(label), w.lstZipNamesvs->geometry().right() + 1);
     w.SetProgressText("File: /srv/A.ZIP");  // waits for its time

@@ -21,8 +21,8 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     ASSERT_TRUE(w.lstZipNames->isVisible());
     EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
     EXPECT_FALSE(w.lstZipNamesvs->isVisible());  // five lines fit on a page
-    EXPECT_FALSE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
+    EXPECT_FALSE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
     ASSERT_EQ(w.lstZipNames->count(), 5);
     EXPECT_EQ(Line(0), "CHESS.EXE\tGAMES.ZIP\t01-01-1995\t0k");
     EXPECT_EQ(Line(3), "README.TXT\tGAMES.ZIP\t01-01-1995\t0k");

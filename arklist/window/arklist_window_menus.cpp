@@ -9,7 +9,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/full_names_model.h"
-#include "arklist/window/paced_texts.h"
+#include "arklist/window/progress_lines.h"
 
 namespace window {
 
@@ -186,12 +186,12 @@ void Arklist::MenusBusy() {
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
     mnuSearchStop->setEnabled(true);
-    pacedTexts_->SetPaced(true);
+    progress_->SetPaced(true);
 }
 
 void Arklist::MenusIdle() {
     // The last count and progress text of the load show now.
-    pacedTexts_->SetPaced(false);
+    progress_->SetPaced(false);
     SetMenuEnabled(mnuHelp, true);
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);

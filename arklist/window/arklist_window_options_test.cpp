@@ -25,7 +25,7 @@ TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
     EXPECT_TRUE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "True");
     Program other;
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), FixedDriveList(other));
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Do you want to start a new search");
     EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
@@ -34,7 +34,7 @@ TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
     EXPECT_FALSE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), (root_ / "zips").string());
     EXPECT_EQ(p_.catalog.zrMBA.count, 0u);  // No: no search
 }
 
@@ -48,7 +48,7 @@ TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
     EXPECT_TRUE(p_.settings.SearchSelectedDrives);
     EXPECT_FALSE(p_.settings.SearchAllDrives);
-    EXPECT_EQ(w.lblStartingDir->text(), "/;/home/");
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), "/;/home/");
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_EQ(boxes_.asked.size(), 1u);
 }
@@ -56,7 +56,7 @@ TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
 TEST_F(WindowTest, CancelledSelectionDialogsChangeNothing) {
     Arklist& w = Start();
     const std::string before = ReadFile(app_ / "Arklist.ini");
-    const QString label = w.lblStartingDir->text();
+    const QString label = w.Progress().lblStartingDir->text();
     w.mnuOptionsSearchMult->trigger();
     w.mnuOptionsStartDir->trigger();
     EXPECT_EQ(scope_.driveCalls, 1);
@@ -64,7 +64,7 @@ TEST_F(WindowTest, CancelledSelectionDialogsChangeNothing) {
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
     EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
-    EXPECT_EQ(w.lblStartingDir->text(), label);
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), label);
     EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
 }
 
@@ -81,7 +81,7 @@ TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
     w.mnuOptionsStartDir->trigger();
     EXPECT_EQ(seenAtStart, app_.string());  // the dialog starts at StartDir
     EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
@@ -144,8 +144,9 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     bool phaseShown = false, onlyStop = false, listIdle = false;
     events_.onYield = [&](size_t) {
         if (p_.catalog.SortStopText == nullptr || ++sortYields != 2) return;
-        phaseShown = w.prgProgress->isVisible() &&
-                     w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width();
+        phaseShown = w.Progress().prgProgress->isVisible() &&
+                     w.Progress().prgProgress->x() >
+                         w.Progress().lblProgress->x() + w.Progress().lblProgress->width();
         onlyStop = w.mnuSearchStop->isEnabled() && !w.mnuOptions->menuAction()->isEnabled();
         // The list shows the store being sorted: its keys do nothing now.
         Key(Qt::Key_End);
@@ -165,9 +166,9 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
     EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
-    EXPECT_FALSE(w.prgProgress->isVisible());
-    EXPECT_TRUE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblProgress->text().toStdString(), RESORT_STOPPED_STATUS);
+    EXPECT_FALSE(w.Progress().prgProgress->isVisible());
+    EXPECT_TRUE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblProgress->text().toStdString(), RESORT_STOPPED_STATUS);
     EXPECT_TRUE(w.mnuOptions->menuAction()->isEnabled());
 }
 
@@ -180,13 +181,16 @@ TEST_F(WindowTest, ASearchShowsABusyBarWhileItReads) {
     Arklist& w = Start();
     bool busyShown = false;
     events_.onYield = [&](size_t) {
-        busyShown = busyShown || (w.prgProgress->isVisible() && w.prgProgress->maximum() == 0 &&
-                                  w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width());
+        busyShown =
+            busyShown ||
+            (w.Progress().prgProgress->isVisible() && w.Progress().prgProgress->maximum() == 0 &&
+             w.Progress().prgProgress->x() >
+                 w.Progress().lblProgress->x() + w.Progress().lblProgress->width());
     };
     w.StartDiskSearch();
 
     EXPECT_TRUE(busyShown);
-    EXPECT_FALSE(w.prgProgress->isVisible());
+    EXPECT_FALSE(w.Progress().prgProgress->isVisible());
     EXPECT_EQ(w.lstZipNames->count(), 5);
 }
 

@@ -311,7 +311,7 @@ TEST_F(ReportWindowTest, SearchHiddenFollowsItsSettingAndTheReportCountsWhatItPa
         Arklist& w = Start();
         EXPECT_EQ(w.mnuOptionsSearchHidden->isChecked(), c.hidden);
         w.StartDiskSearch();
-        EXPECT_EQ(w.lblRecCnt->text(), c.count);
+        EXPECT_EQ(w.Progress().lblRecCnt->text(), c.count);
         EXPECT_EQ(p_.catalog.Report.SummaryLine(), c.summary);
         // What was passed by is information: a quiet search opens no report
         // for it.

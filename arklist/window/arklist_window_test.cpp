@@ -20,15 +20,15 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
 
     EXPECT_EQ(Caption(), "Arklist  (UnNamed)");
     Program other;
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), FixedDriveList(other));
     EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
     EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
     for (int k = 0; k < 5; ++k) EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
     EXPECT_FALSE(w.lstZipNames->isVisible());
     EXPECT_FALSE(w.lstZipNamesvs->isVisible());
     EXPECT_FALSE(w.Pane().frmZipElement->isVisible());
-    EXPECT_FALSE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblRecCnt->text(), "None");
+    EXPECT_FALSE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "None");
     EXPECT_EQ(w.Pane().lblElement->text(), "n/a");
     EXPECT_EQ(w.Pane().lblComment->text(), "n/a");
     EXPECT_EQ(w.Pane().frmZipElement->title(), " Zip Element File Information ");
@@ -59,7 +59,7 @@ TEST_F(WindowTest, MissingStartDirFallsBackToTheProgramDirectory) {
     Arklist& w = Start();
     EXPECT_EQ(p_.settings.StartDir, app_.string());
     EXPECT_EQ(platform::CurrentDirectory(), app_.string());
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), app_.string());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), app_.string());
     EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
     // The settings file keeps the bad value until a command writes a new one.
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "gone").string());
@@ -85,7 +85,7 @@ TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
     EXPECT_EQ(w.Pane().frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
     EXPECT_EQ(w.lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
     EXPECT_EQ(w.lstZipNamesvs->height(), w.lstZipNames->height());
-    EXPECT_EQ(w.lblRecCnt->pos(), QPoint(px(1320), px(360)));
+    EXPECT_EQ(w.Progress().lblRecCnt->pos(), QPoint(px(1320), px(360)));
     EXPECT_EQ(w.Pane().lblCompMethod->pos(), QPoint(px(3840), px(1320)));
     EXPECT_EQ(w.width(), px(6720));
     EXPECT_GE(w.height(), px(5130));
@@ -103,8 +103,9 @@ TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
     EXPECT_EQ(client->palette().color(QPalette::Window), workspace);
     // Labels and the frame draw no background of their own, so the
     // workspace colour shows through them.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.Label1, w.lblRecCnt, w.Pane().frmZipElement,
-                                                      w.Pane().Label2, w.Pane().lblComment}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Progress().Label1, w.Progress().lblRecCnt,
+                                                      w.Pane().frmZipElement, w.Pane().Label2,
+                                                      w.Pane().lblComment}) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_FALSE(c->autoFillBackground());
         EXPECT_EQ(c->palette().color(QPalette::Window), workspace);

@@ -31,6 +31,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/main_sequence.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_test_support.h"
