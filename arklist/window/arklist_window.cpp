@@ -23,6 +23,7 @@
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
@@ -48,7 +49,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     } else if (screen) {
         dpi_ = screen->logicalDotsPerInchY();
     }
-    BuildMenus();
+    menus_ = std::make_unique<MainMenus>(*this);
     BuildControls();
     Load();
     // The end of the desktop session: the Exit question may be asked only
@@ -166,19 +167,19 @@ void Arklist::Load() {
 
     CheckSortItem(p_.settings.SortOption);
     ShowAllDrivesScope(p_.settings.SearchAllDrives);
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
-    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
-    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
-    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
-    mnuOptionsFullNames->setChecked(p_.settings.FullNames);
+    menus_->mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    menus_->mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    menus_->mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    menus_->mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     scopeChosen_ = !GetIniString(p_.values.AppName, "ALLDRIVES", "", p_.values.IniFile).empty();
     recent_ = ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
     ShowRecentCatalogs();
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
-    mnuOptionsSearchAll->setChecked(allDrives);
+    menus_->mnuOptionsSearchAll->setChecked(allDrives);
     SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.settings.StartDir);
 }
 
@@ -211,6 +212,8 @@ ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock
 }
 
 ProgressLines& Arklist::Progress() const { return *progress_; }
+
+MainMenus& Arklist::Menus() const { return *menus_; }
 
 void Arklist::SetProgressText(const std::string& text) { progress_->SetProgressText(text); }
 

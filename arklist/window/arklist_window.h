@@ -16,14 +16,11 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +59,7 @@ class ProgressLines;
 class FullNamesModel;
 class ElementPane;
 class FindWindow;
+class MainMenus;
 class OwnServices;
 class ScanReportWindow;
 class TabListBox;
@@ -214,53 +212,12 @@ class Arklist : public QMainWindow, public Frontend {
     // on; the scroll bar's value follows its current row.
     QTableView* tblFullNames = nullptr;
 
-    // Menus and their items.
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileExport = nullptr;
-    QAction* mnuFileSeparator1 = nullptr;
-    QAction* mnuFilePrint = nullptr;
-    QAction* mnuFilePrinterSetup = nullptr;
-    QAction* mnuFilePrinterFont = nullptr;
-    QAction* mnuFileSeparator2 = nullptr;
-    // The recent catalogs, newest first, and the separator after them; an
-    // item beyond the list's end, and the separator of an empty list, are
-    // hidden.
-    std::array<QAction*, RECENT_CATALOG_COUNT> mnuFileRecent{};
-    QAction* mnuFileSeparator3 = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuOptions = nullptr;
-    QAction* mnuOptionsStartDir = nullptr;
-    QAction* mnuOptionsSearchAll = nullptr;
-    QAction* mnuOptionsSearchMult = nullptr;
-    QAction* mnuOptionsSeparator1 = nullptr;
-    // One item per row of kSortOrders, in its order.
-    std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
-    QAction* mnuOptionsCodePage = nullptr;
-    QAction* mnuOptionsSeparator2 = nullptr;
-    QAction* mnuOptionsDeleteToTrash = nullptr;
-    QAction* mnuOptionsQuietSearch = nullptr;
-    QAction* mnuOptionsSearchHidden = nullptr;
-    QAction* mnuOptionsFullNames = nullptr;
-    QMenu* mnuSearch = nullptr;
-    QAction* mnuSearchStart = nullptr;
-    QAction* mnuSearchDuplicates = nullptr;
-    QAction* mnuSearchStop = nullptr;
-    QAction* mnuSearchLoad = nullptr;
-    QAction* mnuSearchSeparator1 = nullptr;
-    QAction* mnuSearchFind = nullptr;
-    QAction* mnuSearchDupContents = nullptr;
-    QAction* mnuSearchReport = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* HelpContents = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-
     // The information pane (arklist_window_pane.cpp).
     ElementPane& Pane() const;
     // The scope and progress lines above the list (arklist_window.cpp).
     ProgressLines& Progress() const;
+    // The menu bar's menus and items (arklist_window_menus.cpp).
+    MainMenus& Menus() const;
 
     Program& program() { return p_; }
 
@@ -298,20 +255,6 @@ class Arklist : public QMainWindow, public Frontend {
     // The controls' area took a new size.
     void PageResized();
     void RestoreWindowSize();
-
-    // The menus (arklist_window_menus.cpp): one builder per menu.
-    void BuildMenus();
-    void BuildFileMenu();
-    void BuildOptionsMenu();
-    void BuildSearchMenu();
-    void BuildHelpMenu();
-    QMenu* AddMenu(const char* name, const QString& title);
-    // An item of `menu` named `name` whose choice runs `handler` through
-    // RunCommand; a window shortcut when `shortcut` is not empty.
-    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption,
-                        std::function<void()> handler,
-                        const QKeySequence& shortcut = QKeySequence());
-    void SetMenuEnabled(QMenu* menu, bool enabled);
 
     // Commands (arklist_window_commands.cpp). Runs `command`; a run-time
     // error that leaves it ends the program with the platform's report.
@@ -418,13 +361,12 @@ class Arklist : public QMainWindow, public Frontend {
     std::unique_ptr<OwnServices> ownServices_;
     // Every service set.
     WindowServices services_;
+    std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<ProgressLines> progress_;
     std::unique_ptr<ElementPane> pane_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
     ElementRecord zr_{};
-    // The handler of every menu item, run by RunCommand.
-    std::map<QAction*, std::function<void()>> commands_;
     double dpi_ = 96.0;
     // The window's size at the design size, in pixels.
     QSize designSize_;

@@ -13,6 +13,7 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/main_menus.h"
 
 namespace window {
 
@@ -37,8 +38,7 @@ void Arklist::UnderErrorReport(const std::function<void()>& command) {
 }
 
 void Arklist::RunCommand(QAction* item) {
-    const auto command = commands_.find(item);
-    if (command != commands_.end()) UnderErrorReport(command->second);
+    if (const std::function<void()>* command = menus_->CommandOf(item)) UnderErrorReport(*command);
 }
 
 void Arklist::StartDiskSearch() {

@@ -13,6 +13,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/shown_text.h"
 
 namespace window {
@@ -120,9 +121,9 @@ void Arklist::ChangeRecentCatalogs(std::vector<std::string> list) {
 }
 
 void Arklist::ShowRecentCatalogs() {
-    const QFontMetrics metrics(mnuFile->font());
+    const QFontMetrics metrics(menus_->mnuFile->font());
     for (int i = 0; i < RECENT_CATALOG_COUNT; ++i) {
-        QAction* item = mnuFileRecent[i];
+        QAction* item = menus_->mnuFileRecent[i];
         const bool listed = static_cast<size_t>(i) < recent_.size();
         item->setVisible(listed);
         if (!listed) continue;
@@ -130,7 +131,7 @@ void Arklist::ShowRecentCatalogs() {
         item->setStatusTip(Shown(recent_[i]));
         item->setToolTip(Shown(recent_[i]));
     }
-    mnuFileSeparator3->setVisible(!recent_.empty());
+    menus_->mnuFileSeparator3->setVisible(!recent_.empty());
 }
 
 std::string Arklist::SearchScope() const {
@@ -164,7 +165,7 @@ bool Arklist::AskFirstScope() {
     // As the Starting Directory command keeps a chosen directory.
     p_.settings.SearchAllDrives = false;
     p_.settings.SearchSelectedDrives = false;
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     WriteFlagSetting("ALLDRIVES", false);
     p_.settings.StartDir = home;
     try {

@@ -17,6 +17,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/full_names_model.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
@@ -54,7 +55,7 @@ void Arklist::BuildFullNamesTable() {
         // sort command has run.
         ShowSortColumn(tblFullNames, p_.settings.SortOption);
         const int16_t k = SortOptionOfColumn(column);
-        if (SortOrderOf(k) != nullptr) RunCommand(mnuOptionsSortOption[k]);
+        if (SortOrderOf(k) != nullptr) RunCommand(menus_->mnuOptionsSortOption[k]);
     });
 }
 
@@ -100,8 +101,8 @@ void Arklist::ShowListKind() {
 }
 
 void Arklist::FullNamesCommand() {
-    p_.settings.FullNames = !mnuOptionsFullNames->isChecked();
-    mnuOptionsFullNames->setChecked(p_.settings.FullNames);
+    p_.settings.FullNames = !menus_->mnuOptionsFullNames->isChecked();
+    menus_->mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     WriteFlagSetting("FULLNAMES", p_.settings.FullNames);
     ShowListKind();
 }

@@ -34,7 +34,7 @@ class FullNamesTest : public WindowTest {
 
 TEST_F(FullNamesTest, OffByDefaultTheClassicListShowsAndNothingIsWritten) {
     Arklist& w = StartWithSearch();
-    EXPECT_FALSE(w.mnuOptionsFullNames->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsFullNames->isChecked());
     EXPECT_TRUE(w.lstZipNames->isVisible());
     EXPECT_FALSE(w.tblFullNames->isVisible());
     EXPECT_EQ(Line(1), "MANUAL.DOC\tTOOLS.ZIP\t01-01-1995\t3k");
@@ -43,8 +43,8 @@ TEST_F(FullNamesTest, OffByDefaultTheClassicListShowsAndNothingIsWritten) {
 
 TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
-    EXPECT_TRUE(w.mnuOptionsFullNames->isChecked());
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
+    EXPECT_TRUE(w.Menus().mnuOptionsFullNames->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FULLNAMES"), "True");
     ASSERT_TRUE(w.tblFullNames->isVisible());
     EXPECT_FALSE(w.lstZipNames->isVisible());
@@ -67,7 +67,7 @@ TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes)
     EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
 
     // Off again, the lines are back as they were.
-    w.RunCommand(w.mnuOptionsFullNames);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FULLNAMES"), "False");
     EXPECT_TRUE(w.lstZipNames->isVisible());
     EXPECT_FALSE(w.tblFullNames->isVisible());
@@ -76,7 +76,7 @@ TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes)
 
 TEST_F(FullNamesTest, TheNamesTakeTheWindowsWidthUntilTheUserSizesAColumn) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
     QHeaderView* header = w.tblFullNames->horizontalHeader();
     const auto filled = [&] { return header->length() == w.tblFullNames->viewport()->width(); };
     QApplication::processEvents();
@@ -115,7 +115,7 @@ TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(c.column) + 4, header->height() / 2));
         EXPECT_EQ(p_.settings.SortOption, c.sort);
-        EXPECT_TRUE(w.mnuOptionsSortOption[c.sort]->isChecked());
+        EXPECT_TRUE(w.Menus().mnuOptionsSortOption[c.sort]->isChecked());
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), std::to_string(c.sort));
         EXPECT_EQ(header->sortIndicatorSection(), c.column);
         EXPECT_EQ(Cell(0, 0), c.firstName);
@@ -127,13 +127,13 @@ TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
         }
     }
     // The Options sort moves the header's indicator too; the catalog order has none.
-    w.RunCommand(w.mnuOptionsSortOption[SORT_NONE]);
+    w.RunCommand(w.Menus().mnuOptionsSortOption[SORT_NONE]);
     EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(FullNamesTest, ThePaneFollowsTheSelectionAndTheScrollBarFollowsTheTable) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
     QTest::keyClick(w.tblFullNames, Qt::Key_Down);
     const int first = w.tblFullNames->currentIndex().row();
     EXPECT_EQ(Value(), first);
@@ -159,7 +159,7 @@ TEST_F(FullNamesTest, ThePaneFollowsTheSelectionAndTheScrollBarFollowsTheTable) 
 
 TEST_F(FullNamesTest, DeleteAndEnterWorkOnTheTablesRow) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
     QTest::keyClick(w.tblFullNames, Qt::Key_End);
     QTest::keyClick(w.tblFullNames, Qt::Key_Home);
     QTest::keyClick(w.tblFullNames, Qt::Key_Return);
@@ -207,7 +207,7 @@ TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
     QApplication::sendEvent(window_->tblFullNames, &eacute);
     EXPECT_EQ(Value(), 2);
     // Sorted by size, letters search nothing.
-    window_->RunCommand(window_->mnuOptionsSortOption[SORT_LENGTH]);
+    window_->RunCommand(window_->Menus().mnuOptionsSortOption[SORT_LENGTH]);
     window_->lstZipNamesvs->setValue(0);
     QTest::qWait(150);
     QTest::keyClicks(window_->tblFullNames, "z");

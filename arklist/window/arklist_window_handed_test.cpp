@@ -20,7 +20,7 @@ class HandedCatalogTest : public WindowTest {
         Arklist& w = StartWithSearch();
         const fs::path saved = root_ / "SAVED.ARK";
         catalogs_.savePath = saved.string();
-        w.mnuFileSaveAs->trigger();
+        w.Menus().mnuFileSaveAs->trigger();
         EXPECT_TRUE(fs::exists(saved));
         window_.reset();
         FreeStores(p_);
@@ -103,7 +103,7 @@ TEST_F(HandedCatalogTest, ACatalogHandedInDuringASearchWaitsForIt) {
         w.OpenHandedCatalog((root_ / "OTHER.ARK").string());
         EXPECT_TRUE(p_.catalog.NewSearch);  // nothing opened meanwhile
     };
-    w.RunCommand(w.mnuSearchStart);
+    w.RunCommand(w.Menus().mnuSearchStart);
     events_.onYield = nullptr;
     ASSERT_TRUE(handed);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);

@@ -21,6 +21,7 @@
 #include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/element_pane.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -333,15 +334,15 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
     const bool onBar = watched == lstZipNamesvs;
     const bool onTable = watched == tblFullNames || watched == tblFullNames->viewport();
     if (watched == tblFullNames->viewport() && event->type() == QEvent::Resize) FitNameColumn();
-    if (onTable && mnuSearchStop->isEnabled() && IsInput(event->type())) return true;
+    if (onTable && menus_->mnuSearchStop->isEnabled() && IsInput(event->type())) return true;
     if (watched == tblFullNames && event->type() == QEvent::KeyPress &&
         FullNamesKeyPress(static_cast<QKeyEvent*>(event)))
         return true;
     // While a re-sort runs the list shows the store it is rebuilding, and
     // its keys (Delete among them) would reach that store: until the menus
     // are idle again, only Stop is taken.
-    if ((onList || onBar || watched == lstZipNames->viewport()) && mnuSearchStop->isEnabled() &&
-        IsInput(event->type()))
+    if ((onList || onBar || watched == lstZipNames->viewport()) &&
+        menus_->mnuSearchStop->isEnabled() && IsInput(event->type()))
         return true;
     if ((onList || onBar) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

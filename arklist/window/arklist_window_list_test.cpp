@@ -29,8 +29,8 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     EXPECT_EQ(Line(4), "README.TXT\tTOOLS.ZIP\t01-01-1995\t12k");
     EXPECT_EQ(w.lstZipNames->selectedItems().size(), 0);
     EXPECT_TRUE(w.lstZipNames->hasFocus());
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
 }
 
 TEST_F(WindowTest, TheSizeOrderShowsMembersOf4GiBAndMoreLastWithTheirSizes) {

@@ -11,6 +11,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/element_pane.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
@@ -24,10 +25,10 @@ void Arklist::AskNewSearch() {
 }
 
 void Arklist::SearchAllCommand() {
-    ShowAllDrivesScope(!mnuOptionsSearchAll->isChecked());
-    mnuOptionsSearchMult->setChecked(false);
+    ShowAllDrivesScope(!menus_->mnuOptionsSearchAll->isChecked());
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
-    p_.settings.SearchAllDrives = mnuOptionsSearchAll->isChecked();
+    p_.settings.SearchAllDrives = menus_->mnuOptionsSearchAll->isChecked();
     WriteFlagSetting("ALLDRIVES", p_.settings.SearchAllDrives);
     AskNewSearch();
 }
@@ -35,10 +36,10 @@ void Arklist::SearchAllCommand() {
 void Arklist::SearchMultCommand() {
     std::string selected;
     if (!services_.scope->ChooseDrives(p_, this, selected)) return;
-    mnuOptionsSearchAll->setChecked(false);
+    menus_->mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
     WriteFlagSetting("ALLDRIVES", false);
-    mnuOptionsSearchMult->setChecked(true);
+    menus_->mnuOptionsSearchMult->setChecked(true);
     p_.settings.SearchSelectedDrives = true;
     SetStartingDirText(selected);
     AskNewSearch();
@@ -53,10 +54,10 @@ void Arklist::StartDirCommand() {
     } catch (const platform::RuntimeError&) {
     }
     if (!services_.scope->ChooseStartDirectory(p_, this)) return;
-    mnuOptionsSearchAll->setChecked(false);
+    menus_->mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
     WriteFlagSetting("ALLDRIVES", false);
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
     p_.settings.StartDir = platform::CurrentDirectory();
     SetStartingDirText(p_.settings.StartDir);
@@ -92,14 +93,14 @@ void Arklist::ShowNamesAgain() {
 }
 
 void Arklist::DeleteToTrashCommand() {
-    p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();
-    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    p_.settings.DeleteToTrash = !menus_->mnuOptionsDeleteToTrash->isChecked();
+    menus_->mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
     WriteFlagSetting("TRASH", p_.settings.DeleteToTrash);
 }
 
 void Arklist::SearchHiddenCommand() {
-    p_.settings.SearchHidden = !mnuOptionsSearchHidden->isChecked();
-    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    p_.settings.SearchHidden = !menus_->mnuOptionsSearchHidden->isChecked();
+    menus_->mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
     WriteFlagSetting("HIDDEN", p_.settings.SearchHidden);
 }
 

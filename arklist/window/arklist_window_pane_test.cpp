@@ -150,7 +150,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
         catalogs_.openPath = catalog.string();
         // The first opening drops the search's unsaved result.
         if (p_.catalog.TempCatalogOpen) boxes_.answers = {mb::IDYES};
-        w.RunCommand(w.mnuFileOpen);
+        w.RunCommand(w.Menus().mnuFileOpen);
         ASSERT_EQ(p_.catalog.zrMBA.count, 1u);
         WriteFile(catalog, c.replacement);
         boxes_.asked.clear();
@@ -168,7 +168,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
     // The catalog file as it was read: Delete asks about A.ZIP.
     p_.settings.DeleteToTrash = false;
     WriteFile(catalog, read);
-    w.RunCommand(w.mnuFileOpen);
+    w.RunCommand(w.Menus().mnuFileOpen);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
     Key(Qt::Key_Delete);
@@ -184,7 +184,7 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
     Arklist& w = Start();
     const std::string zip = (root_ / "zips" / "TOOLS.ZIP").string();
     catalogs_.openPath = zip;
-    w.RunCommand(w.mnuFileOpen);
+    w.RunCommand(w.Menus().mnuFileOpen);
     ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDYES, mb::IDYES};
@@ -234,7 +234,7 @@ TEST_F(TrashWindowTest, DeleteMovesTheArchiveToTheTrashNamingItsElements) {
         {Qt::Key_End, "ONE.ZIP", "It holds 1 element of this catalog."},
     };
     Arklist& w = StartWithSearch();
-    ASSERT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), true);
+    ASSERT_EQ(w.Menus().mnuOptionsDeleteToTrash->isChecked(), true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         const std::string path = (root_ / "zips" / c.archive).string();
@@ -335,15 +335,15 @@ TEST_F(TrashWindowTest, TheDeleteToTrashItemFollowsAndWritesItsSetting) {
         SCOPED_TRACE(c.setting);
         Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
         Arklist& w = Start();
-        EXPECT_EQ(w.mnuOptionsDeleteToTrash->text(), "Delete to &Trash");
-        EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isCheckable());
-        EXPECT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), c.checked);
+        EXPECT_EQ(w.Menus().mnuOptionsDeleteToTrash->text(), "Delete to &Trash");
+        EXPECT_TRUE(w.Menus().mnuOptionsDeleteToTrash->isCheckable());
+        EXPECT_EQ(w.Menus().mnuOptionsDeleteToTrash->isChecked(), c.checked);
         EXPECT_EQ(p_.settings.DeleteToTrash, c.checked);
         window_.reset();
     }
     Arklist& w = Start();  // TRASH=True
-    w.mnuOptionsDeleteToTrash->trigger();
-    EXPECT_FALSE(w.mnuOptionsDeleteToTrash->isChecked());
+    w.Menus().mnuOptionsDeleteToTrash->trigger();
+    EXPECT_FALSE(w.Menus().mnuOptionsDeleteToTrash->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "False");
     EXPECT_TRUE(boxes_.asked.empty());  // no new-search question
 
@@ -358,8 +358,8 @@ TEST_F(TrashWindowTest, TheDeleteToTrashItemFollowsAndWritesItsSetting) {
     EXPECT_FALSE(fs::exists(root_ / "zips" / "TOOLS.ZIP"));
     EXPECT_FALSE(fs::exists(Trashed("TOOLS.ZIP")));
 
-    w.mnuOptionsDeleteToTrash->trigger();
-    EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isChecked());
+    w.Menus().mnuOptionsDeleteToTrash->trigger();
+    EXPECT_TRUE(w.Menus().mnuOptionsDeleteToTrash->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "True");
 }
 

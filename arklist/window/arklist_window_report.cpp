@@ -11,6 +11,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/export_dialog.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/scan_report_window.h"
 
 namespace window {
@@ -30,8 +31,8 @@ struct WaitPointer {
 }  // namespace
 
 void Arklist::QuietSearchCommand() {
-    p_.settings.QuietSearch = !mnuOptionsQuietSearch->isChecked();
-    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    p_.settings.QuietSearch = !menus_->mnuOptionsQuietSearch->isChecked();
+    menus_->mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
     WriteFlagSetting("QUIETSEARCH", p_.settings.QuietSearch);
 }
 

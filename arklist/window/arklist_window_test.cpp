@@ -21,9 +21,10 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     EXPECT_EQ(Caption(), "Arklist  (UnNamed)");
     Program other;
     EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), FixedDriveList(other));
-    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
+    EXPECT_TRUE(w.Menus().mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchMult->isChecked());
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(w.Menus().mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
     EXPECT_FALSE(w.lstZipNames->isVisible());
     EXPECT_FALSE(w.lstZipNamesvs->isVisible());
     EXPECT_FALSE(w.Pane().frmZipElement->isVisible());
@@ -34,8 +35,8 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     EXPECT_EQ(w.Pane().frmZipElement->title(), " Zip Element File Information ");
     EXPECT_EQ(p_.settings.PrinterFontName, "Arial");
     EXPECT_EQ(p_.settings.PrinterFontSize, 10);
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
-    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchStart->isEnabled());
     EXPECT_TRUE(w.FirstActivationDone());
 }
 
@@ -49,7 +50,7 @@ TEST_F(WindowTest, SortSettingChecksItsItemAtStart) {
         Settings(std::string("SORT=") + c.value + "\n");
         Arklist& w = Start();
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == c.checked);
+            EXPECT_EQ(w.Menus().mnuOptionsSortOption[k]->isChecked(), k == c.checked);
         window_.reset();
     }
 }
@@ -60,7 +61,7 @@ TEST_F(WindowTest, MissingStartDirFallsBackToTheProgramDirectory) {
     EXPECT_EQ(p_.settings.StartDir, app_.string());
     EXPECT_EQ(platform::CurrentDirectory(), app_.string());
     EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), app_.string());
-    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
     // The settings file keeps the bad value until a command writes a new one.
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "gone").string());
     // Case is kept: file names are case-sensitive here.

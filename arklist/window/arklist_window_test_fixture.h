@@ -30,6 +30,7 @@
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/element_pane.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/main_sequence.h"
 #include "arklist/window/progress_lines.h"
 #include "arklist/window/startup.h"
