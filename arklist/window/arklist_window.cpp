@@ -20,6 +20,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/profile_strings.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
@@ -111,7 +112,23 @@ void Arklist::BuildControls() {
 
     progress_ = std::make_unique<ProgressLines>(page_, dpi_, *services_.clock);
 
-    lstZipNames = new TabListBox(page_);
+    list_ = std::make_unique<CatalogList>(
+        p_, page_,
+        CatalogList::Hooks{
+            .choose = [this] { ListDblClick(); },
+            .remove = [this] { DeleteFlow(); },
+            .sortBy = [this](int16_t k) { RunCommand(menus_->mnuOptionsSortOption[k]); },
+            .busy = [this] { return menus_->mnuSearchStop->isEnabled(); },
+        });
+    pane_ = std::make_unique<ElementPane>(page_, dpi_);
+
+    // Its sizes are taken once the controls stand on it.
+    page_->installEventFilter(this);
+    SizeToDesign();
+}
+
+CatalogList::CatalogList(Program& p, QWidget* page, Hooks hooks) : p_(p), hooks_(std::move(hooks)) {
+    lstZipNames = new TabListBox(page);
     lstZipNames->setObjectName("lstZipNames");
     lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -120,27 +137,22 @@ void Arklist::BuildControls() {
     lstZipNames->installEventFilter(this);
     lstZipNames->viewport()->installEventFilter(this);
 
-    lstZipNamesvs = new QScrollBar(Qt::Vertical, page_);
+    lstZipNamesvs = new QScrollBar(Qt::Vertical, page);
     lstZipNamesvs->setObjectName("lstZipNamesvs");
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
-    pane_ = std::make_unique<ElementPane>(page_, dpi_);
-    BuildFullNamesTable();
+    BuildFullNamesTable(page);
 
     // The list box is the first control that takes the focus.
-    setTabOrder(lstZipNames, lstZipNamesvs);
+    QWidget::setTabOrder(lstZipNames, lstZipNamesvs);
 
-    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &Arklist::ScrollChange);
+    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &CatalogList::ScrollChange);
     connect(lstZipNames, &QListWidget::currentRowChanged, this, [this](int) { ListClick(); });
     connect(lstZipNames, &QListWidget::itemClicked, this,
             [this](QListWidgetItem*) { ListClick(); });
     connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { ListDblClick(); });
-
-    // Its sizes are taken once the controls stand on it.
-    page_->installEventFilter(this);
-    SizeToDesign();
+            [this](QListWidgetItem*) { hooks_.choose(); });
 }
 
 void Arklist::Load() {
@@ -215,6 +227,12 @@ ProgressLines& Arklist::Progress() const { return *progress_; }
 
 MainMenus& Arklist::Menus() const { return *menus_; }
 
+CatalogList& Arklist::List() const { return *list_; }
+
+int Arklist::LinesPerPage() const { return list_->LinesPerPage(); }
+
+int Arklist::PageTop() const { return list_->PageTop(); }
+
 void Arklist::SetProgressText(const std::string& text) { progress_->SetProgressText(text); }
 
 void ProgressLines::SetProgressText(const std::string& text) {
@@ -267,12 +285,12 @@ void Arklist::FirstActivation() {
     // The list must be visible to take the focus while its stops are set.
     // A catalog may be shown already (a search started before the window
     // was first activated); then the list and the pane stay as they are.
-    const bool listShown = !lstZipNames->isHidden();
+    const bool listShown = !list_->lstZipNames->isHidden();
     const bool paneShown = !pane_->frmZipElement->isHidden();
-    lstZipNames->setVisible(true);
+    list_->lstZipNames->setVisible(true);
     pane_->frmZipElement->setVisible(true);
-    SetListTabStops();
-    lstZipNames->setVisible(listShown);
+    list_->SetListTabStops();
+    list_->lstZipNames->setVisible(listShown);
     pane_->frmZipElement->setVisible(paneShown);
     firstActivationDone_ = true;
     // Said once the window stands, not from inside its activation.

@@ -10,12 +10,14 @@
 // (WINDOW_WIDTH_KEY, WINDOW_HEIGHT_KEY, WINDOW_MAXIMIZED_KEY).
 //
 // The window holds references to the Program and the services; both must
-// outlive it. The control members are public so that tests and the
-// printing commands can reach them by their names; their handlers are
-// connected by the window.
+// outlive it. Its controls belong to its components, each of which owns
+// its widgets and their state: the menu bar (MainMenus), the scope and
+// progress lines (ProgressLines), the catalog list with the table of whole
+// names (CatalogList) and the information pane (ElementPane). The window
+// owns the components, wires them to its commands, and lets tests reach
+// them through Menus(), Progress(), List() and Pane().
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -28,22 +30,13 @@
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/engine/catalog/element_record.h"
 #include "arklist/engine/catalog/frontend.h"
-#include "arklist/engine/catalog/sort_orders.h"
-#include "arklist/window/recent_catalogs.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
-class QTableView;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QMenu;
-class QProgressBar;
 class QScrollArea;
-class QScrollBar;
 class QTimer;
 struct Program;
 
@@ -56,13 +49,12 @@ extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class ProgressLines;
-class FullNamesModel;
 class ElementPane;
+class CatalogList;
 class FindWindow;
 class MainMenus;
 class OwnServices;
 class ScanReportWindow;
-class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
     Q_OBJECT
@@ -187,8 +179,8 @@ class Arklist : public QMainWindow, public Frontend {
 
     // Catalog list (the first page, and the page size, which follows the
     // list's height).
-    int LinesPerPage() const { return linesPerPage_; }
-    int PageTop() const { return pageTop_; }
+    int LinesPerPage() const;
+    int PageTop() const;
     // Fills the information pane for the element in the transfer record.
     void ShowElementInfo();
     // The Delete key's flow for the selected element. Ends the program with
@@ -202,15 +194,6 @@ class Arklist : public QMainWindow, public Frontend {
     // before the first activation). Later calls do nothing.
     void FirstActivation();
     bool FirstActivationDone() const { return firstActivationDone_; }
-    // The three tab stops of the list, through the platform's list box message.
-    void SetListTabStops();
-
-    // The paged list and its scroll bar.
-    TabListBox* lstZipNames = nullptr;
-    QScrollBar* lstZipNamesvs = nullptr;
-    // The table of whole names that stands in their place with Full Names
-    // on; the scroll bar's value follows its current row.
-    QTableView* tblFullNames = nullptr;
 
     // The information pane (arklist_window_pane.cpp).
     ElementPane& Pane() const;
@@ -218,6 +201,9 @@ class Arklist : public QMainWindow, public Frontend {
     ProgressLines& Progress() const;
     // The menu bar's menus and items (arklist_window_menus.cpp).
     MainMenus& Menus() const;
+    // The catalog list and the table of whole names
+    // (arklist_window_list.cpp, arklist_window_full_names.cpp).
+    CatalogList& List() const;
 
     Program& program() { return p_; }
 
@@ -293,43 +279,11 @@ class Arklist : public QMainWindow, public Frontend {
     // drives' roots joined by ";".
     std::string SearchScope() const;
 
-    // The catalog list (arklist_window_list.cpp).
+    // The catalog list (arklist_window_list.cpp): the list and the pane
+    // prepared, hidden, and the first page of the store shown.
     void PrepareCatalogList();
-    // LinesPerPage and the line height from the list's height; the page
-    // shown is refilled around the selected element when its size changed.
-    void FitPageToList();
-    void RefillPage();
-    void FillFirstPageOfList();
     void HideListControls();
-    void ScrollChange(int value);
-    void ListClick();
-    bool ListKeyDown(int key);
-    bool ListKeyPress(int c);
-    void AppendLine(int32_t element);
-    QString LineText(int32_t element);
-    // The upper-cased first letter of `order.letterField` (which must be
-    // set) of the 0-based `element`.
-    char KeyLetter(const SortOrder& order, int32_t element);
-    bool StoreEmpty() const;
-    int SelectedLine() const;
-    void SelectLine(int line);
-    // The table of whole names (arklist_window_full_names.cpp): made on the
-    // page, shown in place of the lines when the option is on, and its
-    // current row, the pane and the scroll bar's value kept together.
-    void BuildFullNamesTable();
-    bool FullNamesShown() const;
-    // Shows the lines or the table, as the option says, when a catalog is shown.
-    void ShowListKind();
-    void FullNamesRowChanged(int row);
-    void FollowScrollValue(int value);
-    void ShowSelectedElement();
-    void FitNameColumn();
-    // Makes 0-based `element` the table's current row and the scroll bar's value.
-    void SelectElement(int32_t element);
-    bool FullNamesKeyPress(QKeyEvent* key);
-    // The element whose sort field begins with `typed` (upper case), or the
-    // first after where it would stand; the last one when none comes after.
-    int32_t FirstElementFrom(const SortOrder& order, const QByteArray& typed);
+    void FillFirstPageOfList();
 
     // The information pane (arklist_window_pane.cpp): the clearing of its
     // values.
@@ -363,6 +317,7 @@ class Arklist : public QMainWindow, public Frontend {
     WindowServices services_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<ProgressLines> progress_;
+    std::unique_ptr<CatalogList> list_;
     std::unique_ptr<ElementPane> pane_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
@@ -382,19 +337,8 @@ class Arklist : public QMainWindow, public Frontend {
     QSize keptSize_;
     bool keptMaximized_ = false;
     QTimer* keepSizeTimer_ = nullptr;
-    int linesPerPage_ = 1;
-    int pageTop_ = 0;
-    bool listSyncEnabled_ = true;
     bool firstActivationDone_ = false;
     bool settingsNotSavedSaid_ = false;
-    FullNamesModel* fullNames_ = nullptr;
-    // The letters typed in quick succession on the table, and their clock.
-    QByteArray typed_;
-    QElapsedTimer typedClock_;
-    bool followingTable_ = false;
-    // The name column follows the table's width until the user sizes a column.
-    bool fittingNames_ = false;
-    bool namesSizedByUser_ = false;
     QPointer<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
     // code page changed, since it was read).

@@ -11,6 +11,7 @@
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/tab_list_box.h"
 
@@ -88,12 +89,12 @@ void Arklist::ShowElementAt(uint64_t centralPos) {
                 mb::ICONEXCLAMATION, "");
             return;
         }
-        if (SelectedLine() < 0) SelectLine(0);
-        lstZipNamesvs->setValue(found - 1);
+        if (list_->SelectedLine() < 0) list_->SelectLine(0);
+        list_->lstZipNamesvs->setValue(found - 1);
         ListDblClick();
         raise();
         activateWindow();
-        lstZipNames->setFocus();
+        list_->lstZipNames->setFocus();
     });
 }
 

@@ -44,7 +44,7 @@ class FindInWindowTest : public WindowTest {
         QTest::keyClick(f.tblMembers, Qt::Key_Return);
     }
     QString SelectedText() const {
-        const QList<QListWidgetItem*> s = window_->lstZipNames->selectedItems();
+        const QList<QListWidgetItem*> s = window_->List().lstZipNames->selectedItems();
         return s.isEmpty() ? QString() : s.first()->text();
     }
 };

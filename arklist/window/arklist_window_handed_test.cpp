@@ -41,7 +41,7 @@ TEST_F(HandedCatalogTest, AHandedCatalogOpensAsOpenCatalogOpensIt) {
     EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
     EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
     // The next catalog dialog starts where the file lies.
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
     EXPECT_EQ(catalogs_.openCalls, 0);
@@ -160,7 +160,7 @@ TEST_F(HandedCatalogTest, ACatalogDroppedOntoTheWindowOpens) {
     EXPECT_TRUE(w.acceptDrops());
     const std::unique_ptr<QMimeData> data(
         UrlsData({QUrl::fromLocalFile(QString::fromStdString(saved))}));
-    const QPoint at = w.lstZipNames->geometry().center();
+    const QPoint at = w.List().lstZipNames->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -196,7 +196,7 @@ TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
     EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
     EXPECT_EQ(w.Progress().lblStartingDir->text(), startingDir);
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
 }
 

@@ -19,6 +19,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/progress_lines.h"
@@ -128,12 +129,12 @@ void Arklist::LayOutControls() {
     const QSize grow = Growth();
     QRect list = Rect(kListBox, dpi_);
     list.setSize(list.size() + grow);
-    lstZipNames->setGeometry(list);
+    list_->lstZipNames->setGeometry(list);
     QRect bar = Rect(kScrollBar, dpi_);
     bar.translate(grow.width(), 0);
     bar.setHeight(list.height());
-    lstZipNamesvs->setGeometry(bar);
-    tblFullNames->setGeometry(list.united(bar));
+    list_->lstZipNamesvs->setGeometry(bar);
+    list_->tblFullNames->setGeometry(list.united(bar));
     QRect frame = Rect(kElementFrame, dpi_);
     frame.translate(0, grow.height());
     frame.setWidth(frame.width() + grow.width());
@@ -164,7 +165,7 @@ void Arklist::resizeEvent(QResizeEvent* event) {
 void Arklist::PageResized() {
     if (designSize_.isEmpty()) return;
     LayOutControls();
-    FitPageToList();
+    list_->FitPageToList();
 }
 
 void Arklist::RestoreWindowSize() {

@@ -7,6 +7,7 @@
 
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/full_names_model.h"
 #include "arklist/window/main_menus.h"
@@ -163,7 +164,7 @@ void MainMenus::BuildHelpMenu() {
 
 void Arklist::CheckSortItem(int16_t sortOption) {
     menus_->CheckSortItem(sortOption);
-    ShowSortColumn(tblFullNames, sortOption);
+    ShowSortColumn(list_->tblFullNames, sortOption);
 }
 
 void MainMenus::CheckSortItem(int16_t sortOption) {

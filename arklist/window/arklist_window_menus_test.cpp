@@ -143,7 +143,7 @@ TEST_F(WindowTest, StopDuringASearchKeepsWhatWasFoundAndRestoresTheMenus) {
         if (busySeen) return;
         busySeen = true;
         EXPECT_FALSE(w.Menus().mnuFile->menuAction()->isEnabled());
-        EXPECT_FALSE(w.lstZipNames->isVisible());
+        EXPECT_FALSE(w.List().lstZipNames->isVisible());
         EXPECT_TRUE(w.Menus().mnuSearchStop->isEnabled());
         w.Menus().mnuSearchStop->trigger();
     };

@@ -10,6 +10,7 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
@@ -86,9 +87,8 @@ void Arklist::CodePageCommand() {
 
 void Arklist::ShowNamesAgain() {
     // The lines stay where they are, the selection with them.
-    for (int line = 0; line < lstZipNames->count(); ++line)
-        lstZipNames->item(line)->setText(LineText(pageTop_ + line));
-    ShowListKind();
+    list_->ShowLinesAgain();
+    list_->ShowListKind();
     if (pane_->ShowsElement()) ShowElementInfo();
 }
 

@@ -192,7 +192,7 @@ TEST_F(WindowTest, ASearchShowsABusyBarWhileItReads) {
 
     EXPECT_TRUE(busyShown);
     EXPECT_FALSE(w.Progress().prgProgress->isVisible());
-    EXPECT_EQ(w.lstZipNames->count(), 5);
+    EXPECT_EQ(w.List().lstZipNames->count(), 5);
 }
 
 // --- the code page ----------------------------------------------------------
@@ -206,7 +206,7 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     Arklist& w = Start();
     EXPECT_EQ(w.Menus().mnuOptionsCodePage->text(), "Code &Page...");
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 1);
+    ASSERT_EQ(w.List().lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
     EXPECT_EQ(w.Pane().lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
@@ -245,14 +245,14 @@ TEST_F(WindowTest, ACodePageChosenAfterTheSearchMendsTheElementNames) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 3);
+    ASSERT_EQ(w.List().lstZipNames->count(), 3);
     EXPECT_EQ(Line(0).section('\t', 0, 0), "");
     EXPECT_EQ(Line(1).section('\t', 0, 0), "");
     const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
 
     codePages_.answer = platform::CodePage::FromNumber(932);
     w.Menus().mnuOptionsCodePage->trigger();
-    ASSERT_EQ(w.lstZipNames->count(), 3);
+    ASSERT_EQ(w.List().lstZipNames->count(), 3);
     EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u8868"_qs);
     EXPECT_EQ(Line(1).section('\t', 0, 0), u"\u8868"_qs);
     EXPECT_EQ(Line(2).section('\t', 0, 0), u"\u8868\u793A.txt"_qs);
@@ -292,7 +292,7 @@ TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
         Arklist& w = Start();
         EXPECT_EQ(p_.settings.CodePage.Number(), c.number);
         w.StartDiskSearch();
-        ASSERT_EQ(w.lstZipNames->count(), 1);
+        ASSERT_EQ(w.List().lstZipNames->count(), 1);
         const std::string name = "\xD1\xFA\xE5\xF8\xFC.txt";  // "Съешь.txt" in 1251
         EXPECT_EQ(Line(0).section('\t', 0, 0).toStdString(),
                   DisplayName(name, p_.settings.CodePage));

@@ -101,7 +101,7 @@ TEST_F(WindowTest, ASearchEndsWithItsLastCountAndProgressText) {
     EXPECT_EQ(w.Progress().lblProgress->text().toStdString(),
               "File: " + (root_ / "zips" / "sub" / "ONE.ZIP").string());
     EXPECT_FALSE(w.Progress().lblProgress->isVisible());
-    EXPECT_EQ(w.lstZipNames->count(), 3);
+    EXPECT_EQ(w.List().lstZipNames->count(), 3);
 }
 
 }  // namespace

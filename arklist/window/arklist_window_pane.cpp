@@ -11,6 +11,7 @@
 #include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/shown_text.h"
@@ -104,7 +105,7 @@ void Arklist::DeleteFlow() {
 }
 
 void Arklist::DeleteSelectedArchive() {
-    if (StoreEmpty()) return;
+    if (list_->StoreEmpty()) return;
     ListDblClick();
     const std::string dataFile = CatalogDataPath(p_);
     if (dataFile.empty()) {

@@ -17,9 +17,9 @@ using namespace window::testing;
 
 TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
     Arklist& w = StartWithSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 5);
+    ASSERT_EQ(w.List().lstZipNames->count(), 5);
     // Line 4 is README.TXT of TOOLS.ZIP: stored, no comment.
-    QListWidget* list = w.lstZipNames;
+    QListWidget* list = w.List().lstZipNames;
     const QPoint line4 = list->visualItemRect(list->item(4)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line4);
     EXPECT_EQ(w.Pane().lblElement->text(), "");  // a click shows no details
@@ -60,7 +60,7 @@ TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 1);
+    ASSERT_EQ(w.List().lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\uFFFDtxt.exe\tA\uFFFD2J.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
     EXPECT_EQ(w.Pane().lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
@@ -200,7 +200,7 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
     EXPECT_TRUE(fs::exists(zip));
     EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");
     EXPECT_EQ(w.Pane().lblZipFile->text(), "");
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
 }
 
 // --- the Delete key's move to the Trash -----------------------------------
@@ -300,7 +300,7 @@ TEST_F(TrashWindowTest, WhereNoTrashTakesTheArchiveASecondQuestionAsksToDeleteFo
         }
     }
     EXPECT_EQ(ending_.calls, 0);
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
 }
 
 // A Trash whose folders this user may not write (as a file manager run as

@@ -25,8 +25,8 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
     EXPECT_FALSE(w.Menus().mnuOptionsSearchMult->isChecked());
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(w.Menus().mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
-    EXPECT_FALSE(w.lstZipNames->isVisible());
-    EXPECT_FALSE(w.lstZipNamesvs->isVisible());
+    EXPECT_FALSE(w.List().lstZipNames->isVisible());
+    EXPECT_FALSE(w.List().lstZipNamesvs->isVisible());
     EXPECT_FALSE(w.Pane().frmZipElement->isVisible());
     EXPECT_FALSE(w.Progress().lblProgress->isVisible());
     EXPECT_EQ(w.Progress().lblRecCnt->text(), "None");
@@ -82,18 +82,19 @@ TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
     Arklist& w = Start();
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     const auto px = [dpi](int twips) { return static_cast<int>(std::lround(twips * dpi / 1440)); };
-    EXPECT_EQ(w.lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
+    EXPECT_EQ(w.List().lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
     EXPECT_EQ(w.Pane().frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
-    EXPECT_EQ(w.lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
-    EXPECT_EQ(w.lstZipNamesvs->height(), w.lstZipNames->height());
+    EXPECT_EQ(w.List().lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
+    EXPECT_EQ(w.List().lstZipNamesvs->height(), w.List().lstZipNames->height());
     EXPECT_EQ(w.Progress().lblRecCnt->pos(), QPoint(px(1320), px(360)));
     EXPECT_EQ(w.Pane().lblCompMethod->pos(), QPoint(px(3840), px(1320)));
     EXPECT_EQ(w.width(), px(6720));
     EXPECT_GE(w.height(), px(5130));
-    const int expected = static_cast<int>(std::lround(static_cast<double>(w.lstZipNames->height()) /
-                                                      w.lstZipNames->fontMetrics().height()));
+    const int expected =
+        static_cast<int>(std::lround(static_cast<double>(w.List().lstZipNames->height()) /
+                                     w.List().lstZipNames->fontMetrics().height()));
     EXPECT_EQ(w.LinesPerPage(), expected);
-    EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+    EXPECT_EQ(w.List().lstZipNamesvs->pageStep(), w.LinesPerPage());
 }
 
 TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
@@ -111,13 +112,13 @@ TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
         EXPECT_FALSE(c->autoFillBackground());
         EXPECT_EQ(c->palette().color(QPalette::Window), workspace);
     }
-    EXPECT_NE(w.lstZipNames->palette().color(QPalette::Base), workspace);
+    EXPECT_NE(w.List().lstZipNames->palette().color(QPalette::Base), workspace);
 }
 
 TEST_F(WindowTest, FirstActivationSetsTheThreeTabStops) {
     Arklist& w = Start();
-    EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
-    EXPECT_FALSE(w.lstZipNames->isVisible());
+    EXPECT_EQ(w.List().lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+    EXPECT_FALSE(w.List().lstZipNames->isVisible());
 }
 
 // A catalog shown before the window was first activated (a search started
@@ -140,11 +141,11 @@ TEST_F(WindowTest, TheFirstActivationKeepsACatalogShownBeforeIt) {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_TRUE(w.FirstActivationDone());
-        EXPECT_TRUE(w.lstZipNames->isVisible());
+        EXPECT_TRUE(w.List().lstZipNames->isVisible());
         EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
-        EXPECT_EQ(w.lstZipNamesvs->isVisible(), c.scrollBar);
-        EXPECT_EQ(w.lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
-        EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+        EXPECT_EQ(w.List().lstZipNamesvs->isVisible(), c.scrollBar);
+        EXPECT_EQ(w.List().lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
+        EXPECT_EQ(w.List().lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
         window_.reset();
         FreeMBA(p_);
     }
