@@ -20,6 +20,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/platform/profile_strings.h"
+#include "arklist/window/catalog_files.h"
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
@@ -51,6 +52,9 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
         dpi_ = screen->logicalDotsPerInchY();
     }
     menus_ = std::make_unique<MainMenus>(*this);
+    files_ = std::make_unique<CatalogFiles>(
+        p_, *menus_,
+        [this](const std::string& key, const std::string& value) { WriteSetting(key, value); });
     BuildControls();
     Load();
     // The end of the desktop session: the Exit question may be asked only
@@ -186,8 +190,7 @@ void Arklist::Load() {
     menus_->mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
     menus_->mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     scopeChosen_ = !GetIniString(p_.values.AppName, "ALLDRIVES", "", p_.values.IniFile).empty();
-    recent_ = ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
-    ShowRecentCatalogs();
+    files_->ReadRecentCatalogs();
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {

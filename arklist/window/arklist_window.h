@@ -13,9 +13,11 @@
 // outlive it. Its controls belong to its components, each of which owns
 // its widgets and their state: the menu bar (MainMenus), the scope and
 // progress lines (ProgressLines), the catalog list with the table of whole
-// names (CatalogList) and the information pane (ElementPane). The window
-// owns the components, wires them to its commands, and lets tests reach
-// them through Menus(), Progress(), List() and Pane().
+// names (CatalogList), the information pane (ElementPane), and the recent
+// catalogs with the scopes of the open file and of the unsaved search
+// (CatalogFiles). The window owns the components, wires them to its
+// commands, and lets tests reach the widgets through Menus(), Progress(),
+// List() and Pane().
 #pragma once
 
 #include <QMainWindow>
@@ -50,6 +52,7 @@ extern const char* const WINDOW_MAXIMIZED_KEY;
 
 class ProgressLines;
 class ElementPane;
+class CatalogFiles;
 class CatalogList;
 class FindWindow;
 class MainMenus;
@@ -257,27 +260,8 @@ class Arklist : public QMainWindow, public Frontend {
     // the dialog's choice is, unless it does not begin as a catalog or the
     // user keeps the unsaved search.
     void OpenNamedCatalog(const std::string& path);
-    // Open Catalog once `path` is chosen and may be opened; the file joins
-    // the recent catalogs.
-    void OpenCatalogAt(const std::string& path);
-    // True when there is no unsaved search, or the user lets opening `path`
-    // drop it.
-    bool MayDropUnsavedSearch(const std::string& path);
-    // Save Catalog's question before the search of another scope replaces
-    // the open catalog file; true when it may.
-    bool MayReplaceCatalogFile();
-    // After a save that succeeded: the file holds the search's scope and
-    // joins the recent catalogs.
-    void CatalogSaved(bool saved);
-    // `path` first in the recent catalogs, in the menu and the settings.
-    void RememberCatalog(const std::string& path);
-    void ChangeRecentCatalogs(std::vector<std::string> list);
-    void ShowRecentCatalogs();
     // The first search's question of the scope; false when it is cancelled.
     bool AskFirstScope();
-    // The scope a search would search now: the start directory, or the
-    // drives' roots joined by ";".
-    std::string SearchScope() const;
 
     // The catalog list (arklist_window_list.cpp): the list and the pane
     // prepared, hidden, and the first page of the store shown.
@@ -316,6 +300,7 @@ class Arklist : public QMainWindow, public Frontend {
     // Every service set.
     WindowServices services_;
     std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<CatalogFiles> files_;
     std::unique_ptr<ProgressLines> progress_;
     std::unique_ptr<CatalogList> list_;
     std::unique_ptr<ElementPane> pane_;
@@ -346,12 +331,6 @@ class Arklist : public QMainWindow, public Frontend {
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;
-    // The recent catalogs, newest first, as the settings hold them.
-    std::vector<std::string> recent_;
-    // The scope the open catalog file holds a catalog of, and that of the
-    // unsaved search; Save asks before one replaces the other.
-    std::string catalogScope_;
-    std::string searchScope_;
     // A scope was chosen (the settings hold "ALLDRIVES", or the first
     // search's question was answered in this run).
     bool scopeChosen_ = false;

@@ -13,6 +13,7 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_files.h"
 #include "arklist/window/main_menus.h"
 
 namespace window {
@@ -44,7 +45,7 @@ void Arklist::RunCommand(QAction* item) {
 void Arklist::StartDiskSearch() {
     if (!AskFirstScope()) return;
     SetRecordCountText("None");
-    searchScope_ = SearchScope();
+    files_->SearchStarts();
     SearchDisks(p_);
     // A quiet search told nothing of what it could not read: the report
     // does, once the search is done.
@@ -72,15 +73,15 @@ void Arklist::ReloadCatalogFile() {
 void Arklist::OpenCatalog() {
     if (services_.catalogs->ChooseCatalogToOpen(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    if (!MayDropUnsavedSearch(p_.dialogs.DialogFileName)) return;
-    OpenCatalogAt(p_.dialogs.DialogFileName);
+    if (!files_->MayDropUnsavedSearch(p_.dialogs.DialogFileName)) return;
+    files_->OpenCatalogAt(p_.dialogs.DialogFileName);
 }
 
 void Arklist::SaveCatalog() {
     if (!p_.catalog.TempCatalogOpen) {
         ::ReportNoInformation(p_);
     } else if (p_.catalog.CatalogFileOpen) {
-        if (MayReplaceCatalogFile()) CatalogSaved(SaveCatalogFile(p_));
+        if (files_->MayReplaceCatalogFile()) files_->CatalogSaved(SaveCatalogFile(p_));
     } else {
         SaveCatalogAs();
     }
@@ -94,7 +95,7 @@ void Arklist::SaveCatalogAs() {
     p_.dialogs.DialogFileName = FileNameOf(p_.catalog.CatalogFilePath);
     if (services_.catalogs->ChooseCatalogToSave(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    CatalogSaved(SaveCatalogFileAs(p_, p_.dialogs.DialogFileName));
+    files_->CatalogSaved(SaveCatalogFileAs(p_, p_.dialogs.DialogFileName));
 }
 
 void Arklist::ExitCommand() {
