@@ -30,6 +30,7 @@
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/progress_lines.h"
+#include "arklist/window/settings_writer.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -39,6 +40,7 @@ namespace window {
 Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     : QMainWindow(parent),
       p_(p),
+      settings_(std::make_unique<SettingsWriter>(p)),
       ownServices_(std::make_unique<OwnServices>()),
       services_(ownServices_->Complete(services)) {
     setObjectName("Arklist");
@@ -298,7 +300,7 @@ void Arklist::FirstActivation() {
     firstActivationDone_ = true;
     // Said once the window stands, not from inside its activation.
     if (!platform::ProfileWritable(p_.values.IniFile)) {
-        QTimer::singleShot(0, this, [this] { SettingWritten(false); });
+        QTimer::singleShot(0, this, [this] { settings_->Written(false); });
     }
 }
 

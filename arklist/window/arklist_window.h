@@ -58,6 +58,7 @@ class FindWindow;
 class MainMenus;
 class OwnServices;
 class ScanReportWindow;
+class SettingsWriter;
 
 class Arklist : public QMainWindow, public Frontend {
     Q_OBJECT
@@ -230,10 +231,8 @@ class Arklist : public QMainWindow, public Frontend {
     void ShowAllDrivesScope(bool allDrives);
 
     // The settings (arklist_window_commands.cpp): a flag written as
-    // WriteIniFlag writes it, and the one message of a run when a write
-    // failed (`written` false).
+    // WriteIniFlag writes it.
     void WriteFlagSetting(const std::string& key, bool value);
-    void SettingWritten(bool written);
 
     // The layout (arklist_window_layout.cpp): the design size, the growth
     // beyond it, the controls' places for the present size, and the size
@@ -295,6 +294,7 @@ class Arklist : public QMainWindow, public Frontend {
     void ShowNamesAgain();
 
     Program& p_;
+    std::unique_ptr<SettingsWriter> settings_;
     // The real services that `services_` takes where it was given none.
     std::unique_ptr<OwnServices> ownServices_;
     // Every service set.
@@ -323,7 +323,6 @@ class Arklist : public QMainWindow, public Frontend {
     bool keptMaximized_ = false;
     QTimer* keepSizeTimer_ = nullptr;
     bool firstActivationDone_ = false;
-    bool settingsNotSavedSaid_ = false;
     QPointer<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
     // code page changed, since it was read).

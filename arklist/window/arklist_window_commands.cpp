@@ -15,6 +15,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_files.h"
 #include "arklist/window/main_menus.h"
+#include "arklist/window/settings_writer.h"
 
 namespace window {
 
@@ -131,21 +132,29 @@ void Arklist::HelpContentsCommand() {
 void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
-    SettingWritten(platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile));
+    settings_->Write(key, value);
+}
+
+void SettingsWriter::Write(const std::string& key, const std::string& value) {
+    Written(platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile));
 }
 
 void Arklist::WriteFlagSetting(const std::string& key, bool value) {
     // A scope written is one the user chose, which the first search does
     // not question again.
     if (key == "ALLDRIVES") scopeChosen_ = true;
-    SettingWritten(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
+    settings_->WriteFlag(key, value);
+}
+
+void SettingsWriter::WriteFlag(const std::string& key, bool value) {
+    Written(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
 }
 
 // Each write fails alike once one has failed, and settings that silently
 // come back as they were look like a fault of the program: it is said once.
-void Arklist::SettingWritten(bool written) {
-    if (written || settingsNotSavedSaid_) return;
-    settingsNotSavedSaid_ = true;
+void SettingsWriter::Written(bool written) {
+    if (written || notSavedSaid_) return;
+    notSavedSaid_ = true;
     const std::string file = p_.values.IniFile;
     const size_t slash = file.rfind('/');
     const std::string dir = slash == std::string::npos ? file : file.substr(0, slash);
