@@ -25,6 +25,7 @@
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/kept_window_size.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"

@@ -15,9 +15,10 @@
 // progress lines (ProgressLines), the catalog list with the table of whole
 // names (CatalogList), the information pane (ElementPane), and the recent
 // catalogs with the scopes of the open file and of the unsaved search
-// (CatalogFiles). The window owns the components, wires them to its
-// commands, and lets tests reach the widgets through Menus(), Progress(),
-// List() and Pane().
+// (CatalogFiles), the kept window size (KeptWindowSize) and the settings
+// writes (SettingsWriter). The window owns the components, wires them to
+// its commands, and lets tests reach the widgets through Menus(),
+// Progress(), List() and Pane().
 #pragma once
 
 #include <QMainWindow>
@@ -55,6 +56,7 @@ class ElementPane;
 class CatalogFiles;
 class CatalogList;
 class FindWindow;
+class KeptWindowSize;
 class MainMenus;
 class OwnServices;
 class ScanReportWindow;
@@ -318,10 +320,8 @@ class Arklist : public QMainWindow, public Frontend {
     // window smaller than the design reach every one of them.
     QScrollArea* scroller_ = nullptr;
     QWidget* page_ = nullptr;
-    // The size (twips) and state last read from or written to the settings.
-    QSize keptSize_;
-    bool keptMaximized_ = false;
-    QTimer* keepSizeTimer_ = nullptr;
+    // Made once the window has its first size.
+    std::unique_ptr<KeptWindowSize> kept_;
     bool firstActivationDone_ = false;
     QPointer<FindWindow> find_;
     // The Find window's table is not the catalog's now (a load ran, or the
