@@ -25,6 +25,7 @@
 #include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/kept_window_size.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/own_services.h"
@@ -43,7 +44,9 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
       p_(p),
       settings_(std::make_unique<SettingsWriter>(p)),
       ownServices_(std::make_unique<OwnServices>()),
-      services_(ownServices_->Complete(services)) {
+      services_(ownServices_->Complete(services)),
+      finder_(std::make_unique<FindWindowHolder>(
+          p_, services_, [this](uint64_t centralPos) { ShowElementAt(centralPos); })) {
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
@@ -67,8 +70,7 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
             [this](QSessionManager& manager) { SessionEnding(manager.allowsInteraction()); });
 }
 
-// The Find window stands on its own, without a parent to delete it.
-Arklist::~Arklist() { delete find_; }
+Arklist::~Arklist() = default;
 
 ElementPane& Arklist::Pane() const { return *pane_; }
 

@@ -15,10 +15,10 @@
 // progress lines (ProgressLines), the catalog list with the table of whole
 // names (CatalogList), the information pane (ElementPane), and the recent
 // catalogs with the scopes of the open file and of the unsaved search
-// (CatalogFiles), the kept window size (KeptWindowSize) and the settings
-// writes (SettingsWriter). The window owns the components, wires them to
-// its commands, and lets tests reach the widgets through Menus(),
-// Progress(), List() and Pane().
+// (CatalogFiles), the kept window size (KeptWindowSize), the settings
+// writes (SettingsWriter) and the Find window (FindWindowHolder). The window owns the components,
+// wires them to its commands, and lets tests reach the widgets through Menus(), Progress(), List()
+// and Pane().
 #pragma once
 
 #include <QMainWindow>
@@ -56,6 +56,7 @@ class ElementPane;
 class CatalogFiles;
 class CatalogList;
 class FindWindow;
+class FindWindowHolder;
 class KeptWindowSize;
 class MainMenus;
 class OwnServices;
@@ -280,15 +281,6 @@ class Arklist : public QMainWindow, public Frontend {
     // when it is gone.
     bool RemoveArchive(const std::string& archive);
 
-    // The Find window (arklist_window_find.cpp): made and shown, with the
-    // catalog read into it when it is out of date.
-    void ShowFindWindow(bool duplicateContents);
-    // Reads the catalog data file into the Find window (none without one).
-    void LoadFindCatalog();
-    // After a load or a new code page: the Find window's table is read again
-    // now when it is shown, else when it next shows.
-    void FindCatalogChanged();
-
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
     // Every name shown again in the code page now chosen: the lines of the
@@ -301,6 +293,7 @@ class Arklist : public QMainWindow, public Frontend {
     std::unique_ptr<OwnServices> ownServices_;
     // Every service set.
     WindowServices services_;
+    std::unique_ptr<FindWindowHolder> finder_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<CatalogFiles> files_;
     std::unique_ptr<ProgressLines> progress_;
@@ -323,10 +316,6 @@ class Arklist : public QMainWindow, public Frontend {
     // Made once the window has its first size.
     std::unique_ptr<KeptWindowSize> kept_;
     bool firstActivationDone_ = false;
-    QPointer<FindWindow> find_;
-    // The Find window's table is not the catalog's now (a load ran, or the
-    // code page changed, since it was read).
-    bool findStale_ = true;
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;

@@ -13,19 +13,28 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
 
 namespace mb = platform::mb;
 
-FindWindow* Arklist::FindElements() const { return find_.data(); }
+FindWindowHolder::FindWindowHolder(Program& p, const WindowServices& services,
+                                   std::function<void(uint64_t centralPos)> showInList)
+    : p_(p), services_(services), showInList_(std::move(showInList)) {}
 
-void Arklist::FindElementsCommand() { ShowFindWindow(false); }
+FindWindowHolder::~FindWindowHolder() { delete find_; }
 
-void Arklist::DuplicateContentsCommand() { ShowFindWindow(true); }
+FindWindow* FindWindowHolder::Window() const { return find_.data(); }
 
-void Arklist::ShowFindWindow(bool duplicateContents) {
+FindWindow* Arklist::FindElements() const { return finder_->Window(); }
+
+void Arklist::FindElementsCommand() { finder_->ShowFindWindow(false); }
+
+void Arklist::DuplicateContentsCommand() { finder_->ShowFindWindow(true); }
+
+void FindWindowHolder::ShowFindWindow(bool duplicateContents) {
     if (!p_.catalog.TempCatalogOpen && !p_.catalog.CatalogFileOpen) {
         p_.services.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION,
                                   p_.values.AppTitle);
@@ -33,8 +42,8 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
     }
     if (!find_) {
         find_ = new FindWindow(*p_.services.boxes, *services_.urls);
-        connect(find_.data(), &FindWindow::ShowInList, this,
-                [this](uint64_t centralPos) { ShowElementAt(centralPos); });
+        QObject::connect(find_.data(), &FindWindow::ShowInList, find_.data(),
+                         [this](uint64_t centralPos) { showInList_(centralPos); });
     }
     if (findStale_) LoadFindCatalog();
     find_->ShowDuplicateContents(duplicateContents);
@@ -44,12 +53,16 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
     find_->txtFilter->setFocus();
 }
 
-void Arklist::FindCatalogChanged() {
+void FindWindowHolder::FindCatalogChanged() {
     findStale_ = true;
     if (find_ && find_->isVisible()) LoadFindCatalog();
 }
 
-void Arklist::LoadFindCatalog() {
+void FindWindowHolder::SetEnabled(bool enabled) {
+    if (find_) find_->setEnabled(enabled);
+}
+
+void FindWindowHolder::LoadFindCatalog() {
     findStale_ = false;
     const std::string path = CatalogDataPath(p_);
     if (path.empty()) {

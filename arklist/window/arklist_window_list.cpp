@@ -22,6 +22,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
@@ -105,7 +106,7 @@ void CatalogList::AppendLine(int32_t element) { lstZipNames->addItem(LineText(el
 void Arklist::HideList() {
     // Only a load hides the list from the engine: what the Find window
     // shows is read again once the load has filled the list.
-    findStale_ = true;
+    finder_->MarkStale();
     HideListControls();
 }
 
@@ -122,7 +123,7 @@ void CatalogList::Hide() {
 
 void Arklist::FillFirstPage() {
     FillFirstPageOfList();
-    if (findStale_) FindCatalogChanged();
+    if (finder_->Stale()) finder_->FindCatalogChanged();
 }
 
 void Arklist::FillFirstPageOfList() {

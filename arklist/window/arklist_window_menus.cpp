@@ -8,7 +8,7 @@
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_list.h"
-#include "arklist/window/find_window.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/full_names_model.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/progress_lines.h"
@@ -188,7 +188,7 @@ void MainMenus::SetMenuEnabled(QMenu* menu, bool enabled) {
 void Arklist::MenusBusy() {
     menus_->Busy();
     // The Find window's double-click would reach the store being rebuilt.
-    if (find_) find_->setEnabled(false);
+    finder_->SetEnabled(false);
     progress_->SetPaced(true);
 }
 
@@ -209,7 +209,7 @@ void Arklist::MenusIdle() {
     // The last count and progress text of the load show now.
     progress_->SetPaced(false);
     menus_->Idle();
-    if (find_) find_->setEnabled(true);
+    finder_->SetEnabled(true);
 }
 
 void MainMenus::Idle() {

@@ -12,6 +12,7 @@
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/element_pane.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
 
@@ -82,7 +83,7 @@ void Arklist::CodePageCommand() {
     if (renamed) FillFirstPage();
     MenusIdle();
     if (!renamed) ShowNamesAgain();
-    FindCatalogChanged();
+    finder_->FindCatalogChanged();
 }
 
 void Arklist::ShowNamesAgain() {
