@@ -13,12 +13,13 @@
 // outlive it. Its controls belong to its components, each of which owns
 // its widgets and their state: the menu bar (MainMenus), the scope and
 // progress lines (ProgressLines), the catalog list with the table of whole
-// names (CatalogList), the information pane (ElementPane), and the recent
+// names (CatalogList), the information pane (ElementPane), the recent
 // catalogs with the scopes of the open file and of the unsaved search
 // (CatalogFiles), the kept window size (KeptWindowSize), the settings
-// writes (SettingsWriter) and the Find window (FindWindowHolder). The window owns the components,
-// wires them to its commands, and lets tests reach the widgets through Menus(), Progress(), List()
-// and Pane().
+// writes (SettingsWriter) and the Find window (FindWindowHolder). The
+// window owns the components, wires them to its commands, and lets tests
+// reach the widgets through Menus(), Progress(), List() and Pane().
+
 #pragma once
 
 #include <QMainWindow>
