@@ -213,7 +213,7 @@ void Arklist::UpdateCaption() {
 }
 
 ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock& clock) {
-    pacedTexts_ = new PacedTexts(clock, page);
+    pacedTexts_ = std::make_unique<PacedTexts>(clock);
     Label1 = TwipsLabel(page, "Starting Directory:", 240, 120, dpi);
     lblStartingDir = new ElidedLabel("", page);
     PlaceLabel(lblStartingDir, 2040, 120, dpi);
@@ -230,6 +230,8 @@ ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock
     prgProgress->setRange(0, 100);
     prgProgress->setVisible(false);
 }
+
+ProgressLines::~ProgressLines() = default;
 
 ProgressLines& Arklist::Progress() const { return *progress_; }
 

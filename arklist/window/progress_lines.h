@@ -6,6 +6,7 @@
 // public so that tests can reach them by their names.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -23,8 +24,9 @@ class PacedTexts;
 class ProgressLines {
   public:
     // The labels and the hidden bar on `page`, placed at `dpi`; `clock`
-    // paces the texts and must outlive the page.
+    // paces the texts and must outlive the object.
     ProgressLines(QWidget* page, double dpi, platform::MonotonicClock& clock);
+    ~ProgressLines();
 
     // The engine's texts (bytes), shown as Shown shows them. The progress
     // and count texts are paced while SetPaced(true) holds.
@@ -52,7 +54,7 @@ class ProgressLines {
     // Shows the engine's `text` (bytes) on `label`, sized to its text.
     static void ShowText(QLabel* label, const std::string& text);
 
-    PacedTexts* pacedTexts_ = nullptr;
+    std::unique_ptr<PacedTexts> pacedTexts_;
     int progressText_ = 0;
     int countText_ = 0;
 };
