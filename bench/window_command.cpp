@@ -54,6 +54,8 @@
 #include "arklist/platform/real_services.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/main_menus.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/window_services.h"
 
@@ -194,7 +196,8 @@ class StopClick {
             std::this_thread::sleep_until(when);
             stoppedAt_ = Clock::now().time_since_epoch().count();
             QMetaObject::invokeMethod(
-                w.mnuSearchStop, [&w] { w.mnuSearchStop->trigger(); }, Qt::QueuedConnection);
+                w.Menus().mnuSearchStop, [&w] { w.Menus().mnuSearchStop->trigger(); },
+                Qt::QueuedConnection);
         });
     }
     ~StopClick() { thread_.join(); }
@@ -272,9 +275,9 @@ int main(int argc, char** argv) {
             stop.emplace(w, Clock::now() + std::chrono::milliseconds(run.stopAfterMs));
         const auto load = [&] {
             if (run.command == "open") {
-                w.mnuFileOpen->trigger();
+                w.Menus().mnuFileOpen->trigger();
             } else {
-                w.mnuSearchStart->trigger();
+                w.Menus().mnuSearchStart->trigger();
             }
             return Clock::now();
         };
@@ -293,15 +296,15 @@ int main(int argc, char** argv) {
             }
             stop.reset();
         }
-        if (run.command == "search" && !run.output.empty()) w.mnuFileSaveAs->trigger();
+        if (run.command == "search" && !run.output.empty()) w.Menus().mnuFileSaveAs->trigger();
         QApplication::processEvents();
         std::printf("elements %ld\ncount %s\ncaption %s\n%s",
                     static_cast<long>(p.catalog.zrMBA.count),
-                    w.lblRecCnt->text().toStdString().c_str(),
+                    w.Progress().lblRecCnt->text().toStdString().c_str(),
                     w.windowTitle().toStdString().c_str(), stopLine.c_str());
         std::fflush(stdout);
         if (!boxes.asked.empty()) ending.status = 3;
-        w.mnuFileExit->trigger();
+        w.Menus().mnuFileExit->trigger();
         // Exit returned: the quit question was declined, which no script does.
         ending.End(4);
     });

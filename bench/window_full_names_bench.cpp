@@ -23,6 +23,7 @@
 #include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/window_services.h"
 #include "made_catalog.h"
 #include "window_world.h"
@@ -71,13 +72,13 @@ struct World : bench::WindowWorld {
             CatalogInsert(p, e);
         }
         window->FillFirstPage();
-        benchmark::DoNotOptimize(window->tblFullNames->viewport()->grab());
+        benchmark::DoNotOptimize(window->List().tblFullNames->viewport()->grab());
     }
 
     void Press(Qt::Key key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(window->tblFullNames, &press);
-        benchmark::DoNotOptimize(window->tblFullNames->viewport()->grab());
+        QApplication::sendEvent(window->List().tblFullNames, &press);
+        benchmark::DoNotOptimize(window->List().tblFullNames->viewport()->grab());
     }
 };
 
@@ -86,7 +87,7 @@ World& TheWorld() { return bench::TheWorld<World>("window_full_names_bench"); }
 // One page further down: the rows of a new page read and painted.
 void BM_TablePageDown(benchmark::State& state) {
     World& w = TheWorld();
-    QTableView* table = w.window->tblFullNames;
+    QTableView* table = w.window->List().tblFullNames;
     const int last = table->model()->rowCount() - 1;
     w.Press(Qt::Key_Home);
     for (auto _ : state) {

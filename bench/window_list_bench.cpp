@@ -17,6 +17,7 @@
 #include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_services.h"
 #include "window_world.h"
@@ -50,7 +51,7 @@ World& TheWorld() { return bench::TheWorld<World>("window_list_bench"); }
 // Down at the bottom of the page: one store read, one line out, one in.
 void BM_ShiftOneLine(benchmark::State& state) {
     World& w = TheWorld();
-    QScrollBar* vs = w.window->lstZipNamesvs;
+    QScrollBar* vs = w.window->List().lstZipNamesvs;
     vs->setValue(0);
     int v = w.window->LinesPerPage() - 1;
     vs->setValue(v);
@@ -72,7 +73,7 @@ BENCHMARK(BM_ShiftOneLine);
 // End, then Home: two page rebuilds of LinesPerPage reads each.
 void BM_EndThenHome(benchmark::State& state) {
     World& w = TheWorld();
-    QScrollBar* vs = w.window->lstZipNamesvs;
+    QScrollBar* vs = w.window->List().lstZipNamesvs;
     for (auto _ : state) {
         vs->setValue(vs->maximum());
         vs->setValue(0);
@@ -84,12 +85,12 @@ BENCHMARK(BM_EndThenHome);
 // A letter near the end of the catalog: the linear scan from element 0.
 void BM_FirstLetterScan(benchmark::State& state) {
     World& w = TheWorld();
-    QScrollBar* vs = w.window->lstZipNamesvs;
+    QScrollBar* vs = w.window->List().lstZipNamesvs;
     for (auto _ : state) {
         vs->setValue(0);
-        w.window->lstZipNames->setFocus();
+        w.window->List().lstZipNames->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "Y");
-        QApplication::sendEvent(w.window->lstZipNames, &press);
+        QApplication::sendEvent(w.window->List().lstZipNames, &press);
         benchmark::DoNotOptimize(vs->value());
     }
     state.SetItemsProcessed(state.iterations() * kElements * 24 / 26);

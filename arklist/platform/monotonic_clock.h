@@ -19,7 +19,14 @@ class MonotonicClock {
 };
 
 // std::chrono::steady_clock (CLOCK_MONOTONIC), and CLOCK_MONOTONIC_COARSE
-// for the coarse time; shared by everyone who needs no clock of their own.
+// for the coarse time. It holds no state: an owner may keep one of its own.
+class SteadyClock : public MonotonicClock {
+  public:
+    TimePoint Now() override;
+    TimePoint CoarseNow() override;
+};
+
+// One SteadyClock shared by everyone who needs no clock of their own.
 MonotonicClock& SystemClock();
 
 }  // namespace platform

@@ -20,12 +20,20 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/setting_values.h"
-#include "arklist/platform/monotonic_clock.h"
 #include "arklist/platform/profile_strings.h"
+#include "arklist/window/catalog_files.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/find_window_holder.h"
+#include "arklist/window/kept_window_size.h"
+#include "arklist/window/main_menus.h"
+#include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
+#include "arklist/window/progress_lines.h"
+#include "arklist/window/settings_writer.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -33,7 +41,13 @@
 namespace window {
 
 Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
-    : QMainWindow(parent), p_(p), services_(services) {
+    : QMainWindow(parent),
+      p_(p),
+      settings_(std::make_unique<SettingsWriter>(p)),
+      ownServices_(std::make_unique<OwnServices>()),
+      services_(ownServices_->Complete(services)),
+      finder_(std::make_unique<FindWindowHolder>(
+          p_, services_, [this](uint64_t centralPos) { ShowElementAt(centralPos); })) {
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
@@ -44,9 +58,10 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     } else if (screen) {
         dpi_ = screen->logicalDotsPerInchY();
     }
-    pacedTexts_ =
-        new PacedTexts(services_.clock ? *services_.clock : platform::SystemClock(), this);
-    BuildMenus();
+    menus_ = std::make_unique<MainMenus>(*this);
+    files_ = std::make_unique<CatalogFiles>(
+        p_, *menus_,
+        [this](const std::string& key, const std::string& value) { WriteSetting(key, value); });
     BuildControls();
     Load();
     // The end of the desktop session: the Exit question may be asked only
@@ -57,6 +72,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
 }
 
 Arklist::~Arklist() = default;
+
+ElementPane& Arklist::Pane() const { return *pane_; }
 
 // The design sizes of the labels are those of their texts in the window's
 // font; the desktop's default font is often wider, and then a caption runs
@@ -103,23 +120,25 @@ void Arklist::BuildControls() {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scroller_);
 
-    Label1 = TwipsLabel(page_, "Starting Directory:", 240, 120, dpi_);
-    lblStartingDir = new ElidedLabel("", page_);
-    PlaceLabel(lblStartingDir, 2040, 120, dpi_);
-    Label9 = TwipsLabel(page_, "Elements:", 240, 360, dpi_);
-    lblRecCnt = TwipsLabel(page_, "None", 1320, 360, dpi_);
-    lblProgress = new ElidedLabel("", page_);
-    PlaceLabel(lblProgress, 2040, 360, dpi_);
-    progressText_ =
-        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
-    countText_ =
-        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
-    prgProgress = new QProgressBar(page_);
-    prgProgress->setObjectName("prgProgress");
-    prgProgress->setRange(0, 100);
-    prgProgress->setVisible(false);
+    progress_ = std::make_unique<ProgressLines>(page_, dpi_, *services_.clock);
 
-    lstZipNames = new TabListBox(page_);
+    list_ = std::make_unique<CatalogList>(
+        p_, page_,
+        CatalogList::Hooks{
+            .choose = [this] { ListDblClick(); },
+            .remove = [this] { DeleteFlow(); },
+            .sortBy = [this](int16_t k) { RunCommand(menus_->mnuOptionsSortOption[k]); },
+            .busy = [this] { return menus_->mnuSearchStop->isEnabled(); },
+        });
+    pane_ = std::make_unique<ElementPane>(page_, dpi_);
+
+    // Its sizes are taken once the controls stand on it.
+    page_->installEventFilter(this);
+    SizeToDesign();
+}
+
+CatalogList::CatalogList(Program& p, QWidget* page, Hooks hooks) : p_(p), hooks_(std::move(hooks)) {
+    lstZipNames = new TabListBox(page);
     lstZipNames->setObjectName("lstZipNames");
     lstZipNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lstZipNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,27 +147,22 @@ void Arklist::BuildControls() {
     lstZipNames->installEventFilter(this);
     lstZipNames->viewport()->installEventFilter(this);
 
-    lstZipNamesvs = new QScrollBar(Qt::Vertical, page_);
+    lstZipNamesvs = new QScrollBar(Qt::Vertical, page);
     lstZipNamesvs->setObjectName("lstZipNamesvs");
     lstZipNamesvs->setFocusPolicy(Qt::StrongFocus);
     lstZipNamesvs->installEventFilter(this);
 
-    BuildElementPane(page_);
-    BuildFullNamesTable();
+    BuildFullNamesTable(page);
 
     // The list box is the first control that takes the focus.
-    setTabOrder(lstZipNames, lstZipNamesvs);
+    QWidget::setTabOrder(lstZipNames, lstZipNamesvs);
 
-    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &Arklist::ScrollChange);
+    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &CatalogList::ScrollChange);
     connect(lstZipNames, &QListWidget::currentRowChanged, this, [this](int) { ListClick(); });
     connect(lstZipNames, &QListWidget::itemClicked, this,
             [this](QListWidgetItem*) { ListClick(); });
     connect(lstZipNames, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { ListDblClick(); });
-
-    // Its sizes are taken once the controls stand on it.
-    page_->installEventFilter(this);
-    SizeToDesign();
+            [this](QListWidgetItem*) { hooks_.choose(); });
 }
 
 void Arklist::Load() {
@@ -157,7 +171,7 @@ void Arklist::Load() {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
-    lblProgress->setVisible(false);
+    progress_->lblProgress->setVisible(false);
     SetProgressText("");
     SetRecordCountText("None");
 
@@ -175,19 +189,18 @@ void Arklist::Load() {
 
     CheckSortItem(p_.settings.SortOption);
     ShowAllDrivesScope(p_.settings.SearchAllDrives);
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
-    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
-    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
-    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
-    mnuOptionsFullNames->setChecked(p_.settings.FullNames);
+    menus_->mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    menus_->mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    menus_->mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    menus_->mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     scopeChosen_ = !GetIniString(p_.values.AppName, "ALLDRIVES", "", p_.values.IniFile).empty();
-    recent_ = ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
-    ShowRecentCatalogs();
+    files_->ReadRecentCatalogs();
 }
 
 void Arklist::ShowAllDrivesScope(bool allDrives) {
-    mnuOptionsSearchAll->setChecked(allDrives);
+    menus_->mnuOptionsSearchAll->setChecked(allDrives);
     SetStartingDirText(allDrives ? FixedDriveList(p_) : p_.settings.StartDir);
 }
 
@@ -200,26 +213,75 @@ void Arklist::UpdateCaption() {
     setWindowTitle(Shown(p_.values.AppName + part));
 }
 
-void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
+ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock& clock) {
+    pacedTexts_ = std::make_unique<PacedTexts>(clock);
+    Label1 = TwipsLabel(page, "Starting Directory:", 240, 120, dpi);
+    lblStartingDir = new ElidedLabel("", page);
+    PlaceLabel(lblStartingDir, 2040, 120, dpi);
+    Label9 = TwipsLabel(page, "Elements:", 240, 360, dpi);
+    lblRecCnt = TwipsLabel(page, "None", 1320, 360, dpi);
+    lblProgress = new ElidedLabel("", page);
+    PlaceLabel(lblProgress, 2040, 360, dpi);
+    progressText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
+    countText_ =
+        pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblRecCnt, text); });
+    prgProgress = new QProgressBar(page);
+    prgProgress->setObjectName("prgProgress");
+    prgProgress->setRange(0, 100);
+    prgProgress->setVisible(false);
+}
 
-void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
+ProgressLines::~ProgressLines() = default;
+
+ProgressLines& Arklist::Progress() const { return *progress_; }
+
+MainMenus& Arklist::Menus() const { return *menus_; }
+
+CatalogList& Arklist::List() const { return *list_; }
+
+int Arklist::LinesPerPage() const { return list_->LinesPerPage(); }
+
+int Arklist::PageTop() const { return list_->PageTop(); }
+
+void Arklist::SetProgressText(const std::string& text) { progress_->SetProgressText(text); }
+
+void ProgressLines::SetProgressText(const std::string& text) {
+    pacedTexts_->Set(progressText_, text);
+}
+
+void Arklist::SetProgressVisible(bool visible) { progress_->SetProgressVisible(visible); }
+
+void ProgressLines::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
 void Arklist::SetProgressBar(int percent) {
+    if (progress_->SetProgressBar(percent)) LayOutControls();
+}
+
+bool ProgressLines::SetProgressBar(int percent) {
     const bool busy = percent == PROGRESS_BUSY;
     const bool shown = busy || percent >= 0;
     // A range of 0 to 0 is the bar that moves without saying how far.
     if (shown) prgProgress->setRange(0, busy ? 0 : 100);
     if (percent >= 0) prgProgress->setValue(percent);
-    if (shown == prgProgress->isVisible()) return;
+    if (shown == prgProgress->isVisible()) return false;
     prgProgress->setVisible(shown);
-    LayOutControls();
+    return true;
 }
 
-void Arklist::SetRecordCountText(const std::string& text) { pacedTexts_->Set(countText_, text); }
+void Arklist::SetRecordCountText(const std::string& text) { progress_->SetRecordCountText(text); }
 
-void Arklist::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+void ProgressLines::SetRecordCountText(const std::string& text) {
+    pacedTexts_->Set(countText_, text);
+}
 
-void Arklist::ShowText(QLabel* label, const std::string& text) {
+void Arklist::SetStartingDirText(const std::string& text) { progress_->SetStartingDirText(text); }
+
+void ProgressLines::SetStartingDirText(const std::string& text) { ShowText(lblStartingDir, text); }
+
+void ProgressLines::SetPaced(bool paced) { pacedTexts_->SetPaced(paced); }
+
+void ProgressLines::ShowText(QLabel* label, const std::string& text) {
     label->setText(Shown(text));
     label->adjustSize();
 }
@@ -234,17 +296,17 @@ void Arklist::FirstActivation() {
     // The list must be visible to take the focus while its stops are set.
     // A catalog may be shown already (a search started before the window
     // was first activated); then the list and the pane stay as they are.
-    const bool listShown = !lstZipNames->isHidden();
-    const bool paneShown = !frmZipElement->isHidden();
-    lstZipNames->setVisible(true);
-    frmZipElement->setVisible(true);
-    SetListTabStops();
-    lstZipNames->setVisible(listShown);
-    frmZipElement->setVisible(paneShown);
+    const bool listShown = !list_->lstZipNames->isHidden();
+    const bool paneShown = !pane_->frmZipElement->isHidden();
+    list_->lstZipNames->setVisible(true);
+    pane_->frmZipElement->setVisible(true);
+    list_->SetListTabStops();
+    list_->lstZipNames->setVisible(listShown);
+    pane_->frmZipElement->setVisible(paneShown);
     firstActivationDone_ = true;
     // Said once the window stands, not from inside its activation.
     if (!platform::ProfileWritable(p_.values.IniFile)) {
-        QTimer::singleShot(0, this, [this] { SettingWritten(false); });
+        QTimer::singleShot(0, this, [this] { settings_->Written(false); });
     }
 }
 

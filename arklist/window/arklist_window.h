@@ -10,19 +10,23 @@
 // (WINDOW_WIDTH_KEY, WINDOW_HEIGHT_KEY, WINDOW_MAXIMIZED_KEY).
 //
 // The window holds references to the Program and the services; both must
-// outlive it. The control members are public so that tests and the
-// printing commands can reach them by their names; their handlers are
-// connected by the window.
+// outlive it. Its controls belong to its components, each of which owns
+// its widgets and their state: the menu bar (MainMenus), the scope and
+// progress lines (ProgressLines), the catalog list with the table of whole
+// names (CatalogList), the information pane (ElementPane), the recent
+// catalogs with the scopes of the open file and of the unsaved search
+// (CatalogFiles), the kept window size (KeptWindowSize), the settings
+// writes (SettingsWriter) and the Find window (FindWindowHolder). The
+// window owns the components, wires them to its commands, and lets tests
+// reach the widgets through Menus(), Progress(), List() and Pane().
+
 #pragma once
 
-#include <QElapsedTimer>
-#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,22 +34,13 @@
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/engine/catalog/element_record.h"
 #include "arklist/engine/catalog/frontend.h"
-#include "arklist/engine/catalog/sort_orders.h"
-#include "arklist/window/recent_catalogs.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
-class QTableView;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QMenu;
-class QProgressBar;
 class QScrollArea;
-class QScrollBar;
 class QTimer;
 struct Program;
 
@@ -57,11 +52,17 @@ extern const char* const WINDOW_WIDTH_KEY;
 extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
 
-class PacedTexts;
-class FullNamesModel;
+class ProgressLines;
+class ElementPane;
+class CatalogFiles;
+class CatalogList;
 class FindWindow;
+class FindWindowHolder;
+class KeptWindowSize;
+class MainMenus;
+class OwnServices;
 class ScanReportWindow;
-class TabListBox;
+class SettingsWriter;
 
 class Arklist : public QMainWindow, public Frontend {
     Q_OBJECT
@@ -114,7 +115,7 @@ class Arklist : public QMainWindow, public Frontend {
     // RunCommand does.
     void ShowElementAt(uint64_t centralPos);
     // The Find window once a Find command made it; nullptr before.
-    FindWindow* FindElements() const { return find_.get(); }
+    FindWindow* FindElements() const;
     void ReloadCatalogFile();
     void HelpContentsCommand();
     void AboutCommand();
@@ -161,7 +162,7 @@ class Arklist : public QMainWindow, public Frontend {
     // window (shown, raised and refreshed when open already).
     void ScanReportCommand();
     // The report window once it has been shown; nullptr before.
-    ScanReportWindow* ScanReportShown() const { return scanReport_; }
+    ScanReportWindow* ScanReportShown() const;
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -186,8 +187,8 @@ class Arklist : public QMainWindow, public Frontend {
 
     // Catalog list (the first page, and the page size, which follows the
     // list's height).
-    int LinesPerPage() const { return linesPerPage_; }
-    int PageTop() const { return pageTop_; }
+    int LinesPerPage() const;
+    int PageTop() const;
     // Fills the information pane for the element in the transfer record.
     void ShowElementInfo();
     // The Delete key's flow for the selected element. Ends the program with
@@ -201,84 +202,16 @@ class Arklist : public QMainWindow, public Frontend {
     // before the first activation). Later calls do nothing.
     void FirstActivation();
     bool FirstActivationDone() const { return firstActivationDone_; }
-    // The three tab stops of the list, through the platform's list box message.
-    void SetListTabStops();
 
-    // Labels outside the frame.
-    QLabel* Label1 = nullptr;
-    QLabel* lblStartingDir = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* lblRecCnt = nullptr;
-    QLabel* lblProgress = nullptr;
-    // The bar of a long sort, on the progress line (hidden otherwise).
-    QProgressBar* prgProgress = nullptr;
-    // The paged list and its scroll bar.
-    TabListBox* lstZipNames = nullptr;
-    QScrollBar* lstZipNamesvs = nullptr;
-    // The table of whole names that stands in their place with Full Names
-    // on; the scroll bar's value follows its current row.
-    QTableView* tblFullNames = nullptr;
-    // The information pane.
-    QGroupBox* frmZipElement = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* lblElement = nullptr;
-    QLabel* lblZipFile = nullptr;
-    QLabel* lblSize = nullptr;
-    QLabel* lblCompSize = nullptr;
-    QLabel* lblModified = nullptr;
-    QLabel* lblPercent = nullptr;
-    QLabel* lblCompMethod = nullptr;
-    QLabel* lblComment = nullptr;
-
-    // Menus and their items.
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileExport = nullptr;
-    QAction* mnuFileSeparator1 = nullptr;
-    QAction* mnuFilePrint = nullptr;
-    QAction* mnuFilePrinterSetup = nullptr;
-    QAction* mnuFilePrinterFont = nullptr;
-    QAction* mnuFileSeparator2 = nullptr;
-    // The recent catalogs, newest first, and the separator after them; an
-    // item beyond the list's end, and the separator of an empty list, are
-    // hidden.
-    std::array<QAction*, RECENT_CATALOG_COUNT> mnuFileRecent{};
-    QAction* mnuFileSeparator3 = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuOptions = nullptr;
-    QAction* mnuOptionsStartDir = nullptr;
-    QAction* mnuOptionsSearchAll = nullptr;
-    QAction* mnuOptionsSearchMult = nullptr;
-    QAction* mnuOptionsSeparator1 = nullptr;
-    // One item per row of kSortOrders, in its order.
-    std::array<QAction*, SORT_ORDER_COUNT> mnuOptionsSortOption{};
-    QAction* mnuOptionsCodePage = nullptr;
-    QAction* mnuOptionsSeparator2 = nullptr;
-    QAction* mnuOptionsDeleteToTrash = nullptr;
-    QAction* mnuOptionsQuietSearch = nullptr;
-    QAction* mnuOptionsSearchHidden = nullptr;
-    QAction* mnuOptionsFullNames = nullptr;
-    QMenu* mnuSearch = nullptr;
-    QAction* mnuSearchStart = nullptr;
-    QAction* mnuSearchDuplicates = nullptr;
-    QAction* mnuSearchStop = nullptr;
-    QAction* mnuSearchLoad = nullptr;
-    QAction* mnuSearchSeparator1 = nullptr;
-    QAction* mnuSearchFind = nullptr;
-    QAction* mnuSearchDupContents = nullptr;
-    QAction* mnuSearchReport = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* HelpContents = nullptr;
-    QAction* mnuHelpAbout = nullptr;
+    // The information pane (arklist_window_pane.cpp).
+    ElementPane& Pane() const;
+    // The scope and progress lines above the list (arklist_window.cpp).
+    ProgressLines& Progress() const;
+    // The menu bar's menus and items (arklist_window_menus.cpp).
+    MainMenus& Menus() const;
+    // The catalog list and the table of whole names
+    // (arklist_window_list.cpp, arklist_window_full_names.cpp).
+    CatalogList& List() const;
 
     Program& program() { return p_; }
 
@@ -298,16 +231,12 @@ class Arklist : public QMainWindow, public Frontend {
     void ChooseWindowFont();
     void BuildControls();
     void Load();
-    // Shows the engine's `text` (bytes) on `label`, sized to its text.
-    void ShowText(QLabel* label, const std::string& text);
     // Checks or unchecks Search All and shows the scope that goes with it.
     void ShowAllDrivesScope(bool allDrives);
 
     // The settings (arklist_window_commands.cpp): a flag written as
-    // WriteIniFlag writes it, and the one message of a run when a write
-    // failed (`written` false).
+    // WriteIniFlag writes it.
     void WriteFlagSetting(const std::string& key, bool value);
-    void SettingWritten(bool written);
 
     // The layout (arklist_window_layout.cpp): the design size, the growth
     // beyond it, the controls' places for the present size, and the size
@@ -318,20 +247,6 @@ class Arklist : public QMainWindow, public Frontend {
     // The controls' area took a new size.
     void PageResized();
     void RestoreWindowSize();
-
-    // The menus (arklist_window_menus.cpp): one builder per menu.
-    void BuildMenus();
-    void BuildFileMenu();
-    void BuildOptionsMenu();
-    void BuildSearchMenu();
-    void BuildHelpMenu();
-    QMenu* AddMenu(const char* name, const QString& title);
-    // An item of `menu` named `name` whose choice runs `handler` through
-    // RunCommand; a window shortcut when `shortcut` is not empty.
-    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption,
-                        std::function<void()> handler,
-                        const QKeySequence& shortcut = QKeySequence());
-    void SetMenuEnabled(QMenu* menu, bool enabled);
 
     // Commands (arklist_window_commands.cpp). Runs `command`; a run-time
     // error that leaves it ends the program with the platform's report.
@@ -348,69 +263,17 @@ class Arklist : public QMainWindow, public Frontend {
     // the dialog's choice is, unless it does not begin as a catalog or the
     // user keeps the unsaved search.
     void OpenNamedCatalog(const std::string& path);
-    // Open Catalog once `path` is chosen and may be opened; the file joins
-    // the recent catalogs.
-    void OpenCatalogAt(const std::string& path);
-    // True when there is no unsaved search, or the user lets opening `path`
-    // drop it.
-    bool MayDropUnsavedSearch(const std::string& path);
-    // Save Catalog's question before the search of another scope replaces
-    // the open catalog file; true when it may.
-    bool MayReplaceCatalogFile();
-    // After a save that succeeded: the file holds the search's scope and
-    // joins the recent catalogs.
-    void CatalogSaved(bool saved);
-    // `path` first in the recent catalogs, in the menu and the settings.
-    void RememberCatalog(const std::string& path);
-    void ChangeRecentCatalogs(std::vector<std::string> list);
-    void ShowRecentCatalogs();
     // The first search's question of the scope; false when it is cancelled.
     bool AskFirstScope();
-    // The scope a search would search now: the start directory, or the
-    // drives' roots joined by ";".
-    std::string SearchScope() const;
 
-    // The catalog list (arklist_window_list.cpp).
+    // The catalog list (arklist_window_list.cpp): the list and the pane
+    // prepared, hidden, and the first page of the store shown.
     void PrepareCatalogList();
-    // LinesPerPage and the line height from the list's height; the page
-    // shown is refilled around the selected element when its size changed.
-    void FitPageToList();
-    void RefillPage();
-    void FillFirstPageOfList();
     void HideListControls();
-    void ScrollChange(int value);
-    void ListClick();
-    bool ListKeyDown(int key);
-    bool ListKeyPress(int c);
-    void AppendLine(int32_t element);
-    QString LineText(int32_t element);
-    // The upper-cased first letter of `order.letterField` (which must be
-    // set) of the 0-based `element`.
-    char KeyLetter(const SortOrder& order, int32_t element);
-    bool StoreEmpty() const;
-    int SelectedLine() const;
-    void SelectLine(int line);
-    // The table of whole names (arklist_window_full_names.cpp): made on the
-    // page, shown in place of the lines when the option is on, and its
-    // current row, the pane and the scroll bar's value kept together.
-    void BuildFullNamesTable();
-    bool FullNamesShown() const;
-    // Shows the lines or the table, as the option says, when a catalog is shown.
-    void ShowListKind();
-    void FullNamesRowChanged(int row);
-    void FollowScrollValue(int value);
-    void ShowSelectedElement();
-    void FitNameColumn();
-    // Makes 0-based `element` the table's current row and the scroll bar's value.
-    void SelectElement(int32_t element);
-    bool FullNamesKeyPress(QKeyEvent* key);
-    // The element whose sort field begins with `typed` (upper case), or the
-    // first after where it would stand; the last one when none comes after.
-    int32_t FirstElementFrom(const SortOrder& order, const QByteArray& typed);
+    void FillFirstPageOfList();
 
-    // The information pane (arklist_window_pane.cpp): the frame and its
-    // labels on `client`, then the clearing of the values.
-    void BuildElementPane(QWidget* client);
+    // The information pane (arklist_window_pane.cpp): the clearing of its
+    // values.
     void ClearElementInfo();
     // The Delete flow's steps, without the report of DeleteFlow.
     void DeleteSelectedArchive();
@@ -419,15 +282,6 @@ class Arklist : public QMainWindow, public Frontend {
     // when it is gone.
     bool RemoveArchive(const std::string& archive);
 
-    // The Find window (arklist_window_find.cpp): made and shown, with the
-    // catalog read into it when it is out of date.
-    void ShowFindWindow(bool duplicateContents);
-    // Reads the catalog data file into the Find window (none without one).
-    void LoadFindCatalog();
-    // After a load or a new code page: the Find window's table is read again
-    // now when it is shown, else when it next shows.
-    void FindCatalogChanged();
-
     // Options (arklist_window_options.cpp).
     void AskNewSearch();
     // Every name shown again in the code page now chosen: the lines of the
@@ -435,16 +289,20 @@ class Arklist : public QMainWindow, public Frontend {
     void ShowNamesAgain();
 
     Program& p_;
+    std::unique_ptr<SettingsWriter> settings_;
+    // The real services that `services_` takes where it was given none.
+    std::unique_ptr<OwnServices> ownServices_;
+    // Every service set.
     WindowServices services_;
+    std::unique_ptr<FindWindowHolder> finder_;
+    std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<CatalogFiles> files_;
+    std::unique_ptr<ProgressLines> progress_;
+    std::unique_ptr<CatalogList> list_;
+    std::unique_ptr<ElementPane> pane_;
     // The window-level transfer record (zr): the element the double-click
     // step read, which the information pane and the Delete flow work on.
     ElementRecord zr_{};
-    // The handler of every menu item, run by RunCommand.
-    std::map<QAction*, std::function<void()>> commands_;
-    // The texts of lblProgress and lblRecCnt, paced while a load runs.
-    PacedTexts* pacedTexts_ = nullptr;
-    int progressText_ = 0;
-    int countText_ = 0;
     double dpi_ = 96.0;
     // The window's size at the design size, in pixels.
     QSize designSize_;
@@ -456,43 +314,16 @@ class Arklist : public QMainWindow, public Frontend {
     // window smaller than the design reach every one of them.
     QScrollArea* scroller_ = nullptr;
     QWidget* page_ = nullptr;
-    // The size (twips) and state last read from or written to the settings.
-    QSize keptSize_;
-    bool keptMaximized_ = false;
-    QTimer* keepSizeTimer_ = nullptr;
-    int linesPerPage_ = 1;
-    int pageTop_ = 0;
-    bool listSyncEnabled_ = true;
+    // Made once the window has its first size.
+    std::unique_ptr<KeptWindowSize> kept_;
     bool firstActivationDone_ = false;
-    bool settingsNotSavedSaid_ = false;
-    // The information pane shows the element in zr_ (its labels are not
-    // cleared).
-    bool paneShowsElement_ = false;
-    FullNamesModel* fullNames_ = nullptr;
-    // The letters typed in quick succession on the table, and their clock.
-    QByteArray typed_;
-    QElapsedTimer typedClock_;
-    bool followingTable_ = false;
-    // The name column follows the table's width until the user sizes a column.
-    bool fittingNames_ = false;
-    bool namesSizedByUser_ = false;
-    std::unique_ptr<FindWindow> find_;
-    // The Find window's table is not the catalog's now (a load ran, or the
-    // code page changed, since it was read).
-    bool findStale_ = true;
     // How many commands are running, nested (UnderErrorReport).
     int commandsRunning_ = 0;
     std::string waitingCatalog_;
-    // The recent catalogs, newest first, as the settings hold them.
-    std::vector<std::string> recent_;
-    // The scope the open catalog file holds a catalog of, and that of the
-    // unsaved search; Save asks before one replaces the other.
-    std::string catalogScope_;
-    std::string searchScope_;
     // A scope was chosen (the settings hold "ALLDRIVES", or the first
     // search's question was answered in this run).
     bool scopeChosen_ = false;
-    ScanReportWindow* scanReport_ = nullptr;
+    QPointer<ScanReportWindow> scanReport_;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;
 };

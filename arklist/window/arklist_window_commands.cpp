@@ -15,6 +15,9 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/platform/profile_strings.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_files.h"
+#include "arklist/window/main_menus.h"
+#include "arklist/window/settings_writer.h"
 
 namespace window {
 
@@ -39,14 +42,13 @@ void Arklist::UnderErrorReport(const std::function<void()>& command) {
 }
 
 void Arklist::RunCommand(QAction* item) {
-    const auto command = commands_.find(item);
-    if (command != commands_.end()) UnderErrorReport(command->second);
+    if (const std::function<void()>* command = menus_->CommandOf(item)) UnderErrorReport(*command);
 }
 
 void Arklist::StartDiskSearch() {
     if (!AskFirstScope()) return;
     SetRecordCountText("None");
-    searchScope_ = SearchScope();
+    files_->SearchStarts();
     SearchDisks(p_);
     // A quiet search told nothing of what it could not read: the report
     // does, once the search is done.
@@ -74,15 +76,15 @@ void Arklist::ReloadCatalogFile() {
 void Arklist::OpenCatalog() {
     if (services_.catalogs->ChooseCatalogToOpen(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    if (!MayDropUnsavedSearch(p_.dialogs.DialogFileName)) return;
-    OpenCatalogAt(p_.dialogs.DialogFileName);
+    if (!files_->MayDropUnsavedSearch(p_.dialogs.DialogFileName)) return;
+    files_->OpenCatalogAt(p_.dialogs.DialogFileName);
 }
 
 void Arklist::SaveCatalog() {
     if (!p_.catalog.TempCatalogOpen) {
         ::ReportNoInformation(p_);
     } else if (p_.catalog.CatalogFileOpen) {
-        if (MayReplaceCatalogFile()) CatalogSaved(SaveCatalogFile(p_));
+        if (files_->MayReplaceCatalogFile()) files_->CatalogSaved(SaveCatalogFile(p_));
     } else {
         SaveCatalogAs();
     }
@@ -96,7 +98,7 @@ void Arklist::SaveCatalogAs() {
     p_.dialogs.DialogFileName = FileNameOf(p_.catalog.CatalogFilePath);
     if (services_.catalogs->ChooseCatalogToSave(p_) == 0) return;
     p_.dialogs.DialogDir = platform::CurrentDirectory();
-    CatalogSaved(SaveCatalogFileAs(p_, p_.dialogs.DialogFileName));
+    files_->CatalogSaved(SaveCatalogFileAs(p_, p_.dialogs.DialogFileName));
 }
 
 void Arklist::ExitCommand() {
@@ -132,21 +134,29 @@ void Arklist::HelpContentsCommand() {
 void Arklist::AboutCommand() { services_.scope->ShowAbout(p_, this); }
 
 void Arklist::WriteSetting(const std::string& key, const std::string& value) {
-    SettingWritten(platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile));
+    settings_->Write(key, value);
+}
+
+void SettingsWriter::Write(const std::string& key, const std::string& value) {
+    Written(platform::WriteProfileValue(p_.values.AppName, key, value, p_.values.IniFile));
 }
 
 void Arklist::WriteFlagSetting(const std::string& key, bool value) {
     // A scope written is one the user chose, which the first search does
     // not question again.
     if (key == "ALLDRIVES") scopeChosen_ = true;
-    SettingWritten(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
+    settings_->WriteFlag(key, value);
+}
+
+void SettingsWriter::WriteFlag(const std::string& key, bool value) {
+    Written(WriteIniFlag(p_.values.AppName, key, value, p_.values.IniFile));
 }
 
 // Each write fails alike once one has failed, and settings that silently
 // come back as they were look like a fault of the program: it is said once.
-void Arklist::SettingWritten(bool written) {
-    if (written || settingsNotSavedSaid_) return;
-    settingsNotSavedSaid_ = true;
+void SettingsWriter::Written(bool written) {
+    if (written || notSavedSaid_) return;
+    notSavedSaid_ = true;
     const std::string file = p_.values.IniFile;
     const size_t slash = file.rfind('/');
     const std::string dir = slash == std::string::npos ? file : file.substr(0, slash);

@@ -11,7 +11,7 @@ using namespace window::testing;
 
 TEST_F(WindowTest, SaveSaveAsAndPrintWithoutDataReportNoInformation) {
     Arklist& w = Start();
-    for (QAction* item : {w.mnuFileSave, w.mnuFileSaveAs}) {
+    for (QAction* item : {w.Menus().mnuFileSave, w.Menus().mnuFileSaveAs}) {
         SCOPED_TRACE(item->text().toStdString());
         boxes_.asked.clear();
         item->trigger();
@@ -33,7 +33,7 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     const fs::path saved = root_ / "out" / "MYZIPS.ARK";
     fs::create_directories(saved.parent_path());
     catalogs_.savePath = saved.string();
-    w.mnuFileSave->trigger();
+    w.Menus().mnuFileSave->trigger();
     EXPECT_EQ(catalogs_.saveCalls, 1);
     EXPECT_EQ(catalogs_.offeredNames.back(), "");
     EXPECT_TRUE(p_.catalog.CatalogFileOpen);
@@ -46,7 +46,7 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
 
     // Open drops the list and reads the chosen file back.
     catalogs_.openPath = saved.string();
-    w.mnuFileOpen->trigger();
+    w.Menus().mnuFileOpen->trigger();
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
     EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
@@ -57,14 +57,14 @@ TEST_F(WindowTest, SaveAsOpenReloadAndSaveFollowTheStateTable) {
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK) modified");
     const std::string second = p_.catalog.TempCatalogPath;
     // reLoad with an open file re-reads the temporary file.
-    w.mnuSearchLoad->trigger();
+    w.Menus().mnuSearchLoad->trigger();
     EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
-    w.mnuFileSave->trigger();
+    w.Menus().mnuFileSave->trigger();
     EXPECT_EQ(catalogs_.saveCalls, 1);  // no dialog: the file has a name
     EXPECT_FALSE(fs::exists(second));
     EXPECT_EQ(Caption(), "Arklist  (MYZIPS.ARK)");
-    w.mnuSearchLoad->trigger();
+    w.Menus().mnuSearchLoad->trigger();
     EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
 }
 
@@ -72,7 +72,7 @@ TEST_F(WindowTest, SaveAsOffersTheCurrentNameAndCancelChangesNothing) {
     Arklist& w = StartWithSearch();
     p_.catalog.CatalogFilePath = "/somewhere/OLD.ARK";
     catalogs_.savePath.clear();
-    w.mnuFileSaveAs->trigger();
+    w.Menus().mnuFileSaveAs->trigger();
     EXPECT_EQ(catalogs_.offeredNames.back(), "OLD.ARK");
     EXPECT_FALSE(p_.catalog.CatalogFileOpen);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
@@ -85,7 +85,7 @@ TEST_F(WindowTest, SaveAsOntoAnExistingFileReplacesIt) {
     const fs::path existing = root_ / "OLD.ARK";
     WriteFile(existing, "an older catalog");
     catalogs_.savePath = existing.string();
-    w.mnuFileSaveAs->trigger();
+    w.Menus().mnuFileSaveAs->trigger();
     EXPECT_EQ(ReadFile(existing), searched);
     EXPECT_EQ(Caption(), "Arklist  (OLD.ARK)");
     EXPECT_FALSE(p_.catalog.TempCatalogOpen);
@@ -95,14 +95,14 @@ TEST_F(WindowTest, ReloadWithNothingOpensAndWithAnUnsavedSearchSearches) {
     MakeArchives();
     SearchZipsOnly();
     Arklist& w = Start();
-    w.mnuSearchLoad->trigger();
+    w.Menus().mnuSearchLoad->trigger();
     EXPECT_EQ(catalogs_.openCalls, 1);  // cancelled
     EXPECT_EQ(p_.catalog.zrMBA.count, 0u);
     w.StartDiskSearch();
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     // Only a new search can see the archive added now.
     WriteFile(root_ / "zips" / "MORE.ZIP", testkit::ZipBuilder({Member("NEW.TXT", "n")}).Build());
-    w.mnuSearchLoad->trigger();
+    w.Menus().mnuSearchLoad->trigger();
     EXPECT_EQ(catalogs_.openCalls, 1);
     EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
@@ -193,14 +193,14 @@ TEST_F(WindowTest, ContentsReportsTheViewerBeforeTheHelpFile) {
 
     WriteFile(app_ / "windows" / "write.exe", "viewer");
     boxes_.asked.clear();
-    w.HelpContents->trigger();
+    w.Menus().HelpContents->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "No help file is available.");
     EXPECT_TRUE(starter_.started.empty());
 
     WriteFile(app_ / "Arklist.wri", "# help");
     boxes_.asked.clear();
-    w.HelpContents->trigger();
+    w.Menus().HelpContents->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0],
@@ -214,7 +214,7 @@ TEST_F(WindowTest, ContentsAsksWhenTheViewerCannotStart) {
     WriteFile(app_ / "Arklist.wri", "# help");
     starter_.failWith = platform::err::FILE_NOT_FOUND;
     boxes_.answers = {mb::IDIGNORE};
-    w.HelpContents->trigger();
+    w.Menus().HelpContents->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "File not found.");
     EXPECT_EQ(boxes_.asked[0].title, "Arklist Error #53");
@@ -224,7 +224,7 @@ TEST_F(WindowTest, ContentsAsksWhenTheViewerCannotStart) {
 
 TEST_F(WindowTest, AboutShowsTheAboutBox) {
     Arklist& w = Start();
-    w.mnuHelpAbout->trigger();
+    w.Menus().mnuHelpAbout->trigger();
     EXPECT_EQ(scope_.aboutCalls, 1);
 }
 
@@ -254,7 +254,7 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
             WriteFile(saved, ReadFile(p_.catalog.TempCatalogPath));
             catalogs_.openPath = saved.string();
             boxes_.answers = {mb::IDYES};  // the search's result may go
-            w.RunCommand(w.mnuFileOpen);
+            w.RunCommand(w.Menus().mnuFileOpen);
             fs::remove(saved);
         } else if (name == "HelpContents") {
             WriteFile(app_ / "windows" / "write.exe", "viewer");
@@ -268,19 +268,19 @@ class RaisedAgainTest : public WindowTest, public ::testing::WithParamInterface<
         boxes_.asked.clear();
         boxes_.answers = {answer};
         // Called directly: an exception must not cross Qt's signal code.
-        if (name == "StartDiskSearch") w.RunCommand(w.mnuSearchStart);
+        if (name == "StartDiskSearch") w.RunCommand(w.Menus().mnuSearchStart);
         if (name == "SearchAllAnsweredYes") {
             boxes_.answers = {mb::IDYES, answer};
-            w.RunCommand(w.mnuOptionsSearchAll);
+            w.RunCommand(w.Menus().mnuOptionsSearchAll);
         }
         if (name == "OpenCatalog") {
             boxes_.answers = {mb::IDYES, answer};
-            w.RunCommand(w.mnuFileOpen);
+            w.RunCommand(w.Menus().mnuFileOpen);
         }
-        if (name == "ReloadCatalogFile") w.RunCommand(w.mnuSearchLoad);
-        if (name == "SaveCatalog") w.RunCommand(w.mnuFileSave);
-        if (name == "SaveCatalogAs") w.RunCommand(w.mnuFileSaveAs);
-        if (name == "HelpContents") w.RunCommand(w.HelpContents);
+        if (name == "ReloadCatalogFile") w.RunCommand(w.Menus().mnuSearchLoad);
+        if (name == "SaveCatalog") w.RunCommand(w.Menus().mnuFileSave);
+        if (name == "SaveCatalogAs") w.RunCommand(w.Menus().mnuFileSaveAs);
+        if (name == "HelpContents") w.RunCommand(w.Menus().HelpContents);
         if (name == "EnterOnTheList") w.ListDblClick();
         if (name == "DeleteKey") w.DeleteFlow();
     }

@@ -14,6 +14,8 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_files.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/shown_text.h"
 
 namespace window {
@@ -46,17 +48,25 @@ void Arklist::OpenNamedCatalog(const std::string& path) {
     // Anything may be handed over or dropped; a file that is not a catalog
     // at all must not cost the catalog that is open.
     if (!BeginsAsCatalog(p_, path)) return;
-    if (!MayDropUnsavedSearch(path)) return;
+    if (!files_->MayDropUnsavedSearch(path)) return;
     // The next catalog dialog starts where this file lies, as after the
     // dialog that chose it.
     const std::string name = FileNameOf(path);
     std::string dir = path.substr(0, path.size() - name.size());
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     p_.dialogs.DialogDir = dir;
-    OpenCatalogAt(path);
+    files_->OpenCatalogAt(path);
 }
 
-void Arklist::OpenCatalogAt(const std::string& path) {
+CatalogFiles::CatalogFiles(Program& p, MainMenus& menus, WriteSetting writeSetting)
+    : p_(p), menus_(menus), writeSetting_(std::move(writeSetting)) {}
+
+void CatalogFiles::ReadRecentCatalogs() {
+    recent_ = window::ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
+    ShowRecentCatalogs();
+}
+
+void CatalogFiles::OpenCatalogAt(const std::string& path) {
     OpenCatalogFile(p_, path);
     // Reading the file's start-directory record made it the start directory.
     catalogScope_ = p_.settings.StartDir;
@@ -65,7 +75,7 @@ void Arklist::OpenCatalogAt(const std::string& path) {
 
 // A search result of thousands of elements that took long to gather must
 // not go without a question because another file was chosen.
-bool Arklist::MayDropUnsavedSearch(const std::string& path) {
+bool CatalogFiles::MayDropUnsavedSearch(const std::string& path) {
     return !p_.catalog.TempCatalogOpen ||
            p_.services.boxes->MsgBox("Catalog has changed. Do you really want to open " + path,
                                      mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2,
@@ -75,7 +85,7 @@ bool Arklist::MayDropUnsavedSearch(const std::string& path) {
 // The same scope searched again updates its catalog, as Save always did;
 // the search of another scope would make the file a catalog of something
 // else than its name and its user expect.
-bool Arklist::MayReplaceCatalogFile() {
+bool CatalogFiles::MayReplaceCatalogFile() {
     if (catalogScope_.empty() || searchScope_.empty() || catalogScope_ == searchScope_) return true;
     if (!FileExists(p_.catalog.CatalogFilePath)) return true;
     return p_.services.boxes->MsgBox(
@@ -86,44 +96,45 @@ bool Arklist::MayReplaceCatalogFile() {
                mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2, "") == mb::IDYES;
 }
 
-void Arklist::CatalogSaved(bool saved) {
+void CatalogFiles::CatalogSaved(bool saved) {
     if (!saved) return;
     catalogScope_ = searchScope_;
     RememberCatalog(p_.catalog.CatalogFilePath);
 }
 
 void Arklist::RecentCatalogCommand(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= recent_.size()) return;
-    const std::string path = recent_[index];
+    const std::vector<std::string>& recent = files_->Recent();
+    if (index < 0 || static_cast<size_t>(index) >= recent.size()) return;
+    const std::string path = recent[index];
     if (!FileExists(path)) {
         p_.services.boxes->MsgBox("The catalog file " + path +
                                       " does not exist.\nIt is taken off the list of recent "
                                       "catalogs.",
                                   mb::ICONEXCLAMATION, "");
-        ChangeRecentCatalogs(WithoutRecentCatalog(recent_, path));
+        files_->ChangeRecentCatalogs(WithoutRecentCatalog(recent, path));
         return;
     }
     OpenNamedCatalog(path);
 }
 
-void Arklist::RememberCatalog(const std::string& path) {
+void CatalogFiles::RememberCatalog(const std::string& path) {
     ChangeRecentCatalogs(WithRecentCatalog(recent_, path));
 }
 
-void Arklist::ChangeRecentCatalogs(std::vector<std::string> list) {
+void CatalogFiles::ChangeRecentCatalogs(std::vector<std::string> list) {
     const auto at = [](const std::vector<std::string>& l, int i) {
         return static_cast<size_t>(i) < l.size() ? l[i] : std::string();
     };
     for (int i = 0; i < RECENT_CATALOG_COUNT; ++i)
-        if (at(list, i) != at(recent_, i)) WriteSetting(RecentCatalogKey(i), at(list, i));
+        if (at(list, i) != at(recent_, i)) writeSetting_(RecentCatalogKey(i), at(list, i));
     recent_ = std::move(list);
     ShowRecentCatalogs();
 }
 
-void Arklist::ShowRecentCatalogs() {
-    const QFontMetrics metrics(mnuFile->font());
+void CatalogFiles::ShowRecentCatalogs() {
+    const QFontMetrics metrics(menus_.mnuFile->font());
     for (int i = 0; i < RECENT_CATALOG_COUNT; ++i) {
-        QAction* item = mnuFileRecent[i];
+        QAction* item = menus_.mnuFileRecent[i];
         const bool listed = static_cast<size_t>(i) < recent_.size();
         item->setVisible(listed);
         if (!listed) continue;
@@ -131,10 +142,10 @@ void Arklist::ShowRecentCatalogs() {
         item->setStatusTip(Shown(recent_[i]));
         item->setToolTip(Shown(recent_[i]));
     }
-    mnuFileSeparator3->setVisible(!recent_.empty());
+    menus_.mnuFileSeparator3->setVisible(!recent_.empty());
 }
 
-std::string Arklist::SearchScope() const {
+std::string CatalogFiles::SearchScope() const {
     if (!p_.settings.SearchAllDrives && !p_.settings.SearchSelectedDrives)
         return p_.settings.StartDir;
     std::string roots;
@@ -165,7 +176,7 @@ bool Arklist::AskFirstScope() {
     // As the Starting Directory command keeps a chosen directory.
     p_.settings.SearchAllDrives = false;
     p_.settings.SearchSelectedDrives = false;
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     WriteFlagSetting("ALLDRIVES", false);
     p_.settings.StartDir = home;
     try {

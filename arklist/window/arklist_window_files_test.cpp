@@ -11,7 +11,7 @@ using namespace window::testing;
 // The recent items the File menu shows, in order.
 std::vector<QString> RecentShown(Arklist& w) {
     std::vector<QString> shown;
-    for (QAction* item : w.mnuFileRecent)
+    for (QAction* item : w.Menus().mnuFileRecent)
         if (item->isVisible()) shown.push_back(item->text());
     return shown;
 }
@@ -22,7 +22,7 @@ class FilesTest : public WindowTest {
     std::string SavedCatalog(Arklist& w, const std::string& name) {
         const fs::path saved = root_ / name;
         catalogs_.savePath = saved.string();
-        w.mnuFileSaveAs->trigger();
+        w.Menus().mnuFileSaveAs->trigger();
         return saved.string();
     }
 };
@@ -32,19 +32,20 @@ class FilesTest : public WindowTest {
 TEST_F(FilesTest, OpenedAndSavedCatalogsAreListedNewestFirstAndKept) {
     Arklist& w = StartWithSearch();
     EXPECT_TRUE(RecentShown(w).empty());
-    EXPECT_FALSE(w.mnuFileSeparator3->isVisible());
+    EXPECT_FALSE(w.Menus().mnuFileSeparator3->isVisible());
     const std::string a = SavedCatalog(w, "A.ARK");
     w.StartDiskSearch();
     const std::string b = SavedCatalog(w, "B & C.ARK");
     catalogs_.openPath = a;
-    w.mnuFileOpen->trigger();
+    w.Menus().mnuFileOpen->trigger();
     EXPECT_EQ(RecentShown(w), (std::vector<QString>{
                                   "&1 " + QString::fromStdString(a),
                                   "&2 " + QString::fromStdString(root_.string()) + "/B && C.ARK"}));
-    EXPECT_TRUE(w.mnuFileSeparator3->isVisible());
-    const QList<QAction*> file = w.mnuFile->actions();
-    EXPECT_EQ(file.indexOf(w.mnuFileRecent[0]), file.indexOf(w.mnuFileSeparator2) + 1);
-    EXPECT_EQ(file.indexOf(w.mnuFileExit), file.indexOf(w.mnuFileSeparator3) + 1);
+    EXPECT_TRUE(w.Menus().mnuFileSeparator3->isVisible());
+    const QList<QAction*> file = w.Menus().mnuFile->actions();
+    EXPECT_EQ(file.indexOf(w.Menus().mnuFileRecent[0]),
+              file.indexOf(w.Menus().mnuFileSeparator2) + 1);
+    EXPECT_EQ(file.indexOf(w.Menus().mnuFileExit), file.indexOf(w.Menus().mnuFileSeparator3) + 1);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "RECENT1"), a);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "RECENT2"), b);
 
@@ -52,7 +53,7 @@ TEST_F(FilesTest, OpenedAndSavedCatalogsAreListedNewestFirstAndKept) {
     window_.reset();
     Arklist& again = Start();
     ASSERT_EQ(RecentShown(again).size(), 2u);
-    again.mnuFileRecent[1]->trigger();
+    again.Menus().mnuFileRecent[1]->trigger();
     EXPECT_TRUE(p_.catalog.CatalogFileOpen);
     EXPECT_EQ(p_.catalog.CatalogFilePath, b);
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
@@ -87,7 +88,7 @@ TEST_F(FilesTest, AMissingRecentCatalogIsTakenOffWithAMessage) {
     WriteFile(kept, "");
     Settings("RECENT1=" + gone.string() + "\nRECENT2=" + kept.string() + "\n");
     Arklist& w = Start();
-    w.mnuFileRecent[0]->trigger();
+    w.Menus().mnuFileRecent[0]->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "The catalog file " + gone.string() +
                                         " does not exist.\nIt is taken off the list of recent "
@@ -125,7 +126,7 @@ TEST_F(FilesTest, OpenAsksBeforeItDropsAnUnsavedSearch) {
         SCOPED_TRACE(c.answer);
         boxes_.asked.clear();
         boxes_.answers = {c.answer};
-        w.mnuFileOpen->trigger();
+        w.Menus().mnuFileOpen->trigger();
         ASSERT_EQ(boxes_.asked.size(), 1u);
         EXPECT_EQ(boxes_.asked[0].text,
                   "Catalog has changed. Do you really want to open " + other.string());
@@ -144,7 +145,7 @@ TEST_F(FilesTest, SaveAsksBeforeAnotherDirectorysCatalogReplacesTheFile) {
     // The same directory searched again updates the file without a question.
     w.StartDiskSearch();
     boxes_.asked.clear();
-    w.mnuFileSave->trigger();
+    w.Menus().mnuFileSave->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_FALSE(p_.catalog.TempCatalogOpen);
 
@@ -157,7 +158,7 @@ TEST_F(FilesTest, SaveAsksBeforeAnotherDirectorysCatalogReplacesTheFile) {
         SCOPED_TRACE(answer);
         boxes_.asked.clear();
         boxes_.answers = {answer};
-        w.mnuFileSave->trigger();
+        w.Menus().mnuFileSave->trigger();
         ASSERT_EQ(boxes_.asked.size(), 1u);
         EXPECT_EQ(boxes_.asked[0].text, "ZIPS.ARK is a catalog of " + (root_ / "zips").string() +
                                             ".\nDo you really want to replace it with the "
@@ -170,7 +171,7 @@ TEST_F(FilesTest, SaveAsksBeforeAnotherDirectorysCatalogReplacesTheFile) {
     // The file is now the other directory's: saving its search asks nothing.
     w.StartDiskSearch();
     boxes_.asked.clear();
-    w.mnuFileSave->trigger();
+    w.Menus().mnuFileSave->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_FALSE(p_.catalog.TempCatalogOpen);
 }
@@ -197,7 +198,7 @@ TEST_F(FilesTest, TheFirstSearchAsksOnceForTheWholeSystemOrTheHomeFolder) {
         Arklist& w = Start();
         boxes_.asked.clear();
         boxes_.answers = {c.answer};
-        w.mnuSearchStart->trigger();
+        w.Menus().mnuSearchStart->trigger();
         ASSERT_GE(boxes_.asked.size(), 1u);
         const std::string drives = (root_ / "tmp").string() + "/";
         EXPECT_EQ(boxes_.asked[0].text,
@@ -211,16 +212,16 @@ TEST_F(FilesTest, TheFirstSearchAsksOnceForTheWholeSystemOrTheHomeFolder) {
         EXPECT_EQ(p_.catalog.TempCatalogOpen, c.answer != mb::IDCANCEL);
         if (c.answer == mb::IDNO) {
             EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), home);
-            EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
-            EXPECT_EQ(w.lblStartingDir->text().toStdString(), home);
+            EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
+            EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), home);
         }
         if (c.answer == mb::IDYES) {
-            EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+            EXPECT_TRUE(w.Menus().mnuOptionsSearchAll->isChecked());
         }
         // Answered, it is never asked again.
         if (c.answer != mb::IDCANCEL) {
             boxes_.asked.clear();
-            w.mnuSearchStart->trigger();
+            w.Menus().mnuSearchStart->trigger();
             EXPECT_TRUE(boxes_.asked.empty());
         }
     }
@@ -230,7 +231,7 @@ TEST_F(FilesTest, TheFirstSearchAsksOnceForTheWholeSystemOrTheHomeFolder) {
     Settings("ALLDRIVES=True\n");
     Arklist& w = Start();
     boxes_.asked.clear();
-    w.mnuSearchStart->trigger();
+    w.Menus().mnuSearchStart->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     unsetenv("ARKLIST_DRIVES");
     if (savedHome) setenv("HOME", savedHome->c_str(), 1);

@@ -1,10 +1,8 @@
 // The Search menu's Find Elements and Duplicate Contents: the Find window,
 // the catalog read into it, and the way back from one of its members to
 // the element in the list.
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QUrl>
 
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/program.h"
@@ -13,41 +11,39 @@
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window.h"
+#include "arklist/window/find_window_holder.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
 
 namespace mb = platform::mb;
 
-namespace {
+FindWindowHolder::FindWindowHolder(Program& p, const WindowServices& services,
+                                   std::function<void(uint64_t centralPos)> showInList)
+    : p_(p), services_(services), showInList_(std::move(showInList)) {}
 
-class DesktopUrls : public UrlOpener {
-  public:
-    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-};
+FindWindowHolder::~FindWindowHolder() { delete find_; }
 
-UrlOpener& UrlsOf(const WindowServices& services) {
-    static DesktopUrls desktop;
-    return services.urls != nullptr ? *services.urls : desktop;
-}
+FindWindow* FindWindowHolder::Window() const { return find_.data(); }
 
-}  // namespace
+FindWindow* Arklist::FindElements() const { return finder_->Window(); }
 
-void Arklist::FindElementsCommand() { ShowFindWindow(false); }
+void Arklist::FindElementsCommand() { finder_->ShowFindWindow(false); }
 
-void Arklist::DuplicateContentsCommand() { ShowFindWindow(true); }
+void Arklist::DuplicateContentsCommand() { finder_->ShowFindWindow(true); }
 
-void Arklist::ShowFindWindow(bool duplicateContents) {
+void FindWindowHolder::ShowFindWindow(bool duplicateContents) {
     if (!p_.catalog.TempCatalogOpen && !p_.catalog.CatalogFileOpen) {
         p_.services.boxes->MsgBox("No Catalog file is open", mb::ICONEXCLAMATION,
                                   p_.values.AppTitle);
         return;
     }
     if (!find_) {
-        find_ = std::make_unique<FindWindow>(*p_.services.boxes, UrlsOf(services_));
-        connect(find_.get(), &FindWindow::ShowInList, this,
-                [this](uint64_t centralPos) { ShowElementAt(centralPos); });
+        find_ = new FindWindow(*p_.services.boxes, *services_.urls);
+        QObject::connect(find_.data(), &FindWindow::ShowInList, find_.data(),
+                         [this](uint64_t centralPos) { showInList_(centralPos); });
     }
     if (findStale_) LoadFindCatalog();
     find_->ShowDuplicateContents(duplicateContents);
@@ -57,12 +53,16 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
     find_->txtFilter->setFocus();
 }
 
-void Arklist::FindCatalogChanged() {
+void FindWindowHolder::FindCatalogChanged() {
     findStale_ = true;
     if (find_ && find_->isVisible()) LoadFindCatalog();
 }
 
-void Arklist::LoadFindCatalog() {
+void FindWindowHolder::SetEnabled(bool enabled) {
+    if (find_) find_->setEnabled(enabled);
+}
+
+void FindWindowHolder::LoadFindCatalog() {
     findStale_ = false;
     const std::string path = CatalogDataPath(p_);
     if (path.empty()) {
@@ -102,12 +102,12 @@ void Arklist::ShowElementAt(uint64_t centralPos) {
                 mb::ICONEXCLAMATION, "");
             return;
         }
-        if (SelectedLine() < 0) SelectLine(0);
-        lstZipNamesvs->setValue(found - 1);
+        if (list_->SelectedLine() < 0) list_->SelectLine(0);
+        list_->lstZipNamesvs->setValue(found - 1);
         ListDblClick();
         raise();
         activateWindow();
-        lstZipNames->setFocus();
+        list_->lstZipNames->setFocus();
     });
 }
 

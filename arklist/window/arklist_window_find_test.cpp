@@ -44,15 +44,15 @@ class FindInWindowTest : public WindowTest {
         QTest::keyClick(f.tblMembers, Qt::Key_Return);
     }
     QString SelectedText() const {
-        const QList<QListWidgetItem*> s = window_->lstZipNames->selectedItems();
+        const QList<QListWidgetItem*> s = window_->List().lstZipNames->selectedItems();
         return s.isEmpty() ? QString() : s.first()->text();
     }
 };
 
 TEST_F(FindInWindowTest, CtrlFShowsEveryMemberOfTheCatalogWithItsFolders) {
     Arklist& w = StartWithSearch();
-    EXPECT_EQ(w.mnuSearchFind->text(), "&Find Elements...");
-    EXPECT_EQ(w.mnuSearchFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(w.Menus().mnuSearchFind->text(), "&Find Elements...");
+    EXPECT_EQ(w.Menus().mnuSearchFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(w.FindElements(), nullptr);
     QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
     FindWindow& f = Find();
@@ -90,7 +90,7 @@ TEST_F(FindInWindowTest, EnterAndDoubleClickSelectTheElementInTheListAndShowItIn
     Arklist& w = Start();
     w.StartDiskSearch();
     ASSERT_EQ(p_.catalog.zrMBA.count, 300u);
-    w.mnuSearchFind->trigger();
+    w.Menus().mnuSearchFind->trigger();
     const struct {
         const char* filter;
         bool doubleClick;
@@ -115,7 +115,7 @@ TEST_F(FindInWindowTest, EnterAndDoubleClickSelectTheElementInTheListAndShowItIn
             EnterOn(0);
         }
         EXPECT_TRUE(SelectedText().startsWith(c.line)) << SelectedText().toStdString();
-        EXPECT_EQ(w.lblElement->text(), c.pane);
+        EXPECT_EQ(w.Pane().lblElement->text(), c.pane);
         // The list's scroll bar stands on the element: the list's own keys
         // go on from there.
         ElementRecord e{};
@@ -132,11 +132,11 @@ TEST_F(FindInWindowTest, AnElementTheListDoesNotHoldIsSaidSo) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    w.mnuSearchFind->trigger();
+    w.Menus().mnuSearchFind->trigger();
     // Duplicate Element Names leaves only the two SAME.TXT in the list.
     boxes_.onUnscripted = nullptr;
     boxes_.answers.assign(4, mb::IDOK);
-    w.mnuSearchDuplicates->trigger();
+    w.Menus().mnuSearchDuplicates->trigger();
     ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
     boxes_.asked.clear();
     Type("only");
@@ -150,8 +150,8 @@ TEST_F(FindInWindowTest, AnElementTheListDoesNotHoldIsSaidSo) {
     ASSERT_EQ(Find().model->rowCount(), 2);
     EnterOn(1);
     EXPECT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(w.lblElement->text(), "SAME.TXT");
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "B.ZIP").string());
+    EXPECT_EQ(w.Pane().lblElement->text(), "SAME.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (root_ / "zips" / "B.ZIP").string());
 }
 
 TEST_F(FindInWindowTest, DuplicateContentsGroupsEqualSizeAndCrcAcrossArchives) {
@@ -174,8 +174,8 @@ TEST_F(FindInWindowTest, DuplicateContentsGroupsEqualSizeAndCrcAcrossArchives) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    EXPECT_EQ(w.mnuSearchDupContents->text(), "Duplicate &Contents");
-    w.mnuSearchDupContents->trigger();
+    EXPECT_EQ(w.Menus().mnuSearchDupContents->text(), "Duplicate &Contents");
+    w.Menus().mnuSearchDupContents->trigger();
     FindWindow& f = Find();
     EXPECT_EQ(f.windowTitle(), "Duplicate Contents");
     EXPECT_TRUE(f.DuplicateContentsShown());
@@ -190,7 +190,7 @@ TEST_F(FindInWindowTest, DuplicateContentsGroupsEqualSizeAndCrcAcrossArchives) {
     EXPECT_EQ(Cell(4, FindColumn::SAVED), "5");
     EXPECT_EQ(f.model->ShownSavedBytes(), 80005u);
     // Find Elements shows the same window as the plain table.
-    w.mnuSearchFind->trigger();
+    w.Menus().mnuSearchFind->trigger();
     EXPECT_FALSE(Find().DuplicateContentsShown());
     EXPECT_EQ(Find().model->rowCount(), 9);
 }
@@ -200,11 +200,11 @@ TEST_F(FindInWindowTest, ANewSearchAndANewCodePageShowInTheOpenFindWindow) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    w.mnuSearchFind->trigger();
+    w.Menus().mnuSearchFind->trigger();
     ASSERT_EQ(Find().model->rowCount(), 1);
     EXPECT_EQ(Cell(0, FindColumn::NAME), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
     codePages_.answer = platform::CodePage::FromNumber(866);
-    w.mnuOptionsCodePage->trigger();
+    w.Menus().mnuOptionsCodePage->trigger();
     ASSERT_EQ(Find().model->rowCount(), 1);
     EXPECT_EQ(Cell(0, FindColumn::NAME), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
 
@@ -216,22 +216,22 @@ TEST_F(FindInWindowTest, ANewSearchAndANewCodePageShowInTheOpenFindWindow) {
 
 TEST_F(FindInWindowTest, WhileASearchRunsFindAndItsWindowWait) {
     Arklist& w = StartWithSearch();
-    w.mnuSearchFind->trigger();
+    w.Menus().mnuSearchFind->trigger();
     ASSERT_TRUE(Find().isEnabled());
     // At every yield of the second search: the commands and the window are
     // off, so that no double-click reaches the store being rebuilt.
     size_t seen = 0;
     events_.onYield = [&](size_t) {
         ++seen;
-        EXPECT_FALSE(w.mnuSearchFind->isEnabled());
-        EXPECT_FALSE(w.mnuSearchDupContents->isEnabled());
+        EXPECT_FALSE(w.Menus().mnuSearchFind->isEnabled());
+        EXPECT_FALSE(w.Menus().mnuSearchDupContents->isEnabled());
         EXPECT_FALSE(w.FindElements()->isEnabled());
     };
     w.StartDiskSearch();
     events_.onYield = nullptr;
     EXPECT_GT(seen, 0u);
-    EXPECT_TRUE(w.mnuSearchFind->isEnabled());
-    EXPECT_TRUE(w.mnuSearchDupContents->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchFind->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchDupContents->isEnabled());
     EXPECT_TRUE(Find().isEnabled());
     EXPECT_EQ(Find().model->rowCount(), 5);
 }
@@ -240,7 +240,8 @@ TEST_F(FindInWindowTest, WithoutACatalogFindSaysNoneIsOpen) {
     Start();
     boxes_.onUnscripted = nullptr;
     boxes_.answers = {mb::IDOK, mb::IDOK};
-    for (QAction* command : {window_->mnuSearchFind, window_->mnuSearchDupContents}) {
+    for (QAction* command :
+         {window_->Menus().mnuSearchFind, window_->Menus().mnuSearchDupContents}) {
         command->trigger();
         EXPECT_EQ(window_->FindElements(), nullptr);
     }

@@ -15,15 +15,17 @@
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/full_names_model.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
 
-void Arklist::BuildFullNamesTable() {
+void CatalogList::BuildFullNamesTable(QWidget* page) {
     fullNames_ = new FullNamesModel(p_, this);
-    tblFullNames = new QTableView(page_);
+    tblFullNames = new QTableView(page);
     tblFullNames->setObjectName("tblFullNames");
     tblFullNames->setModel(fullNames_);
     PrepareElementTable(tblFullNames, QAbstractItemView::SingleSelection);
@@ -48,17 +50,17 @@ void Arklist::BuildFullNamesTable() {
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) FullNamesRowChanged(current.row());
             });
-    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &Arklist::FollowScrollValue);
+    connect(lstZipNamesvs, &QScrollBar::valueChanged, this, &CatalogList::FollowScrollValue);
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
         // The indicator stays with the order the catalog is in until the
         // sort command has run.
         ShowSortColumn(tblFullNames, p_.settings.SortOption);
         const int16_t k = SortOptionOfColumn(column);
-        if (SortOrderOf(k) != nullptr) RunCommand(mnuOptionsSortOption[k]);
+        if (SortOrderOf(k) != nullptr) hooks_.sortBy(k);
     });
 }
 
-void Arklist::FitNameColumn() {
+void CatalogList::FitNameColumn() {
     if (namesSizedByUser_ || tblFullNames->isHidden()) return;
     // Until the user sizes a column, the names take the room the window
     // gives the table beyond the other columns.
@@ -75,9 +77,9 @@ void Arklist::FitNameColumn() {
     fittingNames_ = false;
 }
 
-bool Arklist::FullNamesShown() const { return !tblFullNames->isHidden(); }
+bool CatalogList::FullNamesShown() const { return !tblFullNames->isHidden(); }
 
-void Arklist::ShowListKind() {
+void CatalogList::ShowListKind() {
     const bool catalogShown = !lstZipNames->isHidden() || FullNamesShown();
     if (!catalogShown || StoreEmpty()) return;
     const bool table = p_.settings.FullNames;
@@ -100,13 +102,13 @@ void Arklist::ShowListKind() {
 }
 
 void Arklist::FullNamesCommand() {
-    p_.settings.FullNames = !mnuOptionsFullNames->isChecked();
-    mnuOptionsFullNames->setChecked(p_.settings.FullNames);
+    p_.settings.FullNames = !menus_->mnuOptionsFullNames->isChecked();
+    menus_->mnuOptionsFullNames->setChecked(p_.settings.FullNames);
     WriteFlagSetting("FULLNAMES", p_.settings.FullNames);
-    ShowListKind();
+    list_->ShowListKind();
 }
 
-void Arklist::FullNamesRowChanged(int row) {
+void CatalogList::FullNamesRowChanged(int row) {
     if (followingTable_ || StoreEmpty()) return;
     followingTable_ = true;
     // The focus makes a row current without selecting it; the pane shows
@@ -119,7 +121,7 @@ void Arklist::FullNamesRowChanged(int row) {
     ShowSelectedElement();
 }
 
-void Arklist::FollowScrollValue(int value) {
+void CatalogList::FollowScrollValue(int value) {
     if (followingTable_ || !FullNamesShown()) return;
     followingTable_ = true;
     const QModelIndex index = fullNames_->index(value, 0);
@@ -130,12 +132,12 @@ void Arklist::FollowScrollValue(int value) {
     ShowSelectedElement();
 }
 
-void Arklist::ShowSelectedElement() {
+void CatalogList::ShowSelectedElement() {
     // Without a data file there is nothing to show, and moving must not say so.
-    if (!CatalogDataPath(p_).empty()) ListDblClick();
+    if (!CatalogDataPath(p_).empty()) hooks_.choose();
 }
 
-int32_t Arklist::FirstElementFrom(const SortOrder& order, const QByteArray& typed) {
+int32_t CatalogList::FirstElementFrom(const SortOrder& order, const QByteArray& typed) {
     const auto count = static_cast<int32_t>(p_.catalog.zrMBA.count);
     const auto n = std::min<qsizetype>(typed.size(), sizeof(ElementRecord::elementName));
     const auto before = [&](int32_t k) {
@@ -163,14 +165,14 @@ int32_t Arklist::FirstElementFrom(const SortOrder& order, const QByteArray& type
     return std::min(low, count - 1);
 }
 
-bool Arklist::FullNamesKeyPress(QKeyEvent* key) {
+bool CatalogList::FullNamesKeyPress(QKeyEvent* key) {
     if (StoreEmpty()) return false;
     // Delete and Enter work on the highlighted row, the first when none is.
     const bool onRow =
         key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (onRow && !tblFullNames->currentIndex().isValid()) FollowScrollValue(lstZipNamesvs->value());
     if (key->key() == Qt::Key_Delete) {
-        DeleteFlow();
+        hooks_.remove();
         return true;
     }
     // The table's own Home and End go along a row; here, as on the lines,
@@ -182,7 +184,7 @@ bool Arklist::FullNamesKeyPress(QKeyEvent* key) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ListDblClick();
+        hooks_.choose();
         return true;
     }
     const QString text = key->text();
@@ -215,7 +217,7 @@ bool Arklist::FullNamesKeyPress(QKeyEvent* key) {
     return true;
 }
 
-void Arklist::SelectElement(int32_t element) {
+void CatalogList::SelectElement(int32_t element) {
     if (element == lstZipNamesvs->value()) {
         FollowScrollValue(element);
     } else {

@@ -25,7 +25,7 @@ class FullNamesTest : public WindowTest {
     }
 
     QString Cell(int row, int column, int role = Qt::DisplayRole) const {
-        const QAbstractItemModel* m = window_->tblFullNames->model();
+        const QAbstractItemModel* m = window_->List().tblFullNames->model();
         return m->data(m->index(row, column), role).toString();
     }
 
@@ -34,22 +34,22 @@ class FullNamesTest : public WindowTest {
 
 TEST_F(FullNamesTest, OffByDefaultTheClassicListShowsAndNothingIsWritten) {
     Arklist& w = StartWithSearch();
-    EXPECT_FALSE(w.mnuOptionsFullNames->isChecked());
-    EXPECT_TRUE(w.lstZipNames->isVisible());
-    EXPECT_FALSE(w.tblFullNames->isVisible());
+    EXPECT_FALSE(w.Menus().mnuOptionsFullNames->isChecked());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
+    EXPECT_FALSE(w.List().tblFullNames->isVisible());
     EXPECT_EQ(Line(1), "MANUAL.DOC\tTOOLS.ZIP\t01-01-1995\t3k");
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FULLNAMES"), "<missing>");
 }
 
 TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
-    EXPECT_TRUE(w.mnuOptionsFullNames->isChecked());
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
+    EXPECT_TRUE(w.Menus().mnuOptionsFullNames->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FULLNAMES"), "True");
-    ASSERT_TRUE(w.tblFullNames->isVisible());
-    EXPECT_FALSE(w.lstZipNames->isVisible());
-    EXPECT_FALSE(w.lstZipNamesvs->isVisible());
-    ASSERT_EQ(w.tblFullNames->model()->rowCount(), 5);
+    ASSERT_TRUE(w.List().tblFullNames->isVisible());
+    EXPECT_FALSE(w.List().lstZipNames->isVisible());
+    EXPECT_FALSE(w.List().lstZipNamesvs->isVisible());
+    ASSERT_EQ(w.List().tblFullNames->model()->rowCount(), 5);
     EXPECT_EQ(Cell(1, 0), "docs/MANUAL.DOC");
     EXPECT_EQ(Cell(1, 1), "TOOLS.ZIP");
     EXPECT_EQ(Cell(1, 1, Qt::ToolTipRole),
@@ -60,25 +60,28 @@ TEST_F(FullNamesTest, TheTableShowsWholeNamesArchivesAndTheLocalesDatesAndSizes)
     EXPECT_EQ(Cell(0, 3), "999");
     const QStringList titles = {"Name", "Zip File", "Date", "Size"};
     for (int c = 0; c < titles.size(); ++c)
-        EXPECT_EQ(w.tblFullNames->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
-    QHeaderView* header = w.tblFullNames->horizontalHeader();
+        EXPECT_EQ(w.List().tblFullNames->model()->headerData(c, Qt::Horizontal).toString(),
+                  titles[c]);
+    QHeaderView* header = w.List().tblFullNames->horizontalHeader();
     EXPECT_TRUE(header->sectionsClickable());
     EXPECT_TRUE(header->sectionsMovable());
     EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
 
     // Off again, the lines are back as they were.
-    w.RunCommand(w.mnuOptionsFullNames);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "FULLNAMES"), "False");
-    EXPECT_TRUE(w.lstZipNames->isVisible());
-    EXPECT_FALSE(w.tblFullNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
+    EXPECT_FALSE(w.List().tblFullNames->isVisible());
     EXPECT_EQ(Line(1), "MANUAL.DOC\tTOOLS.ZIP\t01-01-1995\t3k");
 }
 
 TEST_F(FullNamesTest, TheNamesTakeTheWindowsWidthUntilTheUserSizesAColumn) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
-    QHeaderView* header = w.tblFullNames->horizontalHeader();
-    const auto filled = [&] { return header->length() == w.tblFullNames->viewport()->width(); };
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
+    QHeaderView* header = w.List().tblFullNames->horizontalHeader();
+    const auto filled = [&] {
+        return header->length() == w.List().tblFullNames->viewport()->width();
+    };
     QApplication::processEvents();
     EXPECT_TRUE(filled());
     w.resize(w.width() + 300, w.height());
@@ -98,8 +101,8 @@ TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
              "\nALLDRIVES=False\nSORT=1\nFULLNAMES=True\n");
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_TRUE(w.tblFullNames->isVisible());
-    QHeaderView* header = w.tblFullNames->horizontalHeader();
+    ASSERT_TRUE(w.List().tblFullNames->isVisible());
+    QHeaderView* header = w.List().tblFullNames->horizontalHeader();
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     const struct {
         int column;
@@ -115,59 +118,59 @@ TEST_F(FullNamesTest, AHeaderClickSortsAsTheOptionsSortAndChecksIt) {
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(c.column) + 4, header->height() / 2));
         EXPECT_EQ(p_.settings.SortOption, c.sort);
-        EXPECT_TRUE(w.mnuOptionsSortOption[c.sort]->isChecked());
+        EXPECT_TRUE(w.Menus().mnuOptionsSortOption[c.sort]->isChecked());
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), std::to_string(c.sort));
         EXPECT_EQ(header->sortIndicatorSection(), c.column);
         EXPECT_EQ(Cell(0, 0), c.firstName);
         // The row the pane shows is the one highlighted.
-        const QModelIndexList selected = w.tblFullNames->selectionModel()->selectedRows();
-        if (w.tblFullNames->currentIndex().isValid()) {
+        const QModelIndexList selected = w.List().tblFullNames->selectionModel()->selectedRows();
+        if (w.List().tblFullNames->currentIndex().isValid()) {
             ASSERT_EQ(selected.size(), 1);
-            EXPECT_EQ(selected.first().row(), w.tblFullNames->currentIndex().row());
+            EXPECT_EQ(selected.first().row(), w.List().tblFullNames->currentIndex().row());
         }
     }
     // The Options sort moves the header's indicator too; the catalog order has none.
-    w.RunCommand(w.mnuOptionsSortOption[SORT_NONE]);
+    w.RunCommand(w.Menus().mnuOptionsSortOption[SORT_NONE]);
     EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(FullNamesTest, ThePaneFollowsTheSelectionAndTheScrollBarFollowsTheTable) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
-    QTest::keyClick(w.tblFullNames, Qt::Key_Down);
-    const int first = w.tblFullNames->currentIndex().row();
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_Down);
+    const int first = w.List().tblFullNames->currentIndex().row();
     EXPECT_EQ(Value(), first);
-    QTest::keyClick(w.tblFullNames, Qt::Key_Down);
-    EXPECT_EQ(w.tblFullNames->currentIndex().row(), first + 1);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_Down);
+    EXPECT_EQ(w.List().tblFullNames->currentIndex().row(), first + 1);
     EXPECT_EQ(Value(), first + 1);
-    EXPECT_EQ(w.lblElement->text().toStdString(), Cell(first + 1, 0).toStdString());
-    EXPECT_EQ(w.lblSize->text(), Cell(first + 1, 3));
-    QTest::keyClick(w.tblFullNames, Qt::Key_End);
+    EXPECT_EQ(w.Pane().lblElement->text().toStdString(), Cell(first + 1, 0).toStdString());
+    EXPECT_EQ(w.Pane().lblSize->text(), Cell(first + 1, 3));
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_End);
     EXPECT_EQ(Value(), 4);
-    EXPECT_EQ(w.lblSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblSize->text(), "12,345");
     // A movement of the scroll bar (Find's Show moves it) moves the table.
-    w.lstZipNamesvs->setValue(1);
-    EXPECT_EQ(w.tblFullNames->currentIndex().row(), 1);
-    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
+    w.List().lstZipNamesvs->setValue(1);
+    EXPECT_EQ(w.List().tblFullNames->currentIndex().row(), 1);
+    EXPECT_EQ(w.Pane().lblElement->text(), "docs/MANUAL.DOC");
     // Find's Show leaves the focus on the table.
     ElementRecord e{};
     CatalogGet(p_, e, 3);
     w.ShowElementAt(static_cast<uint64_t>(e.centralPos));
-    EXPECT_EQ(w.tblFullNames->currentIndex().row(), 2);
-    EXPECT_TRUE(w.tblFullNames->hasFocus());
+    EXPECT_EQ(w.List().tblFullNames->currentIndex().row(), 2);
+    EXPECT_TRUE(w.List().tblFullNames->hasFocus());
 }
 
 TEST_F(FullNamesTest, DeleteAndEnterWorkOnTheTablesRow) {
     Arklist& w = StartWithSearch();
-    w.RunCommand(w.mnuOptionsFullNames);
-    QTest::keyClick(w.tblFullNames, Qt::Key_End);
-    QTest::keyClick(w.tblFullNames, Qt::Key_Home);
-    QTest::keyClick(w.tblFullNames, Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), "CHESS.EXE");
-    QTest::keyClick(w.tblFullNames, Qt::Key_End);
+    w.RunCommand(w.Menus().mnuOptionsFullNames);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_End);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_Home);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_Return);
+    EXPECT_EQ(w.Pane().lblElement->text(), "CHESS.EXE");
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_End);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
-    QTest::keyClick(w.tblFullNames, Qt::Key_Delete);
+    QTest::keyClick(w.List().tblFullNames, Qt::Key_Delete);
     ASSERT_EQ(boxes_.asked.size(), 1u);
     const std::string tools = (root_ / "zips" / "TOOLS.ZIP").string();
     EXPECT_EQ(
@@ -183,7 +186,7 @@ TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
     FillStore({"APPLE", "MANGO", "MELON", "MINT", "MINUS", "MIRROR", "PEAR", "ZEBRA",
                "\x82"
                "CLAIR"});
-    ASSERT_TRUE(window_->tblFullNames->isVisible());
+    ASSERT_TRUE(window_->List().tblFullNames->isVisible());
     const int saved = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(100);
     const struct {
@@ -192,25 +195,25 @@ TEST_F(FullNamesTest, LettersTypedQuicklySearchTogetherAndARepeatedOneSteps) {
     } cases[] = {{"minu", 4}, {"mir", 5}, {"mm", 2}, {"mmm", 3}, {"mo", 6}, {"~", 8}, {"0", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        window_->lstZipNamesvs->setValue(0);
+        window_->List().lstZipNamesvs->setValue(0);
         QTest::qWait(150);
-        QTest::keyClicks(window_->tblFullNames, c.typed);
+        QTest::keyClicks(window_->List().tblFullNames, c.typed);
         EXPECT_EQ(Value(), c.value);
-        EXPECT_EQ(window_->tblFullNames->currentIndex().row(), c.value);
+        EXPECT_EQ(window_->List().tblFullNames->currentIndex().row(), c.value);
     }
     // A character beyond ASCII, which the sort field holds in its code
     // page, searches nothing (the table's own search would read every row).
-    window_->lstZipNamesvs->setValue(2);
+    window_->List().lstZipNamesvs->setValue(2);
     QTest::qWait(150);
     QKeyEvent eacute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier,
                      QString::fromUtf8("\xc3\xa9"));
-    QApplication::sendEvent(window_->tblFullNames, &eacute);
+    QApplication::sendEvent(window_->List().tblFullNames, &eacute);
     EXPECT_EQ(Value(), 2);
     // Sorted by size, letters search nothing.
-    window_->RunCommand(window_->mnuOptionsSortOption[SORT_LENGTH]);
-    window_->lstZipNamesvs->setValue(0);
+    window_->RunCommand(window_->Menus().mnuOptionsSortOption[SORT_LENGTH]);
+    window_->List().lstZipNamesvs->setValue(0);
     QTest::qWait(150);
-    QTest::keyClicks(window_->tblFullNames, "z");
+    QTest::keyClicks(window_->List().tblFullNames, "z");
     EXPECT_EQ(Value(), 0);
     QApplication::setKeyboardInputInterval(saved);
 }

@@ -20,7 +20,7 @@ class HandedCatalogTest : public WindowTest {
         Arklist& w = StartWithSearch();
         const fs::path saved = root_ / "SAVED.ARK";
         catalogs_.savePath = saved.string();
-        w.mnuFileSaveAs->trigger();
+        w.Menus().mnuFileSaveAs->trigger();
         EXPECT_TRUE(fs::exists(saved));
         window_.reset();
         FreeStores(p_);
@@ -40,8 +40,8 @@ TEST_F(HandedCatalogTest, AHandedCatalogOpensAsOpenCatalogOpensIt) {
     EXPECT_TRUE(p_.catalog.CatalogFileOpen);
     EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
     // The next catalog dialog starts where the file lies.
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
     EXPECT_EQ(catalogs_.openCalls, 0);
@@ -103,7 +103,7 @@ TEST_F(HandedCatalogTest, ACatalogHandedInDuringASearchWaitsForIt) {
         w.OpenHandedCatalog((root_ / "OTHER.ARK").string());
         EXPECT_TRUE(p_.catalog.NewSearch);  // nothing opened meanwhile
     };
-    w.RunCommand(w.mnuSearchStart);
+    w.RunCommand(w.Menus().mnuSearchStart);
     events_.onYield = nullptr;
     ASSERT_TRUE(handed);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
@@ -160,7 +160,7 @@ TEST_F(HandedCatalogTest, ACatalogDroppedOntoTheWindowOpens) {
     EXPECT_TRUE(w.acceptDrops());
     const std::unique_ptr<QMimeData> data(
         UrlsData({QUrl::fromLocalFile(QString::fromStdString(saved))}));
-    const QPoint at = w.lstZipNames->geometry().center();
+    const QPoint at = w.List().lstZipNames->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -185,7 +185,7 @@ TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     WriteFile(text, "root:x:0:0:root:/root:/bin/bash\n");
     Arklist& w = Start();
     w.OpenHandedCatalog(saved);
-    const QString startingDir = w.lblStartingDir->text();
+    const QString startingDir = w.Progress().lblStartingDir->text();
     boxes_.asked.clear();
     w.OpenHandedCatalog(text.string());
     ASSERT_EQ(boxes_.asked.size(), 2u);
@@ -194,9 +194,9 @@ TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
     EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
-    EXPECT_EQ(w.lblStartingDir->text(), startingDir);
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), startingDir);
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
     EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
 }
 

@@ -19,7 +19,12 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/setting_values.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
+#include "arklist/window/kept_window_size.h"
+#include "arklist/window/progress_lines.h"
+#include "arklist/window/settings_writer.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
 
@@ -109,11 +114,20 @@ void Arklist::SizeToDesign() {
     resize(firstSize_);
     LayOutControls();
 
-    keepSizeTimer_ = new QTimer(this);
+    kept_ = std::make_unique<KeptWindowSize>(*this, p_, *settings_, dpi_);
+}
+
+KeptWindowSize::KeptWindowSize(QMainWindow& window, Program& p, SettingsWriter& settings,
+                               double dpi)
+    : window_(window), p_(p), settings_(settings), dpi_(dpi) {
+    keepSizeTimer_ = std::make_unique<QTimer>();
     keepSizeTimer_->setSingleShot(true);
     keepSizeTimer_->setInterval(kKeepSizeDelayMs);
-    connect(keepSizeTimer_, &QTimer::timeout, this, &Arklist::KeepWindowSize);
+    QObject::connect(keepSizeTimer_.get(), &QTimer::timeout, keepSizeTimer_.get(),
+                     [this] { Keep(); });
 }
+
+KeptWindowSize::~KeptWindowSize() = default;
 
 QSize Arklist::Growth() const {
     return QSize(std::max(0, page_->width() - pageDesignSize_.width()),
@@ -126,46 +140,56 @@ void Arklist::LayOutControls() {
     const QSize grow = Growth();
     QRect list = Rect(kListBox, dpi_);
     list.setSize(list.size() + grow);
-    lstZipNames->setGeometry(list);
+    list_->lstZipNames->setGeometry(list);
     QRect bar = Rect(kScrollBar, dpi_);
     bar.translate(grow.width(), 0);
     bar.setHeight(list.height());
-    lstZipNamesvs->setGeometry(bar);
-    tblFullNames->setGeometry(list.united(bar));
+    list_->lstZipNamesvs->setGeometry(bar);
+    list_->tblFullNames->setGeometry(list.united(bar));
     QRect frame = Rect(kElementFrame, dpi_);
     frame.translate(0, grow.height());
     frame.setWidth(frame.width() + grow.width());
-    frmZipElement->setGeometry(frame);
+    pane_->frmZipElement->setGeometry(frame);
 
     // The scope and the progress line may reach the scroll bar's right
     // edge, the pane's values the frame's margin.
-    const int right = bar.x() + bar.width();
-    const int barWidth = TwipsToPixels(kProgressBarWidth, dpi_);
+    progress_->LayOut(bar.x() + bar.width(), dpi_);
+    const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
+    pane_->SetValuesRight(paneRight);
+}
+
+void ProgressLines::LayOut(int right, double dpi) {
+    const int barWidth = TwipsToPixels(kProgressBarWidth, dpi);
     prgProgress->setGeometry(right - barWidth, lblProgress->y(), barWidth,
                              std::max(lblProgress->height(), lblRecCnt->height()));
     static_cast<ElidedLabel*>(lblStartingDir)->SetRoom(right - lblStartingDir->x());
     const int progressRight =
-        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
+        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi);
     static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
-    const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
-    for (QLabel* label : {lblElement, lblZipFile, lblComment})
-        static_cast<ElidedLabel*>(label)->SetRoom(paneRight - label->x());
 }
 
 void Arklist::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (keepSizeTimer_ != nullptr && isVisible()) keepSizeTimer_->start();
+    if (kept_ != nullptr) kept_->Resized();
+}
+
+void KeptWindowSize::Resized() {
+    if (window_.isVisible()) keepSizeTimer_->start();
 }
 
 void Arklist::PageResized() {
     if (designSize_.isEmpty()) return;
     LayOutControls();
-    FitPageToList();
+    list_->FitPageToList();
 }
 
 void Arklist::RestoreWindowSize() {
+    kept_->Restore(firstSize_, [this] { LayOutControls(); });
+}
+
+void KeptWindowSize::Restore(QSize firstSize, const std::function<void()>& resized) {
     keptSize_ =
-        QSize(PixelsToTwips(firstSize_.width(), dpi_), PixelsToTwips(firstSize_.height(), dpi_));
+        QSize(PixelsToTwips(firstSize.width(), dpi_), PixelsToTwips(firstSize.height(), dpi_));
     keptMaximized_ = ReadIniFlag(p_.values.AppName, WINDOW_MAXIMIZED_KEY, false, p_.values.IniFile);
     const int width = KeptTwips(p_, WINDOW_WIDTH_KEY);
     const int height = KeptTwips(p_, WINDOW_HEIGHT_KEY);
@@ -175,17 +199,19 @@ void Arklist::RestoreWindowSize() {
         // A size kept on a larger screen is cut to this one.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             size = size.boundedTo(screen->availableSize());
-        resize(size);
-        LayOutControls();
+        window_.resize(size);
+        resized();
     }
-    if (keptMaximized_) setWindowState(windowState() | Qt::WindowMaximized);
+    if (keptMaximized_) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
 }
 
-void Arklist::KeepWindowSize() {
+void Arklist::KeepWindowSize() { kept_->Keep(); }
+
+void KeptWindowSize::Keep() {
     keepSizeTimer_->stop();
-    const bool maximized = isMaximized();
+    const bool maximized = window_.isMaximized();
     // A maximized window keeps the size it returns to.
-    const QSize pixels = maximized ? normalGeometry().size() : size();
+    const QSize pixels = maximized ? window_.normalGeometry().size() : window_.size();
     if (pixels.isEmpty()) return;
     // Compared in pixels: a kept size in twips need not be a whole number
     // of pixels, and must not creep by a rounding at every start.
@@ -196,9 +222,9 @@ void Arklist::KeepWindowSize() {
         keptSize_ =
             QSize(PixelsToTwips(pixels.width(), dpi_), PixelsToTwips(pixels.height(), dpi_));
     keptMaximized_ = maximized;
-    WriteSetting(WINDOW_WIDTH_KEY, std::to_string(keptSize_.width()));
-    WriteSetting(WINDOW_HEIGHT_KEY, std::to_string(keptSize_.height()));
-    WriteFlagSetting(WINDOW_MAXIMIZED_KEY, maximized);
+    settings_.Write(WINDOW_WIDTH_KEY, std::to_string(keptSize_.width()));
+    settings_.Write(WINDOW_HEIGHT_KEY, std::to_string(keptSize_.height()));
+    settings_.WriteFlag(WINDOW_MAXIMIZED_KEY, maximized);
 }
 
 }  // namespace window

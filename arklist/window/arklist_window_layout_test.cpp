@@ -32,8 +32,9 @@ class LayoutTest : public WindowTest {
     }
     void Grow(int dw, int dh) { ResizeTo(designSize_ + QSize(dw, dh)); }
     int ExpectedLinesPerPage() const {
-        return static_cast<int>(std::lround(static_cast<double>(window_->lstZipNames->height()) /
-                                            window_->lstZipNames->fontMetrics().height()));
+        return static_cast<int>(
+            std::lround(static_cast<double>(window_->List().lstZipNames->height()) /
+                        window_->List().lstZipNames->fontMetrics().height()));
     }
     Arklist& StartAtDesignSize() {
         Arklist& w = Start();
@@ -43,10 +44,10 @@ class LayoutTest : public WindowTest {
     // The design places of the controls that a larger window moves or grows.
     void ExpectDesignPlaces() {
         Arklist& w = *window_;
-        EXPECT_EQ(w.lstZipNames->geometry(), TwipsBox(240, 600, 6135, 2370));
-        EXPECT_EQ(w.lstZipNamesvs->geometry(),
-                  QRect(Px(6360), Px(600), Px(255), w.lstZipNames->height()));
-        EXPECT_EQ(w.frmZipElement->geometry(), TwipsBox(240, 3120, 6252, 1812));
+        EXPECT_EQ(w.List().lstZipNames->geometry(), TwipsBox(240, 600, 6135, 2370));
+        EXPECT_EQ(w.List().lstZipNamesvs->geometry(),
+                  QRect(Px(6360), Px(600), Px(255), w.List().lstZipNames->height()));
+        EXPECT_EQ(w.Pane().frmZipElement->geometry(), TwipsBox(240, 3120, 6252, 1812));
     }
     QSize designSize_;
 };
@@ -57,13 +58,17 @@ TEST_F(LayoutTest, EveryLabelStandsAtItsDesignPlace) {
         QLabel* label;
         int left, top;
     } labels[] = {
-        {w.Label1, 240, 120},          {w.lblStartingDir, 2040, 120}, {w.Label9, 240, 360},
-        {w.lblRecCnt, 1320, 360},      {w.lblProgress, 2040, 360},    {w.Label2, 120, 360},
-        {w.lblElement, 1080, 360},     {w.Label5, 120, 600},          {w.lblZipFile, 1080, 600},
-        {w.Label3, 120, 840},          {w.lblSize, 1320, 840},        {w.Label6, 120, 1080},
-        {w.lblCompSize, 1320, 1080},   {w.Label4, 2880, 1080},        {w.lblModified, 3840, 1080},
-        {w.Label10, 120, 1320},        {w.lblPercent, 1320, 1320},    {w.Label8, 2880, 1320},
-        {w.lblCompMethod, 3840, 1320}, {w.Label7, 120, 1560},         {w.lblComment, 1080, 1560},
+        {w.Progress().Label1, 240, 120},       {w.Progress().lblStartingDir, 2040, 120},
+        {w.Progress().Label9, 240, 360},       {w.Progress().lblRecCnt, 1320, 360},
+        {w.Progress().lblProgress, 2040, 360}, {w.Pane().Label2, 120, 360},
+        {w.Pane().lblElement, 1080, 360},      {w.Pane().Label5, 120, 600},
+        {w.Pane().lblZipFile, 1080, 600},      {w.Pane().Label3, 120, 840},
+        {w.Pane().lblSize, 1320, 840},         {w.Pane().Label6, 120, 1080},
+        {w.Pane().lblCompSize, 1320, 1080},    {w.Pane().Label4, 2880, 1080},
+        {w.Pane().lblModified, 3840, 1080},    {w.Pane().Label10, 120, 1320},
+        {w.Pane().lblPercent, 1320, 1320},     {w.Pane().Label8, 2880, 1320},
+        {w.Pane().lblCompMethod, 3840, 1320},  {w.Pane().Label7, 120, 1560},
+        {w.Pane().lblComment, 1080, 1560},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.label->text().toStdString() + " at " + std::to_string(l.left));
@@ -81,16 +86,16 @@ TEST_F(LayoutTest, TheListAndThePaneGrowWithTheWindow) {
         SCOPED_TRACE(std::to_string(g.dw) + "x" + std::to_string(g.dh));
         Grow(g.dw, g.dh);
         const QRect list = TwipsBox(240, 600, 6135, 2370).adjusted(0, 0, g.dw, g.dh);
-        EXPECT_EQ(w.lstZipNames->geometry(), list);
-        EXPECT_EQ(w.lstZipNamesvs->geometry(),
+        EXPECT_EQ(w.List().lstZipNames->geometry(), list);
+        EXPECT_EQ(w.List().lstZipNamesvs->geometry(),
                   QRect(Px(6360) + g.dw, Px(600), Px(255), list.height()));
-        EXPECT_EQ(w.frmZipElement->geometry(),
+        EXPECT_EQ(w.Pane().frmZipElement->geometry(),
                   TwipsBox(240, 3120, 6252, 1812).translated(0, g.dh).adjusted(0, 0, g.dw, 0));
         // The labels stay where they are.
-        EXPECT_EQ(w.lblProgress->pos(), QPoint(Px(2040), Px(360)));
-        EXPECT_EQ(w.lblComment->pos(), QPoint(Px(1080), Px(1560)));
+        EXPECT_EQ(w.Progress().lblProgress->pos(), QPoint(Px(2040), Px(360)));
+        EXPECT_EQ(w.Pane().lblComment->pos(), QPoint(Px(1080), Px(1560)));
         EXPECT_EQ(w.LinesPerPage(), ExpectedLinesPerPage());
-        EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+        EXPECT_EQ(w.List().lstZipNamesvs->pageStep(), w.LinesPerPage());
     }
 }
 
@@ -112,7 +117,7 @@ TEST_F(LayoutTest, BelowTheDesignSizeScrollBarsReachTheListsRightEndAndThePane) 
     FillNumbered(200);
     auto* scroller = w.findChild<QScrollArea*>("scroller");
     ASSERT_NE(scroller, nullptr);
-    ASSERT_TRUE(scroller->isAncestorOf(w.lstZipNames));
+    ASSERT_TRUE(scroller->isAncestorOf(w.List().lstZipNames));
     // At the design size and above the window is the classic one.
     for (const QSize grow : {QSize(120, 90), QSize(0, 0)}) {
         Grow(grow.width(), grow.height());
@@ -136,9 +141,9 @@ TEST_F(LayoutTest, BelowTheDesignSizeScrollBarsReachTheListsRightEndAndThePane) 
         ResizeTo(c.size);
         // Nothing shrinks below its design: the list keeps its size column.
         const QRect list = TwipsBox(240, 600, 6135, 2370);
-        EXPECT_EQ(w.lstZipNames->pos(), list.topLeft());
-        EXPECT_GE(w.lstZipNames->width(), list.width());
-        EXPECT_GE(w.lstZipNames->height(), list.height());
+        EXPECT_EQ(w.List().lstZipNames->pos(), list.topLeft());
+        EXPECT_GE(w.List().lstZipNames->width(), list.width());
+        EXPECT_GE(w.List().lstZipNames->height(), list.height());
         // The scroll area shows its bars once it has laid itself out again.
         QScrollBar* across = scroller->horizontalScrollBar();
         QScrollBar* down = scroller->verticalScrollBar();
@@ -151,7 +156,8 @@ TEST_F(LayoutTest, BelowTheDesignSizeScrollBarsReachTheListsRightEndAndThePane) 
         scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
         scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
         const QRect view = scroller->viewport()->rect();
-        for (QWidget* control : std::initializer_list<QWidget*>{w.lstZipNamesvs, w.frmZipElement}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w.List().lstZipNamesvs, w.Pane().frmZipElement}) {
             SCOPED_TRACE(control->objectName().toStdString());
             const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
             EXPECT_TRUE(view.contains(QPoint(shown.right(), shown.bottom())))
@@ -177,12 +183,13 @@ TEST_F(LayoutTest, TheFirstSizeIsTheDesignAtTheScreensDotsPerInchAndNeverLess) {
         EXPECT_EQ(w.width(), width);
         EXPECT_GE(w.height(), std::max(at(5130, dpi), at(5130, 96)));
         const int grown = width - at(6720, dpi);
-        EXPECT_EQ(w.lstZipNames->geometry(), QRect(at(240, dpi), at(600, dpi),
-                                                   at(6135, dpi) + grown, w.lstZipNames->height()));
-        EXPECT_GE(w.lstZipNames->height(), at(2370, dpi));
-        EXPECT_EQ(w.lstZipNamesvs->geometry().right() + 1, at(6615, dpi) + grown);
-        EXPECT_EQ(w.frmZipElement->pos().x(), at(240, dpi));
-        EXPECT_EQ(w.lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
+        EXPECT_EQ(w.List().lstZipNames->geometry(),
+                  QRect(at(240, dpi), at(600, dpi), at(6135, dpi) + grown,
+                        w.List().lstZipNames->height()));
+        EXPECT_GE(w.List().lstZipNames->height(), at(2370, dpi));
+        EXPECT_EQ(w.List().lstZipNamesvs->geometry().right() + 1, at(6615, dpi) + grown);
+        EXPECT_EQ(w.Pane().frmZipElement->pos().x(), at(240, dpi));
+        EXPECT_EQ(w.Progress().lblRecCnt->pos(), QPoint(at(1320, dpi), at(360, dpi)));
         // That first size is no size of the user's: none is kept.
         w.KeepWindowSize();
         EXPECT_EQ(IniValue(app_ / "Arklist.ini", WINDOW_WIDTH_KEY), "<missing>");
@@ -207,7 +214,7 @@ class PageRefillTest : public LayoutTest, public ::testing::WithParamInterface<P
         Arklist& w = *window_;
         const int top = w.PageTop();
         const int lines = std::min(w.LinesPerPage(), elements - top);
-        ASSERT_EQ(w.lstZipNames->count(), lines);
+        ASSERT_EQ(w.List().lstZipNames->count(), lines);
         for (int k = 0; k < lines; ++k) {
             char name[13];
             std::snprintf(name, sizeof name, "E%07d", top + k);
@@ -217,13 +224,13 @@ class PageRefillTest : public LayoutTest, public ::testing::WithParamInterface<P
         // fills the list to its bottom edge.
         EXPECT_EQ(lines, std::min(w.LinesPerPage(), elements));
         if (lines == w.LinesPerPage()) {
-            QListWidget* list = w.lstZipNames;
+            QListWidget* list = w.List().lstZipNames;
             EXPECT_EQ(list->visualItemRect(list->item(lines - 1)).bottom() + 1,
                       list->viewport()->height());
         }
-        EXPECT_EQ(w.lstZipNamesvs->maximum(), elements - 1);
-        EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
-        EXPECT_EQ(w.lstZipNamesvs->isVisible(), elements > w.LinesPerPage());
+        EXPECT_EQ(w.List().lstZipNamesvs->maximum(), elements - 1);
+        EXPECT_EQ(w.List().lstZipNamesvs->pageStep(), w.LinesPerPage());
+        EXPECT_EQ(w.List().lstZipNamesvs->isVisible(), elements > w.LinesPerPage());
     }
 };
 
@@ -233,7 +240,7 @@ TEST_P(PageRefillTest, KeepsTheSelectedElementAndAFullPage) {
     FillNumbered(c.elements);
     for (int key : c.keys) Key(key);
     const int value = Value();
-    const bool selected = !w.lstZipNames->selectedItems().isEmpty();
+    const bool selected = !w.List().lstZipNames->selectedItems().isEmpty();
     for (const QSize grow : {QSize(0, 200), QSize(150, 420), QSize(0, 0), QSize(0, 90)}) {
         SCOPED_TRACE(std::to_string(grow.height()));
         Grow(grow.width(), grow.height());
@@ -241,7 +248,7 @@ TEST_P(PageRefillTest, KeepsTheSelectedElementAndAFullPage) {
         ExpectPage(c.elements);
         EXPECT_EQ(Value(), value);
         if (!selected) {
-            EXPECT_TRUE(w.lstZipNames->selectedItems().isEmpty());
+            EXPECT_TRUE(w.List().lstZipNames->selectedItems().isEmpty());
         } else {
             ASSERT_GE(Selected(), 0);
             EXPECT_EQ(w.PageTop() + Selected(), value);
@@ -253,7 +260,7 @@ TEST_P(PageRefillTest, KeepsTheSelectedElementAndAFullPage) {
     EXPECT_EQ(w.PageTop(), 0);
     Key(Qt::Key_End);
     EXPECT_EQ(Value(), c.elements - 1);
-    EXPECT_EQ(Selected(), w.lstZipNames->count() - 1);
+    EXPECT_EQ(Selected(), w.List().lstZipNames->count() - 1);
     ExpectPage(c.elements);
 }
 
@@ -277,10 +284,10 @@ TEST_F(LayoutTest, AResizeDuringALoadGivesItsFillTheNewPage) {
     w.HideList();
     Grow(0, 300);
     EXPECT_GT(w.LinesPerPage(), designLines);
-    EXPECT_EQ(w.lstZipNames->count(), designLines);  // not refilled while hidden
+    EXPECT_EQ(w.List().lstZipNames->count(), designLines);  // not refilled while hidden
     w.FillFirstPage();
-    EXPECT_EQ(w.lstZipNames->count(), w.LinesPerPage());
-    EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+    EXPECT_EQ(w.List().lstZipNames->count(), w.LinesPerPage());
+    EXPECT_EQ(w.List().lstZipNamesvs->pageStep(), w.LinesPerPage());
 }
 
 // --- the size in the settings ----------------------------------------------
@@ -309,7 +316,7 @@ TEST_F(LayoutTest, AResizedWindowKeepsItsSizeUnderKeysOfItsOwn) {
     window_.reset();
     Arklist& again = Start();
     EXPECT_EQ(again.size(), designSize_ + QSize(180, 120));
-    EXPECT_EQ(again.lstZipNames->height(), Px(2370) + 120);
+    EXPECT_EQ(again.List().lstZipNames->height(), Px(2370) + 120);
 }
 
 TEST_F(LayoutTest, AWindowLeftAtItsDesignSizeWritesNoSize) {
@@ -384,12 +391,12 @@ TEST_F(LayoutTest, AStartingDirectoryTooLongEndsAtTheScrollBarsEdge) {
     const std::string longDir =
         "/srv/" + std::string(30, 'a') + "/" + std::string(40, 'b') + "/" + std::string(30, 'c');
     w.SetStartingDirText(shortDir);
-    auto* label = static_cast<ElidedLabel*>(w.lblStartingDir);
+    auto* label = static_cast<ElidedLabel*>(w.Progress().lblStartingDir);
     EXPECT_FALSE(label->Elided());
     EXPECT_EQ(label->size(), label->QLabel::sizeHint());
 
     w.SetStartingDirText(longDir);
-    const int edge = w.lstZipNamesvs->geometry().right() + 1;
+    const int edge = w.List().lstZipNamesvs->geometry().right() + 1;
     EXPECT_EQ(label->text().toStdString(), longDir);
     EXPECT_TRUE(label->Elided());
     EXPECT_EQ(RightOf(label), edge);
@@ -398,7 +405,7 @@ TEST_F(LayoutTest, AStartingDirectoryTooLongEndsAtTheScrollBarsEdge) {
     // A wider window gives it the room it needs.
     Grow(label->QLabel::sizeHint().width(), 0);
     EXPECT_FALSE(label->Elided());
-    EXPECT_LE(RightOf(label), w.lstZipNamesvs->geometry().right() + 1);
+    EXPECT_LE(RightOf(label), w.List().lstZipNamesvs->geometry().right() + 1);
     ResizeTo(designSize_);
     EXPECT_TRUE(label->Elided());
     EXPECT_EQ(RightOf(label), edge);
@@ -410,9 +417,9 @@ TEST_F(LayoutTest, TheProgressLineEndsAtTheScrollBarsEdgeDuringALoadAndAfter) {
     w.MenusBusy();
     w.SetProgressVisible(true);
     w.SetProgressText(file);
-    auto* label = static_cast<ElidedLabel*>(w.lblProgress);
+    auto* label = static_cast<ElidedLabel*>(w.Progress().lblProgress);
     EXPECT_TRUE(label->Elided());
-    EXPECT_EQ(RightOf(label), w.lstZipNamesvs->geometry().right() + 1);
+    EXPECT_EQ(RightOf(label), w.List().lstZipNamesvs->geometry().right() + 1);
     w.SetProgressText("File: /srv/A.ZIP");  // waits for its time
     w.MenusIdle();
     EXPECT_EQ(label->text(), "File: /srv/A.ZIP");
@@ -431,24 +438,24 @@ TEST_F(LayoutTest, LongValuesOfThePaneEndAtTheFramesMargin) {
     SearchZipsOnly();
     Arklist& w = StartAtDesignSize();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 1);
+    ASSERT_EQ(w.List().lstZipNames->count(), 1);
     Key(Qt::Key_Return);
-    const int margin = w.frmZipElement->width() - Px(120);
-    for (QLabel* value : {w.lblZipFile, w.lblComment}) {
+    const int margin = w.Pane().frmZipElement->width() - Px(120);
+    for (QLabel* value : {w.Pane().lblZipFile, w.Pane().lblComment}) {
         SCOPED_TRACE(value->text().toStdString());
         auto* label = static_cast<ElidedLabel*>(value);
         EXPECT_TRUE(label->Elided());
         EXPECT_EQ(RightOf(label), margin);
     }
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (deep / "LONG.ZIP").string());
-    EXPECT_EQ(w.lblComment->text().toStdString(), "a comment " + std::string(200, 'c'));
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (deep / "LONG.ZIP").string());
+    EXPECT_EQ(w.Pane().lblComment->text().toStdString(), "a comment " + std::string(200, 'c'));
     // The element's name is shortened to fit already; the short values keep
     // their size.
-    EXPECT_LE(RightOf(w.lblElement), margin);
-    EXPECT_EQ(w.lblSize->size(), w.lblSize->sizeHint());
+    EXPECT_LE(RightOf(w.Pane().lblElement), margin);
+    EXPECT_EQ(w.Pane().lblSize->size(), w.Pane().lblSize->sizeHint());
     // The room grows with the frame.
     Grow(200, 0);
-    EXPECT_EQ(RightOf(w.lblZipFile), margin + 200);
+    EXPECT_EQ(RightOf(w.Pane().lblZipFile), margin + 200);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include "arklist/platform/gui/widget_handles.h"
 #include "arklist/platform/window_handles.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
+#include "arklist/window/find_window_holder.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
@@ -26,14 +30,18 @@
 namespace window {
 
 void Arklist::PrepareCatalogList() {
+    list_->Prepare();
+    pane_->frmZipElement->setVisible(false);
+}
+
+void CatalogList::Prepare() {
     FitPageToList();
     lstZipNamesvs->setSingleStep(1);
     lstZipNamesvs->setVisible(false);
     lstZipNames->setVisible(false);
-    frmZipElement->setVisible(false);
 }
 
-void Arklist::FitPageToList() {
+void CatalogList::FitPageToList() {
     const int listHeight = lstZipNames->height();
     const int textHeight = lstZipNames->fontMetrics().height();
     const int before = linesPerPage_;
@@ -53,7 +61,7 @@ void Arklist::FitPageToList() {
 
 // The selected element stays selected, and stays where it was on the page
 // while it fits there; the page is full whenever the catalog can fill it.
-void Arklist::RefillPage() {
+void CatalogList::RefillPage() {
     const int32_t count = static_cast<int32_t>(p_.catalog.zrMBA.count);
     const int32_t page = linesPerPage_;
     const bool selected = SelectedLine() >= 0;
@@ -72,18 +80,18 @@ void Arklist::RefillPage() {
     lstZipNamesvs->setVisible(count > page && !FullNamesShown());
 }
 
-bool Arklist::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }
+bool CatalogList::StoreEmpty() const { return p_.catalog.zrMBA.count == 0; }
 
-int Arklist::SelectedLine() const {
+int CatalogList::SelectedLine() const {
     const QList<QListWidgetItem*> selected = lstZipNames->selectedItems();
     return selected.isEmpty() ? -1 : lstZipNames->row(selected.first());
 }
 
-void Arklist::SelectLine(int line) {
+void CatalogList::SelectLine(int line) {
     lstZipNames->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
 }
 
-QString Arklist::LineText(int32_t element) {
+QString CatalogList::LineText(int32_t element) {
     ElementRecord e{};
     CatalogGet(p_, e, element + 1);
     // Opens the catalog data file only for a size the record does not hold.
@@ -92,35 +100,50 @@ QString Arklist::LineText(int32_t element) {
         ListLine(e, p_.settings.CodePage, [&](const ElementRecord& r) { return sizes.Size(r); }));
 }
 
-void Arklist::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
+void CatalogList::AppendLine(int32_t element) { lstZipNames->addItem(LineText(element)); }
 
 void Arklist::HideList() {
     // Only a load hides the list from the engine: what the Find window
     // shows is read again once the load has filled the list.
-    findStale_ = true;
+    finder_->MarkStale();
     HideListControls();
 }
 
 void Arklist::HideListControls() {
+    list_->Hide();
+    pane_->frmZipElement->setVisible(false);
+}
+
+void CatalogList::Hide() {
     lstZipNames->setVisible(false);
     lstZipNamesvs->setVisible(false);
-    frmZipElement->setVisible(false);
     tblFullNames->setVisible(false);
 }
 
 void Arklist::FillFirstPage() {
     FillFirstPageOfList();
-    if (findStale_) FindCatalogChanged();
+    if (finder_->Stale()) finder_->FindCatalogChanged();
 }
 
 void Arklist::FillFirstPageOfList() {
     HideListControls();
+    list_->ClearPage();
+    ClearElementInfo();
+    if (!list_->FillFirstPage()) return;
+    pane_->frmZipElement->setVisible(true);
+    list_->lstZipNames->setFocus();
+    list_->ShowListKind();
+}
+
+void CatalogList::ClearPage() {
     pageTop_ = 0;
     listSyncEnabled_ = false;
     lstZipNames->clear();
     listSyncEnabled_ = true;
-    ClearElementInfo();
-    if (StoreEmpty()) return;
+}
+
+bool CatalogList::FillFirstPage() {
+    if (StoreEmpty()) return false;
 
     const int32_t count = static_cast<int32_t>(p_.catalog.zrMBA.count);
     p_.services.pointer->SetMousePointer(platform::HOURGLASS);
@@ -137,12 +160,15 @@ void Arklist::FillFirstPageOfList() {
     }
     lstZipNamesvs->setVisible(count > linesPerPage_);
     lstZipNames->setVisible(true);
-    frmZipElement->setVisible(true);
-    lstZipNames->setFocus();
-    ShowListKind();
+    return true;
 }
 
-void Arklist::ScrollChange(int value) {
+void CatalogList::ShowLinesAgain() {
+    for (int line = 0; line < lstZipNames->count(); ++line)
+        lstZipNames->item(line)->setText(LineText(pageTop_ + line));
+}
+
+void CatalogList::ScrollChange(int value) {
     if (StoreEmpty()) return;
     const int32_t v = value;
     const int32_t page = lstZipNamesvs->pageStep();
@@ -192,7 +218,7 @@ void Arklist::ScrollChange(int value) {
     listSyncEnabled_ = true;
 }
 
-void Arklist::ListClick() {
+void CatalogList::ListClick() {
     if (StoreEmpty() || !listSyncEnabled_) return;
     const int line = SelectedLine();
     if (line < 0) return;
@@ -200,15 +226,19 @@ void Arklist::ListClick() {
 }
 
 void Arklist::ListDblClick() {
-    if (StoreEmpty() || lstZipNames->count() == 0) return;
-    if (SelectedLine() < 0) SelectLine(0);
-    // The table's row is the element; the hidden page only follows it.
-    const int32_t element = FullNamesShown() ? lstZipNamesvs->value() : pageTop_ + SelectedLine();
+    if (list_->StoreEmpty() || list_->lstZipNames->count() == 0) return;
+    const int32_t element = list_->SelectedElement();
     CatalogGet(p_, zr_, element + 1);
     UnderErrorReport([this] { ShowElementInfo(); });
 }
 
-bool Arklist::ListKeyDown(int key) {
+int32_t CatalogList::SelectedElement() {
+    if (SelectedLine() < 0) SelectLine(0);
+    // The table's row is the element; the hidden page only follows it.
+    return FullNamesShown() ? lstZipNamesvs->value() : pageTop_ + SelectedLine();
+}
+
+bool CatalogList::ListKeyDown(int key) {
     switch (key) {
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -249,24 +279,24 @@ bool Arklist::ListKeyDown(int key) {
             vs->setValue(v + large >= max ? max : v + (large - 1));
             break;
         case Qt::Key_Delete:
-            DeleteFlow();
+            hooks_.remove();
             break;
     }
     return true;
 }
 
-char Arklist::KeyLetter(const SortOrder& order, int32_t element) {
+char CatalogList::KeyLetter(const SortOrder& order, int32_t element) {
     ElementRecord e{};
     CatalogGet(p_, e, element + 1);
     const char first = (e.*order.letterField)[0];
     return static_cast<char>(std::toupper(static_cast<unsigned char>(first)));
 }
 
-bool Arklist::ListKeyPress(int c) {
+bool CatalogList::ListKeyPress(int c) {
     if (StoreEmpty()) return false;
     if (SelectedLine() < 0) SelectLine(0);
     if (c == 13) {
-        ListDblClick();
+        hooks_.choose();
         return true;
     }
     if (c <= 31 || c >= 128) return false;
@@ -327,18 +357,22 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
         PageResized();
         return false;
     }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool CatalogList::eventFilter(QObject* watched, QEvent* event) {
     const bool onList = watched == lstZipNames;
     const bool onBar = watched == lstZipNamesvs;
     const bool onTable = watched == tblFullNames || watched == tblFullNames->viewport();
     if (watched == tblFullNames->viewport() && event->type() == QEvent::Resize) FitNameColumn();
-    if (onTable && mnuSearchStop->isEnabled() && IsInput(event->type())) return true;
+    if (onTable && hooks_.busy() && IsInput(event->type())) return true;
     if (watched == tblFullNames && event->type() == QEvent::KeyPress &&
         FullNamesKeyPress(static_cast<QKeyEvent*>(event)))
         return true;
     // While a re-sort runs the list shows the store it is rebuilding, and
     // its keys (Delete among them) would reach that store: until the menus
     // are idle again, only Stop is taken.
-    if ((onList || onBar || watched == lstZipNames->viewport()) && mnuSearchStop->isEnabled() &&
+    if ((onList || onBar || watched == lstZipNames->viewport()) && hooks_.busy() &&
         IsInput(event->type()))
         return true;
     if ((onList || onBar) && event->type() == QEvent::KeyPress) {
@@ -352,10 +386,10 @@ bool Arklist::eventFilter(QObject* watched, QEvent* event) {
         QCoreApplication::sendEvent(lstZipNamesvs, event);
         return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void Arklist::SetListTabStops() {
+void CatalogList::SetListTabStops() {
     constexpr int kNameWidth = 13, kDateWidth = 8, kGap = 5;
     const int first = (kNameWidth + kGap) * 4;
     const int second = first + (kNameWidth + kGap) * 4;

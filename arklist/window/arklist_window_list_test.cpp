@@ -18,19 +18,19 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
     EXPECT_FALSE(p_.catalog.NewSearch);
     EXPECT_EQ(Caption(), "Arklist  (UnNamed) modified");
-    ASSERT_TRUE(w.lstZipNames->isVisible());
-    EXPECT_TRUE(w.frmZipElement->isVisible());
-    EXPECT_FALSE(w.lstZipNamesvs->isVisible());  // five lines fit on a page
-    EXPECT_FALSE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblRecCnt->text(), "5");
-    ASSERT_EQ(w.lstZipNames->count(), 5);
+    ASSERT_TRUE(w.List().lstZipNames->isVisible());
+    EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
+    EXPECT_FALSE(w.List().lstZipNamesvs->isVisible());  // five lines fit on a page
+    EXPECT_FALSE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
+    ASSERT_EQ(w.List().lstZipNames->count(), 5);
     EXPECT_EQ(Line(0), "CHESS.EXE\tGAMES.ZIP\t01-01-1995\t0k");
     EXPECT_EQ(Line(3), "README.TXT\tGAMES.ZIP\t01-01-1995\t0k");
     EXPECT_EQ(Line(4), "README.TXT\tTOOLS.ZIP\t01-01-1995\t12k");
-    EXPECT_EQ(w.lstZipNames->selectedItems().size(), 0);
-    EXPECT_TRUE(w.lstZipNames->hasFocus());
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_EQ(w.List().lstZipNames->selectedItems().size(), 0);
+    EXPECT_TRUE(w.List().lstZipNames->hasFocus());
+    EXPECT_TRUE(w.Menus().mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
 }
 
 TEST_F(WindowTest, TheSizeOrderShowsMembersOf4GiBAndMoreLastWithTheirSizes) {
@@ -53,7 +53,7 @@ TEST_F(WindowTest, TheSizeOrderShowsMembersOf4GiBAndMoreLastWithTheirSizes) {
     Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\nSORT=4\n");
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 4);
+    ASSERT_EQ(w.List().lstZipNames->count(), 4);
     EXPECT_EQ(Line(0), "EMPTY\tBIG.ZIP\t01-01-1995\t0k");
     EXPECT_EQ(Line(1), "C.TXT\tBIG.ZIP\t01-01-1995\t0k");
     EXPECT_EQ(Line(2), "B.ISO\tBIG.ZIP\t01-01-1995\t5368709k");
@@ -202,9 +202,9 @@ TEST_P(WindowPagingTest, MovesThroughTheCatalogAsTheRowSays) {
     }
     const int page = window_->LinesPerPage();
     ASSERT_GT(page, 2);
-    EXPECT_EQ(window_->lstZipNamesvs->isVisible(), c.scrollBarShown);
+    EXPECT_EQ(window_->List().lstZipNamesvs->isVisible(), c.scrollBarShown);
     if (c.maximum) {
-        EXPECT_EQ(window_->lstZipNamesvs->maximum(), *c.maximum);
+        EXPECT_EQ(window_->List().lstZipNamesvs->maximum(), *c.maximum);
     }
     for (const PagingStep& step : c.steps) {
         SCOPED_TRACE(step.what);
@@ -214,10 +214,10 @@ TEST_P(WindowPagingTest, MovesThroughTheCatalogAsTheRowSays) {
                 for (int i = 0; i < step.input.times.For(page); ++i) Key(step.input.what);
                 break;
             case Input::ScrollTo:
-                window_->lstZipNamesvs->setValue(step.input.what);
+                window_->List().lstZipNamesvs->setValue(step.input.what);
                 break;
             case Input::ClickLine: {
-                QListWidget* list = window_->lstZipNames;
+                QListWidget* list = window_->List().lstZipNames;
                 const QRect rect = list->visualItemRect(list->item(step.input.what));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
                 break;
@@ -236,17 +236,17 @@ TEST_P(WindowPagingTest, MovesThroughTheCatalogAsTheRowSays) {
             EXPECT_EQ(Selected(), step.selected->For(page));
         }
         if (step.onLastLine) {
-            EXPECT_EQ(Selected(), window_->lstZipNames->count() - 1);
+            EXPECT_EQ(Selected(), window_->List().lstZipNames->count() - 1);
         }
         if (step.count) {
-            EXPECT_EQ(window_->lstZipNames->count(), step.count->For(page));
+            EXPECT_EQ(window_->List().lstZipNames->count(), step.count->For(page));
         }
         if (step.elementLabel) {
-            EXPECT_EQ(window_->lblElement->text().toStdString(), *step.elementLabel);
+            EXPECT_EQ(window_->Pane().lblElement->text().toStdString(), *step.elementLabel);
         }
         // Every page holds at most a page of lines, the elements from its
         // first on, and the selected line is the scroll bar's element.
-        const int count = window_->lstZipNames->count();
+        const int count = window_->List().lstZipNames->count();
         EXPECT_LE(count, page);
         if (c.names.empty() && count > 0) {
             EXPECT_EQ(Selected(), Value() - window_->PageTop());
@@ -281,7 +281,7 @@ TEST_F(WindowTest, FirstLetterSearchFindsAndStepsThroughALetter) {
     // Lower case searches as upper case; '~' lies past every letter.
     Key(Qt::Key_P);
     EXPECT_EQ(Value(), 5);
-    QTest::keyClicks(window_->lstZipNames, "~");
+    QTest::keyClicks(window_->List().lstZipNames, "~");
     EXPECT_EQ(Value(), 6);
 }
 
@@ -295,17 +295,17 @@ TEST_F(WindowTest, TheScrollBarTakesLetterKeysAndTheWheelMovesTheSelection) {
     }
     window_->FillFirstPage();
     // Sorted by archive name, the key letter is the archive's.
-    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    QTest::keyClick(window_->List().lstZipNamesvs, Qt::Key_K);
     EXPECT_EQ(Value(), 20);
-    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    QTest::keyClick(window_->List().lstZipNamesvs, Qt::Key_K);
     EXPECT_EQ(Value(), 21);
-    QTest::keyClick(window_->lstZipNamesvs, Qt::Key_K);
+    QTest::keyClick(window_->List().lstZipNamesvs, Qt::Key_K);
     EXPECT_EQ(Value(), 20);  // past the last K the scan starts again from the top
 
-    window_->lstZipNamesvs->setValue(0);
+    window_->List().lstZipNamesvs->setValue(0);
     QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window_->lstZipNames->viewport(), &wheel);
+    QApplication::sendEvent(window_->List().lstZipNames->viewport(), &wheel);
     EXPECT_GT(Value(), 0);
     EXPECT_EQ(Selected(), Value() - window_->PageTop());
 }

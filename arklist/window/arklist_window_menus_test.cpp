@@ -16,63 +16,63 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         const char* caption;
         QKeySequence shortcut;
     } cases[] = {
-        {w.mnuFile->menuAction(), "&File", {}},
-        {w.mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
-        {w.mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
-        {w.mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
-        {w.mnuFileExport, "&Export...", {}},
-        {w.mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
-        {w.mnuFilePrinterSetup, "P&rinter Setup", {}},
-        {w.mnuFilePrinterFont, "Printer &Font Setup", {}},
-        {w.mnuFileExit, "E&xit", QKeySequence("Ctrl+X")},
-        {w.mnuOptions->menuAction(), "&Options", {}},
-        {w.mnuOptionsStartDir, "&Starting Directory", {}},
-        {w.mnuOptionsSearchAll, "Search &All Fixed Disk Drives", {}},
-        {w.mnuOptionsSearchMult, "Search &Multiple Disk Drives", {}},
-        {w.mnuOptionsSortOption[0], "N&o Sorting", {}},
-        {w.mnuOptionsSortOption[1], "Sort by &Element Name", {}},
-        {w.mnuOptionsSortOption[2], "Sort by &Zip Filename", {}},
-        {w.mnuOptionsSortOption[3], "Sort by &Date", {}},
-        {w.mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
-        {w.mnuOptionsDeleteToTrash, "Delete to &Trash", {}},
-        {w.mnuOptionsCodePage, "Code &Page...", {}},
-        {w.mnuOptionsQuietSearch, "&Quiet Search", {}},
-        {w.mnuOptionsSearchHidden, "Search &Hidden Files and Folders", {}},
-        {w.mnuOptionsFullNames, "&Full Names", {}},
-        {w.mnuSearch->menuAction(), "&Search", {}},
-        {w.mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
-        {w.mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
-        {w.mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
-        {w.mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
-        {w.mnuSearchReport, "Scan &Report", {}},
-        {w.mnuHelp->menuAction(), "&Help", {}},
-        {w.HelpContents, "&Contents", QKeySequence("F1")},
-        {w.mnuHelpAbout, "&About", {}},
+        {w.Menus().mnuFile->menuAction(), "&File", {}},
+        {w.Menus().mnuFileOpen, "&Open Catalog", QKeySequence("Ctrl+O")},
+        {w.Menus().mnuFileSave, "&Save Catalog", QKeySequence("Ctrl+S")},
+        {w.Menus().mnuFileSaveAs, "Save Catalog &As", QKeySequence("Ctrl+A")},
+        {w.Menus().mnuFileExport, "&Export...", {}},
+        {w.Menus().mnuFilePrint, "&Print", QKeySequence("Ctrl+P")},
+        {w.Menus().mnuFilePrinterSetup, "P&rinter Setup", {}},
+        {w.Menus().mnuFilePrinterFont, "Printer &Font Setup", {}},
+        {w.Menus().mnuFileExit, "E&xit", QKeySequence("Ctrl+X")},
+        {w.Menus().mnuOptions->menuAction(), "&Options", {}},
+        {w.Menus().mnuOptionsStartDir, "&Starting Directory", {}},
+        {w.Menus().mnuOptionsSearchAll, "Search &All Fixed Disk Drives", {}},
+        {w.Menus().mnuOptionsSearchMult, "Search &Multiple Disk Drives", {}},
+        {w.Menus().mnuOptionsSortOption[0], "N&o Sorting", {}},
+        {w.Menus().mnuOptionsSortOption[1], "Sort by &Element Name", {}},
+        {w.Menus().mnuOptionsSortOption[2], "Sort by &Zip Filename", {}},
+        {w.Menus().mnuOptionsSortOption[3], "Sort by &Date", {}},
+        {w.Menus().mnuOptionsSortOption[4], "Sort by &Uncompressed Size", {}},
+        {w.Menus().mnuOptionsDeleteToTrash, "Delete to &Trash", {}},
+        {w.Menus().mnuOptionsCodePage, "Code &Page...", {}},
+        {w.Menus().mnuOptionsQuietSearch, "&Quiet Search", {}},
+        {w.Menus().mnuOptionsSearchHidden, "Search &Hidden Files and Folders", {}},
+        {w.Menus().mnuOptionsFullNames, "&Full Names", {}},
+        {w.Menus().mnuSearch->menuAction(), "&Search", {}},
+        {w.Menus().mnuSearchStart, "&Start Disk Search", QKeySequence("Ctrl+Z")},
+        {w.Menus().mnuSearchDuplicates, "&Duplicate Element Names", QKeySequence("Ctrl+D")},
+        {w.Menus().mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
+        {w.Menus().mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
+        {w.Menus().mnuSearchReport, "Scan &Report", {}},
+        {w.Menus().mnuHelp->menuAction(), "&Help", {}},
+        {w.Menus().HelpContents, "&Contents", QKeySequence("F1")},
+        {w.Menus().mnuHelpAbout, "&About", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(c.item->text(), c.caption);
         EXPECT_EQ(c.item->shortcut(), c.shortcut);
     }
-    EXPECT_TRUE(w.mnuFileSeparator1->isSeparator());
-    EXPECT_TRUE(w.mnuFileSeparator2->isSeparator());
-    EXPECT_TRUE(w.mnuOptionsSeparator1->isSeparator());
-    EXPECT_TRUE(w.mnuOptionsSeparator2->isSeparator());
+    EXPECT_TRUE(w.Menus().mnuFileSeparator1->isSeparator());
+    EXPECT_TRUE(w.Menus().mnuFileSeparator2->isSeparator());
+    EXPECT_TRUE(w.Menus().mnuOptionsSeparator1->isSeparator());
+    EXPECT_TRUE(w.Menus().mnuOptionsSeparator2->isSeparator());
     // The items added to the menu come last, after their own separator.
-    const QList<QAction*> options = w.mnuOptions->actions();
+    const QList<QAction*> options = w.Menus().mnuOptions->actions();
     ASSERT_GE(options.size(), 6);
-    EXPECT_EQ(options[options.size() - 6], w.mnuOptionsSeparator2);
-    EXPECT_EQ(options[options.size() - 5], w.mnuOptionsDeleteToTrash);
-    EXPECT_EQ(options[options.size() - 4], w.mnuOptionsCodePage);
-    EXPECT_EQ(options[options.size() - 3], w.mnuOptionsQuietSearch);
-    EXPECT_EQ(options[options.size() - 2], w.mnuOptionsSearchHidden);
-    EXPECT_EQ(options.back(), w.mnuOptionsFullNames);
+    EXPECT_EQ(options[options.size() - 6], w.Menus().mnuOptionsSeparator2);
+    EXPECT_EQ(options[options.size() - 5], w.Menus().mnuOptionsDeleteToTrash);
+    EXPECT_EQ(options[options.size() - 4], w.Menus().mnuOptionsCodePage);
+    EXPECT_EQ(options[options.size() - 3], w.Menus().mnuOptionsQuietSearch);
+    EXPECT_EQ(options[options.size() - 2], w.Menus().mnuOptionsSearchHidden);
+    EXPECT_EQ(options.back(), w.Menus().mnuOptionsFullNames);
     // Export stands with the catalog's other files, before the printing;
     // Scan Report after the search commands.
-    const QList<QAction*> file = w.mnuFile->actions();
-    EXPECT_EQ(file.indexOf(w.mnuFileExport), file.indexOf(w.mnuFileSaveAs) + 1);
-    EXPECT_EQ(file.indexOf(w.mnuFileSeparator1), file.indexOf(w.mnuFileExport) + 1);
-    EXPECT_EQ(w.mnuSearch->actions().back(), w.mnuSearchReport);
+    const QList<QAction*> file = w.Menus().mnuFile->actions();
+    EXPECT_EQ(file.indexOf(w.Menus().mnuFileExport), file.indexOf(w.Menus().mnuFileSaveAs) + 1);
+    EXPECT_EQ(file.indexOf(w.Menus().mnuFileSeparator1), file.indexOf(w.Menus().mnuFileExport) + 1);
+    EXPECT_EQ(w.Menus().mnuSearch->actions().back(), w.Menus().mnuSearchReport);
 }
 
 // Each item of a menu has an access key of its own, so that Alt and the
@@ -85,12 +85,13 @@ TEST_F(WindowTest, NoTwoItemsOfAMenuShareAnAccessKey) {
         return amp >= 0 && amp + 1 < caption.size() ? caption[amp + 1].toLower() : QChar();
     };
     std::map<QChar, QString> titles;
-    for (QMenu* menu : {w.mnuFile, w.mnuOptions, w.mnuSearch, w.mnuHelp}) {
+    for (QMenu* menu :
+         {w.Menus().mnuFile, w.Menus().mnuOptions, w.Menus().mnuSearch, w.Menus().mnuHelp}) {
         SCOPED_TRACE(menu->title().toStdString());
         EXPECT_TRUE(titles.emplace(keyOf(menu->title()), menu->title()).second);
         std::map<QChar, QString> items;
         for (const QAction* item : menu->actions()) {
-            if (item->isSeparator() || item == w.mnuSearchStop) continue;
+            if (item->isSeparator() || item == w.Menus().mnuSearchStop) continue;
             const QChar key = keyOf(item->text());
             EXPECT_FALSE(key.isNull()) << item->text().toStdString();
             const auto [at, fresh] = items.emplace(key, item->text());
@@ -104,14 +105,14 @@ TEST_F(WindowTest, NoTwoItemsOfAMenuShareAnAccessKey) {
 TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
     Arklist& w = Start();
     w.MenusBusy();
-    EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
-    EXPECT_FALSE(w.mnuOptions->menuAction()->isEnabled());
-    EXPECT_FALSE(w.mnuHelp->menuAction()->isEnabled());
-    EXPECT_FALSE(w.mnuSearchStart->isEnabled());
-    EXPECT_FALSE(w.mnuSearchDuplicates->isEnabled());
-    EXPECT_FALSE(w.mnuSearchLoad->isEnabled());
-    EXPECT_TRUE(w.mnuSearch->menuAction()->isEnabled());
-    EXPECT_TRUE(w.mnuSearchStop->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuOptions->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuHelp->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchDuplicates->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchLoad->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearch->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchStop->isEnabled());
     // The shortcuts of disabled menus do not reach their commands.
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
@@ -125,10 +126,10 @@ TEST_F(WindowTest, BusyMenusLeaveOnlyStopReachable) {
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONINFORMATION);
 
     w.MenusIdle();
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
-    EXPECT_TRUE(w.mnuFileOpen->isEnabled());
-    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuFileOpen->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(catalogs_.openCalls, 1);
 }
@@ -141,19 +142,19 @@ TEST_F(WindowTest, StopDuringASearchKeepsWhatWasFoundAndRestoresTheMenus) {
     events_.onYield = [&](size_t) {
         if (busySeen) return;
         busySeen = true;
-        EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
-        EXPECT_FALSE(w.lstZipNames->isVisible());
-        EXPECT_TRUE(w.mnuSearchStop->isEnabled());
-        w.mnuSearchStop->trigger();
+        EXPECT_FALSE(w.Menus().mnuFile->menuAction()->isEnabled());
+        EXPECT_FALSE(w.List().lstZipNames->isVisible());
+        EXPECT_TRUE(w.Menus().mnuSearchStop->isEnabled());
+        w.Menus().mnuSearchStop->trigger();
     };
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(p_.catalog.CancelRequested);
     EXPECT_LT(p_.catalog.zrMBA.count, 5u);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
-    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
     EXPECT_EQ(boxes_.asked.back().text, "Current process has been canceled by User request");
 }
 

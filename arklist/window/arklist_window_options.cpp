@@ -9,7 +9,10 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
-#include "arklist/window/code_page_dialog.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
+#include "arklist/window/find_window_holder.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/tab_list_box.h"
 
 namespace window {
@@ -23,10 +26,10 @@ void Arklist::AskNewSearch() {
 }
 
 void Arklist::SearchAllCommand() {
-    ShowAllDrivesScope(!mnuOptionsSearchAll->isChecked());
-    mnuOptionsSearchMult->setChecked(false);
+    ShowAllDrivesScope(!menus_->mnuOptionsSearchAll->isChecked());
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
-    p_.settings.SearchAllDrives = mnuOptionsSearchAll->isChecked();
+    p_.settings.SearchAllDrives = menus_->mnuOptionsSearchAll->isChecked();
     WriteFlagSetting("ALLDRIVES", p_.settings.SearchAllDrives);
     AskNewSearch();
 }
@@ -34,10 +37,10 @@ void Arklist::SearchAllCommand() {
 void Arklist::SearchMultCommand() {
     std::string selected;
     if (!services_.scope->ChooseDrives(p_, this, selected)) return;
-    mnuOptionsSearchAll->setChecked(false);
+    menus_->mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
     WriteFlagSetting("ALLDRIVES", false);
-    mnuOptionsSearchMult->setChecked(true);
+    menus_->mnuOptionsSearchMult->setChecked(true);
     p_.settings.SearchSelectedDrives = true;
     SetStartingDirText(selected);
     AskNewSearch();
@@ -52,10 +55,10 @@ void Arklist::StartDirCommand() {
     } catch (const platform::RuntimeError&) {
     }
     if (!services_.scope->ChooseStartDirectory(p_, this)) return;
-    mnuOptionsSearchAll->setChecked(false);
+    menus_->mnuOptionsSearchAll->setChecked(false);
     p_.settings.SearchAllDrives = false;
     WriteFlagSetting("ALLDRIVES", false);
-    mnuOptionsSearchMult->setChecked(false);
+    menus_->mnuOptionsSearchMult->setChecked(false);
     p_.settings.SearchSelectedDrives = false;
     p_.settings.StartDir = platform::CurrentDirectory();
     SetStartingDirText(p_.settings.StartDir);
@@ -65,18 +68,9 @@ void Arklist::StartDirCommand() {
 
 void Arklist::SortOptionCommand(int16_t k) { ChooseSortOption(p_, k); }
 
-namespace {
-
-CodePageChooser& ChooserOf(const WindowServices& services) {
-    static QtCodePageChooser dialog;
-    return services.codePages != nullptr ? *services.codePages : dialog;
-}
-
-}  // namespace
-
 void Arklist::CodePageCommand() {
     const std::optional<platform::CodePage> chosen =
-        ChooserOf(services_).Choose(p_.settings.CodePage, this);
+        services_.codePages->Choose(p_.settings.CodePage, this);
     if (!chosen || *chosen == p_.settings.CodePage) return;
     const platform::CodePage previous = p_.settings.CodePage;
     p_.settings.CodePage = *chosen;
@@ -88,26 +82,25 @@ void Arklist::CodePageCommand() {
     if (renamed) FillFirstPage();
     MenusIdle();
     if (!renamed) ShowNamesAgain();
-    FindCatalogChanged();
+    finder_->FindCatalogChanged();
 }
 
 void Arklist::ShowNamesAgain() {
     // The lines stay where they are, the selection with them.
-    for (int line = 0; line < lstZipNames->count(); ++line)
-        lstZipNames->item(line)->setText(LineText(pageTop_ + line));
-    ShowListKind();
-    if (paneShowsElement_) ShowElementInfo();
+    list_->ShowLinesAgain();
+    list_->ShowListKind();
+    if (pane_->ShowsElement()) ShowElementInfo();
 }
 
 void Arklist::DeleteToTrashCommand() {
-    p_.settings.DeleteToTrash = !mnuOptionsDeleteToTrash->isChecked();
-    mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
+    p_.settings.DeleteToTrash = !menus_->mnuOptionsDeleteToTrash->isChecked();
+    menus_->mnuOptionsDeleteToTrash->setChecked(p_.settings.DeleteToTrash);
     WriteFlagSetting("TRASH", p_.settings.DeleteToTrash);
 }
 
 void Arklist::SearchHiddenCommand() {
-    p_.settings.SearchHidden = !mnuOptionsSearchHidden->isChecked();
-    mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
+    p_.settings.SearchHidden = !menus_->mnuOptionsSearchHidden->isChecked();
+    menus_->mnuOptionsSearchHidden->setChecked(p_.settings.SearchHidden);
     WriteFlagSetting("HIDDEN", p_.settings.SearchHidden);
 }
 

@@ -20,21 +20,21 @@ TEST_F(WindowTest, SearchAllTwiceReturnsToTheStartDirectory) {
     Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n");
     Arklist& w = Start();
     boxes_.answers = {mb::IDNO, mb::IDNO};
-    w.mnuOptionsSearchAll->trigger();
-    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
+    w.Menus().mnuOptionsSearchAll->trigger();
+    EXPECT_TRUE(w.Menus().mnuOptionsSearchAll->isChecked());
     EXPECT_TRUE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "True");
     Program other;
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), FixedDriveList(other));
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "Do you want to start a new search");
     EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION);
 
-    w.mnuOptionsSearchAll->trigger();
-    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    w.Menus().mnuOptionsSearchAll->trigger();
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
     EXPECT_FALSE(p_.settings.SearchAllDrives);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), (root_ / "zips").string());
     EXPECT_EQ(p_.catalog.zrMBA.count, 0u);  // No: no search
 }
 
@@ -43,12 +43,12 @@ TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
     scope_.drivesResult = true;
     scope_.drivesText = "/;/home/";
     boxes_.answers = {mb::IDNO};
-    w.mnuOptionsSearchMult->trigger();
-    EXPECT_TRUE(w.mnuOptionsSearchMult->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    w.Menus().mnuOptionsSearchMult->trigger();
+    EXPECT_TRUE(w.Menus().mnuOptionsSearchMult->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
     EXPECT_TRUE(p_.settings.SearchSelectedDrives);
     EXPECT_FALSE(p_.settings.SearchAllDrives);
-    EXPECT_EQ(w.lblStartingDir->text(), "/;/home/");
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), "/;/home/");
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
     EXPECT_EQ(boxes_.asked.size(), 1u);
 }
@@ -56,15 +56,15 @@ TEST_F(WindowTest, SearchMultipleTakesTheChosenDrives) {
 TEST_F(WindowTest, CancelledSelectionDialogsChangeNothing) {
     Arklist& w = Start();
     const std::string before = ReadFile(app_ / "Arklist.ini");
-    const QString label = w.lblStartingDir->text();
-    w.mnuOptionsSearchMult->trigger();
-    w.mnuOptionsStartDir->trigger();
+    const QString label = w.Progress().lblStartingDir->text();
+    w.Menus().mnuOptionsSearchMult->trigger();
+    w.Menus().mnuOptionsStartDir->trigger();
     EXPECT_EQ(scope_.driveCalls, 1);
     EXPECT_EQ(scope_.directoryCalls, 1);
     EXPECT_TRUE(boxes_.asked.empty());
-    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
-    EXPECT_EQ(w.lblStartingDir->text(), label);
+    EXPECT_TRUE(w.Menus().mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchMult->isChecked());
+    EXPECT_EQ(w.Progress().lblStartingDir->text(), label);
     EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
 }
 
@@ -78,13 +78,13 @@ TEST_F(WindowTest, StartingDirectoryAnsweredYesSearchesTheChosenFolder) {
         platform::ChangeDirectory((root_ / "zips").string());
     };
     boxes_.answers = {mb::IDYES};
-    w.mnuOptionsStartDir->trigger();
+    w.Menus().mnuOptionsStartDir->trigger();
     EXPECT_EQ(seenAtStart, app_.string());  // the dialog starts at StartDir
     EXPECT_EQ(p_.settings.StartDir, (root_ / "zips").string());
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), (root_ / "zips").string());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "zips").string());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "ALLDRIVES"), "False");
-    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(WindowTest, StartingDirectoryFromAStartDirThatIsGoneOpensWhereTheProgramI
     p_.settings.StartDir = (root_ / "elsewhere").string();
     std::string seenAtStart;
     scope_.onDirectory = [&](Program&) { seenAtStart = platform::CurrentDirectory(); };
-    w.RunCommand(w.mnuOptionsStartDir);
+    w.RunCommand(w.Menus().mnuOptionsStartDir);
     EXPECT_EQ(scope_.directoryCalls, 1);
     EXPECT_EQ(seenAtStart, app_.string());
     EXPECT_EQ(ending_.calls, 0);
@@ -112,22 +112,22 @@ TEST_F(WindowTest, SortItemsWriteTheirSettingAndResort) {
     EXPECT_TRUE(Line(0).startsWith("A\t"));
 
     const std::string before = ReadFile(app_ / "Arklist.ini");
-    w.mnuOptionsSortOption[1]->trigger();  // checked already: nothing happens
+    w.Menus().mnuOptionsSortOption[1]->trigger();  // checked already: nothing happens
     EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), before);
-    EXPECT_TRUE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_TRUE(w.Menus().mnuOptionsSortOption[1]->isChecked());
 
-    w.mnuOptionsSortOption[4]->trigger();
+    w.Menus().mnuOptionsSortOption[4]->trigger();
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "4");
-    EXPECT_TRUE(w.mnuOptionsSortOption[4]->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_TRUE(w.Menus().mnuOptionsSortOption[4]->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSortOption[1]->isChecked());
     EXPECT_TRUE(Line(0).startsWith("C\t"));
     EXPECT_TRUE(Line(2).startsWith("A\t"));
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuFile->menuAction()->isEnabled());
 
-    w.mnuOptionsSortOption[0]->trigger();  // No Sorting keeps the order
+    w.Menus().mnuOptionsSortOption[0]->trigger();  // No Sorting keeps the order
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
     EXPECT_TRUE(Line(0).startsWith("C\t"));
-    EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
+    EXPECT_TRUE(w.Menus().mnuOptionsSortOption[0]->isChecked());
 }
 
 // A re-sort long enough to report: the progress line shows the phase with
@@ -144,15 +144,17 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     bool phaseShown = false, onlyStop = false, listIdle = false;
     events_.onYield = [&](size_t) {
         if (p_.catalog.SortStopText == nullptr || ++sortYields != 2) return;
-        phaseShown = w.prgProgress->isVisible() &&
-                     w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width();
-        onlyStop = w.mnuSearchStop->isEnabled() && !w.mnuOptions->menuAction()->isEnabled();
+        phaseShown = w.Progress().prgProgress->isVisible() &&
+                     w.Progress().prgProgress->x() >
+                         w.Progress().lblProgress->x() + w.Progress().lblProgress->width();
+        onlyStop = w.Menus().mnuSearchStop->isEnabled() &&
+                   !w.Menus().mnuOptions->menuAction()->isEnabled();
         // The list shows the store being sorted: its keys do nothing now.
         Key(Qt::Key_End);
         listIdle = Selected() <= 0;
-        w.RunCommand(w.mnuSearchStop);
+        w.RunCommand(w.Menus().mnuSearchStop);
     };
-    w.mnuOptionsSortOption[1]->trigger();
+    w.Menus().mnuOptionsSortOption[1]->trigger();
 
     EXPECT_EQ(sortYields, 2);
     EXPECT_TRUE(phaseShown);
@@ -162,13 +164,13 @@ TEST_F(WindowTest, StopDuringAReSortKeepsTheFormerOrderAndSaysSo) {
     EXPECT_EQ(boxes_.asked[0].text, RESORT_STOPPED_TEXT);
     EXPECT_TRUE(Line(0).startsWith(QString::fromStdString(names[0] + "\t")));
     EXPECT_TRUE(Line(1).startsWith(QString::fromStdString(names[1] + "\t")));
-    EXPECT_TRUE(w.mnuOptionsSortOption[0]->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSortOption[1]->isChecked());
+    EXPECT_TRUE(w.Menus().mnuOptionsSortOption[0]->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSortOption[1]->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "SORT"), "0");
-    EXPECT_FALSE(w.prgProgress->isVisible());
-    EXPECT_TRUE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblProgress->text().toStdString(), RESORT_STOPPED_STATUS);
-    EXPECT_TRUE(w.mnuOptions->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Progress().prgProgress->isVisible());
+    EXPECT_TRUE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblProgress->text().toStdString(), RESORT_STOPPED_STATUS);
+    EXPECT_TRUE(w.Menus().mnuOptions->menuAction()->isEnabled());
 }
 
 // A search shows a bar that moves without a percentage beside the progress
@@ -180,14 +182,17 @@ TEST_F(WindowTest, ASearchShowsABusyBarWhileItReads) {
     Arklist& w = Start();
     bool busyShown = false;
     events_.onYield = [&](size_t) {
-        busyShown = busyShown || (w.prgProgress->isVisible() && w.prgProgress->maximum() == 0 &&
-                                  w.prgProgress->x() > w.lblProgress->x() + w.lblProgress->width());
+        busyShown =
+            busyShown ||
+            (w.Progress().prgProgress->isVisible() && w.Progress().prgProgress->maximum() == 0 &&
+             w.Progress().prgProgress->x() >
+                 w.Progress().lblProgress->x() + w.Progress().lblProgress->width());
     };
     w.StartDiskSearch();
 
     EXPECT_TRUE(busyShown);
-    EXPECT_FALSE(w.prgProgress->isVisible());
-    EXPECT_EQ(w.lstZipNames->count(), 5);
+    EXPECT_FALSE(w.Progress().prgProgress->isVisible());
+    EXPECT_EQ(w.List().lstZipNames->count(), 5);
 }
 
 // --- the code page ----------------------------------------------------------
@@ -199,23 +204,23 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     fs::copy_file(kFixtures / "bsdtar-cp866.zip", root_ / "zips" / "RU.ZIP");
     SearchZipsOnly();
     Arklist& w = Start();
-    EXPECT_EQ(w.mnuOptionsCodePage->text(), "Code &Page...");
+    EXPECT_EQ(w.Menus().mnuOptionsCodePage->text(), "Code &Page...");
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 1);
+    ASSERT_EQ(w.List().lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
+    EXPECT_EQ(w.Pane().lblElement->text(), u"\u00C5\u03B1\u00BF\u00F3\u00D1\u0393.txt"_qs);
     const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
 
     codePages_.answer = platform::CodePage::FromNumber(866);
-    w.mnuOptionsCodePage->trigger();
+    w.Menus().mnuOptionsCodePage->trigger();
     ASSERT_EQ(codePages_.shownWith.size(), 1u);
     EXPECT_EQ(codePages_.shownWith[0].Number(), 437);
     EXPECT_EQ(p_.settings.CodePage.Number(), 866);
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "CODEPAGE"), "866");
     EXPECT_EQ(Line(0), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt\tRU.ZIP\t01-01-1995\t0k"_qs);
     EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(w.lblElement->text(), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
+    EXPECT_EQ(w.Pane().lblElement->text(), u"\u041F\u0440\u0438\u0432\u0435\u0442.txt"_qs);
     // No new search, nothing asked: the catalog is the one it was.
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_EQ(ReadFile(p_.catalog.TempCatalogPath), catalog);
@@ -225,7 +230,7 @@ TEST_F(WindowTest, ACodePageChosenShowsEveryNameAgainAtOnceAndIsWritten) {
     for (const auto answer :
          {std::optional<platform::CodePage>(), platform::CodePage::FromNumber(866)}) {
         codePages_.answer = answer;
-        w.mnuOptionsCodePage->trigger();
+        w.Menus().mnuOptionsCodePage->trigger();
         EXPECT_EQ(p_.settings.CodePage.Number(), 866);
         EXPECT_EQ(ReadFile(app_ / "Arklist.ini"), settings);
     }
@@ -240,14 +245,14 @@ TEST_F(WindowTest, ACodePageChosenAfterTheSearchMendsTheElementNames) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 3);
+    ASSERT_EQ(w.List().lstZipNames->count(), 3);
     EXPECT_EQ(Line(0).section('\t', 0, 0), "");
     EXPECT_EQ(Line(1).section('\t', 0, 0), "");
     const std::string catalog = ReadFile(p_.catalog.TempCatalogPath);
 
     codePages_.answer = platform::CodePage::FromNumber(932);
-    w.mnuOptionsCodePage->trigger();
-    ASSERT_EQ(w.lstZipNames->count(), 3);
+    w.Menus().mnuOptionsCodePage->trigger();
+    ASSERT_EQ(w.List().lstZipNames->count(), 3);
     EXPECT_EQ(Line(0).section('\t', 0, 0), u"\u8868"_qs);
     EXPECT_EQ(Line(1).section('\t', 0, 0), u"\u8868"_qs);
     EXPECT_EQ(Line(2).section('\t', 0, 0), u"\u8868\u793A.txt"_qs);
@@ -255,7 +260,7 @@ TEST_F(WindowTest, ACodePageChosenAfterTheSearchMendsTheElementNames) {
     EXPECT_TRUE(boxes_.asked.empty());
 
     codePages_.answer = platform::CodePage::FromNumber(437);
-    w.mnuOptionsCodePage->trigger();
+    w.Menus().mnuOptionsCodePage->trigger();
     EXPECT_EQ(Line(0).section('\t', 0, 0), "");
     EXPECT_EQ(Line(1).section('\t', 0, 0), "");
 }
@@ -266,9 +271,9 @@ TEST_F(WindowTest, ACodePageShownAgainLeavesAnEmptyPaneEmpty) {
     Arklist& w = Start();
     w.StartDiskSearch();
     codePages_.answer = platform::CodePage::FromNumber(866);
-    w.mnuOptionsCodePage->trigger();
-    EXPECT_EQ(w.lblElement->text(), "");
-    EXPECT_EQ(w.lblZipFile->text(), "");
+    w.Menus().mnuOptionsCodePage->trigger();
+    EXPECT_EQ(w.Pane().lblElement->text(), "");
+    EXPECT_EQ(w.Pane().lblZipFile->text(), "");
 }
 
 TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
@@ -287,7 +292,7 @@ TEST_F(WindowTest, TheCodePageSettingIsReadAtStart) {
         Arklist& w = Start();
         EXPECT_EQ(p_.settings.CodePage.Number(), c.number);
         w.StartDiskSearch();
-        ASSERT_EQ(w.lstZipNames->count(), 1);
+        ASSERT_EQ(w.List().lstZipNames->count(), 1);
         const std::string name = "\xD1\xFA\xE5\xF8\xFC.txt";  // "Съешь.txt" in 1251
         EXPECT_EQ(Line(0).section('\t', 0, 0).toStdString(),
                   DisplayName(name, p_.settings.CodePage));
@@ -327,8 +332,8 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreSaidOnce) {
         Arklist& w = Start();
         QApplication::processEvents();
         EXPECT_EQ(boxes_.asked.size(), c.saidAtStart);
-        w.mnuOptionsDeleteToTrash->trigger();
-        w.mnuOptionsQuietSearch->trigger();
+        w.Menus().mnuOptionsDeleteToTrash->trigger();
+        w.Menus().mnuOptionsQuietSearch->trigger();
         ASSERT_EQ(boxes_.asked.size(), 1u);
         EXPECT_EQ(boxes_.asked[0].text, said);
         EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);

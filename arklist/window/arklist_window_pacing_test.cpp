@@ -27,15 +27,17 @@ class PaintCounter : public QObject {
 TEST_F(WindowTest, DuringALoadTheCountAndProgressRepaintAtMostThirtyTimesASecond) {
     Arklist& w = Start();
     PaintCounter counter;
-    w.lblRecCnt->installEventFilter(&counter);
-    w.lblProgress->installEventFilter(&counter);
+    w.Progress().lblRecCnt->installEventFilter(&counter);
+    w.Progress().lblProgress->installEventFilter(&counter);
     w.MenusBusy();
     w.SetProgressVisible(true);
     int countChanges = 0, progressChanges = 0;
-    QString count = w.lblRecCnt->text(), progress = w.lblProgress->text();
+    QString count = w.Progress().lblRecCnt->text(), progress = w.Progress().lblProgress->text();
     const auto look = [&] {
-        if (w.lblRecCnt->text() != count) ++countChanges, count = w.lblRecCnt->text();
-        if (w.lblProgress->text() != progress) ++progressChanges, progress = w.lblProgress->text();
+        if (w.Progress().lblRecCnt->text() != count)
+            ++countChanges, count = w.Progress().lblRecCnt->text();
+        if (w.Progress().lblProgress->text() != progress)
+            ++progressChanges, progress = w.Progress().lblProgress->text();
     };
     int record = 0;
     for (int frame = 0; frame < 3; ++frame) {
@@ -58,25 +60,25 @@ TEST_F(WindowTest, DuringALoadTheCountAndProgressRepaintAtMostThirtyTimesASecond
     // Shown: the first texts at once, then once at the end of each frame.
     EXPECT_EQ(progressChanges, 1 + 3);
     EXPECT_EQ(countChanges, 3);  // its first text came a moment after the progress text
-    EXPECT_GT(counter.paints[w.lblRecCnt], 0);
-    EXPECT_LE(counter.paints[w.lblRecCnt], 3 + 2);
-    EXPECT_LE(counter.paints[w.lblProgress], 4 + 2);
+    EXPECT_GT(counter.paints[w.Progress().lblRecCnt], 0);
+    EXPECT_LE(counter.paints[w.Progress().lblRecCnt], 3 + 2);
+    EXPECT_LE(counter.paints[w.Progress().lblProgress], 4 + 2);
 
     w.SetRecordCountText("3001");
     w.SetProgressText("File: /z/LAST.ZIP");
-    EXPECT_EQ(w.lblRecCnt->text(), "3000");
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "3000");
     w.MenusIdle();
-    EXPECT_EQ(w.lblRecCnt->text(), "3001");
-    EXPECT_EQ(w.lblProgress->text(), "File: /z/LAST.ZIP");
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "3001");
+    EXPECT_EQ(w.Progress().lblProgress->text(), "File: /z/LAST.ZIP");
 }
 
 TEST_F(WindowTest, OutsideALoadEveryTextShowsAtOnce) {
     Arklist& w = Start();
     for (const char* text : {"None", "12", "13"}) {
         w.SetRecordCountText(text);
-        EXPECT_EQ(w.lblRecCnt->text(), text);
+        EXPECT_EQ(w.Progress().lblRecCnt->text(), text);
         w.SetProgressText(std::string("File: ") + text);
-        EXPECT_EQ(w.lblProgress->text(), QString("File: ") + text);
+        EXPECT_EQ(w.Progress().lblProgress->text(), QString("File: ") + text);
     }
 }
 
@@ -92,14 +94,14 @@ TEST_F(WindowTest, ASearchEndsWithItsLastCountAndProgressText) {
     SearchZipsOnly();
     Arklist& w = Start();
     QString countAtLastYield;
-    events_.onYield = [&](size_t) { countAtLastYield = w.lblRecCnt->text(); };
+    events_.onYield = [&](size_t) { countAtLastYield = w.Progress().lblRecCnt->text(); };
     w.StartDiskSearch();
     EXPECT_EQ(countAtLastYield, "None");
-    EXPECT_EQ(w.lblRecCnt->text(), "3");
-    EXPECT_EQ(w.lblProgress->text().toStdString(),
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "3");
+    EXPECT_EQ(w.Progress().lblProgress->text().toStdString(),
               "File: " + (root_ / "zips" / "sub" / "ONE.ZIP").string());
-    EXPECT_FALSE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lstZipNames->count(), 3);
+    EXPECT_FALSE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.List().lstZipNames->count(), 3);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
 #include "arklist/window/elided_label.h"
 #include "arklist/window/shown_text.h"
 #include "arklist/window/twips.h"
@@ -28,8 +30,8 @@ namespace {
 // captions are the engine's.
 struct PaneRow {
     std::string ElementInfo::*value;
-    QLabel* Arklist::*caption;
-    QLabel* Arklist::*label;
+    QLabel* ElementPane::*caption;
+    QLabel* ElementPane::*label;
     int captionLeft;
     int valueLeft;
     int top;
@@ -37,28 +39,32 @@ struct PaneRow {
 };
 
 constexpr std::array<PaneRow, 8> kPaneRows{{
-    {&ElementInfo::element, &Arklist::Label2, &Arklist::lblElement, 120, 1080, 360, true},
-    {&ElementInfo::zipFile, &Arklist::Label5, &Arklist::lblZipFile, 120, 1080, 600, true},
-    {&ElementInfo::size, &Arklist::Label3, &Arklist::lblSize, 120, 1320, 840, false},
-    {&ElementInfo::compSize, &Arklist::Label6, &Arklist::lblCompSize, 120, 1320, 1080, false},
-    {&ElementInfo::modified, &Arklist::Label4, &Arklist::lblModified, 2880, 3840, 1080, false},
-    {&ElementInfo::percent, &Arklist::Label10, &Arklist::lblPercent, 120, 1320, 1320, false},
-    {&ElementInfo::method, &Arklist::Label8, &Arklist::lblCompMethod, 2880, 3840, 1320, false},
-    {&ElementInfo::comment, &Arklist::Label7, &Arklist::lblComment, 120, 1080, 1560, true},
+    {&ElementInfo::element, &ElementPane::Label2, &ElementPane::lblElement, 120, 1080, 360, true},
+    {&ElementInfo::zipFile, &ElementPane::Label5, &ElementPane::lblZipFile, 120, 1080, 600, true},
+    {&ElementInfo::size, &ElementPane::Label3, &ElementPane::lblSize, 120, 1320, 840, false},
+    {&ElementInfo::compSize, &ElementPane::Label6, &ElementPane::lblCompSize, 120, 1320, 1080,
+     false},
+    {&ElementInfo::modified, &ElementPane::Label4, &ElementPane::lblModified, 2880, 3840, 1080,
+     false},
+    {&ElementInfo::percent, &ElementPane::Label10, &ElementPane::lblPercent, 120, 1320, 1320,
+     false},
+    {&ElementInfo::method, &ElementPane::Label8, &ElementPane::lblCompMethod, 2880, 3840, 1320,
+     false},
+    {&ElementInfo::comment, &ElementPane::Label7, &ElementPane::lblComment, 120, 1080, 1560, true},
 }};
 
 }  // namespace
 
-void Arklist::BuildElementPane(QWidget* client) {
-    frmZipElement = new QGroupBox(" Zip Element File Information ", client);
+ElementPane::ElementPane(QWidget* page, double dpi) {
+    frmZipElement = new QGroupBox(" Zip Element File Information ", page);
     frmZipElement->setObjectName("frmZipElement");
     frmZipElement->setFocusPolicy(Qt::NoFocus);
     for (const PaneRow& row : kPaneRows) {
-        this->*row.caption = TwipsLabel(frmZipElement, ElementInfoCaption(row.value),
-                                        row.captionLeft, row.top, dpi_);
+        this->*row.caption =
+            TwipsLabel(frmZipElement, ElementInfoCaption(row.value), row.captionLeft, row.top, dpi);
         QLabel* value = row.mayBeLong ? new ElidedLabel("n/a", frmZipElement)
                                       : new QLabel("n/a", frmZipElement);
-        PlaceLabel(value, row.valueLeft, row.top, dpi_);
+        PlaceLabel(value, row.valueLeft, row.top, dpi);
         this->*row.label = value;
     }
 }
@@ -66,21 +72,32 @@ void Arklist::BuildElementPane(QWidget* client) {
 void Arklist::ShowElementInfo() {
     ElementInfo info;
     if (!ReadElementInfo(p_, zr_, info, p_.settings.CodePage)) return;
+    pane_->Show(info);
+}
+
+void ElementPane::Show(const ElementInfo& info) {
     for (const PaneRow& row : kPaneRows) {
         QLabel* label = this->*row.label;
         label->setText(QString::fromStdString(info.*row.value));
         label->adjustSize();
     }
-    paneShowsElement_ = true;
+    showsElement_ = true;
 }
 
-void Arklist::ClearElementInfo() {
+void Arklist::ClearElementInfo() { pane_->Clear(); }
+
+void ElementPane::Clear() {
     for (const PaneRow& row : kPaneRows) {
         QLabel* label = this->*row.label;
         label->setText(QString());
         label->adjustSize();
     }
-    paneShowsElement_ = false;
+    showsElement_ = false;
+}
+
+void ElementPane::SetValuesRight(int right) {
+    for (QLabel* label : {lblElement, lblZipFile, lblComment})
+        static_cast<ElidedLabel*>(label)->SetRoom(right - label->x());
 }
 
 void Arklist::DeleteFlow() {
@@ -88,7 +105,7 @@ void Arklist::DeleteFlow() {
 }
 
 void Arklist::DeleteSelectedArchive() {
-    if (StoreEmpty()) return;
+    if (list_->StoreEmpty()) return;
     ListDblClick();
     const std::string dataFile = CatalogDataPath(p_);
     if (dataFile.empty()) {

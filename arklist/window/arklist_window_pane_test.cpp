@@ -17,32 +17,32 @@ using namespace window::testing;
 
 TEST_F(WindowTest, DoubleClickAndEnterFillTheInformationPane) {
     Arklist& w = StartWithSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 5);
+    ASSERT_EQ(w.List().lstZipNames->count(), 5);
     // Line 4 is README.TXT of TOOLS.ZIP: stored, no comment.
-    QListWidget* list = w.lstZipNames;
+    QListWidget* list = w.List().lstZipNames;
     const QPoint line4 = list->visualItemRect(list->item(4)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line4);
-    EXPECT_EQ(w.lblElement->text(), "");  // a click shows no details
+    EXPECT_EQ(w.Pane().lblElement->text(), "");  // a click shows no details
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line4);
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");
-    EXPECT_EQ(w.lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
-    EXPECT_EQ(w.lblSize->text(), "12,345");
-    EXPECT_EQ(w.lblCompSize->text(), "12,345");
-    EXPECT_EQ(w.lblPercent->text(), "0%");
-    EXPECT_EQ(w.lblModified->text(), "01-01-1995  12:00:00");
-    EXPECT_EQ(w.lblComment->text(), "n/a");
-    EXPECT_EQ(w.lblCompMethod->text(), "Stored");
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text().toStdString(), (root_ / "zips" / "TOOLS.ZIP").string());
+    EXPECT_EQ(w.Pane().lblSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblCompSize->text(), "12,345");
+    EXPECT_EQ(w.Pane().lblPercent->text(), "0%");
+    EXPECT_EQ(w.Pane().lblModified->text(), "01-01-1995  12:00:00");
+    EXPECT_EQ(w.Pane().lblComment->text(), "n/a");
+    EXPECT_EQ(w.Pane().lblCompMethod->text(), "Stored");
 
     // Line 1 is MANUAL.DOC: deflated, 3000 to 1250 bytes, with a comment.
     Key(Qt::Key_Home);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), "docs/MANUAL.DOC");
-    EXPECT_EQ(w.lblSize->text(), "3,000");
-    EXPECT_EQ(w.lblCompSize->text(), "1,250");
-    EXPECT_EQ(w.lblPercent->text(), "58.33%");
-    EXPECT_EQ(w.lblComment->text(), "the manual");
-    EXPECT_EQ(w.lblCompMethod->text(), "Deflated");
+    EXPECT_EQ(w.Pane().lblElement->text(), "docs/MANUAL.DOC");
+    EXPECT_EQ(w.Pane().lblSize->text(), "3,000");
+    EXPECT_EQ(w.Pane().lblCompSize->text(), "1,250");
+    EXPECT_EQ(w.Pane().lblPercent->text(), "58.33%");
+    EXPECT_EQ(w.Pane().lblComment->text(), "the manual");
+    EXPECT_EQ(w.Pane().lblCompMethod->text(), "Deflated");
 }
 
 // Control characters written as UTF-8 in an archive's file name and in a
@@ -60,13 +60,13 @@ TEST_F(WindowTest, C1AndBidirectionalControlsInNamesShowVisibly) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    ASSERT_EQ(w.lstZipNames->count(), 1);
+    ASSERT_EQ(w.List().lstZipNames->count(), 1);
     EXPECT_EQ(Line(0), u"\uFFFDtxt.exe\tA\uFFFD2J.ZIP\t01-01-1995\t0k"_qs);
     Key(Qt::Key_Return);
-    EXPECT_EQ(w.lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
-    EXPECT_EQ(w.lblZipFile->text(),
+    EXPECT_EQ(w.Pane().lblElement->text(), u"d/\uFFFDtxt.exe"_qs);
+    EXPECT_EQ(w.Pane().lblZipFile->text(),
               QString::fromStdString((root_ / "zips").string()) + u"/A\uFFFD2J.ZIP"_qs);
-    EXPECT_EQ(w.lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
+    EXPECT_EQ(w.Pane().lblComment->text(), u"\uFFFDnote\uFFFD"_qs);
 }
 
 // --- the Delete key -------------------------------------------------------
@@ -85,7 +85,7 @@ TEST_F(WindowTest, DeleteAnsweredNoKeepsTheArchive) {
     EXPECT_EQ(boxes_.asked[0].text, "Do you really want to delete: " + path + "?");
     EXPECT_EQ(boxes_.asked[0].flags, mb::YESNO + mb::ICONQUESTION + mb::DEFBUTTON2);
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");  // the details were shown first
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");  // the details were shown first
 }
 
 TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
@@ -150,7 +150,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
         catalogs_.openPath = catalog.string();
         // The first opening drops the search's unsaved result.
         if (p_.catalog.TempCatalogOpen) boxes_.answers = {mb::IDYES};
-        w.RunCommand(w.mnuFileOpen);
+        w.RunCommand(w.Menus().mnuFileOpen);
         ASSERT_EQ(p_.catalog.zrMBA.count, 1u);
         WriteFile(catalog, c.replacement);
         boxes_.asked.clear();
@@ -168,7 +168,7 @@ TEST_F(WindowTest, DeleteChecksThatTheCatalogFileStillNamesTheElementsArchive) {
     // The catalog file as it was read: Delete asks about A.ZIP.
     p_.settings.DeleteToTrash = false;
     WriteFile(catalog, read);
-    w.RunCommand(w.mnuFileOpen);
+    w.RunCommand(w.Menus().mnuFileOpen);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDNO};
     Key(Qt::Key_Delete);
@@ -184,7 +184,7 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
     Arklist& w = Start();
     const std::string zip = (root_ / "zips" / "TOOLS.ZIP").string();
     catalogs_.openPath = zip;
-    w.RunCommand(w.mnuFileOpen);
+    w.RunCommand(w.Menus().mnuFileOpen);
     ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
     boxes_.asked.clear();
     boxes_.answers = {mb::IDYES, mb::IDYES};
@@ -198,9 +198,9 @@ TEST_F(WindowTest, DeleteInAZipFileOpenedAsACatalogSaysSoAndEndsNothing) {
                   "deleted.");
     EXPECT_EQ(boxes_.asked[0].flags, mb::ICONEXCLAMATION);
     EXPECT_TRUE(fs::exists(zip));
-    EXPECT_EQ(w.lblElement->text(), "README.TXT");
-    EXPECT_EQ(w.lblZipFile->text(), "");
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_EQ(w.Pane().lblElement->text(), "README.TXT");
+    EXPECT_EQ(w.Pane().lblZipFile->text(), "");
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
 }
 
 // --- the Delete key's move to the Trash -----------------------------------
@@ -234,7 +234,7 @@ TEST_F(TrashWindowTest, DeleteMovesTheArchiveToTheTrashNamingItsElements) {
         {Qt::Key_End, "ONE.ZIP", "It holds 1 element of this catalog."},
     };
     Arklist& w = StartWithSearch();
-    ASSERT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), true);
+    ASSERT_EQ(w.Menus().mnuOptionsDeleteToTrash->isChecked(), true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         const std::string path = (root_ / "zips" / c.archive).string();
@@ -300,7 +300,7 @@ TEST_F(TrashWindowTest, WhereNoTrashTakesTheArchiveASecondQuestionAsksToDeleteFo
         }
     }
     EXPECT_EQ(ending_.calls, 0);
-    EXPECT_TRUE(w.lstZipNames->isVisible());
+    EXPECT_TRUE(w.List().lstZipNames->isVisible());
 }
 
 // A Trash whose folders this user may not write (as a file manager run as
@@ -335,15 +335,15 @@ TEST_F(TrashWindowTest, TheDeleteToTrashItemFollowsAndWritesItsSetting) {
         SCOPED_TRACE(c.setting);
         Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
         Arklist& w = Start();
-        EXPECT_EQ(w.mnuOptionsDeleteToTrash->text(), "Delete to &Trash");
-        EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isCheckable());
-        EXPECT_EQ(w.mnuOptionsDeleteToTrash->isChecked(), c.checked);
+        EXPECT_EQ(w.Menus().mnuOptionsDeleteToTrash->text(), "Delete to &Trash");
+        EXPECT_TRUE(w.Menus().mnuOptionsDeleteToTrash->isCheckable());
+        EXPECT_EQ(w.Menus().mnuOptionsDeleteToTrash->isChecked(), c.checked);
         EXPECT_EQ(p_.settings.DeleteToTrash, c.checked);
         window_.reset();
     }
     Arklist& w = Start();  // TRASH=True
-    w.mnuOptionsDeleteToTrash->trigger();
-    EXPECT_FALSE(w.mnuOptionsDeleteToTrash->isChecked());
+    w.Menus().mnuOptionsDeleteToTrash->trigger();
+    EXPECT_FALSE(w.Menus().mnuOptionsDeleteToTrash->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "False");
     EXPECT_TRUE(boxes_.asked.empty());  // no new-search question
 
@@ -358,8 +358,8 @@ TEST_F(TrashWindowTest, TheDeleteToTrashItemFollowsAndWritesItsSetting) {
     EXPECT_FALSE(fs::exists(root_ / "zips" / "TOOLS.ZIP"));
     EXPECT_FALSE(fs::exists(Trashed("TOOLS.ZIP")));
 
-    w.mnuOptionsDeleteToTrash->trigger();
-    EXPECT_TRUE(w.mnuOptionsDeleteToTrash->isChecked());
+    w.Menus().mnuOptionsDeleteToTrash->trigger();
+    EXPECT_TRUE(w.Menus().mnuOptionsDeleteToTrash->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "TRASH"), "True");
 }
 

@@ -8,30 +8,21 @@
 
 namespace window {
 
-namespace {
-
-platform::Printer& PrinterOf(const WindowServices& services) {
-    static platform::SystemPrinter systemPrinter;
-    return services.printer != nullptr ? *services.printer : systemPrinter;
-}
-
-}  // namespace
-
 void Arklist::PrintCommand() {
     UnderErrorReport([this] {
         if (p_.catalog.TempCatalogOpen || p_.catalog.CatalogFileOpen)
-            PrintCatalog(p_, PrinterOf(services_));
+            PrintCatalog(p_, *services_.printer);
         else
             ::ReportNoInformation(p_);
     });
 }
 
 void Arklist::PrinterSetupCommand() {
-    UnderErrorReport([this] { PrinterSetupDialog(p_, PrinterOf(services_)); });
+    UnderErrorReport([this] { PrinterSetupDialog(p_, *services_.printer); });
 }
 
 void Arklist::PrinterFontCommand() {
-    UnderErrorReport([this] { PrinterFontSetup(p_, PrinterOf(services_)); });
+    UnderErrorReport([this] { PrinterFontSetup(p_, *services_.printer); });
 }
 
 }  // namespace window

@@ -10,6 +10,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/export_dialog.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/scan_report_window.h"
 
 namespace window {
@@ -29,13 +30,15 @@ struct WaitPointer {
 }  // namespace
 
 void Arklist::QuietSearchCommand() {
-    p_.settings.QuietSearch = !mnuOptionsQuietSearch->isChecked();
-    mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
+    p_.settings.QuietSearch = !menus_->mnuOptionsQuietSearch->isChecked();
+    menus_->mnuOptionsQuietSearch->setChecked(p_.settings.QuietSearch);
     WriteFlagSetting("QUIETSEARCH", p_.settings.QuietSearch);
 }
 
+ScanReportWindow* Arklist::ScanReportShown() const { return scanReport_.data(); }
+
 void Arklist::ScanReportCommand() {
-    if (scanReport_ == nullptr) scanReport_ = new ScanReportWindow(this);
+    if (!scanReport_) scanReport_ = new ScanReportWindow(this);
     scanReport_->ShowReport(p_.catalog.Report);
     scanReport_->show();
     scanReport_->raise();
@@ -54,8 +57,7 @@ void Arklist::ExportCommand() {
         p_.services.boxes->MsgBox("No File Opened Yet", mb::ICONEXCLAMATION, p_.values.AppTitle);
         return;
     }
-    ExportDialogChooser realDialog;
-    ExportDialogs* dialogs = services_.exports ? services_.exports : &realDialog;
+    ExportDialogs* dialogs = services_.exports;
     uint64_t members = 0;
     // A failure is said over the dialog, which stays open with the choices
     // for the user to mend.

@@ -67,7 +67,7 @@ TEST_F(ReportWindowTest, ExportWritesTheOpenCatalogInTheChosenFormat) {
         const std::string target = (root_ / c.file).string();
         exports_.answer = ExportDestination{c.format, target};
         boxes_.asked.clear();
-        w.mnuFileExport->trigger();
+        w.Menus().mnuFileExport->trigger();
         ASSERT_EQ(boxes_.asked.size(), 1u);
         EXPECT_EQ(boxes_.asked[0].text, "5 elements exported");
         ASSERT_TRUE(fs::exists(target));
@@ -97,14 +97,14 @@ TEST_F(ReportWindowTest, ExportWritesTheOpenCatalogInTheChosenFormat) {
     catalogs_.savePath = saved;
     w.SaveCatalogAs();
     exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "saved.csv").string()};
-    w.mnuFileExport->trigger();
+    w.Menus().mnuFileExport->trigger();
     EXPECT_NE(ReadFile(root_ / "saved.csv").find("," + saved + ","), std::string::npos);
 }
 
 TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
     Arklist& w = Start();
     exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "x.csv").string()};
-    w.mnuFileExport->trigger();
+    w.Menus().mnuFileExport->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "No File Opened Yet");
     EXPECT_EQ(exports_.calls, 0);
@@ -113,11 +113,11 @@ TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
     Arklist& again = StartWithSearch();
     boxes_.asked.clear();
     exports_.answer.reset();  // Cancel: nothing happens
-    again.mnuFileExport->trigger();
+    again.Menus().mnuFileExport->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     const std::string target = (root_ / "missing" / "x.csv").string();
     exports_.answer = ExportDestination{ExportFormat::Csv, target};
-    again.mnuFileExport->trigger();
+    again.Menus().mnuFileExport->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(
         boxes_.asked[0].text.rfind("Export failed: The export file could not be created: ", 0), 0u)
@@ -128,7 +128,7 @@ TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {
         SCOPED_TRACE(c.what);
         boxes_.asked.clear();
         exports_.answer = ExportDestination{ExportFormat::Postgres, c.text};
-        again.mnuFileExport->trigger();
+        again.Menus().mnuFileExport->trigger();
         ASSERT_EQ(boxes_.asked.size(), 1u);
         EXPECT_NE(boxes_.asked[0].text.find("cannot be reached"), std::string::npos);
         for (const std::string& secret : c.secrets)
@@ -224,7 +224,7 @@ TEST_F(ReportWindowTest, AFailedExportKeepsTheDialogOpenWithItsChoices) {
     Arklist& w = StartWithSearch();
     exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "no" / "x.csv").string()};
     exports_.retry = ExportDestination{ExportFormat::Csv, (root_ / "x.csv").string()};
-    w.mnuFileExport->trigger();
+    w.Menus().mnuFileExport->trigger();
     EXPECT_EQ(exports_.calls, 1);
     ASSERT_EQ(boxes_.asked.size(), 2u);
     EXPECT_EQ(boxes_.asked[0].text.rfind("Export failed: ", 0), 0u);
@@ -255,7 +255,7 @@ TEST_F(ReportWindowTest, QuietSearchFollowsItsSettingAndKeepsTheMessagesInTheRep
         SCOPED_TRACE(c.setting);
         Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
         Arklist& w = Start();
-        EXPECT_EQ(w.mnuOptionsQuietSearch->isChecked(), c.quiet);
+        EXPECT_EQ(w.Menus().mnuOptionsQuietSearch->isChecked(), c.quiet);
         boxes_.asked.clear();
         w.StartDiskSearch();
         // Loud: the two messages of the damaged archive. Quiet: none, and
@@ -274,10 +274,10 @@ TEST_F(ReportWindowTest, QuietSearchFollowsItsSettingAndKeepsTheMessagesInTheRep
     }
     // The item writes its setting at once.
     Arklist& w = Start();  // QUIETSEARCH=True
-    w.mnuOptionsQuietSearch->trigger();
-    EXPECT_FALSE(w.mnuOptionsQuietSearch->isChecked());
+    w.Menus().mnuOptionsQuietSearch->trigger();
+    EXPECT_FALSE(w.Menus().mnuOptionsQuietSearch->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "QUIETSEARCH"), "False");
-    w.mnuOptionsQuietSearch->trigger();
+    w.Menus().mnuOptionsQuietSearch->trigger();
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "QUIETSEARCH"), "True");
     // A quiet search that meets nothing damaged opens no report.
     fs::remove(root_ / "zips" / "CUT.ZIP");
@@ -309,9 +309,9 @@ TEST_F(ReportWindowTest, SearchHiddenFollowsItsSettingAndTheReportCountsWhatItPa
         SCOPED_TRACE(c.setting);
         Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\n" + c.setting);
         Arklist& w = Start();
-        EXPECT_EQ(w.mnuOptionsSearchHidden->isChecked(), c.hidden);
+        EXPECT_EQ(w.Menus().mnuOptionsSearchHidden->isChecked(), c.hidden);
         w.StartDiskSearch();
-        EXPECT_EQ(w.lblRecCnt->text(), c.count);
+        EXPECT_EQ(w.Progress().lblRecCnt->text(), c.count);
         EXPECT_EQ(p_.catalog.Report.SummaryLine(), c.summary);
         // What was passed by is information: a quiet search opens no report
         // for it.
@@ -319,10 +319,10 @@ TEST_F(ReportWindowTest, SearchHiddenFollowsItsSettingAndTheReportCountsWhatItPa
         window_.reset();
     }
     Arklist& w = Start();  // HIDDEN=True
-    w.mnuOptionsSearchHidden->trigger();
-    EXPECT_FALSE(w.mnuOptionsSearchHidden->isChecked());
+    w.Menus().mnuOptionsSearchHidden->trigger();
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchHidden->isChecked());
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "HIDDEN"), "False");
-    w.mnuOptionsSearchHidden->trigger();
+    w.Menus().mnuOptionsSearchHidden->trigger();
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "HIDDEN"), "True");
 }
 
@@ -333,7 +333,7 @@ TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
     Arklist& w = Start();
     boxes_.answers = {mb::IDOK, mb::IDOK};
     w.StartDiskSearch();
-    w.mnuSearchReport->trigger();
+    w.Menus().mnuSearchReport->trigger();
     ScanReportWindow* report = w.ScanReportShown();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
@@ -353,9 +353,9 @@ TEST_F(ReportWindowTest, TheScanReportCanBeCopiedAndSaved) {
     EXPECT_FALSE(report->SaveTo(QString::fromStdString((root_ / "no" / "r.txt").string())));
     // While a search runs the report waits for its end.
     w.MenusBusy();
-    EXPECT_FALSE(w.mnuSearchReport->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchReport->isEnabled());
     w.MenusIdle();
-    EXPECT_TRUE(w.mnuSearchReport->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchReport->isEnabled());
 }
 
 // The table shows a path as the program shows every path, and the text it
@@ -392,7 +392,7 @@ TEST_F(ReportWindowTest, ShowInformationAddsTheReadsByTheFallback) {
     SearchZipsOnly();
     Arklist& w = Start();
     w.StartDiskSearch();
-    w.mnuSearchReport->trigger();
+    w.Menus().mnuSearchReport->trigger();
     ScanReportWindow* report = w.ScanReportShown();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->lblSummary->text(), "3 archives read, 0 damaged, 0 skipped");

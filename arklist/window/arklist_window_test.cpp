@@ -20,22 +20,23 @@ TEST_F(WindowTest, FirstStartInAnEmptyFolderWritesStartDirOnly) {
 
     EXPECT_EQ(Caption(), "Arklist  (UnNamed)");
     Program other;
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), FixedDriveList(other));
-    EXPECT_TRUE(w.mnuOptionsSearchAll->isChecked());
-    EXPECT_FALSE(w.mnuOptionsSearchMult->isChecked());
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
-    EXPECT_FALSE(w.lstZipNames->isVisible());
-    EXPECT_FALSE(w.lstZipNamesvs->isVisible());
-    EXPECT_FALSE(w.frmZipElement->isVisible());
-    EXPECT_FALSE(w.lblProgress->isVisible());
-    EXPECT_EQ(w.lblRecCnt->text(), "None");
-    EXPECT_EQ(w.lblElement->text(), "n/a");
-    EXPECT_EQ(w.lblComment->text(), "n/a");
-    EXPECT_EQ(w.frmZipElement->title(), " Zip Element File Information ");
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), FixedDriveList(other));
+    EXPECT_TRUE(w.Menus().mnuOptionsSearchAll->isChecked());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchMult->isChecked());
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(w.Menus().mnuOptionsSortOption[k]->isChecked(), k == 1) << k;
+    EXPECT_FALSE(w.List().lstZipNames->isVisible());
+    EXPECT_FALSE(w.List().lstZipNamesvs->isVisible());
+    EXPECT_FALSE(w.Pane().frmZipElement->isVisible());
+    EXPECT_FALSE(w.Progress().lblProgress->isVisible());
+    EXPECT_EQ(w.Progress().lblRecCnt->text(), "None");
+    EXPECT_EQ(w.Pane().lblElement->text(), "n/a");
+    EXPECT_EQ(w.Pane().lblComment->text(), "n/a");
+    EXPECT_EQ(w.Pane().frmZipElement->title(), " Zip Element File Information ");
     EXPECT_EQ(p_.settings.PrinterFontName, "Arial");
     EXPECT_EQ(p_.settings.PrinterFontSize, 10);
-    EXPECT_FALSE(w.mnuSearchStop->isEnabled());
-    EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchStop->isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchStart->isEnabled());
     EXPECT_TRUE(w.FirstActivationDone());
 }
 
@@ -49,7 +50,7 @@ TEST_F(WindowTest, SortSettingChecksItsItemAtStart) {
         Settings(std::string("SORT=") + c.value + "\n");
         Arklist& w = Start();
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(w.mnuOptionsSortOption[k]->isChecked(), k == c.checked);
+            EXPECT_EQ(w.Menus().mnuOptionsSortOption[k]->isChecked(), k == c.checked);
         window_.reset();
     }
 }
@@ -59,8 +60,8 @@ TEST_F(WindowTest, MissingStartDirFallsBackToTheProgramDirectory) {
     Arklist& w = Start();
     EXPECT_EQ(p_.settings.StartDir, app_.string());
     EXPECT_EQ(platform::CurrentDirectory(), app_.string());
-    EXPECT_EQ(w.lblStartingDir->text().toStdString(), app_.string());
-    EXPECT_FALSE(w.mnuOptionsSearchAll->isChecked());
+    EXPECT_EQ(w.Progress().lblStartingDir->text().toStdString(), app_.string());
+    EXPECT_FALSE(w.Menus().mnuOptionsSearchAll->isChecked());
     // The settings file keeps the bad value until a command writes a new one.
     EXPECT_EQ(IniValue(app_ / "Arklist.ini", "STARTDIR"), (root_ / "gone").string());
     // Case is kept: file names are case-sensitive here.
@@ -81,18 +82,19 @@ TEST_F(WindowTest, ControlsStandAtTheirTwipPositions) {
     Arklist& w = Start();
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     const auto px = [dpi](int twips) { return static_cast<int>(std::lround(twips * dpi / 1440)); };
-    EXPECT_EQ(w.lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
-    EXPECT_EQ(w.frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
-    EXPECT_EQ(w.lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
-    EXPECT_EQ(w.lstZipNamesvs->height(), w.lstZipNames->height());
-    EXPECT_EQ(w.lblRecCnt->pos(), QPoint(px(1320), px(360)));
-    EXPECT_EQ(w.lblCompMethod->pos(), QPoint(px(3840), px(1320)));
+    EXPECT_EQ(w.List().lstZipNames->geometry(), QRect(px(240), px(600), px(6135), px(2370)));
+    EXPECT_EQ(w.Pane().frmZipElement->geometry(), QRect(px(240), px(3120), px(6252), px(1812)));
+    EXPECT_EQ(w.List().lstZipNamesvs->geometry().topLeft(), QPoint(px(6360), px(600)));
+    EXPECT_EQ(w.List().lstZipNamesvs->height(), w.List().lstZipNames->height());
+    EXPECT_EQ(w.Progress().lblRecCnt->pos(), QPoint(px(1320), px(360)));
+    EXPECT_EQ(w.Pane().lblCompMethod->pos(), QPoint(px(3840), px(1320)));
     EXPECT_EQ(w.width(), px(6720));
     EXPECT_GE(w.height(), px(5130));
-    const int expected = static_cast<int>(std::lround(static_cast<double>(w.lstZipNames->height()) /
-                                                      w.lstZipNames->fontMetrics().height()));
+    const int expected =
+        static_cast<int>(std::lround(static_cast<double>(w.List().lstZipNames->height()) /
+                                     w.List().lstZipNames->fontMetrics().height()));
     EXPECT_EQ(w.LinesPerPage(), expected);
-    EXPECT_EQ(w.lstZipNamesvs->pageStep(), w.LinesPerPage());
+    EXPECT_EQ(w.List().lstZipNamesvs->pageStep(), w.LinesPerPage());
 }
 
 TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
@@ -103,19 +105,20 @@ TEST_F(WindowTest, TheWindowStandsOnTheApplicationWorkspaceColour) {
     EXPECT_EQ(client->palette().color(QPalette::Window), workspace);
     // Labels and the frame draw no background of their own, so the
     // workspace colour shows through them.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.Label1, w.lblRecCnt, w.frmZipElement,
-                                                      w.Label2, w.lblComment}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Progress().Label1, w.Progress().lblRecCnt,
+                                                      w.Pane().frmZipElement, w.Pane().Label2,
+                                                      w.Pane().lblComment}) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_FALSE(c->autoFillBackground());
         EXPECT_EQ(c->palette().color(QPalette::Window), workspace);
     }
-    EXPECT_NE(w.lstZipNames->palette().color(QPalette::Base), workspace);
+    EXPECT_NE(w.List().lstZipNames->palette().color(QPalette::Base), workspace);
 }
 
 TEST_F(WindowTest, FirstActivationSetsTheThreeTabStops) {
     Arklist& w = Start();
-    EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
-    EXPECT_FALSE(w.lstZipNames->isVisible());
+    EXPECT_EQ(w.List().lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+    EXPECT_FALSE(w.List().lstZipNames->isVisible());
 }
 
 // A catalog shown before the window was first activated (a search started
@@ -138,11 +141,11 @@ TEST_F(WindowTest, TheFirstActivationKeepsACatalogShownBeforeIt) {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_TRUE(w.FirstActivationDone());
-        EXPECT_TRUE(w.lstZipNames->isVisible());
-        EXPECT_TRUE(w.frmZipElement->isVisible());
-        EXPECT_EQ(w.lstZipNamesvs->isVisible(), c.scrollBar);
-        EXPECT_EQ(w.lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
-        EXPECT_EQ(w.lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
+        EXPECT_TRUE(w.List().lstZipNames->isVisible());
+        EXPECT_TRUE(w.Pane().frmZipElement->isVisible());
+        EXPECT_EQ(w.List().lstZipNamesvs->isVisible(), c.scrollBar);
+        EXPECT_EQ(w.List().lstZipNames->count(), std::min(c.elements, w.LinesPerPage()));
+        EXPECT_EQ(w.List().lstZipNames->TabStops(), (std::vector<int>{72, 144, 196}));
         window_.reset();
         FreeMBA(p_);
     }

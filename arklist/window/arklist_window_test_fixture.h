@@ -29,7 +29,11 @@
 #include "arklist/platform/directory.h"
 #include "arklist/platform/scripted_services.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/catalog_list.h"
+#include "arklist/window/element_pane.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/main_sequence.h"
+#include "arklist/window/progress_lines.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/window_test_support.h"
@@ -172,12 +176,12 @@ class WindowTest : public ::testing::Test {
     }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(window_->lstZipNames, static_cast<Qt::Key>(key), mods);
+        QTest::keyClick(window_->List().lstZipNames, static_cast<Qt::Key>(key), mods);
     }
 
-    int Value() const { return window_->lstZipNamesvs->value(); }
-    int Selected() const { return window_->lstZipNames->currentRow(); }
-    QString Line(int row) const { return window_->lstZipNames->item(row)->text(); }
+    int Value() const { return window_->List().lstZipNamesvs->value(); }
+    int Selected() const { return window_->List().lstZipNames->currentRow(); }
+    QString Line(int row) const { return window_->List().lstZipNames->item(row)->text(); }
     QString Caption() const { return window_->windowTitle(); }
 
     fs::path root_, app_, savedDir_;

@@ -31,7 +31,7 @@ TEST_F(DarkPaletteTest, TheMainWindowTakesItsColoursFromThePalette) {
     EXPECT_GT(CountPixels(design, palette_.color(QPalette::Dark)), 0);
 
     w.resize(w.size() + QSize(260, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.lstZipNames->width() > 500; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().lstZipNames->width() > 500; }));
     const QImage larger = Picture(&w, "dark-resized");
     EXPECT_LT(MeanLightness(larger), 90);
     EXPECT_EQ(CountPixels(larger, Qt::black), 0);

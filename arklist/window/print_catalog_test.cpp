@@ -27,6 +27,7 @@
 #include "arklist/platform/scripted_services.h"
 #include "arklist/text/dos_stamp.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/printer_dialogs.h"
 #include "arklist/window/startup.h"
 #include "arklist/window/window_test_support.h"
@@ -575,27 +576,27 @@ TEST_F(CatalogPrintTest, TheFileMenuPrintsThroughTheWindowsPrinterObject) {
     window::Arklist& w = *window;
 
     p_.catalog.TempCatalogOpen = false;
-    w.mnuFilePrint->trigger();
+    w.Menus().mnuFilePrint->trigger();
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, "No information to process, command canceled");
     EXPECT_FALSE(fs::exists(pdf_));
 
     MakeCatalog(4);
-    w.mnuFilePrint->trigger();
+    w.Menus().mnuFilePrint->trigger();
     EXPECT_EQ(Lines(Printed()).size(), 6u);
 
     printdlg_testing::ScriptedForms forms;
     forms.onFont = [](win16::FontChoice& f) { f.face = "DejaVu Serif"; };
-    w.mnuFilePrinterFont->trigger();
+    w.Menus().mnuFilePrinterFont->trigger();
     EXPECT_EQ(forms.fontRuns, 1);
     EXPECT_EQ(p_.settings.PrinterFontName, "DejaVu Serif");
     EXPECT_EQ(GetIniString("Arklist", "FONTNAME", "", p_.values.IniFile), "DejaVu Serif");
 
     const fs::path chosen = root_ / "via-menu.pdf";
     forms.onSetup = printdlg_testing::Choose(win16::PDF_DEVICE, chosen.string());
-    w.mnuFilePrinterSetup->trigger();
+    w.Menus().mnuFilePrinterSetup->trigger();
     EXPECT_EQ(forms.setupRuns, 1);
-    w.mnuFilePrint->trigger();
+    w.Menus().mnuFilePrint->trigger();
     EXPECT_TRUE(pdf_testing::ReadPdf(chosen.string()).ok);
 }
 
@@ -609,7 +610,7 @@ TEST_F(CatalogPrintTest, CancelInThePrintToFileDialogEndsThePrintQuietly) {
     window::Arklist& w = *window;
     MakeCatalog(3);
 
-    w.mnuFilePrint->trigger();
+    w.Menus().mnuFilePrint->trigger();
     EXPECT_EQ(chooser.calls, 1);
     EXPECT_TRUE(boxes_.asked.empty()) << boxes_.asked[0].text;
     EXPECT_EQ(ending_.calls, 0);
@@ -621,7 +622,7 @@ TEST_F(CatalogPrintTest, CancelInThePrintToFileDialogEndsThePrintQuietly) {
     // The next Print asks again and prints the whole catalog.
     pdf_ = root_ / "chosen.pdf";
     chooser.path = pdf_.string();
-    w.mnuFilePrint->trigger();
+    w.Menus().mnuFilePrint->trigger();
     EXPECT_EQ(chooser.calls, 2);
     EXPECT_TRUE(boxes_.asked.empty());
     EXPECT_EQ(Lines(Printed()).size(), 5u);

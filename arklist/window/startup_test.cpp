@@ -13,6 +13,7 @@
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/window/about.h"
 #include "arklist/window/arklist_window.h"
+#include "arklist/window/main_menus.h"
 #include "arklist/window/window_test_support.h"
 #include "win16/program_layout_testing.h"
 
@@ -75,7 +76,7 @@ TEST_P(ProgramFilesTest, StartUpHelpAndAboutUseTheLayoutsFiles) {
     w.WriteSetting("SORT", "3");
     EXPECT_EQ(GetIniString("Arklist", "SORT", "", world.At(c.settingsFile)), "3");
 
-    w.HelpContents->trigger();
+    w.Menus().HelpContents->trigger();
     EXPECT_TRUE(boxes_.asked.empty());
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0],

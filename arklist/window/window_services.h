@@ -107,7 +107,8 @@ struct WindowServices {
     ProgramStarter* starter = nullptr;
     // nullptr: no second start hands anything over.
     InstanceHandoff* instances = nullptr;
-    // The printer object of the printing commands; nullptr: the system's.
+    // The printer object of the printing commands; nullptr: the window's own
+    // system printer (own_services.h), as for each service below.
     platform::Printer* printer = nullptr;
     // The code page dialog of Options, Code Page; nullptr: the real one.
     CodePageChooser* codePages = nullptr;
