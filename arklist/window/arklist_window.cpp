@@ -163,7 +163,6 @@ void Arklist::Load() {
     p_.catalog.CatalogFileOpen = false;
     p_.catalog.CatalogFilePath.clear();
     p_.catalog.TempCatalogOpen = false;
-    p_.catalog.NewSearch = false;
     p_.catalog.TempCatalogPath.clear();
     p_.catalog.DupsShown = false;
 

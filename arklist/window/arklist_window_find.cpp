@@ -84,14 +84,8 @@ void Arklist::ShowElementAt(uint64_t centralPos) {
     UnderErrorReport([&] {
         // The list is paged: the element is found in the store by its
         // position, and the scroll bar's value moves the page to it.
-        const auto count = static_cast<int32_t>(p_.catalog.zrMBA.count);
-        int32_t found = 0;
-        ElementRecord e{};
         p_.services.pointer->SetMousePointer(platform::HOURGLASS);
-        for (int32_t r = 1; r <= count && found == 0; ++r) {
-            CatalogGet(p_, e, r);
-            if (e.centralPos >= 1 && static_cast<uint64_t>(e.centralPos) == centralPos) found = r;
-        }
+        const int32_t found = p_.catalog.Positions.RecordOf(p_, centralPos);
         p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
         if (found == 0) {
             p_.services.boxes->MsgBox(

@@ -17,9 +17,7 @@ void OpenCatalogFile(Program& p, const std::string& path) {
 }
 
 void SearchDisks(Program& p) {
-    p.catalog.NewSearch = true;
-    BuildCatalog(p);
-    p.catalog.NewSearch = false;
+    BuildCatalog(p, LoadFrom::NewSearch);
     p.services.frontend->UpdateCaption();
 }
 

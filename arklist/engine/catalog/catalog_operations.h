@@ -16,7 +16,7 @@ struct Program;
 // (BuildCatalog).
 void OpenCatalogFile(Program& p, const std::string& path);
 
-// Start Disk Search: BuildCatalog with p.catalog.NewSearch set for it alone,
+// Start Disk Search: BuildCatalog of a new search (LoadFrom::NewSearch),
 // then the caption follows.
 void SearchDisks(Program& p);
 
