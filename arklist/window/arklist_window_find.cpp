@@ -49,7 +49,8 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
         connect(find_.get(), &FindWindow::ShowInList, this,
                 [this](uint64_t centralPos) { ShowElementAt(centralPos); });
     }
-    if (findStale_) LoadFindCatalog();
+    // A read called off is made again.
+    if (findStale_ || (!find_->Catalog() && !find_->Loading())) LoadFindCatalog();
     find_->ShowDuplicateContents(duplicateContents);
     find_->show();
     find_->raise();
@@ -59,7 +60,12 @@ void Arklist::ShowFindWindow(bool duplicateContents) {
 
 void Arklist::FindCatalogChanged() {
     findStale_ = true;
-    if (find_ && find_->isVisible()) LoadFindCatalog();
+    if (find_ && find_->isVisible()) {
+        LoadFindCatalog();
+    } else if (find_) {
+        // Read again when the window shows.
+        find_->CancelLoad();
+    }
 }
 
 void Arklist::LoadFindCatalog() {
@@ -69,15 +75,28 @@ void Arklist::LoadFindCatalog() {
         find_->SetCatalog(nullptr);
         return;
     }
-    MemberTableReading how;
-    how.page = p_.settings.CodePage;
-    how.threads = FilterWorker::DefaultThreads();
-    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+    const platform::CodePage page = p_.settings.CodePage;
+    const uint64_t dataChanges = p_.catalog.DataChanges;
+    if (auto kept = p_.catalog.Members.Find(path, dataChanges, page)) {
+        find_->SetCatalog(std::move(kept));
+        return;
+    }
+    FindCatalogLoad load;
+    load.path = path;
+    load.how.page = page;
+    load.how.threads = FilterWorker::DefaultThreads();
+    load.keep = [this, path, dataChanges, page](const std::shared_ptr<const MemberTable>& table) {
+        p_.catalog.Members.Keep(path, dataChanges, page, table);
+    };
     // A file that cannot be read fully asks as the load does; what was read
     // is shown, as the list shows the elements read before the defect.
-    MemberTableRead read = ReadMemberTableOf(path, how, ProgramErrorPath(p_));
-    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
-    find_->SetCatalog(std::make_shared<const MemberTable>(std::move(read.table)));
+    load.readAsking = [this, page, threads = load.how.threads] {
+        p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+        auto table = CatalogMemberTable(p_, page, threads);
+        p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+        return table;
+    };
+    find_->LoadCatalog(std::move(load));
 }
 
 void Arklist::ShowElementAt(uint64_t centralPos) {
