@@ -309,4 +309,17 @@ TEST_F(FindInWindowTest, AReadThatRunsWhenTheCatalogIsReSortedIsMadeAgainAfterIt
     EXPECT_EQ(Find().model->rowCount(), 5);
 }
 
+TEST_F(FindInWindowTest, AWindowClosedWhileItReadsReadsNothingUntilItShowsAgain) {
+    Arklist& w = StartWithSearch();
+    w.mnuSearchFind->trigger();
+    FindWindow* f = w.FindElements();
+    ASSERT_TRUE(f->Loading());
+    f->close();
+    w.StartDiskSearch();
+    EXPECT_FALSE(f->Loading());
+    EXPECT_EQ(f->Catalog(), nullptr);
+    w.mnuSearchFind->trigger();
+    EXPECT_EQ(Find().model->rowCount(), 5);
+}
+
 }  // namespace

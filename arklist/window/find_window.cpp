@@ -330,6 +330,7 @@ void FindWindow::LoadCatalog(FindCatalogLoad load) {
 }
 
 void FindWindow::CancelLoad() {
+    interrupted_.reset();
     if (!load_) return;
     load_->Cancel();
     load_.reset();

@@ -72,7 +72,8 @@ class FindWindow : public QWidget {
     // of any read that runs; the table shows once it is read.
     void LoadCatalog(FindCatalogLoad load);
     bool Loading() const { return load_ != nullptr; }
-    // Calls off the read that runs, if any (the Cancel beside its bar).
+    // Calls off the read that runs, or that waits for the window to be on
+    // again, if any (the Cancel beside its bar).
     void CancelLoad();
 
     // The duplicate contents of the catalog grouped, or the table of all
