@@ -72,6 +72,8 @@ std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const std::vector<st
 
 void SearchScope(Program& p, CatalogWriter& file) {
     const std::vector<std::string> roots = ScopeRoots(p);
+    p.catalog.Volumes.clear();
+    for (const std::string& root : roots) p.catalog.Volumes.push_back({.root = root, .label = {}});
     const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(p, roots);
     const SearchOutput out{.catalog = file, .readAhead = readAhead.get()};
     for (const std::string& root : roots) SearchDirectory(p, root, out);

@@ -21,7 +21,8 @@ enum class LoadFrom {
 // p.values.CatalogExt), writes its start-directory record
 // (p.settings.StartDir), searches the scope (every p.settings.DriveList root
 // when p.settings.SearchAllDrives or p.settings.SearchSelectedDrives is set,
-// else p.settings.StartDir) and closes the file with an end record;
+// else p.settings.StartDir; these roots become p.catalog.Volumes) and closes
+// the file with an end record;
 // p.catalog.TempCatalogOpen is then true. LoadFrom::OpenFile reads
 // p.catalog.TempCatalogPath when p.catalog.TempCatalogOpen, else
 // p.catalog.CatalogFilePath when p.catalog.CatalogFileOpen, else says

@@ -754,6 +754,8 @@ TEST_F(SearchTest, SearchDisksSearchesAndTheCaptionFollows) {
     EXPECT_TRUE(fs::exists(p.catalog.TempCatalogPath));
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_EQ(frontend.captionCalls, 1);
+    ASSERT_EQ(p.catalog.Volumes.size(), 1u);
+    EXPECT_EQ(p.catalog.Volumes[0].root, WithBackslash(p.settings.StartDir));
 }
 
 TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {
@@ -794,6 +796,7 @@ TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
     p.catalog.DupsShown = true;
     frontend.recordCount = "5";
     OpenCatalogFile(p, saved);
+    EXPECT_TRUE(p.catalog.Volumes.empty());
     EXPECT_FALSE(fs::exists(unsaved));
     EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_FALSE(p.catalog.DupsShown);

@@ -11,7 +11,7 @@ struct Program;
 
 // Open Catalog, once `path` is chosen: it becomes the catalog file
 // (p.catalog.CatalogFileOpen), an unsaved search result is discarded
-// (DiscardTempCatalog), p.catalog.DupsShown is cleared, the caption follows,
+// (DiscardTempCatalog), p.catalog.DupsShown and p.catalog.Volumes are cleared, the caption follows,
 // the record count shows "None", and the file is read into the store
 // (BuildCatalog).
 void OpenCatalogFile(Program& p, const std::string& path);
