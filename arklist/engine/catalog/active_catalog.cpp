@@ -1,6 +1,7 @@
 #include "arklist/engine/catalog/active_catalog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
@@ -11,6 +12,23 @@
 namespace {
 
 constexpr uint64_t kRecordBits = 0xFFFFFFFFu;
+
+// Orders (position << 32 | record) entries by position, the records of one
+// position in the order they came: two stable passes over 16 bits each, so
+// that the first Show in the List of a sorted catalog costs about as much as
+// one walk of its store.
+void SortByPosition(std::vector<uint64_t>& entries) {
+    std::vector<uint64_t> scratch(entries.size());
+    std::vector<size_t> starts(size_t{1} << 16);
+    for (const int shift : {32, 48}) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const uint64_t v : entries) ++starts[(v >> shift) & 0xFFFF];
+        size_t at = 0;
+        for (size_t& start : starts) at += std::exchange(start, at);
+        for (const uint64_t v : entries) scratch[starts[(v >> shift) & 0xFFFF]++] = v;
+        entries.swap(scratch);
+    }
+}
 
 }  // namespace
 
@@ -29,7 +47,8 @@ void PositionIndex::Build(Program& p) {
         if (e.centralPos < 1) continue;
         entries_.push_back(static_cast<uint64_t>(e.centralPos) << 32 | static_cast<uint32_t>(r));
     }
-    std::sort(entries_.begin(), entries_.end());
+    // A catalog read in file order is in position order already.
+    if (!std::is_sorted(entries_.begin(), entries_.end())) SortByPosition(entries_);
     builtAt_ = p.catalog.StoreChanges;
     built_ = true;
 }

@@ -33,12 +33,15 @@ class PositionIndexTest : public EngineFixture {
 };
 
 TEST_F(PositionIndexTest, FindsEachElementByItsPositionAndNoneElsewhere) {
+    // Positions past 16 bits and one twice: the first of the two is found.
     LoadCatalog(SORT_NONE,
-                {MakeElement("C", "A.ZIP", 0, 0, 310), MakeElement("A", "A.ZIP", 0, 0, 57),
-                 MakeElement("B", "B.ZIP", 0, 0, 1200)});
+                {MakeElement("C", "A.ZIP", 0, 0, 310), MakeElement("A", "A.ZIP", 0, 0, 70057),
+                 MakeElement("B", "B.ZIP", 0, 0, 1200), MakeElement("D", "B.ZIP", 0, 0, 70057),
+                 MakeElement("E", "B.ZIP", 0, 0, 65536 + 310)});
     EXPECT_EQ(p.catalog.Positions.RecordOf(p, 310), 1);
-    EXPECT_EQ(p.catalog.Positions.RecordOf(p, 57), 2);
+    EXPECT_EQ(p.catalog.Positions.RecordOf(p, 70057), 2);
     EXPECT_EQ(p.catalog.Positions.RecordOf(p, 1200), 3);
+    EXPECT_EQ(p.catalog.Positions.RecordOf(p, 65536 + 310), 5);
     for (const uint64_t none : {uint64_t{0}, uint64_t{1}, uint64_t{311}, uint64_t{1} << 32,
                                 (uint64_t{310} << 32) | 310}) {
         SCOPED_TRACE(none);
