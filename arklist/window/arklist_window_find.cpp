@@ -90,10 +90,15 @@ void Arklist::LoadFindCatalog() {
     };
     // A file that cannot be read fully asks as the load does; what was read
     // is shown, as the list shows the elements read before the defect.
+    // It runs from the event loop, so it reports an error raised again
+    // as a command does.
     load.readAsking = [this, page, threads = load.how.threads] {
-        p_.services.pointer->SetMousePointer(platform::HOURGLASS);
-        auto table = CatalogMemberTable(p_, page, threads);
-        p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+        std::shared_ptr<const MemberTable> table;
+        UnderErrorReport([&] {
+            p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+            table = CatalogMemberTable(p_, page, threads);
+            p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+        });
         return table;
     };
     find_->LoadCatalog(std::move(load));

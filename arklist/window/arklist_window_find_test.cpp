@@ -322,4 +322,17 @@ TEST_F(FindInWindowTest, AWindowClosedWhileItReadsReadsNothingUntilItShowsAgain)
     EXPECT_EQ(Find().model->rowCount(), 5);
 }
 
+TEST_F(FindInWindowTest, AFileErrorOfTheReadIsAskedOnceOnTheWindowsThread) {
+    Arklist& w = StartWithSearch();
+    fs::remove(p_.catalog.TempCatalogPath);
+    boxes_.onUnscripted = nullptr;
+    boxes_.answers = {mb::IDIGNORE};
+    w.mnuSearchFind->trigger();
+    FindWindow& f = Find();
+    EXPECT_EQ(boxes_.asked.size(), 1u);
+    ASSERT_NE(f.Catalog(), nullptr);
+    EXPECT_EQ(f.model->rowCount(), 0);
+    EXPECT_FALSE(f.Loading());
+}
+
 }  // namespace
