@@ -78,6 +78,9 @@ void MemberTables::Keep(const std::string& path, uint64_t dataChanges,
         dataChanges_ = dataChanges;
     }
     std::erase_if(kept_, [&](const Kept& k) { return k.page == page; });
+    // A table of a large catalog takes as much memory as its store and more:
+    // only the last few code pages stay.
+    if (kept_.size() >= kKeptPages) kept_.erase(kept_.begin());
     kept_.push_back({page, std::move(table)});
 }
 

@@ -5,6 +5,7 @@
 // when what it was made from changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,10 +45,13 @@ class PositionIndex {
     bool built_ = false;
 };
 
-// The member tables of the catalog's file: one for each code page it was
-// shown in, as long as the file holds what they were read from.
+// The member tables of the catalog's file: one for each of the last
+// kKeptPages code pages it was shown in, as long as the file holds what they
+// were read from.
 class MemberTables {
   public:
+    static constexpr size_t kKeptPages = 2;
+
     // The table of the file `path` in `page`, read while the catalog's data
     // was at `dataChanges` (ActiveCatalog::DataChanges); nullptr when none.
     std::shared_ptr<const MemberTable> Find(const std::string& path, uint64_t dataChanges,

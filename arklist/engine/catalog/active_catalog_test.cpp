@@ -68,7 +68,7 @@ TEST_F(PositionIndexTest, FollowsTheStoreThroughAReSortTheDuplicatesAndANewLoad)
     ExpectAsTheStoreSays({10, 20});
 }
 
-TEST(MemberTablesTest, KeepsATableForEachCodePageOfTheSameData) {
+TEST(MemberTablesTest, KeepsATableForEachOfTheLastCodePagesOfTheSameData) {
     MemberTables tables;
     const platform::CodePage dos = *platform::CodePage::FromNumber(437);
     const platform::CodePage west = *platform::CodePage::FromNumber(1252);
@@ -78,6 +78,13 @@ TEST(MemberTablesTest, KeepsATableForEachCodePageOfTheSameData) {
     tables.Keep("/c/A.ARK", 1, west, b);
     EXPECT_EQ(tables.Find("/c/A.ARK", 1, dos), a);
     EXPECT_EQ(tables.Find("/c/A.ARK", 1, west), b);
+    // A third code page: the one shown longest ago goes.
+    const platform::CodePage cyrillic = *platform::CodePage::FromNumber(866);
+    auto c = std::make_shared<const MemberTable>();
+    tables.Keep("/c/A.ARK", 1, cyrillic, c);
+    EXPECT_EQ(tables.Find("/c/A.ARK", 1, dos), nullptr);
+    EXPECT_EQ(tables.Find("/c/A.ARK", 1, west), b);
+    EXPECT_EQ(tables.Find("/c/A.ARK", 1, cyrillic), c);
     // Read again, or another file: what was kept is not that file's.
     EXPECT_EQ(tables.Find("/c/A.ARK", 2, dos), nullptr);
     EXPECT_EQ(tables.Find("/c/B.ARK", 1, dos), nullptr);
