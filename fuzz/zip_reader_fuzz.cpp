@@ -142,7 +142,6 @@ Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
     Program p;
     p.services = seams.For(testkit::RequiredBuildLibrary());
     const ReadAs as = run == Run::Catalog ? ReadAs::Catalog : ReadAs::Archive;
-    p.catalog.TempCatalogFile = &writer;
     p.settings.SortOption = as == ReadAs::Archive ? SORT_NAME : SORT_NONE;
     p.settings.CodePage = PageOf(bytes);
     CreateMBA(p);
@@ -151,8 +150,10 @@ Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
     MemorySource whole(bytes);
     ShrinkingSource shrinking(bytes, cut.keep, cut.afterRead);
     ByteSource& source = run == Run::ShrinkingSearch ? static_cast<ByteSource&>(shrinking) : whole;
-    const ZipReadResult r = fromScan ? CommitArchiveScan(p, ScanArchive(source), "/fuzz/", "F.ZIP")
-                                     : ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as);
+    const ZipReadResult r =
+        fromScan ? CommitArchiveScan(p, ScanArchive(source), "/fuzz/", "F.ZIP", writer)
+                 : ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as,
+                                        as == ReadAs::Archive ? &writer : nullptr);
     writer.Flush();
     if (r.elements != p.catalog.zrMBA.count) std::abort();
     Outcome out{r, sink.bytes, {}, {}};

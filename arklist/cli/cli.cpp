@@ -93,8 +93,7 @@ void ExitingEnding::End(int) {
     if (program != nullptr && program->catalog.TempCatalogOpen && !savingTo.empty()) {
         ReportNotSaved(savingTo, program->catalog.TempCatalogPath);
         std::fflush(stderr);
-    } else if (program != nullptr &&
-               (program->catalog.TempCatalogOpen || program->catalog.TempCatalogFile != nullptr)) {
+    } else if (program != nullptr && program->catalog.TempCatalogOpen) {
         DeleteTempCatalogFile(*program);
     }
     std::_Exit(EXIT_REPORTED);
@@ -113,7 +112,7 @@ InterruptPump::~InterruptPump() {
 }
 
 void InterruptPump::RememberTempCatalog() {
-    const bool writing = p_.catalog.TempCatalogOpen || p_.catalog.TempCatalogFile != nullptr;
+    const bool writing = p_.catalog.TempCatalogOpen;
     tempCatalog_.Name(writing ? p_.catalog.TempCatalogPath : std::string());
 }
 

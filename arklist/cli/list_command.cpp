@@ -84,8 +84,9 @@ int ListCommand::Run(Cli& cli) {
         p.settings.StartDir = dir;
         try {
             FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
-                WriteTempCatalog(p,
-                                 [&] { result = ReadZipDirectory(p, dir, name, ReadAs::Archive); });
+                WriteTempCatalog(p, [&](CatalogWriter& file) {
+                    result = ReadZipDirectory(p, dir, name, ReadAs::Archive, &file);
+                });
             });
         } catch (const platform::GaveUp&) {
             return EXIT_REPORTED;

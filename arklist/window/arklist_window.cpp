@@ -47,7 +47,8 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
       ownServices_(std::make_unique<OwnServices>()),
       services_(ownServices_->Complete(services)),
       finder_(std::make_unique<FindWindowHolder>(
-          p_, services_, [this](uint64_t centralPos) { ShowElementAt(centralPos); })) {
+          p_, services_, [this](uint64_t centralPos) { ShowElementAt(centralPos); },
+          [this](const std::function<void()>& command) { UnderErrorReport(command); })) {
     setObjectName("Arklist");
     setWindowTitle("Arklist");
     setWindowIcon(ProgramIcon());
@@ -178,7 +179,6 @@ void Arklist::Load() {
     p_.catalog.CatalogFileOpen = false;
     p_.catalog.CatalogFilePath.clear();
     p_.catalog.TempCatalogOpen = false;
-    p_.catalog.NewSearch = false;
     p_.catalog.TempCatalogPath.clear();
     p_.catalog.DupsShown = false;
 

@@ -20,9 +20,13 @@ namespace window {
 
 namespace mb = platform::mb;
 
-FindWindowHolder::FindWindowHolder(Program& p, const WindowServices& services,
-                                   std::function<void(uint64_t centralPos)> showInList)
-    : p_(p), services_(services), showInList_(std::move(showInList)) {}
+FindWindowHolder::FindWindowHolder(
+    Program& p, const WindowServices& services, std::function<void(uint64_t centralPos)> showInList,
+    std::function<void(const std::function<void()>&)> underErrorReport)
+    : p_(p),
+      services_(services),
+      showInList_(std::move(showInList)),
+      underErrorReport_(std::move(underErrorReport)) {}
 
 FindWindowHolder::~FindWindowHolder() { delete find_; }
 
@@ -45,7 +49,8 @@ void FindWindowHolder::ShowFindWindow(bool duplicateContents) {
         QObject::connect(find_.data(), &FindWindow::ShowInList, find_.data(),
                          [this](uint64_t centralPos) { showInList_(centralPos); });
     }
-    if (findStale_) LoadFindCatalog();
+    // A read called off is made again.
+    if (findStale_ || (!find_->Catalog() && !find_->Loading())) LoadFindCatalog();
     find_->ShowDuplicateContents(duplicateContents);
     find_->show();
     find_->raise();
@@ -55,7 +60,12 @@ void FindWindowHolder::ShowFindWindow(bool duplicateContents) {
 
 void FindWindowHolder::FindCatalogChanged() {
     findStale_ = true;
-    if (find_ && find_->isVisible()) LoadFindCatalog();
+    if (find_ && find_->isVisible()) {
+        LoadFindCatalog();
+    } else if (find_) {
+        // Read again when the window shows.
+        find_->CancelLoad();
+    }
 }
 
 void FindWindowHolder::SetEnabled(bool enabled) {
@@ -69,29 +79,41 @@ void FindWindowHolder::LoadFindCatalog() {
         find_->SetCatalog(nullptr);
         return;
     }
-    MemberTableReading how;
-    how.page = p_.settings.CodePage;
-    how.threads = FilterWorker::DefaultThreads();
-    p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+    const platform::CodePage page = p_.settings.CodePage;
+    const uint64_t dataChanges = p_.catalog.DataChanges;
+    if (auto kept = p_.catalog.Members.Find(path, dataChanges, page)) {
+        find_->SetCatalog(std::move(kept));
+        return;
+    }
+    FindCatalogLoad load;
+    load.path = path;
+    load.how.page = page;
+    load.how.threads = FilterWorker::DefaultThreads();
+    load.keep = [this, path, dataChanges, page](const std::shared_ptr<const MemberTable>& table) {
+        p_.catalog.Members.Keep(path, dataChanges, page, table);
+    };
     // A file that cannot be read fully asks as the load does; what was read
     // is shown, as the list shows the elements read before the defect.
-    MemberTableRead read = ReadMemberTableOf(path, how, ProgramErrorPath(p_));
-    p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
-    find_->SetCatalog(std::make_shared<const MemberTable>(std::move(read.table)));
+    // It runs from the event loop, so it reports an error raised again
+    // as a command does.
+    load.readAsking = [this, page, threads = load.how.threads] {
+        std::shared_ptr<const MemberTable> table;
+        underErrorReport_([&] {
+            p_.services.pointer->SetMousePointer(platform::HOURGLASS);
+            table = CatalogMemberTable(p_, page, threads);
+            p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+        });
+        return table;
+    };
+    find_->LoadCatalog(std::move(load));
 }
 
 void Arklist::ShowElementAt(uint64_t centralPos) {
     UnderErrorReport([&] {
         // The list is paged: the element is found in the store by its
         // position, and the scroll bar's value moves the page to it.
-        const auto count = static_cast<int32_t>(p_.catalog.zrMBA.count);
-        int32_t found = 0;
-        ElementRecord e{};
         p_.services.pointer->SetMousePointer(platform::HOURGLASS);
-        for (int32_t r = 1; r <= count && found == 0; ++r) {
-            CatalogGet(p_, e, r);
-            if (e.centralPos >= 1 && static_cast<uint64_t>(e.centralPos) == centralPos) found = r;
-        }
+        const int32_t found = p_.catalog.Positions.RecordOf(p_, centralPos);
         p_.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
         if (found == 0) {
             p_.services.boxes->MsgBox(

@@ -2,8 +2,11 @@
 // the Find window over the catalog a search or a load made, read again after
 // a new load or code page, and its way back to the element in the list.
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 
 #include "arklist/window/arklist_window_test_fixture.h"
@@ -248,6 +251,89 @@ TEST_F(FindInWindowTest, WithoutACatalogFindSaysNoneIsOpen) {
     ASSERT_EQ(boxes_.asked.size(), 2u);
     EXPECT_EQ(boxes_.asked[0].text, "No Catalog file is open");
     EXPECT_EQ(boxes_.asked[1].text, "No Catalog file is open");
+}
+
+TEST_F(FindInWindowTest, TheCatalogIsReadOffTheWindowsThreadWithItsProgressAndACancel) {
+    Arklist& w = StartWithSearch();
+    w.Menus().mnuSearchFind->trigger();
+    FindWindow* f = w.FindElements();
+    ASSERT_NE(f, nullptr);
+    // The command returns while the read runs: the window is painted meanwhile.
+    ASSERT_TRUE(f->Loading());
+    EXPECT_EQ(f->lblStatus->text(), u"Reading the catalog\u2026"_qs);
+    EXPECT_TRUE(f->barLoad->isVisible());
+    EXPECT_TRUE(f->cmdCancelLoad->isVisible());
+    QTest::mouseClick(f->cmdCancelLoad, Qt::LeftButton);
+    EXPECT_FALSE(f->Loading());
+    EXPECT_EQ(f->Catalog(), nullptr);
+    EXPECT_EQ(f->lblStatus->text(), "Reading the catalog was canceled.");
+    EXPECT_FALSE(f->barLoad->isVisible());
+    EXPECT_FALSE(f->cmdCancelLoad->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->Catalog(), nullptr);  // what the read still sent is dropped
+    // Find again reads it again.
+    w.Menus().mnuSearchFind->trigger();
+    EXPECT_TRUE(f->Loading());
+    EXPECT_EQ(Find().model->rowCount(), 5);
+    EXPECT_EQ(f->lblStatus->text(), "5 elements");
+    EXPECT_FALSE(f->barLoad->isVisible());
+}
+
+TEST_F(FindInWindowTest, ATableReadOnceInACodePageIsShownAgainWithoutAnotherRead) {
+    Arklist& w = StartWithSearch();
+    w.Menus().mnuSearchFind->trigger();
+    const MemberTable* first = Find().Catalog();
+    ASSERT_NE(first, nullptr);
+    const platform::CodePage former = p_.settings.CodePage;
+    codePages_.answer = platform::CodePage::FromNumber(866);
+    w.Menus().mnuOptionsCodePage->trigger();
+    EXPECT_NE(Find().Catalog(), first);
+    codePages_.answer = former;
+    w.Menus().mnuOptionsCodePage->trigger();
+    EXPECT_FALSE(w.FindElements()->Loading());
+    EXPECT_EQ(w.FindElements()->Catalog(), first);
+    // A new search is another catalog.
+    w.StartDiskSearch();
+    EXPECT_NE(Find().Catalog(), first);
+    EXPECT_EQ(Find().model->rowCount(), 5);
+}
+
+TEST_F(FindInWindowTest, AReadThatRunsWhenTheCatalogIsReSortedIsMadeAgainAfterIt) {
+    Arklist& w = StartWithSearch();
+    const int16_t other = p_.settings.SortOption == SORT_LENGTH ? SORT_NAME : SORT_LENGTH;
+    w.Menus().mnuSearchFind->trigger();
+    ASSERT_TRUE(w.FindElements()->Loading());
+    w.RunCommand(w.Menus().mnuOptionsSortOption[other]);
+    ASSERT_EQ(p_.settings.SortOption, other);
+    EXPECT_TRUE(w.FindElements()->isEnabled());
+    EXPECT_TRUE(w.FindElements()->Loading());
+    EXPECT_EQ(Find().model->rowCount(), 5);
+}
+
+TEST_F(FindInWindowTest, AWindowClosedWhileItReadsReadsNothingUntilItShowsAgain) {
+    Arklist& w = StartWithSearch();
+    w.Menus().mnuSearchFind->trigger();
+    FindWindow* f = w.FindElements();
+    ASSERT_TRUE(f->Loading());
+    f->close();
+    w.StartDiskSearch();
+    EXPECT_FALSE(f->Loading());
+    EXPECT_EQ(f->Catalog(), nullptr);
+    w.Menus().mnuSearchFind->trigger();
+    EXPECT_EQ(Find().model->rowCount(), 5);
+}
+
+TEST_F(FindInWindowTest, AFileErrorOfTheReadIsAskedOnceOnTheWindowsThread) {
+    Arklist& w = StartWithSearch();
+    fs::remove(p_.catalog.TempCatalogPath);
+    boxes_.onUnscripted = nullptr;
+    boxes_.answers = {mb::IDIGNORE};
+    w.Menus().mnuSearchFind->trigger();
+    FindWindow& f = Find();
+    EXPECT_EQ(boxes_.asked.size(), 1u);
+    ASSERT_NE(f.Catalog(), nullptr);
+    EXPECT_EQ(f.model->rowCount(), 0);
+    EXPECT_FALSE(f.Loading());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(HandedCatalogTest, ACatalogHandedInDuringASearchWaitsForIt) {
         handed = true;
         w.OpenHandedCatalog(saved);
         w.OpenHandedCatalog((root_ / "OTHER.ARK").string());
-        EXPECT_TRUE(p_.catalog.NewSearch);  // nothing opened meanwhile
+        EXPECT_FALSE(p_.catalog.CatalogFileOpen);  // nothing opened meanwhile
     };
     w.RunCommand(w.Menus().mnuSearchStart);
     events_.onYield = nullptr;

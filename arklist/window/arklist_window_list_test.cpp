@@ -16,7 +16,6 @@ TEST_F(WindowTest, CtrlZSearchesAndFillsTheList) {
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
     EXPECT_TRUE(p_.catalog.TempCatalogOpen);
-    EXPECT_FALSE(p_.catalog.NewSearch);
     EXPECT_EQ(Caption(), "Arklist  (UnNamed) modified");
     ASSERT_TRUE(w.List().lstZipNames->isVisible());
     EXPECT_TRUE(w.Pane().frmZipElement->isVisible());

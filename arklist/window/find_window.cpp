@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTableView>
@@ -95,7 +97,8 @@ FindWindow::FindWindow(platform::MessageBoxes& boxes, UrlOpener& urls, QWidget* 
 }
 
 FindWindow::~FindWindow() {
-    // The worker's thread ends before the index it reads goes.
+    // The threads end before what they read and tell goes.
+    load_.reset();
     worker_.reset();
 }
 
@@ -163,10 +166,22 @@ void FindWindow::BuildControls() {
     tblMembers->setObjectName("tblMembers");
     layout->addWidget(tblMembers, 1);
 
+    auto* status = new QHBoxLayout;
     lblStatus = new QLabel(this);
     lblStatus->setObjectName("lblStatus");
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblStatus);
+    barLoad = new QProgressBar(this);
+    barLoad->setObjectName("barLoad");
+    barLoad->setRange(0, 100);
+    barLoad->setVisible(false);
+    cmdCancelLoad = new QPushButton("Cancel", this);
+    cmdCancelLoad->setObjectName("cmdCancelLoad");
+    cmdCancelLoad->setVisible(false);
+    status->addWidget(lblStatus, 1);
+    status->addWidget(barLoad);
+    status->addWidget(cmdCancelLoad);
+    layout->addLayout(status);
+    connect(cmdCancelLoad, &QPushButton::clicked, this, &FindWindow::CancelLoad);
 
     connect(txtFilter, &QLineEdit::textChanged, this, &FindWindow::FilterChanged);
     connect(cboPatternKind, &QComboBox::currentIndexChanged, this, &FindWindow::FilterChanged);
@@ -263,6 +278,10 @@ void FindWindow::BuildActions() {
 }
 
 void FindWindow::SetCatalog(std::shared_ptr<const MemberTable> catalog) {
+    load_.reset();
+    interrupted_.reset();
+    loadCancelled_ = false;
+    ShowLoading(false);
     worker_.reset();
     dups_.reset();
     catalog_ = std::move(catalog);
@@ -286,6 +305,80 @@ void FindWindow::SetCatalog(std::shared_ptr<const MemberTable> catalog) {
         ShowDuplicateContents(true);
     }
     FilterChanged();
+}
+
+void FindWindow::LoadCatalog(FindCatalogLoad load) {
+    SetCatalog(nullptr);
+    loading_ = std::move(load);
+    const uint64_t ticket = ++loads_;
+    // From the reading thread to the window's; dropped if the window is gone
+    // by then, or reads another catalog.
+    load_ = std::make_unique<MemberTableLoad>(
+        loading_.path, loading_.how,
+        [this, ticket](int percent) {
+            QMetaObject::invokeMethod(
+                this, [this, ticket, percent] { LoadProgress(ticket, percent); },
+                Qt::QueuedConnection);
+        },
+        [this, ticket](MemberTableLoadOutcome outcome) {
+            auto shared = std::make_shared<MemberTableLoadOutcome>(std::move(outcome));
+            QMetaObject::invokeMethod(
+                this, [this, ticket, shared] { LoadDone(ticket, shared); }, Qt::QueuedConnection);
+        });
+    barLoad->setValue(0);
+    ShowLoading(true);
+    ShowStatus();
+}
+
+void FindWindow::CancelLoad() {
+    interrupted_.reset();
+    if (!load_) return;
+    load_->Cancel();
+    load_.reset();
+    loadCancelled_ = true;
+    ShowLoading(false);
+    ShowStatus();
+}
+
+void FindWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange) return;
+    if (!isEnabled() && load_) {
+        // The file may be rewritten while the window is off (a new search),
+        // and a question of the read must not come in the middle of that.
+        FindCatalogLoad again = loading_;
+        CancelLoad();
+        interrupted_ = std::move(again);
+    } else if (isEnabled() && interrupted_) {
+        FindCatalogLoad again = std::move(*interrupted_);
+        interrupted_.reset();
+        LoadCatalog(std::move(again));
+    }
+}
+
+void FindWindow::ShowLoading(bool on) {
+    barLoad->setVisible(on);
+    cmdCancelLoad->setVisible(on);
+}
+
+void FindWindow::LoadProgress(uint64_t ticket, int percent) {
+    if (ticket == loads_ && load_) barLoad->setValue(percent);
+}
+
+void FindWindow::LoadDone(uint64_t ticket, const std::shared_ptr<MemberTableLoadOutcome>& outcome) {
+    if (ticket != loads_ || !load_) return;
+    load_.reset();
+    const FindCatalogLoad done = std::move(loading_);
+    loading_ = FindCatalogLoad();
+    if (outcome->asks) {
+        // Read again where the question can be asked: what was read then
+        // shows, as the list shows the elements read before a defect.
+        SetCatalog(done.readAsking ? done.readAsking() : nullptr);
+        return;
+    }
+    auto table = std::make_shared<const MemberTable>(std::move(outcome->read.table));
+    if (outcome->read.complete && done.keep) done.keep(table);
+    SetCatalog(std::move(table));
 }
 
 bool FindWindow::DuplicateContentsShown() const { return model->Groups() != nullptr; }
@@ -348,14 +441,18 @@ void FindWindow::FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome
 void FindWindow::WaitForFilter() {
     QElapsedTimer waited;
     waited.start();
-    while (shown_ != submitted_ && waited.elapsed() < 60000)
+    while ((load_ || shown_ != submitted_) && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void FindWindow::ShowStatus() {
     QPalette palette = lblStatus->palette();
     palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    if (!catalog_) {
+    if (!catalog_ && load_) {
+        lblStatus->setText("Reading the catalog\u2026");
+    } else if (!catalog_ && loadCancelled_) {
+        lblStatus->setText("Reading the catalog was canceled.");
+    } else if (!catalog_) {
         lblStatus->setText("No catalog is open.");
     } else if (error_.code != PatternError::NONE) {
         palette.setColor(QPalette::WindowText, Qt::darkRed);

@@ -4,8 +4,9 @@
 // filter runs on a thread of its own (filter_worker.h), so typing never
 // waits for it: each change replaces the filter that runs.
 //
-// The window shows the table it is given; the main window reads the
-// catalog and gives it (arklist_window_find.cpp). Double-click or Enter on
+// The window shows the table it is given, or reads it on a thread of its
+// own (member_table_load.h) while it shows how far the read has come, with
+// a Cancel; the main window says which catalog (arklist_window_find.cpp). Double-click or Enter on
 // a member asks the main window to show that element (ShowInList).
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/member_filter.h"
 #include "arklist/engine/find/member_table.h"
+#include "arklist/engine/find/member_table_load.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
@@ -28,6 +31,8 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace platform {
@@ -37,6 +42,17 @@ class MessageBoxes;
 namespace window {
 
 class FindTableModel;
+
+// What the window reads when it reads a catalog itself (LoadCatalog).
+struct FindCatalogLoad {
+    std::string path;
+    MemberTableReading how;
+    // Given a whole table once it is read, to keep for the next showing.
+    std::function<void(const std::shared_ptr<const MemberTable>& table)> keep;
+    // Reads the table where the user can be asked about a file error, for a
+    // read that met one on the window's thread of reading.
+    std::function<std::shared_ptr<const MemberTable>()> readAsking;
+};
 
 class FindWindow : public QWidget {
     Q_OBJECT
@@ -52,6 +68,14 @@ class FindWindow : public QWidget {
     void SetCatalog(std::shared_ptr<const MemberTable> catalog);
     const MemberTable* Catalog() const { return catalog_.get(); }
 
+    // Shows no catalog and reads `load`'s on a thread of its own, in place
+    // of any read that runs; the table shows once it is read.
+    void LoadCatalog(FindCatalogLoad load);
+    bool Loading() const { return load_ != nullptr; }
+    // Calls off the read that runs, or that waits for the window to be on
+    // again, if any (the Cancel beside its bar).
+    void CancelLoad();
+
     // The duplicate contents of the catalog grouped, or the table of all
     // members (the Duplicate Contents check box).
     void ShowDuplicateContents(bool on);
@@ -60,8 +84,9 @@ class FindWindow : public QWidget {
     // The filter the controls ask for.
     MemberFilter Filter() const;
 
-    // Waits until the filter asked for last has come back and the table
-    // shows it (for tests and benchmarks; the window never waits).
+    // Waits until the catalog being read is shown and the filter asked for
+    // last has come back and the table shows it (for tests and benchmarks;
+    // the window never waits).
     void WaitForFilter();
 
     // The member of the table's current row; nullopt on a group's header
@@ -89,6 +114,8 @@ class FindWindow : public QWidget {
     QCheckBox* chkEncrypted = nullptr;
     QCheckBox* chkDuplicates = nullptr;
     QLabel* lblStatus = nullptr;
+    QProgressBar* barLoad = nullptr;
+    QPushButton* cmdCancelLoad = nullptr;
     QTableView* tblMembers = nullptr;
     FindTableModel* model = nullptr;
     QAction* actShowInList = nullptr;
@@ -101,6 +128,9 @@ class FindWindow : public QWidget {
     // `catalogPos` (1-based) of the catalog file, in the main list.
     void ShowInList(uint64_t catalogPos);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void BuildControls();
     void BuildTable();
@@ -108,6 +138,9 @@ class FindWindow : public QWidget {
     // Runs the filter of the controls, replacing the one that runs.
     void FilterChanged();
     void FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome>& outcome);
+    void LoadProgress(uint64_t ticket, int percent);
+    void LoadDone(uint64_t ticket, const std::shared_ptr<MemberTableLoadOutcome>& outcome);
+    void ShowLoading(bool on);
     void ShowStatus();
     void ShowColumnsOfTheView();
     void ActivateRow(int row);
@@ -123,6 +156,16 @@ class FindWindow : public QWidget {
     uint64_t submitted_ = 0;  // the ticket of the filter asked for last
     uint64_t shown_ = 0;      // the ticket the table shows
     PatternError error_;
+    // The read of a catalog that runs, what it was asked to read, and the
+    // ticket of the last one started: one more for each, so that what an
+    // earlier read still sends is dropped.
+    std::unique_ptr<MemberTableLoad> load_;
+    FindCatalogLoad loading_;
+    uint64_t loads_ = 0;
+    bool loadCancelled_ = false;
+    // A read called off because the window was turned off (the catalog is
+    // being rebuilt meanwhile), to start again when it is on.
+    std::optional<FindCatalogLoad> interrupted_;
 };
 
 }  // namespace window

@@ -19,9 +19,12 @@ struct WindowServices;
 class FindWindowHolder {
   public:
     // Show in List of a member runs `showInList` with its central record's
-    // position. `p` and `services` must outlive the holder.
+    // position; a read of the catalog that may ask the user runs under
+    // `underErrorReport`, as a command of the window does. `p` and
+    // `services` must outlive the holder.
     FindWindowHolder(Program& p, const WindowServices& services,
-                     std::function<void(uint64_t centralPos)> showInList);
+                     std::function<void(uint64_t centralPos)> showInList,
+                     std::function<void(const std::function<void()>&)> underErrorReport);
     ~FindWindowHolder();
     FindWindowHolder(const FindWindowHolder&) = delete;
     FindWindowHolder& operator=(const FindWindowHolder&) = delete;
@@ -47,6 +50,7 @@ class FindWindowHolder {
     Program& p_;
     const WindowServices& services_;
     std::function<void(uint64_t centralPos)> showInList_;
+    std::function<void(const std::function<void()>&)> underErrorReport_;
     QPointer<FindWindow> find_;
     // The table is not the catalog's now (a load ran, or the code page
     // changed, since it was read).

@@ -24,18 +24,16 @@ namespace {
 
 // The temporary catalog file while a search writes it. Going out of scope
 // closes it, on every path out of the search (a stop, giving up, an error
-// raised again), and leaves p.catalog.TempCatalogFile unset.
+// raised again).
 class OpenTempCatalog {
   public:
-    OpenTempCatalog(Program& p, const std::string& path) : p_(p), sink_(path), writer_(sink_) {
-        p_.catalog.TempCatalogFile = &writer_;
-    }
-    ~OpenTempCatalog() { p_.catalog.TempCatalogFile = nullptr; }
+    explicit OpenTempCatalog(const std::string& path) : sink_(path), writer_(sink_) {}
     OpenTempCatalog(const OpenTempCatalog&) = delete;
     OpenTempCatalog& operator=(const OpenTempCatalog&) = delete;
 
+    CatalogWriter& Writer() { return writer_; }
+
   private:
-    Program& p_;
     FileSink sink_;
     CatalogWriter writer_;
 };
@@ -62,31 +60,24 @@ std::vector<std::string> ScopeRoots(const Program& p) {
     return roots;
 }
 
-// The archives of the scope read ahead for as long as the search runs:
-// its threads are stopped on every way out of the search.
-class ScopeReadAhead {
-  public:
-    ScopeReadAhead(Program& p, const std::vector<std::string>& roots) : p_(p) {
-        if (p.settings.ReadAheadThreads <= 1) return;
-        readAhead_ = std::make_unique<ReadAhead>(
-            roots, p.settings.ReadAheadThreads,
-            ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
-                             .hidden = p.settings.SearchHidden});
-        p_.catalog.SearchReadAhead = readAhead_.get();
-    }
-    ~ScopeReadAhead() { p_.catalog.SearchReadAhead = nullptr; }
-    ScopeReadAhead(const ScopeReadAhead&) = delete;
-    ScopeReadAhead& operator=(const ScopeReadAhead&) = delete;
+// The archives of the scope read ahead for as long as the search runs
+// (none with a single reading thread): its threads are stopped on every way
+// out of the search.
+std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const std::vector<std::string>& roots) {
+    if (p.settings.ReadAheadThreads <= 1) return nullptr;
+    return std::make_unique<ReadAhead>(
+        roots, p.settings.ReadAheadThreads,
+        ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
+                         .hidden = p.settings.SearchHidden});
+}
 
-  private:
-    Program& p_;
-    std::unique_ptr<ReadAhead> readAhead_;
-};
-
-void SearchScope(Program& p) {
+void SearchScope(Program& p, CatalogWriter& file) {
     const std::vector<std::string> roots = ScopeRoots(p);
-    const ScopeReadAhead readAhead(p, roots);
-    for (const std::string& root : roots) SearchDirectory(p, root);
+    p.catalog.Volumes.clear();
+    for (const std::string& root : roots) p.catalog.Volumes.push_back({.root = root, .label = {}});
+    const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(p, roots);
+    const SearchOutput out{.catalog = file, .readAhead = readAhead.get()};
+    for (const std::string& root : roots) SearchDirectory(p, root, out);
     // A full catalog ended the search as a stop does; what it holds is
     // sorted as after a whole search.
     if (p.catalog.Report.full()) {
@@ -98,44 +89,48 @@ void SearchScope(Program& p) {
 
 }  // namespace
 
-void WriteTempCatalog(Program& p, const std::function<void()>& walk) {
+void WriteTempCatalog(Program& p, const std::function<void(CatalogWriter& file)>& walk) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     DiscardTempCatalog(p);
+    ++p.catalog.DataChanges;
     p.catalog.TempCatalogPath = platform::RunUnderErrorPath(
         errors, [&] { return NewTempCatalogPath(p.values.CatalogExt); });
     std::unique_ptr<OpenTempCatalog> file = platform::RunUnderErrorPath(
-        errors, [&] { return std::make_unique<OpenTempCatalog>(p, p.catalog.TempCatalogPath); });
+        errors, [&] { return std::make_unique<OpenTempCatalog>(p.catalog.TempCatalogPath); });
     p.catalog.TempCatalogOpen = true;
+    CatalogWriter& writer = file->Writer();
 
     std::string record;
     AppendPathRecord(record, SIG_STARTDIR, p.settings.StartDir, "");
-    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
-    walk();
+    platform::RunUnderErrorPath(errors, [&] { writer.Append(record); });
+    walk(writer);
     record.clear();
     AppendEndRecord(record);
-    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Append(record); });
-    platform::RunUnderErrorPath(errors, [&] { p.catalog.TempCatalogFile->Flush(); });
+    platform::RunUnderErrorPath(errors, [&] { writer.Append(record); });
+    platform::RunUnderErrorPath(errors, [&] { writer.Flush(); });
 }
 
-void BuildCatalog(Program& p) {
+void BuildCatalog(Program& p, LoadFrom from) {
+    const bool newSearch = from == LoadFrom::NewSearch;
     p.services.frontend->MenusBusy();
     p.catalog.CancelRequested = false;
     p.services.frontend->SetProgressVisible(true);
     p.services.frontend->HideList();
     p.catalog.DupsShown = false;
+    // Whatever was read from the catalog's file is read again.
+    ++p.catalog.DataChanges;
     FreeMBA(p);
     CreateMBA(p);
     // The archives of a scope are not counted beforehand: the bar says the
     // load runs until the catalog's read or the sort after it can say how
     // far it has come.
-    const bool reads =
-        p.catalog.NewSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
+    const bool reads = newSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
     if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
-            if (p.catalog.NewSearch) {
+            if (newSearch) {
                 p.catalog.Report.Clear();
-                WriteTempCatalog(p, [&] { SearchScope(p); });
+                WriteTempCatalog(p, [&](CatalogWriter& file) { SearchScope(p, file); });
             } else if (p.catalog.TempCatalogOpen) {
                 ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
             } else if (p.catalog.CatalogFileOpen) {

@@ -4,15 +4,26 @@
 
 #include <functional>
 
+class CatalogWriter;
 struct Program;
 
-// With p.catalog.NewSearch set: discards the previous temporary catalog file,
+// What a load fills the store from.
+enum class LoadFrom {
+    // The catalog that is open: the temporary catalog file of the last
+    // search, else the saved catalog file.
+    OpenFile,
+    // A new disk search of the scope.
+    NewSearch,
+};
+
+// LoadFrom::NewSearch: discards the previous temporary catalog file,
 // creates a new one ("~ARKxxxx.TMP" from the temporary-name service, prefix
 // p.values.CatalogExt), writes its start-directory record
 // (p.settings.StartDir), searches the scope (every p.settings.DriveList root
 // when p.settings.SearchAllDrives or p.settings.SearchSelectedDrives is set,
-// else p.settings.StartDir) and closes the file with an end record;
-// p.catalog.TempCatalogOpen is then true. Otherwise reads
+// else p.settings.StartDir; these roots become p.catalog.Volumes) and closes
+// the file with an end record;
+// p.catalog.TempCatalogOpen is then true. LoadFrom::OpenFile reads
 // p.catalog.TempCatalogPath when p.catalog.TempCatalogOpen, else
 // p.catalog.CatalogFilePath when p.catalog.CatalogFileOpen, else says
 // "No File Opened Yet".
@@ -29,13 +40,13 @@ struct Program;
 // stay in the order they were found, p.settings.SortOption becomes SORT_NONE
 // (not written to the settings) with its item checked, and lblProgress stays
 // shown with SORT_STOPPED_STATUS.
-void BuildCatalog(Program& p);
+void BuildCatalog(Program& p, LoadFrom from = LoadFrom::OpenFile);
 
 // The new-search half of BuildCatalog with `walk` in place of the scope's
 // search: discards the previous temporary catalog file, creates a new one
 // (p.catalog.TempCatalogPath; p.catalog.TempCatalogOpen once it is open),
 // writes the start-directory record of p.settings.StartDir, runs `walk`
-// (which reads archives with ReadAs::Archive into p.catalog.TempCatalogFile)
+// with the file's writer (which it reads archives with ReadAs::Archive into)
 // and ends the file with an end record. A file error goes to FileErrorAction;
 // giving up raises platform::GaveUp with the file closed.
-void WriteTempCatalog(Program& p, const std::function<void()>& walk);
+void WriteTempCatalog(Program& p, const std::function<void(CatalogWriter& file)>& walk);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_operations.h"
@@ -172,7 +173,6 @@ TEST_F(SearchTest, LeavesTheWindowAsAfterALoad) {
     EXPECT_FALSE(frontend.progressVisible);
     EXPECT_FALSE(p.catalog.CancelRequested);
     EXPECT_FALSE(p.catalog.DupsShown);
-    EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
 }
 
 // A search and the reads of a catalog show a bar from their start, busy
@@ -468,7 +468,6 @@ TEST_F(SearchTest, MissingStartDirectoryAnsweredByEachCode) {
         EXPECT_EQ(boxes.asked[0].text, "Path doesn't exist.");
         EXPECT_EQ(boxes.asked[0].title, "Arklist Error #76");
         EXPECT_EQ(Copy(p.catalog.zrMBA.hBlock) != 0, !c.ends && !c.raises);
-        EXPECT_EQ(p.catalog.TempCatalogFile, nullptr);
         if (!c.ends && !c.raises) {
             EXPECT_EQ(frontend.idleCalls, 1);
             EXPECT_TRUE(ParseCatalog(TempBytes()).ok);
@@ -675,7 +674,6 @@ const ErrorAnswer kErrorAnswers[] = {
          [](SearchErrorTest& t) {
              EXPECT_EQ(t.ending.calls, 1);
              EXPECT_EQ(Copy(t.p.catalog.zrMBA.hBlock), 0);
-             EXPECT_EQ(t.p.catalog.TempCatalogFile, nullptr);
          }},
     {.name = "GivingUpTheTemporaryFileEndsTheLoad",
      .call = Call::PWrite,
@@ -689,7 +687,6 @@ const ErrorAnswer kErrorAnswers[] = {
      .then =
          [](SearchErrorTest& t) {
              EXPECT_TRUE(t.p.catalog.TempCatalogOpen);
-             EXPECT_EQ(t.p.catalog.TempCatalogFile, nullptr);
              EXPECT_FALSE(t.frontend.progressVisible);
              EXPECT_EQ(t.frontend.fillCalls, 1);
              EXPECT_EQ(t.frontend.idleCalls, 1);
@@ -750,17 +747,30 @@ TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
 
 // --- the catalog operations of the commands -------------------------------
 
-TEST_F(SearchTest, SearchDisksSetsNewSearchForTheSearchAlone) {
+TEST_F(SearchTest, SearchDisksSearchesAndTheCaptionFollows) {
     BuildTree(root);
-    bool newSearchWhileSearching = false;
-    events.onYield = [&](size_t) { newSearchWhileSearching |= p.catalog.NewSearch; };
     SearchDisks(p);
-    EXPECT_TRUE(newSearchWhileSearching);
-    EXPECT_FALSE(p.catalog.NewSearch);
     EXPECT_TRUE(p.catalog.TempCatalogOpen);
     EXPECT_TRUE(fs::exists(p.catalog.TempCatalogPath));
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_EQ(frontend.captionCalls, 1);
+    ASSERT_EQ(p.catalog.Volumes.size(), 1u);
+    EXPECT_EQ(p.catalog.Volumes[0].root, WithTrailingSlash(p.settings.StartDir));
+}
+
+TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {
+    BuildTree(root);
+    events.onYield = [&](size_t yields) {
+        if (yields == 3) throw std::runtime_error("raised by the search");
+    };
+    EXPECT_THROW(SearchDisks(p), std::runtime_error);
+    events.onYield = nullptr;
+    ASSERT_TRUE(p.catalog.TempCatalogOpen);
+    const std::string bytes = TempBytes();
+    // A new search would now find nothing.
+    fs::remove_all(root);
+    Reload();
+    EXPECT_EQ(TempBytes(), bytes);
 }
 
 TEST_F(SearchTest, SaveAsNamesTheCatalogFileAndSavesTheSearch) {
@@ -786,6 +796,7 @@ TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
     p.catalog.DupsShown = true;
     frontend.recordCount = "5";
     OpenCatalogFile(p, saved);
+    EXPECT_TRUE(p.catalog.Volumes.empty());
     EXPECT_FALSE(fs::exists(unsaved));
     EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_FALSE(p.catalog.DupsShown);

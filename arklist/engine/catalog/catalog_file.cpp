@@ -37,6 +37,7 @@ bool SaveCatalogFile(Program& p) {
         platform::CopyFile(p.catalog.TempCatalogPath, p.catalog.CatalogFilePath);
     });
     if (!copied) return false;
+    ++p.catalog.DataChanges;
     // Saved under its own name (or through a symbolic link to it), the
     // temporary file is the catalog now and must not be deleted with the
     // search result. A hard link keeps the bytes under its own name.

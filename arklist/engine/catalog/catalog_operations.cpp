@@ -10,6 +10,7 @@ void OpenCatalogFile(Program& p, const std::string& path) {
     p.catalog.CatalogFileOpen = true;
     DiscardTempCatalog(p);
     p.catalog.DupsShown = false;
+    p.catalog.Volumes.clear();
     p.catalog.Report.CatalogOpened();
     p.services.frontend->UpdateCaption();
     p.services.frontend->SetRecordCountText("None");
@@ -17,9 +18,7 @@ void OpenCatalogFile(Program& p, const std::string& path) {
 }
 
 void SearchDisks(Program& p) {
-    p.catalog.NewSearch = true;
-    BuildCatalog(p);
-    p.catalog.NewSearch = false;
+    BuildCatalog(p, LoadFrom::NewSearch);
     p.services.frontend->UpdateCaption();
 }
 

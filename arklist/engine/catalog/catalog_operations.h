@@ -11,12 +11,12 @@ struct Program;
 
 // Open Catalog, once `path` is chosen: it becomes the catalog file
 // (p.catalog.CatalogFileOpen), an unsaved search result is discarded
-// (DiscardTempCatalog), p.catalog.DupsShown is cleared, the caption follows,
+// (DiscardTempCatalog), p.catalog.DupsShown and p.catalog.Volumes are cleared, the caption follows,
 // the record count shows "None", and the file is read into the store
 // (BuildCatalog).
 void OpenCatalogFile(Program& p, const std::string& path);
 
-// Start Disk Search: BuildCatalog with p.catalog.NewSearch set for it alone,
+// Start Disk Search: BuildCatalog of a new search (LoadFrom::NewSearch),
 // then the caption follows.
 void SearchDisks(Program& p);
 

@@ -106,10 +106,7 @@ struct TestProgram : testkit::TestServices {
 
 // A search reading one archive into a catalog held in memory.
 struct SearchRun {
-    explicit SearchRun(TestProgram& t) : writer(sink) {
-        t.p.catalog.TempCatalogFile = &writer;
-        CreateMBA(t.p);
-    }
+    explicit SearchRun(TestProgram& t) : writer(sink) { CreateMBA(t.p); }
     MemorySink sink;
     CatalogWriter writer;
 };

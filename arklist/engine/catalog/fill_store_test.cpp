@@ -72,16 +72,14 @@ class FillStoreTest : public EngineFixture {
         };
         MemorySink sink;
         CatalogWriter writer(sink);
-        p.catalog.TempCatalogFile = &writer;
         Loaded out;
         out.searched = load([&] {
             for (const Archive& a : archives) {
                 MemorySource source(a.bytes);
-                ReadZipDirectoryFrom(p, source, "/found/", a.name, ReadAs::Archive);
+                ReadZipDirectoryFrom(p, source, "/found/", a.name, ReadAs::Archive, &writer);
             }
         });
         writer.Flush();
-        p.catalog.TempCatalogFile = nullptr;
         out.read = load([&] {
             MemorySource catalog(sink.bytes);
             ReadZipDirectoryFrom(p, catalog, "", "/found/X.ARK", ReadAs::Catalog);

@@ -1,6 +1,6 @@
 // The program's state, in its parts: the program-wide values, the settings,
-// the catalog dialogs' folder and choice, the catalog's state with both
-// stores, and the services every side effect goes through. One Program
+// the catalog dialogs' folder and choice, the catalog that is open with all
+// it holds, and the services every side effect goes through. One Program
 // lives for the whole run (main.cpp makes it, the main window works on it);
 // tests make their own.
 //
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "arklist/engine/catalog/active_catalog.h"
 #include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/frontend.h"
 #include "arklist/engine/catalog/sort_orders.h"
@@ -23,9 +24,6 @@
 #include "arklist/platform/code_page.h"
 #include "arklist/platform/services.h"
 #include "bvapi/bvapi.h"
-
-class CatalogWriter;
-class ReadAhead;
 
 // Fixed once InitGlobals has run: the names, titles, version and extension
 // from the start, the directories and the dialogs' filter from InitGlobals.
@@ -94,10 +92,14 @@ struct DialogState {
     std::string DialogFileName;  // path chosen in the last confirmed catalog dialog
 };
 
-// The catalog: which files hold it, the flags of a load, and the two stores.
-struct CatalogState {
-    // Set for the one BuildCatalog of a new disk search (SearchDisks).
-    bool NewSearch = false;
+// The catalog that is open: the file that holds it (the temporary file of an
+// unsaved search, or a saved catalog file), its element store, the member
+// tables read from that file, the way from a member's position to its
+// element, the scan report of the search that made it, and its volumes.
+// The loads, the search, the re-sort and the duplicates change it through
+// their operations (build_catalog.h, catalog_operations.h, resort.h,
+// duplicates.h); each takes what it needs as parameters.
+struct ActiveCatalog {
     // Set by Stop Current Process; the long operations test it at each yield.
     bool CancelRequested = false;
     // When the long operations last yielded (PollEvents).
@@ -109,12 +111,6 @@ struct CatalogState {
     // it holds a search result that is not saved.
     std::string TempCatalogPath;
     bool TempCatalogOpen = false;
-    // The temporary catalog file while a search writes it (WriteTempCatalog
-    // opens and closes it); the reader appends archives to it.
-    CatalogWriter* TempCatalogFile = nullptr;
-    // The archives read ahead while a disk search runs with more than one
-    // reading thread (BuildCatalog sets and clears it); nullptr otherwise.
-    ReadAhead* SearchReadAhead = nullptr;
     // When set, the disk search tells it how it read each archive it met, in
     // the search's order: its directory, its name, and the walk's result
     // (WalkEnd::Unreadable for one passed as unreadable; the defect of a
@@ -139,6 +135,17 @@ struct CatalogState {
     // What the last disk search could not read fully (SearchDisks clears it
     // as the search begins and fills it as it goes).
     ScanReport Report;
+    // Counts the changes of the catalog store zrMBA (store.h makes them all),
+    // and those of what the catalog's file holds (each load, search and
+    // save), so that what was made from either knows when it is out of date.
+    uint64_t StoreChanges = 0;
+    uint64_t DataChanges = 0;
+    // Made on demand: the record number of an element by its central
+    // record's position, and the member tables of the catalog's file.
+    PositionIndex Positions;
+    MemberTables Members;
+    // The roots the catalog was searched from; empty for a catalog file.
+    std::vector<CatalogVolume> Volumes;
 };
 
 // The seams; all must be set before the engine runs. A front end (main.cpp,
@@ -159,6 +166,6 @@ struct Program {
     ProgramValues values;
     Settings settings;
     DialogState dialogs;
-    CatalogState catalog;
+    ActiveCatalog catalog;
     ProgramServices services;
 };

@@ -50,13 +50,19 @@ bool SetSortKeys(MBAControl& mba, int16_t sortOption) {
     return true;
 }
 
-void CreateMBA(Program& p) { Create(p, p.catalog.zrMBA, "zrMBA", "CreateMBA", &FreeMBA); }
+void CreateMBA(Program& p) {
+    Create(p, p.catalog.zrMBA, "zrMBA", "CreateMBA", &FreeMBA);
+    ++p.catalog.StoreChanges;
+}
 
 void CreateTempMBA(Program& p) {
     Create(p, p.catalog.zrtMBA, "zrtMBA", "CreateTempMBA", &FreeTempMBA);
 }
 
-void FreeMBA(Program& p) { Free(p, p.catalog.zrMBA, "zrMBA"); }
+void FreeMBA(Program& p) {
+    Free(p, p.catalog.zrMBA, "zrMBA");
+    ++p.catalog.StoreChanges;
+}
 
 void FreeTempMBA(Program& p) { Free(p, p.catalog.zrtMBA, "zrtMBA"); }
 
@@ -69,6 +75,7 @@ void AdoptTempMBA(Program& p) {
     FreeMBA(p);
     p.catalog.zrMBA = p.catalog.zrtMBA;
     p.catalog.zrtMBA.hBlock = 0;
+    ++p.catalog.StoreChanges;
 }
 
 StoreFill BeginStoreFill(MBAControl& mba) {
@@ -121,6 +128,7 @@ std::string StopRequestText(const Program& p) {
 bool EndStoreFill(Program& p, MBAControl& mba, const char* storeName, const StoreFill& fill,
                   const char* stopText) {
     mba.flags = fill.flags;
+    if (&mba == &p.catalog.zrMBA) ++p.catalog.StoreChanges;
     if (mba.hBlock == 0) return true;
     const auto first = static_cast<int32_t>(std::min(fill.first, mba.count + 1));
     if (stopText == nullptr) {
@@ -157,6 +165,7 @@ bool FillStore(Program& p, MBAControl& mba, const char* storeName,
 }
 
 void MBAInsert(Program& p, MBAControl& mba, const char* storeName, const ElementRecord& rec) {
+    if (&mba == &p.catalog.zrMBA) ++p.catalog.StoreChanges;
     const int16_t result = p.services.bvapi->MEMORYBLOCKINSERT(&mba, &rec);
     if (result != 0) ReportMBAError(p, result, "INSERT", storeName, mba);
 }
@@ -176,6 +185,7 @@ void CatalogGet(Program& p, ElementRecord& dest, int32_t recno) {
 }
 
 void CatalogPut(Program& p, const ElementRecord& rec, int32_t recno) {
+    ++p.catalog.StoreChanges;
     const int16_t result = p.services.bvapi->MEMORYBLOCKPUT(&p.catalog.zrMBA, &rec, recno);
     if (result != 0) ReportMBAError(p, result, "PUT", "zrMBA", p.catalog.zrMBA);
 }

@@ -17,10 +17,20 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
     // first member: a catalog names each archive once, before its members.
     int32_t archivePos = -1;
     uint32_t archive = 0;
+    int percent = -1;
     try {
+        const uint64_t length = how.progress ? catalog.Length() : 0;
         const CatalogMembersResult result = ForEachCatalogMember(
             catalog,
             [&](const CatalogMember& m) {
+                if (how.stop.stop_requested()) return false;
+                if (how.progress) {
+                    const int now =
+                        length == 0
+                            ? 100
+                            : static_cast<int>(static_cast<uint64_t>(m.centralPos) * 100 / length);
+                    if (now != percent) how.progress(percent = now);
+                }
                 if (m.archivePos != archivePos) {
                     archivePos = m.archivePos;
                     std::string path(m.archiveDir);
@@ -51,7 +61,8 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
         // The end record, or the data's end after whole records, ends a
         // catalog as its load ends it; a record the walk cannot follow
         // ends it early.
-        read.complete = result.end != ScanStep::Kind::Bad;
+        read.cancelled = result.stopped;
+        read.complete = result.end != ScanStep::Kind::Bad && !read.cancelled;
         read.defect = result.defect;
         read.defectPosition = result.defectPosition;
     } catch (const platform::GaveUp&) {

@@ -5,6 +5,8 @@
 // the list and the pane show them, in the code page given, or decoded alone (exactTexts).
 #pragma once
 
+#include <functional>
+#include <stop_token>
 #include <string>
 
 #include "arklist/engine/find/member_table.h"
@@ -26,6 +28,10 @@ struct MemberTableReading {
     bool exactTexts = false;
     // Threads that share the folding of the names.
     unsigned threads = 1;
+    // A stop asked for here ends the read at the next member (cancelled).
+    std::stop_token stop;
+    // Told how much of the file is read, in percent, at each new percentage.
+    std::function<void(int percent)> progress;
 };
 
 struct MemberTableRead {
@@ -40,6 +46,8 @@ struct MemberTableRead {
     // it and its 1-based position.
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;
+    // The read was stopped (MemberTableReading::stop); complete is then false.
+    bool cancelled = false;
 };
 
 // Reads `catalog` from its first byte. Each read runs under `errors`: retried,

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <stop_token>
 
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/search_test_support.h"
+#include "arklist/engine/find/member_table_load.h"
 #include "arklist/engine/search/search_tree_test_support.h"
 #include "arklist/engine/zip/memory_bytes.h"
 #include "arklist/engine/zip/zip_builder_testing.h"
@@ -230,6 +236,139 @@ TEST_F(ReadMemberTableTest, AMissingFileIsAFileErrorAnsweredByTheErrorPath) {
     EXPECT_TRUE(read.gaveUp);
     EXPECT_EQ(read.table.Size(), 0u);
     ASSERT_EQ(boxes.asked.size(), 1u);
+}
+
+// Many members in a few archives, for reads that take a while.
+std::string ManyMembers(int archives, int members) {
+    std::vector<std::pair<std::string, std::vector<ZipMember>>> all;
+    for (int a = 0; a < archives; ++a) {
+        std::vector<ZipMember> in;
+        for (int m = 0; m < members; ++m) in.push_back({.name = "dir/m" + std::to_string(m)});
+        all.emplace_back("/d/A" + std::to_string(a) + ".ZIP", std::move(in));
+    }
+    return CatalogOf(all);
+}
+
+TEST_F(ReadMemberTableTest, TheReadTellsItsProgressAndStopsWhenAsked) {
+    const std::string catalog = ManyMembers(4, 250);
+    std::vector<int> told;
+    std::stop_source stop;
+    MemorySource source(catalog);
+    MemberTableReading how;
+    how.stop = stop.get_token();
+    how.progress = [&](int percent) {
+        told.push_back(percent);
+        if (percent >= 50) stop.request_stop();
+    };
+    const MemberTableRead read = ReadMemberTable(source, how, *errors);
+    EXPECT_TRUE(read.cancelled);
+    EXPECT_FALSE(read.complete);
+    EXPECT_FALSE(read.gaveUp);
+    EXPECT_GT(read.table.Size(), 0u);
+    EXPECT_LT(read.table.Size(), 1000u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end());
+
+    told.clear();
+    MemorySource again(catalog);
+    how.stop = {};
+    const MemberTableRead whole = ReadMemberTable(again, how, *errors);
+    EXPECT_TRUE(whole.complete);
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.table.Size(), 1000u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_GE(told.back(), 95);
+    EXPECT_LE(told.back(), 100);
+}
+
+// The outcome of a load on its own thread, waited for.
+struct LoadWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<MemberTableLoadOutcome> outcome;
+    std::vector<int> told;
+    MemberTableLoadOutcome Wait() {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return outcome.has_value(); });
+        return std::move(*outcome);
+    }
+    MemberTableLoad::Progress Progress() {
+        return [this](int percent) {
+            const std::lock_guard lock(mutex);
+            told.push_back(percent);
+        };
+    }
+    MemberTableLoad::Done Done() {
+        return [this](MemberTableLoadOutcome o) {
+            const std::lock_guard lock(mutex);
+            outcome = std::move(o);
+            done.notify_one();
+        };
+    }
+};
+
+TEST_F(ReadMemberTableTest, ALoadOnItsThreadGivesTheTableTheReadGives) {
+    TempFolder world;
+    const std::string path = world.path() + "/MANY.ARK";
+    WriteFile(path, ManyMembers(3, 100));
+    MemberTableReading how;
+    how.page = *platform::CodePage::FromNumber(850);
+    LoadWait wait;
+    MemberTableLoadOutcome outcome;
+    {
+        const MemberTableLoad load(path, how, wait.Progress(), wait.Done());
+        outcome = wait.Wait();
+    }
+    EXPECT_FALSE(outcome.asks);
+    EXPECT_TRUE(outcome.read.complete);
+    const MemberTableRead direct = ReadMemberTableOf(path, how, *errors);
+    ASSERT_EQ(outcome.read.table.Size(), direct.table.Size());
+    for (uint32_t m = 0; m < direct.table.Size(); ++m) {
+        EXPECT_EQ(outcome.read.table.Name(m), direct.table.Name(m));
+        EXPECT_EQ(outcome.read.table.CatalogPosOf(m), direct.table.CatalogPosOf(m));
+    }
+    EXPECT_FALSE(wait.told.empty());
+}
+
+TEST_F(ReadMemberTableTest, ALoadThatMeetsAFileErrorAsksNothingAndSaysItWouldAsk) {
+    LoadWait wait;
+    const MemberTableLoad load("/no/such/catalog.ARK", MemberTableReading{}, wait.Progress(),
+                               wait.Done());
+    const MemberTableLoadOutcome outcome = wait.Wait();
+    EXPECT_TRUE(outcome.asks);
+    EXPECT_TRUE(outcome.read.gaveUp);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+TEST_F(ReadMemberTableTest, ALoadCalledOffEndsWithoutAnOutcome) {
+    TempFolder world;
+    const std::string path = world.path() + "/MANY.ARK";
+    WriteFile(path, ManyMembers(20, 1000));
+    LoadWait wait;
+    bool calledOff = false;
+    int told = 0;
+    std::optional<MemberTableLoad> load;
+    // The read waits at its first progress until it is called off.
+    load.emplace(
+        path, MemberTableReading{},
+        [&](int) {
+            std::unique_lock lock(wait.mutex);
+            ++told;
+            wait.done.notify_all();
+            wait.done.wait(lock, [&] { return calledOff; });
+        },
+        wait.Done());
+    {
+        std::unique_lock lock(wait.mutex);
+        wait.done.wait(lock, [&] { return told > 0; });
+        load->Cancel();
+        calledOff = true;
+    }
+    wait.done.notify_all();
+    load.reset();
+    EXPECT_FALSE(wait.outcome.has_value());
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ int16_t SearchedAttributes(int16_t attributes, bool hidden) {
     return hidden ? static_cast<int16_t>(attributes & ~platform::ATTR_HIDDEN) : attributes;
 }
 
-void SearchDirectory(Program& p, const std::string& path) {
+void SearchDirectory(Program& p, const std::string& path, const SearchOutput& out) {
     if (StopRequested(p)) return;
     const platform::ErrorPath errors = ProgramErrorPath(p);
     try {
@@ -118,7 +118,7 @@ void SearchDirectory(Program& p, const std::string& path) {
                         p.catalog.Report.Skipped(full, true, SkipReason::NamedLikeArchive);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
-                    const ZipReadResult read = ReadSearchedArchive(p, path, entry);
+                    const ZipReadResult read = ReadSearchedArchive(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
@@ -137,7 +137,7 @@ void SearchDirectory(Program& p, const std::string& path) {
         for (const std::string& sub : subdirectories) {
             if (StopRequested(p)) return;
             p.services.frontend->SetProgressText("Path: " + path + sub);
-            SearchDirectory(p, path + sub + "/");
+            SearchDirectory(p, path + sub + "/", out);
         }
     } catch (const platform::GaveUp& gaveUp) {
         // This directory is abandoned; the caller goes on with its next entry.

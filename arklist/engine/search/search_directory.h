@@ -5,6 +5,7 @@
 #include <string>
 
 struct Program;
+struct SearchOutput;
 
 // What the walk asks its listings for: directories, and hidden entries too
 // when `hidden` (Settings::SearchHidden).
@@ -15,8 +16,8 @@ int16_t SearchedAttributes(int16_t attributes, bool hidden);
 
 // Searches `path` (a directory ending in "/") and, depth first, its
 // subdirectories for archives: every file whose name ends in ".zip" in any
-// case (IsArchiveName) is read by ReadZipDirectory (progress "File: " and the
-// path), every other entry but a searchable directory is passed ("Skip: "),
+// case (IsArchiveName) is read into `out` by ReadSearchedArchive (progress
+// "File: " and the path), every other entry but a searchable directory is passed ("Skip: "),
 // and each subdirectory is searched ("Path: ") after all entries of `path`
 // are done, in the order of the listing. A directory is entered only when its
 // attributes are exactly the directory attribute: symbolic links, mount
@@ -33,4 +34,4 @@ int16_t SearchedAttributes(int16_t attributes, bool hidden);
 // go to FileErrorAction: retry repeats the failed step, give-up abandons this
 // directory (its remaining entries and subdirectories), and the other codes
 // end the program or raise the error again.
-void SearchDirectory(Program& p, const std::string& path);
+void SearchDirectory(Program& p, const std::string& path, const SearchOutput& out);

@@ -49,7 +49,7 @@ std::vector<Shown> ShownAt(const std::string& zip, CodePage page) {
     TestProgram t;
     SearchRun run(t);
     MemorySource source(zip);
-    ReadZipDirectoryFrom(t.p, source, "/fixtures/", "A.ZIP", ReadAs::Archive);
+    ReadZipDirectoryFrom(t.p, source, "/fixtures/", "A.ZIP", ReadAs::Archive, &run.writer);
     run.writer.Flush();
     MemorySource catalog(run.sink.bytes);
     std::vector<Shown> out;

@@ -139,7 +139,7 @@ Walked Walk(const std::string& bytes, const std::string& name) {
     SearchRun run(t);
     MemorySource source(bytes);
     Walked w;
-    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name, ReadAs::Archive);
+    w.result = ReadZipDirectoryFrom(t.p, source, "/corpus/", name, ReadAs::Archive, &run.writer);
     run.writer.Flush();
     for (const ElementRecord& e : t.Elements()) {
         ByteCursor c(std::string_view(run.sink.bytes).substr(e.centralPos - 1));

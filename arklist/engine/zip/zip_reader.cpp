@@ -1,6 +1,7 @@
 #include "arklist/engine/zip/zip_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -46,9 +47,16 @@ namespace {
 // effects.
 class Commit {
   public:
+    // `copyTo`: the catalog a search copies the archive into; nullptr for
+    // the read of a catalog file.
     Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
-           const std::string& name, bool search)
-        : p_(p), errors_(errors), fileDir_(dir), fileName_(name), search_(search) {}
+           const std::string& name, CatalogWriter* copyTo)
+        : p_(p),
+          errors_(errors),
+          fileDir_(dir),
+          fileName_(name),
+          copyTo_(copyTo),
+          search_(copyTo != nullptr) {}
     // A catalog's bar goes with its read, on every way out of it, as the
     // sort's goes with the sort: the next phase starts a bar of its own.
     ~Commit() {
@@ -71,16 +79,16 @@ class Commit {
         currentName_ = fileName_;
         std::string record;
         AppendPathRecord(record, SIG_ARCHIVE, fileDir_, fileName_);
-        if (!Fits(p_.catalog.TempCatalogFile->NextPosition())) return;
-        archivePos_ = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
-        platform::RunUnderErrorPath(errors_, [&] { p_.catalog.TempCatalogFile->Append(record); });
+        if (!Fits(copyTo_->NextPosition())) return;
+        archivePos_ = static_cast<int32_t>(copyTo_->NextPosition());
+        platform::RunUnderErrorPath(errors_, [&] { copyTo_->Append(record); });
     }
 
     // A central record at 0-based `offset`: `record` its bytes, to copy
     // during a search.
     void Member(const char (&elementName)[12], uint16_t fileDate, uint64_t uncompressed,
                 uint64_t offset, std::string_view record) {
-        if (!Fits(search_ ? p_.catalog.TempCatalogFile->NextPosition() : offset + 1)) return;
+        if (!Fits(search_ ? copyTo_->NextPosition() : offset + 1)) return;
         ElementRecord e{};
         std::memcpy(e.elementName, elementName, sizeof e.elementName);
         FillElementText(e.zipName, currentName_);
@@ -89,9 +97,8 @@ class Commit {
         e.centralPos = static_cast<int32_t>(offset + 1);
         e.archivePos = archivePos_;
         if (search_) {
-            e.centralPos = static_cast<int32_t>(p_.catalog.TempCatalogFile->NextPosition());
-            platform::RunUnderErrorPath(errors_,
-                                        [&] { p_.catalog.TempCatalogFile->Append(record); });
+            e.centralPos = static_cast<int32_t>(copyTo_->NextPosition());
+            platform::RunUnderErrorPath(errors_, [&] { copyTo_->Append(record); });
         }
         CatalogInsert(p_, e);
         ++result.elements;
@@ -156,6 +163,7 @@ class Commit {
     const platform::ErrorPath& errors_;
     const std::string& fileDir_;
     const std::string& fileName_;
+    CatalogWriter* const copyTo_;
     const bool search_;
     std::string currentName_;
     int32_t archivePos_ = 0;
@@ -165,10 +173,11 @@ class Commit {
 // The walk of one file, record by record: each boundary is committed as
 // soon as it is read, so a stop request is seen before the next read.
 ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const std::string& name,
-                   ReadAs as) {
+                   ReadAs as, CatalogWriter* copyTo) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     const bool search = as == ReadAs::Archive;
-    Commit commit(p, errors, dir, name, search);
+    assert(search == (copyTo != nullptr));
+    Commit commit(p, errors, dir, name, search ? copyTo : nullptr);
     std::optional<ZipScanner> walk;
     try {
         ZipScanner& scanner =
@@ -213,9 +222,10 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
 
 // What the walk of an archive met by a search does when it sees a stop at
 // its first record.
-ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std::string& name) {
+ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std::string& name,
+                                   CatalogWriter& copyTo) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
-    Commit commit(p, errors, dir, name, true);
+    Commit commit(p, errors, dir, name, &copyTo);
     try {
         commit.ArchiveRecord();
         commit.Boundary();
@@ -228,9 +238,9 @@ ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std
 }  // namespace
 
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
-                                const std::string& name) {
+                                const std::string& name, CatalogWriter& copyTo) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
-    Commit commit(p, errors, dir, name, true);
+    Commit commit(p, errors, dir, name, &copyTo);
     commit.result.length = scan.length;
     try {
         commit.result.end = WalkEnd::EndOfFile;
@@ -271,14 +281,14 @@ ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::
 }
 
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
-                                   const std::string& name, ReadAs as) {
-    return Walk(p, source, dir, name, as);
+                                   const std::string& name, ReadAs as, CatalogWriter* copyTo) {
+    return Walk(p, source, dir, name, as, copyTo);
 }
 
 namespace {
 
 ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
-                          bool passUnreadable) {
+                          CatalogWriter* copyTo, bool passUnreadable) {
     bool unreadable = false;
     const platform::ErrorPath errors =
         passUnreadable
@@ -293,32 +303,33 @@ ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string&
         r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
-    return ReadZipDirectoryFrom(p, *file, dir, name, as);
+    return ReadZipDirectoryFrom(p, *file, dir, name, as, copyTo);
 }
 
 }  // namespace
 
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
-                               ReadAs as) {
-    return OpenAndWalk(p, dir, name, as, false);
+                               ReadAs as, CatalogWriter* copyTo) {
+    return OpenAndWalk(p, dir, name, as, copyTo, false);
 }
 
-ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name) {
-    ReadAhead* const readAhead = p.catalog.SearchReadAhead;
-    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name,
+                                  const SearchOutput& out) {
+    ReadAhead* const readAhead = out.readAhead;
+    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
     const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
         PollEventsWhileWaiting(p);
         return !p.catalog.CancelRequested;
     });
-    if (scan) return CommitArchiveScan(p, *scan, dir, name);
+    if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog);
     if (p.catalog.CancelRequested) {
         // The stop came while another thread still read the archive: the
         // search ends here, and that thread's read is dropped whenever it
         // ends.
-        return StoppedAtFirstRecord(p, dir, name);
+        return StoppedAtFirstRecord(p, dir, name, out.catalog);
     }
     const auto start = std::chrono::steady_clock::now();
-    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, true);
+    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
     readAhead->ReadByTheWalk(dir, name, std::chrono::steady_clock::now() - start);
     return read;
 }

@@ -9,6 +9,8 @@
 #include "arklist/engine/zip/zip_format.h"
 #include "arklist/engine/zip/zip_scan.h"
 
+class CatalogWriter;
+class ReadAhead;
 struct Program;
 
 // How the walk of one file ended.
@@ -42,6 +44,15 @@ struct ZipReadResult {
     uint64_t defectPosition = 0;
 };
 
+// Where a disk search puts what it reads: the temporary catalog that every
+// archive met is copied into, and the archives other threads read ahead
+// (nullptr: each is read where it is met). Passed down the walk, so that
+// nothing of a search outlives it.
+struct SearchOutput {
+    CatalogWriter& catalog;
+    ReadAhead* readAhead = nullptr;
+};
+
 // A random-access view of the bytes being walked. The walker reads through
 // a buffer on top of it, so a source sees a few large reads per archive.
 class ByteSource {
@@ -63,14 +74,12 @@ class ByteSource {
 // p.services.frontend's record count shows the store's count.
 //
 // ReadAs::Archive: the file is an archive met by a search. An archive record
-// naming dir and name is appended to p.catalog.TempCatalogFile (which must be
-// open) first, then a byte-exact copy of every central record, and the
-// elements' positions are those in the catalog file. The members are the
-// central records of the directory that the end record found from the end
-// of the file names (the last candidate whose directory checks), in their
-// order; local headers and member data are not walked. Only an archive
-// whose end is missing or damaged is walked from its first byte, through
-// its local headers (fromFirstByte).
+// naming dir and name is appended to `copyTo` (which must be given) first, then a byte-exact copy
+// of every central record, and the elements' positions are those in the catalog file. The members
+// are the central records of the directory that the end record found from the end of the file names
+// (the last candidate whose directory checks), in their order; local headers and member data are
+// not walked. Only an archive whose end is missing or damaged is walked from its first byte,
+// through its local headers (fromFirstByte).
 //
 // ReadAs::Catalog: the file is a catalog file. Its start-directory and
 // archive records set the current directory and archive name (the start
@@ -87,22 +96,25 @@ class ByteSource {
 // (WalkEnd::GaveUp), or release the store and end or raise. The file is
 // closed before the call returns.
 ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::string& name,
-                               ReadAs as);
+                               ReadAs as, CatalogWriter* copyTo = nullptr);
 
 // ReadZipDirectory of an archive met by the disk search (ReadAs::Archive).
 // An archive this user may not read is routine on this platform, and the
 // question's only answers (Retry, Cancel) would loop or end the program: such
 // a file gives WalkEnd::Unreadable at once, with no question and no archive
-// record. While p.catalog.SearchReadAhead is set, an archive read ahead is
-// committed from its scan (CommitArchiveScan); any other is read here. A
+// record. With out.readAhead, an archive read ahead is committed from its
+// scan (CommitArchiveScan); any other is read here. Either is copied into
+// out.catalog. A
 // stop while the archive is still being read ahead ends the wait for it at
 // once, as a stop at its first record would.
-ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name);
+ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name,
+                                  const SearchOutput& out);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
 // the archive record and of the messages.
 ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::string& dir,
-                                   const std::string& name, ReadAs as);
+                                   const std::string& name, ReadAs as,
+                                   CatalogWriter* copyTo = nullptr);
 
 // What the walk of an archive met by a search does, from a scan of it made
 // earlier (ScanArchive, maybe on another thread): the archive record, then,
@@ -110,9 +122,9 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 // the elements, copies, labels and messages of the streaming walk, in its
 // order. For a scan of the same bytes the catalog file, the store, the
 // labels and the messages come out exactly as ReadZipDirectoryFrom gives
-// them.
+// them; the records are copied into `copyTo`.
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
-                                const std::string& name);
+                                const std::string& name, CatalogWriter& copyTo);
 
 // "the catalog reached its limit of 2,147,483,647 bytes (2 GiB)", the largest
 // position an element holds; "The ..." as a sentence's start.

@@ -53,7 +53,8 @@ std::vector<std::string> ElementNames(TestProgram& t) {
 ZipReadResult Search(TestProgram& t, SearchRun& run, const std::string& bytes,
                      const std::string& name = "A.ZIP") {
     MemorySource source(bytes);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", name, ReadAs::Archive);
+    const ZipReadResult r =
+        ReadZipDirectoryFrom(t.p, source, "/data/", name, ReadAs::Archive, &run.writer);
     run.writer.Flush();
     return r;
 }
@@ -199,7 +200,7 @@ TEST(ReadZipDirectory, ASecondByteOf0x5CIsNoSeparatorInTheCodePageInForce) {
         scanned.p.settings.CodePage = page;
         SearchRun scanRun(scanned);
         MemorySource source(c.zip);
-        CommitArchiveScan(scanned.p, ScanArchive(source), "/data/", "A.ZIP");
+        CommitArchiveScan(scanned.p, ScanArchive(source), "/data/", "A.ZIP", scanRun.writer);
         EXPECT_EQ(ElementNames(scanned), c.names);
 
         TestProgram loaded;
@@ -411,10 +412,10 @@ TEST_P(ShrinkTest, EndsAsTheShorterFileWould) {
     auto walk = [&](TestProgram& t, ByteSource& source) {
         MemorySink sink;
         CatalogWriter writer(sink);
-        t.p.catalog.TempCatalogFile = &writer;
         CreateMBA(t.p);
         const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/data/", "CUT.ZIP",
-                                                     s.search ? ReadAs::Archive : ReadAs::Catalog);
+                                                     s.search ? ReadAs::Archive : ReadAs::Catalog,
+                                                     s.search ? &writer : nullptr);
         writer.Flush();
         return r;
     };
@@ -650,12 +651,10 @@ TEST(ReadZipDirectory, ACatalogEndsWhereItsPositionsWouldNoLongerFit) {
         const ZipReadResult r = [&] {
             FileSink sink(path);
             CatalogWriter writer(sink, written);
-            t.p.catalog.TempCatalogFile = &writer;
             MemorySource source(zip);
             const ZipReadResult read =
-                ReadZipDirectoryFrom(t.p, source, "/d/", "BIG.ZIP", ReadAs::Archive);
+                ReadZipDirectoryFrom(t.p, source, "/d/", "BIG.ZIP", ReadAs::Archive, &writer);
             writer.Flush();
-            t.p.catalog.TempCatalogFile = nullptr;
             return read;
         }();
         EXPECT_EQ(r.end, c.end);
@@ -886,13 +885,13 @@ TEST(ReadZipDirectoryErrors, FullDiskAnsweredYesWritesTheCatalogOnce) {
     TestProgram t;
     FullOnceSink sink;
     CatalogWriter writer(sink);
-    t.p.catalog.TempCatalogFile = &writer;
     CreateMBA(t.p);
     // Enough members that the writer's buffer must be written during the walk.
     const std::string zip = ManyMembers(6000);
     t.boxes.answers = {platform::mb::IDYES};
     MemorySource source(zip);
-    const ZipReadResult r = ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP", ReadAs::Archive);
+    const ZipReadResult r =
+        ReadZipDirectoryFrom(t.p, source, "/d/", "A.ZIP", ReadAs::Archive, &writer);
     writer.Flush();
     EXPECT_EQ(r.end, WalkEnd::EndRecord);
     ASSERT_EQ(t.boxes.asked.size(), 1u);

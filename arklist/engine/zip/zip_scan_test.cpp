@@ -60,7 +60,6 @@ Outcome WalkOf(const std::string& bytes, bool fromScan, size_t stopAt = 0) {
     TestProgram t;
     MemorySink sink;
     CatalogWriter writer(sink);
-    t.p.catalog.TempCatalogFile = &writer;
     CreateMBA(t.p);
     t.events.onYield = [&](size_t n) {
         if (n == stopAt) t.p.catalog.CancelRequested = true;
@@ -69,9 +68,9 @@ Outcome WalkOf(const std::string& bytes, bool fromScan, size_t stopAt = 0) {
     Outcome o;
     if (fromScan) {
         const ArchiveScan scan = ScanArchive(source);
-        o.result = CommitArchiveScan(t.p, scan, "/data/", "A.ZIP");
+        o.result = CommitArchiveScan(t.p, scan, "/data/", "A.ZIP", writer);
     } else {
-        o.result = ReadZipDirectoryFrom(t.p, source, "/data/", "A.ZIP", ReadAs::Archive);
+        o.result = ReadZipDirectoryFrom(t.p, source, "/data/", "A.ZIP", ReadAs::Archive, &writer);
     }
     writer.Flush();
     o.catalog = sink.bytes;
