@@ -124,6 +124,9 @@ void BuildCatalog(Program& p) {
     const bool reads =
         p.catalog.NewSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
     if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
+    if (reads)
+        p.services.frontend->SetJobPhase(
+            p.catalog.NewSearch ? JobPhase::Searching : JobPhase::ReadingCatalog, 0, 0);
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (p.catalog.NewSearch) {
