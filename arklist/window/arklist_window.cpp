@@ -26,6 +26,7 @@
 #include "arklist/window/paced_texts.h"
 #include "arklist/window/program_icon.h"
 #include "arklist/window/shown_text.h"
+#include "arklist/window/status_line.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
 
@@ -117,6 +118,9 @@ void Arklist::BuildControls() {
     prgProgress->setObjectName("prgProgress");
     prgProgress->setRange(0, 100);
     prgProgress->setVisible(false);
+    status_ = new StatusLine(this, [this] {
+        if (mnuSearchStop->isEnabled()) mnuSearchStop->trigger();
+    });
 
     lstZipNames = new TabListBox(page_);
     lstZipNames->setObjectName("lstZipNames");
@@ -199,13 +203,23 @@ void Arklist::UpdateCaption() {
     setWindowTitle(Shown(p_.values.AppName + part));
 }
 
-void Arklist::SetProgressText(const std::string& text) { pacedTexts_->Set(progressText_, text); }
+void Arklist::SetProgressText(const std::string& text) {
+    pacedTexts_->Set(progressText_, text);
+    // A search names each archive as it comes to it.
+    if (status_->Running() && status_->Phase() == JobPhase::Searching)
+        status_->SetDone(p_.catalog.Report.archivesRead());
+}
+
+void Arklist::SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) {
+    status_->SetPhase(phase, done, total);
+}
 
 void Arklist::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
 void Arklist::SetProgressBar(int percent) {
     const bool busy = percent == PROGRESS_BUSY;
     const bool shown = busy || percent >= 0;
+    status_->SetPercent(percent);
     // A range of 0 to 0 is the bar that moves without saying how far.
     if (shown) prgProgress->setRange(0, busy ? 0 : 100);
     if (percent >= 0) prgProgress->setValue(percent);

@@ -61,6 +61,7 @@ class PacedTexts;
 class FullNamesModel;
 class FindWindow;
 class ScanReportWindow;
+class StatusLine;
 class TabListBox;
 
 class Arklist : public QMainWindow, public Frontend {
@@ -80,6 +81,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SetStartingDirText(const std::string& text) override;
     // At the right end of the progress line, which then ends before it.
     void SetProgressBar(int percent) override;
+    // Shown with the time run on the status line (StatusLine).
+    void SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) override;
     void MenusBusy() override;
     void MenusIdle() override;
     void FillFirstPage() override;
@@ -162,6 +165,8 @@ class Arklist : public QMainWindow, public Frontend {
     void ScanReportCommand();
     // The report window once it has been shown; nullptr before.
     ScanReportWindow* ScanReportShown() const { return scanReport_; }
+    // The status line of the long jobs.
+    StatusLine* Status() const { return status_; }
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -493,6 +498,7 @@ class Arklist : public QMainWindow, public Frontend {
     // search's question was answered in this run).
     bool scopeChosen_ = false;
     ScanReportWindow* scanReport_ = nullptr;
+    StatusLine* status_ = nullptr;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;
 };

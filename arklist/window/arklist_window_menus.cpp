@@ -10,6 +10,7 @@
 #include "arklist/window/find_window.h"
 #include "arklist/window/full_names_model.h"
 #include "arklist/window/paced_texts.h"
+#include "arklist/window/status_line.h"
 
 namespace window {
 
@@ -187,11 +188,13 @@ void Arklist::MenusBusy() {
     SetMenuEnabled(mnuHelp, false);
     mnuSearchStop->setEnabled(true);
     pacedTexts_->SetPaced(true);
+    status_->Begin();
 }
 
 void Arklist::MenusIdle() {
     // The last count and progress text of the load show now.
     pacedTexts_->SetPaced(false);
+    status_->End();
     SetMenuEnabled(mnuHelp, true);
     SetMenuEnabled(mnuOptions, true);
     SetMenuEnabled(mnuFile, true);

@@ -53,6 +53,7 @@ void FindDuplicates(Program& p) {
     const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
     bool stopped = false;
+    p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, 0, count);
     for (int32_t i = 2; i <= count; ++i) {
         if (i % 4096 == 0) p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, i, count);
         PollEvents(p);
