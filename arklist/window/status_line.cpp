@@ -6,16 +6,12 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "arklist/engine/search/scan_report.h"
-
 namespace window {
 
 namespace {
 
 // A job shorter than this is over before a line would help.
 constexpr qint64 kShowAfterMs = 500;
-
-QString Thousands(uint64_t n) { return QString::fromStdString(WithThousands(n)); }
 
 QString Elapsed(qint64 ms) {
     const qint64 seconds = ms / 1000;
@@ -29,15 +25,8 @@ QString Elapsed(qint64 ms) {
 }  // namespace
 
 QString StatusText(JobPhase phase, uint64_t done, uint64_t total, int percent, qint64 elapsedMs) {
-    QString text = QString::fromLatin1(JobPhaseName(phase));
-    if (phase == JobPhase::Sorting && total > 0) text += " " + Thousands(total) + " elements";
-    if (percent >= 0)
-        text += ": " + QString::number(percent) + "%";
-    else if (phase != JobPhase::Sorting && total > 0)
-        text += ": " + Thousands(done) + " of " + Thousands(total);
-    else if (done > 0)
-        text += ": " + Thousands(done);
-    return text + " - " + Elapsed(elapsedMs);
+    return QString::fromStdString(JobPhaseText(phase, done, total, percent)) + " - " +
+           Elapsed(elapsedMs);
 }
 
 StatusLine::StatusLine(QMainWindow* window, std::function<void()> stop)

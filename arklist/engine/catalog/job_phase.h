@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum class JobPhase : uint8_t {
     Searching,          // the disk search, reading the archives it finds
@@ -16,3 +17,9 @@ enum class JobPhase : uint8_t {
 
 // "Reading archives", "Reading the catalog", "Sorting", ...
 const char* JobPhaseName(JobPhase phase);
+
+// The phase's name, then `done` of `total` (a total of 0 is not known) or
+// the percentage (`percent` 0 to 100, or negative for none): "Reading
+// archives: 12,345", "Sorting 1,000,000 elements: 45%", "Finding
+// duplicates: 8,192 of 20,000".
+std::string JobPhaseText(JobPhase phase, uint64_t done, uint64_t total, int percent);
