@@ -118,7 +118,7 @@ void Arklist::BuildControls() {
     prgProgress->setObjectName("prgProgress");
     prgProgress->setRange(0, 100);
     prgProgress->setVisible(false);
-    status_ = new StatusLine(this, [this] {
+    status_ = new StatusLine(centralWidget(), [this] {
         if (mnuSearchStop->isEnabled()) mnuSearchStop->trigger();
     });
 

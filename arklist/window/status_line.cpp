@@ -1,9 +1,10 @@
 #include "arklist/window/status_line.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace window {
@@ -29,22 +30,31 @@ QString StatusText(JobPhase phase, uint64_t done, uint64_t total, int percent, q
            Elapsed(elapsedMs);
 }
 
-StatusLine::StatusLine(QMainWindow* window, std::function<void()> stop)
-    : QObject(window),
-      window_(window),
-      label_(new QLabel),
-      stop_(new QPushButton(tr("Stop"))),
+StatusLine::StatusLine(QWidget* host, std::function<void()> stop)
+    : QObject(host),
+      host_(host),
+      frame_(new QFrame(host)),
+      label_(new QLabel(frame_)),
+      stop_(new QPushButton(tr("Stop"), frame_)),
       tick_(new QTimer(this)) {
+    // It stands over the bottom of the window instead of in a layout of its
+    // own: showing it takes no room from the controls, which keep their
+    // design places.
+    frame_->setObjectName("statusLine");
+    frame_->setFrameShape(QFrame::StyledPanel);
+    frame_->setAutoFillBackground(true);
+    frame_->setBackgroundRole(QPalette::Window);
+    frame_->hide();
     label_->setObjectName("lblStatus");
+    label_->setForegroundRole(QPalette::WindowText);
     stop_->setObjectName("cmdStatusStop");
     stop_->setFocusPolicy(Qt::NoFocus);
+    auto* row = new QHBoxLayout(frame_);
+    row->setContentsMargins(6, 2, 2, 2);
+    row->addWidget(label_, 1);
+    row->addWidget(stop_);
     connect(stop_, &QPushButton::clicked, this, [stop = std::move(stop)] { stop(); });
-    QStatusBar* bar = window->statusBar();
-    bar->setObjectName("statusLine");
-    bar->setSizeGripEnabled(false);
-    bar->addWidget(label_, 1);
-    bar->addPermanentWidget(stop_);
-    bar->hide();
+    host->installEventFilter(this);
     tick_->setInterval(250);
     connect(tick_, &QTimer::timeout, this, &StatusLine::Tick);
 }
@@ -61,7 +71,7 @@ void StatusLine::Begin() {
 void StatusLine::End() {
     if (depth_ == 0 || --depth_ > 0) return;
     tick_->stop();
-    window_->statusBar()->hide();
+    frame_->hide();
 }
 
 void StatusLine::SetPhase(JobPhase phase, uint64_t done, uint64_t total) {
@@ -81,12 +91,25 @@ QString StatusLine::Text() const {
     return StatusText(phase_, done_, total_, percent_, clock_.isValid() ? clock_.elapsed() : 0);
 }
 
-bool StatusLine::Shown() const { return !window_->statusBar()->isHidden(); }
+bool StatusLine::Shown() const { return !frame_->isHidden(); }
+
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize && Shown()) Place();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusLine::Place() {
+    const int height = frame_->sizeHint().height();
+    frame_->setGeometry(0, host_->height() - height, host_->width(), height);
+    frame_->raise();
+}
 
 void StatusLine::Tick() {
     if (!Running() || !phaseSet_ || clock_.elapsed() < kShowAfterMs) return;
     label_->setText(Text());
-    window_->statusBar()->show();
+    if (Shown()) return;
+    frame_->show();
+    Place();
 }
 
 }  // namespace window

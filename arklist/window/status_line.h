@@ -14,8 +14,9 @@
 
 #include "arklist/engine/catalog/job_phase.h"
 
+class QFrame;
+class QWidget;
 class QLabel;
-class QMainWindow;
 class QPushButton;
 class QTimer;
 
@@ -29,8 +30,9 @@ QString StatusText(JobPhase phase, uint64_t done, uint64_t total, int percent, q
 class StatusLine : public QObject {
     Q_OBJECT
   public:
-    // On `window`'s status bar; Stop runs `stop`.
-    StatusLine(QMainWindow* window, std::function<void()> stop);
+    // Along the bottom of `host` (the window's client area); Stop runs
+    // `stop`.
+    StatusLine(QWidget* host, std::function<void()> stop);
 
     // A job begins and ends; a job inside another (a re-sort that the
     // duplicate finder asks for) runs on the outer one's clock.
@@ -50,10 +52,15 @@ class StatusLine : public QObject {
     bool Shown() const;
     QPushButton* StopButton() const { return stop_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void Tick();
+    void Place();
 
-    QMainWindow* window_;
+    QWidget* host_;
+    QFrame* frame_;
     QLabel* label_;
     QPushButton* stop_;
     QTimer* tick_;
