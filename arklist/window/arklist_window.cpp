@@ -109,7 +109,7 @@ void Arklist::BuildControls() {
     Label9 = TwipsLabel(page_, "Elements:", 240, 360, dpi_);
     lblRecCnt = TwipsLabel(page_, "None", 1320, 360, dpi_);
     lblProgress = new ElidedLabel("", page_);
-    PlaceLabel(lblProgress, 2040, 360, dpi_);
+    PlaceLabel(lblProgress, kProgressLeft, 360, dpi_);
     progressText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
     countText_ =
@@ -235,6 +235,7 @@ void Arklist::SetStartingDirText(const std::string& text) { ShowText(lblStarting
 void Arklist::ShowText(QLabel* label, const std::string& text) {
     label->setText(Shown(text));
     label->adjustSize();
+    if (label == lblRecCnt) PlaceProgressText();
 }
 
 void Arklist::changeEvent(QEvent* event) {

@@ -56,6 +56,8 @@ namespace window {
 extern const char* const WINDOW_WIDTH_KEY;
 extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
+// The progress text's design left edge, in twips.
+inline constexpr int kProgressLeft = 2040;
 
 class PacedTexts;
 class FullNamesModel;
@@ -320,6 +322,9 @@ class Arklist : public QMainWindow, public Frontend {
     void SizeToDesign();
     QSize Growth() const;
     void LayOutControls();
+    // The progress text at its design place, or after a count too wide for
+    // the room before it; and its room up to the bar or the list's edge.
+    void PlaceProgressText();
     // The controls' area took a new size.
     void PageResized();
     void RestoreWindowSize();

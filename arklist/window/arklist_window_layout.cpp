@@ -144,12 +144,24 @@ void Arklist::LayOutControls() {
     prgProgress->setGeometry(right - barWidth, lblProgress->y(), barWidth,
                              std::max(lblProgress->height(), lblRecCnt->height()));
     static_cast<ElidedLabel*>(lblStartingDir)->SetRoom(right - lblStartingDir->x());
-    const int progressRight =
-        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
-    static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
+    PlaceProgressText();
     const int paneRight = frame.width() - TwipsToPixels(kPaneMargin, dpi_);
     for (QLabel* label : {lblElement, lblZipFile, lblComment})
         static_cast<ElidedLabel*>(label)->SetRoom(paneRight - label->x());
+}
+
+void Arklist::PlaceProgressText() {
+    // A count of a million elements and more is wider than its design room:
+    // the text then starts a space after it instead of running into it.
+    const int designLeft = TwipsToPixels(kProgressLeft, dpi_);
+    const int afterCount =
+        lblRecCnt->x() + lblRecCnt->width() + lblRecCnt->fontMetrics().horizontalAdvance(' ');
+    const int left = std::max(designLeft, afterCount);
+    if (left != lblProgress->x()) lblProgress->move(left, lblProgress->y());
+    const int right = lstZipNamesvs->x() + lstZipNamesvs->width();
+    const int progressRight =
+        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi_);
+    static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - left);
 }
 
 void Arklist::resizeEvent(QResizeEvent* event) {

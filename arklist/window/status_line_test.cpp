@@ -3,6 +3,8 @@
 #include "arklist/window/status_line.h"
 
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include "arklist/engine/catalog/duplicates.h"
 #include "arklist/window/arklist_window_test_fixture.h"
@@ -70,6 +72,32 @@ TEST_F(StatusLineTest, TheDuplicateFinderNamesItsPhaseAndItsStopEndsIt) {
     EXPECT_EQ(w.lblProgress->text().toStdString(), DUPLICATES_STOPPED_STATUS);
     EXPECT_FALSE(w.Status()->Running());
     EXPECT_TRUE(w.mnuSearchStart->isEnabled());
+}
+
+// A job that runs past half a second shows the line along the bottom of the
+// window, over it: no control moves and no scroll bar comes.
+TEST_F(StatusLineTest, TheLineShowsOverTheWindowsBottomAndMovesNothing) {
+    Arklist& w = StartWithSearch();
+    const QRect list = w.lstZipNames->geometry();
+    const QRect pane = w.frmZipElement->geometry();
+    StatusLine& status = *w.Status();
+    status.Begin();
+    status.SetPhase(JobPhase::Exporting, 0, 5);
+    EXPECT_FALSE(status.Shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Shown(); }, 5000));
+    const auto* line = w.centralWidget()->findChild<QWidget*>("statusLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->geometry().bottom(), w.centralWidget()->rect().bottom());
+    EXPECT_EQ(line->width(), w.centralWidget()->width());
+    EXPECT_EQ(w.lstZipNames->geometry(), list);
+    EXPECT_EQ(w.frmZipElement->geometry(), pane);
+    for (const QScrollBar* bar : w.centralWidget()->findChildren<QScrollBar*>()) {
+        if (bar != w.lstZipNamesvs) {
+            EXPECT_FALSE(bar->isVisible());
+        }
+    }
+    status.End();
+    EXPECT_FALSE(status.Shown());
 }
 
 }  // namespace
