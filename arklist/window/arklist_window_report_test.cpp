@@ -115,6 +115,8 @@ TEST_F(ReportWindowTest, AnExportLeavesTheWindowItsEventsAndNamesItsPhase) {
     exports_.beforeRun = [&] {
         QTimer::singleShot(0, &w, [&] {
             running = w.Status()->Running();
+            // The progress dialog's Cancel is the export's stop.
+            EXPECT_TRUE(w.Status()->StopButton()->isHidden());
             seen = w.Status()->Text().toStdString();
         });
     };

@@ -25,7 +25,7 @@ void RunExportJob(ExportJob& job, QWidget* owner, uint64_t total, StatusLine& st
     dialog.setValue(0);
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&job] { job.Cancel(); });
 
-    status.Begin();
+    status.Begin(false);
     status.SetPhase(JobPhase::Exporting, 0, total);
     QEventLoop loop;
     QTimer poll;

@@ -59,8 +59,9 @@ StatusLine::StatusLine(QWidget* host, std::function<void()> stop)
     connect(tick_, &QTimer::timeout, this, &StatusLine::Tick);
 }
 
-void StatusLine::Begin() {
+void StatusLine::Begin(bool withStop) {
     if (depth_++ > 0) return;
+    stop_->setVisible(withStop);
     clock_.start();
     phaseSet_ = false;
     done_ = total_ = 0;

@@ -35,8 +35,9 @@ class StatusLine : public QObject {
     StatusLine(QWidget* host, std::function<void()> stop);
 
     // A job begins and ends; a job inside another (a re-sort that the
-    // duplicate finder asks for) runs on the outer one's clock.
-    void Begin();
+    // duplicate finder asks for) runs on the outer one's clock. A job that
+    // has a Cancel of its own (an export's dialog) shows no Stop.
+    void Begin(bool withStop = true);
     void End();
     bool Running() const { return depth_ > 0; }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "arklist/engine/catalog/duplicates.h"
+#include "arklist/platform/gui/palette_testing.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 
 namespace window::testing {
@@ -98,6 +99,26 @@ TEST_F(StatusLineTest, TheLineShowsOverTheWindowsBottomAndMovesNothing) {
     }
     status.End();
     EXPECT_FALSE(status.Shown());
+}
+
+// On a dark desktop the line takes its colours from the palette as the
+// window does.
+TEST_F(StatusLineTest, OnADarkDesktopTheLineIsDarkToo) {
+    palette_testing::DarkDesktop dark;
+    const QPalette palette = palette_testing::DarkPalette();
+    Arklist& w = StartWithSearch();
+    StatusLine& status = *w.Status();
+    status.Begin();
+    status.SetPhase(JobPhase::Sorting, 0, 1000000);
+    status.SetPercent(45);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Shown(); }, 5000));
+    palette_testing::ExpectColoursOf(palette, &w, w.centralWidget());
+    auto* line = w.centralWidget()->findChild<QWidget*>("statusLine");
+    ASSERT_NE(line, nullptr);
+    const QImage picture = palette_testing::Picture(line, "dark-status-line");
+    EXPECT_LT(palette_testing::MeanLightness(picture), 90);
+    EXPECT_EQ(palette_testing::CountPixels(picture, Qt::black), 0);
+    status.End();
 }
 
 }  // namespace
