@@ -160,7 +160,9 @@ class Arklist : public QMainWindow, public Frontend {
 
     // Export (File menu): the Export dialog, then the open catalog (the
     // saved file, or the temporary catalog of an unsaved search) written to
-    // the chosen format under the wait pointer; a failure shows its message.
+    // the chosen format on a thread of its own (RunExportJob) while the
+    // window keeps its events; a failure shows its message, a Cancel of the
+    // progress dialog stops it and keeps nothing of it.
     void ExportCommand();
     // Scan Report (Search menu): the report of the last search in its own
     // window (shown, raised and refreshed when open already).
