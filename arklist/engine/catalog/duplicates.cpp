@@ -53,9 +53,14 @@ void FindDuplicates(Program& p) {
     const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
     bool stopped = false;
+    bool barShown = false;
     p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, 0, count);
     for (int32_t i = 2; i <= count; ++i) {
-        if (i % 4096 == 0) p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, i, count);
+        if (i % 4096 == 0) {
+            p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, i, count);
+            p.services.frontend->SetProgressBar(static_cast<int>(int64_t{i} * 100 / count));
+            barShown = true;
+        }
         PollEvents(p);
         stopped = p.catalog.CancelRequested;
         if (stopped) break;
@@ -73,6 +78,7 @@ void FindDuplicates(Program& p) {
         }
     }
     p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    if (barShown) p.services.frontend->SetProgressBar(-1);
 
     if (stopped) {
         FreeTempMBA(p);
