@@ -15,10 +15,10 @@
 #include "arklist/engine/catalog/job_phase.h"
 
 class QFrame;
-class QWidget;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QWidget;
 
 namespace window {
 
@@ -34,9 +34,9 @@ class StatusLine : public QObject {
     // `stop`.
     StatusLine(QWidget* host, std::function<void()> stop);
 
-    // A job begins and ends; a job inside another (a re-sort that the
-    // duplicate finder asks for) runs on the outer one's clock. A job that
-    // has a Cancel of its own (an export's dialog) shows no Stop.
+    // A job begins and ends; one begun inside another runs on the outer
+    // one's clock and line. A job that has a Cancel of its own (an
+    // export's dialog) shows no Stop.
     void Begin(bool withStop = true);
     void End();
     bool Running() const { return depth_ > 0; }
