@@ -8,11 +8,13 @@
 #include "arklist/engine/search/search_world_test_support.h"
 #include "arklist/engine/zip/zip_builder_testing.h"
 #include "arklist/export/export_test_support.h"
+#include "arklist/export/postgres/pg_test_server.h"
 #include "arklist/export/search/database_search.h"
 
 namespace {
 
 using namespace search_test;
+using export_test::PgTestServer;
 
 // More members than one report of progress covers, so that a stop is
 // heard before the catalog's end.
@@ -66,10 +68,21 @@ TEST_F(ExportJobTest, AStoppedFileExportLeavesTheTargetAsItWas) {
     }
 }
 
+// Both databases: the rows of the catalog from before stay, and none of
+// the stopped export's join them.
 TEST_F(ExportJobTest, AStoppedDatabaseExportKeepsTheOldRowsOfTheCatalog) {
-    const std::string db = dir + "/catalogs.db";
-    EXPECT_EQ(Export({.format = ExportFormat::Sqlite, .target = db}, false), uint64_t{kMembers});
-    ASSERT_EQ(FindInDatabase(db, MemberQuery{}).size(), size_t{kMembers});
+    // The server's folder lies where the server's user may reach it, not
+    // in the test's own temporary folder.
+    tmpDir.reset();
+    PgTestServer server;
+    tmpDir = std::make_unique<ScopedTmpDir>(tmp);
+    std::vector<ExportDestination> databases = {{ExportFormat::Sqlite, dir + "/catalogs.db"}};
+    if (server.reason().empty()) databases.push_back({ExportFormat::Postgres, server.Url()});
+    for (const ExportDestination& db : databases) {
+        SCOPED_TRACE(db.target);
+        EXPECT_EQ(Export(db, false), uint64_t{kMembers});
+        ASSERT_EQ(FindInDatabase(db.target, MemberQuery{}).size(), size_t{kMembers});
+    }
     // The catalog now holds one member fewer: a stop must not let the
     // first 4096 of the new rows replace the old ones.
     fs::remove(root + "/a/many.zip");
@@ -78,10 +91,13 @@ TEST_F(ExportJobTest, AStoppedDatabaseExportKeepsTheOldRowsOfTheCatalog) {
     Put("a/many.zip", fewer.Build());
     SearchDisks(p);
     ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
-    Export({.format = ExportFormat::Sqlite, .target = db}, true);
-    EXPECT_EQ(FindInDatabase(db, MemberQuery{}).size(), size_t{kMembers});
-    Export({.format = ExportFormat::Sqlite, .target = db}, false);
-    EXPECT_EQ(FindInDatabase(db, MemberQuery{}).size(), size_t{kMembers - 1});
+    for (const ExportDestination& db : databases) {
+        SCOPED_TRACE(db.target);
+        Export(db, true);
+        EXPECT_EQ(FindInDatabase(db.target, MemberQuery{}).size(), size_t{kMembers});
+        Export(db, false);
+        EXPECT_EQ(FindInDatabase(db.target, MemberQuery{}).size(), size_t{kMembers - 1});
+    }
 }
 
 }  // namespace
