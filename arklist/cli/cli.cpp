@@ -13,6 +13,7 @@
 
 #include "arklist/cli/command.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/terminal_progress.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
@@ -69,6 +70,7 @@ int16_t GivingUpAnswer(int16_t flags) {
 
 int16_t PrintingBoxes::MsgBox(const std::string& text, int16_t flags, const std::string& title) {
     Out().Flush();
+    ClearProgressLine();
     ++shown;
     // Names in a message are bytes from the file system or an archive: shown
     // as a box shows them, no byte of a name reaches the terminal as a

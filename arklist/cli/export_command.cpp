@@ -9,6 +9,7 @@
 #include "arklist/catalog_export/catalog_export.h"
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/terminal_progress.h"
 #include "arklist/export/export_error.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
@@ -108,13 +109,21 @@ int ExportCommand::Run(Cli& cli) {
 
     int status = EXIT_READ;
     ExportInterrupt interrupt;
+    // The members written so far, on a terminal only.
+    TerminalProgress line(isatty(STDERR_FILENO) == 1);
+    line.SetRecordCountText("");
     try {
         CatalogExport run(destination);
         for (const std::string& file : files_) {
             std::string catalog;
             if (!AbsolutePath(file, catalog)) catalog = file;
             try {
-                const CatalogMembersResult read = run.Add(catalog, page);
+                line.SetProgressText(file);
+                line.SetJobPhase(JobPhase::Exporting, 0, 0);
+                const CatalogMembersResult read = run.Add(catalog, page, [&](uint64_t members) {
+                    line.SetJobPhase(JobPhase::Exporting, members, 0);
+                });
+                line.Clear();
                 if (read.end == ScanStep::Kind::Bad) {
                     std::fprintf(stderr,
                                  "arklist-cli: %s: %s at %llu; the %llu members before it were "
@@ -125,12 +134,14 @@ int ExportCommand::Run(Cli& cli) {
                     status = EXIT_REPORTED;
                 }
             } catch (const platform::RuntimeError& e) {
+                line.Clear();
                 std::fprintf(stderr, "arklist-cli: %s: %s\n", file.c_str(), e.what());
                 status = EXIT_REPORTED;
             }
         }
         run.Finish();
     } catch (const ExportError& e) {
+        line.Clear();
         if (e.kind() == ExportError::Kind::Output && destination.target.empty()) EndIfReaderGone();
         // The library's messages name a database only with its password
         // redacted (ConnectionText).

@@ -93,6 +93,7 @@ int ListCommand::Run(Cli& cli) {
         }
     } else {
         WithTerminalProgress(cli, [&] {
+            p.services.frontend->SetJobPhase(JobPhase::ReadingCatalog, 0, 0);
             FillStore(p, p.catalog.zrMBA, "zrMBA",
                       [&] { result = ReadZipDirectory(p, "", file_, ReadAs::Catalog); });
         });

@@ -1,16 +1,15 @@
 #include "arklist/cli/search_commands.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/content_dups.h"
+#include "arklist/cli/terminal_progress.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/duplicates.h"
@@ -28,68 +27,6 @@
 namespace cli {
 
 namespace {
-
-// Shows lblRecCnt, the progress bar as a percentage and lblProgress on one
-// line of the terminal, at most ten times a second. A phase's bar shows at
-// once: a sort may end before the next tenth of a second, and then its
-// phase would never have been seen.
-class TerminalProgress : public SilentFrontend {
-  public:
-    void SetProgressText(const std::string& text) override {
-        progress_ = text;
-        Show(false);
-    }
-    void SetRecordCountText(const std::string& text) override {
-        count_ = text;
-        Show(false);
-    }
-    // A busy bar shows nothing here: the line itself says the job runs.
-    void SetProgressBar(int percent) override {
-        const int shown = std::max(percent, -1);
-        if (shown == percent_) return;
-        const bool appears = percent_ < 0;
-        percent_ = shown;
-        Show(appears && shown >= 0);
-    }
-    void Clear() {
-        if (shown_) std::fputs("\r\033[K", stderr);
-        shown_ = false;
-    }
-
-  private:
-    void Show(bool force) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        winsize ws{};
-        const size_t columns =
-            ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
-        std::string line = count_ + "  ";
-        if (percent_ >= 0) line += std::to_string(percent_) + "%  ";
-        line += DisplayPath(progress_);
-        // Keep the line within the terminal, counting characters, not bytes.
-        size_t chars = 0, cut = 0;
-        for (; cut < line.size(); ++cut) {
-            if ((static_cast<unsigned char>(line[cut]) & 0xC0) != 0x80 && ++chars >= columns) break;
-        }
-        line.resize(cut);
-        std::fprintf(stderr, "\r\033[K%s", line.c_str());
-        std::fflush(stderr);
-        shown_ = true;
-    }
-
-    std::string progress_, count_ = "None";
-    int percent_ = -1;
-    std::chrono::steady_clock::time_point last_{};
-    bool shown_ = false;
-};
-
-// Keeps the last text the engine gave lblProgress.
-class LastProgress : public SilentFrontend {
-  public:
-    void SetProgressText(const std::string& text) override { last = text; }
-    std::string last;
-};
 
 void PrintListLines(Program& p) {
     ElementRecord element{};
@@ -158,10 +95,11 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out) {
     return true;
 }
 
-void WithTerminalProgress(Cli& cli, const std::function<void()>& work) {
+void WithTerminalProgress(Cli& cli, const std::function<void()>& work, std::string* lastText) {
     Program& p = cli.p;
-    TerminalProgress progress;
-    if (isatty(STDERR_FILENO) == 1) p.services.frontend = &progress;
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    TerminalProgress progress(terminal);
+    if (terminal || lastText != nullptr) p.services.frontend = &progress;
     try {
         work();
     } catch (...) {
@@ -171,6 +109,7 @@ void WithTerminalProgress(Cli& cli, const std::function<void()>& work) {
     }
     progress.Clear();
     p.services.frontend = &cli.frontend;
+    if (lastText != nullptr) *lastText = progress.LastText();
 }
 
 void SearchWithProgress(Cli& cli, bool report, bool information) {
@@ -301,17 +240,21 @@ int DupsCommand::Run(Cli& cli) {
     if (content_) return PrintContentDuplicates(cli, file_, codePage_);
     Program& p = cli.p;
     ApplyCodePage(p, codePage_);
-    WithTerminalProgress(cli, [&] { OpenCatalogFile(p, file_); });
-    const int status = cli.Status();
-    LastProgress progress;
-    p.services.frontend = &progress;
+    int status = 0;
+    std::string found;
     // What answering Yes to the finder's question "not sorted by Element
     // Name" does, done first: then the finder has nothing to ask. Fewer than
     // two elements have no order to change.
-    ChooseSortOption(p, SORT_NAME);
-    FindDuplicates(p);
-    p.services.frontend = &cli.frontend;
-    if (p.catalog.DupsShown) std::fprintf(stderr, "%s\n", progress.last.c_str());
+    WithTerminalProgress(
+        cli,
+        [&] {
+            OpenCatalogFile(p, file_);
+            status = cli.Status();
+            ChooseSortOption(p, SORT_NAME);
+            FindDuplicates(p);
+        },
+        &found);
+    if (p.catalog.DupsShown) std::fprintf(stderr, "%s\n", found.c_str());
     PrintListLines(p);
     return status;
 }

@@ -19,10 +19,12 @@ struct Cli;
 bool AbsoluteDirectory(const std::string& dir, std::string& out);
 
 // Runs `work` with the engine's progress on standard error when that is a
-// terminal: the element count, the bar's percentage and the progress text
+// terminal: the job's phase, the element count, the bar's percentage and the progress text
 // on one line, at most ten times a second, cleared at the end. Nothing is
-// written when standard error is not a terminal.
-void WithTerminalProgress(Cli& cli, const std::function<void()>& work);
+// written when standard error is not a terminal. `lastText`, when given,
+// receives the last progress text of the work, terminal or not.
+void WithTerminalProgress(Cli& cli, const std::function<void()>& work,
+                          std::string* lastText = nullptr);
 
 // The disk search of the settings' scope into a temporary catalog file, its
 // progress on standard error when that is a terminal. The caller holds an

@@ -549,7 +549,8 @@ TEST_F(SearchCliTest, TheReadOfACatalogShowsItsPhasesOnTheTerminal) {
         ASSERT_TRUE(WIFEXITED(status)) << terminal;
         const CliRun plain = Cli(line + ark);
         EXPECT_EQ(WEXITSTATUS(status), plain.status);
-        EXPECT_NE(terminal.find("\r\033[KNone  0%  "), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find("\r\033[KReading the catalog  None  0%  "), std::string::npos)
+            << terminal;
         EXPECT_TRUE(std::regex_search(terminal, sort)) << terminal;
         EXPECT_FALSE(HoldsActingControl(terminal)) << terminal;
         EXPECT_EQ(ReadFile(out), plain.out);

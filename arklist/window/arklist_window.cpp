@@ -35,6 +35,7 @@
 #include "arklist/window/progress_lines.h"
 #include "arklist/window/settings_writer.h"
 #include "arklist/window/shown_text.h"
+#include "arklist/window/status_line.h"
 #include "arklist/window/tab_list_box.h"
 #include "arklist/window/twips.h"
 
@@ -122,6 +123,9 @@ void Arklist::BuildControls() {
     fill->addWidget(scroller_);
 
     progress_ = std::make_unique<ProgressLines>(page_, dpi_, *services_.clock);
+    status_ = new StatusLine(centralWidget(), [this] {
+        if (menus_->mnuSearchStop->isEnabled()) menus_->mnuSearchStop->trigger();
+    });
 
     list_ = std::make_unique<CatalogList>(
         p_, page_,
@@ -215,13 +219,14 @@ void Arklist::UpdateCaption() {
 
 ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock& clock) {
     pacedTexts_ = std::make_unique<PacedTexts>(clock);
+    dpi_ = dpi;
     Label1 = TwipsLabel(page, "Starting Directory:", 240, 120, dpi);
     lblStartingDir = new ElidedLabel("", page);
     PlaceLabel(lblStartingDir, 2040, 120, dpi);
     Label9 = TwipsLabel(page, "Elements:", 240, 360, dpi);
     lblRecCnt = TwipsLabel(page, "None", 1320, 360, dpi);
     lblProgress = new ElidedLabel("", page);
-    PlaceLabel(lblProgress, 2040, 360, dpi);
+    PlaceLabel(lblProgress, kProgressLeft, 360, dpi);
     progressText_ =
         pacedTexts_->AddLabel([this](const std::string& text) { ShowText(lblProgress, text); });
     countText_ =
@@ -230,6 +235,10 @@ ProgressLines::ProgressLines(QWidget* page, double dpi, platform::MonotonicClock
     prgProgress->setObjectName("prgProgress");
     prgProgress->setRange(0, 100);
     prgProgress->setVisible(false);
+}
+
+void Arklist::SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) {
+    status_->SetPhase(phase, done, total);
 }
 
 ProgressLines::~ProgressLines() = default;
@@ -244,7 +253,12 @@ int Arklist::LinesPerPage() const { return list_->LinesPerPage(); }
 
 int Arklist::PageTop() const { return list_->PageTop(); }
 
-void Arklist::SetProgressText(const std::string& text) { progress_->SetProgressText(text); }
+void Arklist::SetProgressText(const std::string& text) {
+    progress_->SetProgressText(text);
+    // A search names each archive as it comes to it.
+    if (status_->Running() && status_->Phase() == JobPhase::Searching)
+        status_->SetDone(p_.catalog.Report.archivesRead());
+}
 
 void ProgressLines::SetProgressText(const std::string& text) {
     pacedTexts_->Set(progressText_, text);
@@ -255,6 +269,7 @@ void Arklist::SetProgressVisible(bool visible) { progress_->SetProgressVisible(v
 void ProgressLines::SetProgressVisible(bool visible) { lblProgress->setVisible(visible); }
 
 void Arklist::SetProgressBar(int percent) {
+    status_->SetPercent(percent);
     if (progress_->SetProgressBar(percent)) LayOutControls();
 }
 
@@ -284,6 +299,7 @@ void ProgressLines::SetPaced(bool paced) { pacedTexts_->SetPaced(paced); }
 void ProgressLines::ShowText(QLabel* label, const std::string& text) {
     label->setText(Shown(text));
     label->adjustSize();
+    if (label == lblRecCnt) PlaceProgressText();
 }
 
 void Arklist::changeEvent(QEvent* event) {

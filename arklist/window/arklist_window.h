@@ -51,6 +51,8 @@ namespace window {
 extern const char* const WINDOW_WIDTH_KEY;
 extern const char* const WINDOW_HEIGHT_KEY;
 extern const char* const WINDOW_MAXIMIZED_KEY;
+// The progress text's design left edge, in twips.
+inline constexpr int kProgressLeft = 2040;
 
 class ProgressLines;
 class ElementPane;
@@ -63,6 +65,7 @@ class MainMenus;
 class OwnServices;
 class ScanReportWindow;
 class SettingsWriter;
+class StatusLine;
 
 class Arklist : public QMainWindow, public Frontend {
     Q_OBJECT
@@ -81,6 +84,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SetStartingDirText(const std::string& text) override;
     // At the right end of the progress line, which then ends before it.
     void SetProgressBar(int percent) override;
+    // Shown with the time run on the status line (StatusLine).
+    void SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) override;
     void MenusBusy() override;
     void MenusIdle() override;
     void FillFirstPage() override;
@@ -156,13 +161,17 @@ class Arklist : public QMainWindow, public Frontend {
 
     // Export (File menu): the Export dialog, then the open catalog (the
     // saved file, or the temporary catalog of an unsaved search) written to
-    // the chosen format under the wait pointer; a failure shows its message.
+    // the chosen format on a thread of its own (RunExportJob) while the
+    // window keeps its events; a failure shows its message, a Cancel of the
+    // progress dialog stops it and keeps nothing of it.
     void ExportCommand();
     // Scan Report (Search menu): the report of the last search in its own
     // window (shown, raised and refreshed when open already).
     void ScanReportCommand();
     // The report window once it has been shown; nullptr before.
     ScanReportWindow* ScanReportShown() const;
+    // The status line of the long jobs.
+    StatusLine* Status() const { return status_; }
 
     // Runs the command of menu item `item` as choosing the item does. A
     // run-time error that leaves the command (raised again by its error
@@ -244,6 +253,8 @@ class Arklist : public QMainWindow, public Frontend {
     void SizeToDesign();
     QSize Growth() const;
     void LayOutControls();
+    // The progress text at its design place, or after a count too wide for
+    // the room before it; and its room up to the bar or the list's edge.
     // The controls' area took a new size.
     void PageResized();
     void RestoreWindowSize();
@@ -324,6 +335,7 @@ class Arklist : public QMainWindow, public Frontend {
     // search's question was answered in this run).
     bool scopeChosen_ = false;
     QPointer<ScanReportWindow> scanReport_;
+    StatusLine* status_ = nullptr;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;
 };

@@ -163,9 +163,23 @@ void ProgressLines::LayOut(int right, double dpi) {
     prgProgress->setGeometry(right - barWidth, lblProgress->y(), barWidth,
                              std::max(lblProgress->height(), lblRecCnt->height()));
     static_cast<ElidedLabel*>(lblStartingDir)->SetRoom(right - lblStartingDir->x());
+    right_ = right;
+    dpi_ = dpi;
+    PlaceProgressText();
+}
+
+void ProgressLines::PlaceProgressText() {
+    // A count of a million elements and more is wider than its design room:
+    // the text then starts a space after it instead of running into it.
+    const int designLeft = TwipsToPixels(kProgressLeft, dpi_);
+    const int afterCount =
+        lblRecCnt->x() + lblRecCnt->width() + lblRecCnt->fontMetrics().horizontalAdvance(' ');
+    const int left = std::max(designLeft, afterCount);
+    if (left != lblProgress->x()) lblProgress->move(left, lblProgress->y());
+    if (right_ <= 0) return;  // not laid out yet
     const int progressRight =
-        prgProgress->isHidden() ? right : prgProgress->x() - TwipsToPixels(120, dpi);
-    static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - lblProgress->x());
+        prgProgress->isHidden() ? right_ : prgProgress->x() - TwipsToPixels(120, dpi_);
+    static_cast<ElidedLabel*>(lblProgress)->SetRoom(progressRight - left);
 }
 
 void Arklist::resizeEvent(QResizeEvent* event) {

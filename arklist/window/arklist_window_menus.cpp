@@ -12,6 +12,7 @@
 #include "arklist/window/full_names_model.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/progress_lines.h"
+#include "arklist/window/status_line.h"
 
 namespace window {
 
@@ -190,6 +191,7 @@ void Arklist::MenusBusy() {
     // The Find window's double-click would reach the store being rebuilt.
     finder_->SetEnabled(false);
     progress_->SetPaced(true);
+    status_->Begin();
 }
 
 void MainMenus::Busy() {
@@ -208,6 +210,7 @@ void MainMenus::Busy() {
 void Arklist::MenusIdle() {
     // The last count and progress text of the load show now.
     progress_->SetPaced(false);
+    status_->End();
     menus_->Idle();
     finder_->SetEnabled(true);
 }

@@ -3,31 +3,18 @@
 // and hand the catalog to other programs.
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 
+#include "arklist/catalog_export/export_job.h"
 #include "arklist/engine/catalog/program.h"
-#include "arklist/export/export_error.h"
-#include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/export_dialog.h"
+#include "arklist/window/export_progress.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/scan_report_window.h"
 
 namespace window {
 
 namespace mb = platform::mb;
-
-namespace {
-
-// The wait pointer for as long as the object lives.
-struct WaitPointer {
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
-
-}  // namespace
 
 void Arklist::QuietSearchCommand() {
     p_.settings.QuietSearch = !menus_->mnuOptionsQuietSearch->isChecked();
@@ -59,31 +46,30 @@ void Arklist::ExportCommand() {
     }
     ExportDialogs* dialogs = services_.exports;
     uint64_t members = 0;
+    bool stopped = false;
+    // The list's count is the catalog's, unless it shows only duplicates.
+    const uint64_t total = p_.catalog.DupsShown ? 0 : p_.catalog.zrMBA.count;
     // A failure is said over the dialog, which stays open with the choices
-    // for the user to mend.
+    // for the user to mend; a stop closes it.
     const auto run = [&](const ExportDestination& choice) {
         lastExport_ = choice;
-        std::string failure;
-        {
-            WaitPointer wait;
-            try {
-                CatalogExport exporting(choice);
-                const CatalogMembersResult read = exporting.Add(catalog, p_.settings.CodePage);
-                exporting.Finish();
-                members = read.members;
-            } catch (const ExportError& e) {
-                failure = e.what();  // names a database only with its password masked
-            } catch (const platform::RuntimeError& e) {
-                failure = std::string("The catalog could not be read: ") + e.what();
-            }
-        }
-        if (failure.empty()) return true;
-        p_.services.boxes->MsgBox("Export failed: " + failure, mb::ICONEXCLAMATION,
+        ExportJob job(choice, catalog, p_.settings.CodePage);
+        QWidget* owner = QApplication::activeModalWidget();
+        RunExportJob(job, owner != nullptr ? owner : this, total, *status_);
+        members = job.Members();
+        stopped = job.Stopped();
+        if (job.Failure().empty()) return true;
+        p_.services.boxes->MsgBox("Export failed: " + job.Failure(), mb::ICONEXCLAMATION,
                                   p_.values.AppTitle);
         return false;
     };
     ExportDestination choice = lastExport_;
     if (!dialogs->ChooseExport(this, choice, run)) return;
+    if (stopped) {
+        p_.services.boxes->MsgBox("Export stopped: nothing of it was kept", mb::ICONINFORMATION,
+                                  p_.values.AppTitle);
+        return;
+    }
     p_.services.boxes->MsgBox(std::to_string(members) + " elements exported", mb::ICONINFORMATION,
                               p_.values.AppTitle);
 }

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "arklist/export/postgres/connection_test_cases.h"
 #include "arklist/export/search/database_search.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/export_dialog.h"
 #include "arklist/window/scan_report_window.h"
+#include "arklist/window/status_line.h"
 
 namespace window::testing {
 namespace {
@@ -25,6 +27,7 @@ class ScriptedExportDialogs : public ExportDialogs {
         offered = choice;
         for (const auto& attempt : {answer, retry}) {
             if (!attempt) return false;
+            if (beforeRun) beforeRun();
             if (run(*attempt)) {
                 choice = *attempt;
                 return true;
@@ -33,6 +36,7 @@ class ScriptedExportDialogs : public ExportDialogs {
         return false;
     }
     std::optional<ExportDestination> answer, retry;
+    std::function<void()> beforeRun;
     ExportDestination offered;
     int calls = 0;
 };
@@ -99,6 +103,29 @@ TEST_F(ReportWindowTest, ExportWritesTheOpenCatalogInTheChosenFormat) {
     exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "saved.csv").string()};
     w.Menus().mnuFileExport->trigger();
     EXPECT_NE(ReadFile(root_ / "saved.csv").find("," + saved + ","), std::string::npos);
+}
+
+// The window's events run while the export works on its own thread, and
+// the status line names it.
+TEST_F(ReportWindowTest, AnExportLeavesTheWindowItsEventsAndNamesItsPhase) {
+    Arklist& w = StartWithSearch();
+    exports_.answer = ExportDestination{ExportFormat::Csv, (root_ / "out.csv").string()};
+    std::string seen;
+    bool running = false;
+    exports_.beforeRun = [&] {
+        QTimer::singleShot(0, &w, [&] {
+            running = w.Status()->Running();
+            // The progress dialog's Cancel is the export's stop.
+            EXPECT_TRUE(w.Status()->StopButton()->isHidden());
+            seen = w.Status()->Text().toStdString();
+        });
+    };
+    w.Menus().mnuFileExport->trigger();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(seen, "Exporting: 0 of 5 - 0:00");
+    EXPECT_FALSE(w.Status()->Running());
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, "5 elements exported");
 }
 
 TEST_F(ReportWindowTest, ExportWithoutACatalogOrThatFailsSaysSo) {

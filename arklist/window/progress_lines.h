@@ -52,11 +52,17 @@ class ProgressLines {
 
   private:
     // Shows the engine's `text` (bytes) on `label`, sized to its text.
-    static void ShowText(QLabel* label, const std::string& text);
+    void ShowText(QLabel* label, const std::string& text);
+    // A count of a million elements and more is wider than its design room:
+    // the progress text then starts a space after it.
+    void PlaceProgressText();
 
     std::unique_ptr<PacedTexts> pacedTexts_;
     int progressText_ = 0;
     int countText_ = 0;
+    // Where the last layout let the progress text reach, and at what dpi.
+    int right_ = 0;
+    double dpi_ = 96;
 };
 
 }  // namespace window

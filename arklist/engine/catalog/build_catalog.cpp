@@ -125,7 +125,11 @@ void BuildCatalog(Program& p, LoadFrom from) {
     // load runs until the catalog's read or the sort after it can say how
     // far it has come.
     const bool reads = newSearch || p.catalog.TempCatalogOpen || p.catalog.CatalogFileOpen;
-    if (reads) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
+    if (reads) {
+        p.services.frontend->SetProgressBar(PROGRESS_BUSY);
+        p.services.frontend->SetJobPhase(newSearch ? JobPhase::Searching : JobPhase::ReadingCatalog,
+                                         0, 0);
+    }
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (newSearch) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/resort.h"
 #include "arklist/engine/catalog/store.h"
@@ -41,6 +42,8 @@ void FindDuplicates(Program& p) {
     }
 
     CreateTempMBA(p);
+    p.services.frontend->MenusBusy();
+    p.catalog.CancelRequested = false;
     p.services.pointer->SetMousePointer(platform::HOURGLASS);
     // The store is in name order, so equal names are neighbours; inRun says
     // that the element before the current one is in the result already.
@@ -49,7 +52,18 @@ void FindDuplicates(Program& p) {
     bool inRun = false;
     const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);
     const int32_t count = static_cast<int32_t>(p.catalog.zrMBA.count);
+    bool stopped = false;
+    bool barShown = false;
+    p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, 0, count);
     for (int32_t i = 2; i <= count; ++i) {
+        if (i % 4096 == 0) {
+            p.services.frontend->SetJobPhase(JobPhase::FindingDuplicates, i, count);
+            p.services.frontend->SetProgressBar(static_cast<int>(int64_t{i} * 100 / count));
+            barShown = true;
+        }
+        PollEvents(p);
+        stopped = p.catalog.CancelRequested;
+        if (stopped) break;
         CatalogGet(p, current, i);
         CatalogGet(p, previous, i - 1);
         // A folder entry's name is empty; it names no file, so it is no
@@ -64,8 +78,13 @@ void FindDuplicates(Program& p) {
         }
     }
     p.services.pointer->SetMousePointer(platform::DEFAULT_POINTER);
+    if (barShown) p.services.frontend->SetProgressBar(-1);
 
-    if (p.catalog.zrtMBA.count > 0) {
+    if (stopped) {
+        FreeTempMBA(p);
+        p.services.frontend->SetProgressText(DUPLICATES_STOPPED_STATUS);
+        p.services.frontend->SetProgressVisible(true);
+    } else if (p.catalog.zrtMBA.count > 0) {
         p.services.frontend->SetProgressText(
             DuplicatesFoundText(p.catalog.zrtMBA.count, p.catalog.zrMBA.count));
         p.services.frontend->SetProgressVisible(true);
@@ -80,5 +99,6 @@ void FindDuplicates(Program& p) {
         p.services.boxes->MsgBox("No duplicates found", mb::ICONEXCLAMATION, p.values.AppTitle);
         p.catalog.DupsShown = false;
     }
+    p.services.frontend->MenusIdle();
     p.services.frontend->UpdateCaption();
 }

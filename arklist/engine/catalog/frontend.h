@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "arklist/engine/catalog/job_phase.h"
+
 inline constexpr int PROGRESS_BUSY = -2;
 
 class Frontend {
@@ -23,6 +25,12 @@ class Frontend {
     // beforehand (a bar that only shows it is running); any other negative
     // value hides it.
     virtual void SetProgressBar(int percent) { (void)percent; }
+    // The phase a long job has come to; `done` of `total` units (archives
+    // read, elements walked) where the job counts them, else 0. Its
+    // percentage, where it has one, comes through SetProgressBar.
+    virtual void SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) {
+        (void)phase, (void)done, (void)total;
+    }
 
     // Menu states while a long operation runs, and after it.
     virtual void MenusBusy() = 0;

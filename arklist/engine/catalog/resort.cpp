@@ -10,6 +10,7 @@ bool ReSort(Program& p) {
     p.services.pointer->SetMousePointer(platform::HOURGLASS);
     p.services.frontend->SetProgressText(RESORT_TEXT);
     p.services.frontend->SetProgressVisible(true);
+    p.services.frontend->SetJobPhase(JobPhase::Copying, 0, p.catalog.zrMBA.count);
 
     CreateTempMBA(p);
     const StoreFill fill = BeginStoreFill(p.catalog.zrtMBA);

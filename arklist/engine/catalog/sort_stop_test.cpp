@@ -196,4 +196,36 @@ TEST_F(SortStopTest, AStoppedReSortOfTheDuplicateFinderFindsNothing) {
     EXPECT_EQ(p.settings.SortOption, SORT_NONE);
 }
 
+// A stop of the duplicate finder's own walk of the catalog: it ends at the
+// next yield, finds nothing and leaves the catalog whole, and says so.
+TEST_F(SortStopTest, AStopOfTheDuplicateFindersWalkLeavesTheCatalogWhole) {
+    p.settings.SortOption = SORT_NAME;
+    CreateMBA(p);
+    std::vector<std::string> made = ShuffledNames(50000);
+    made.insert(made.end(), made.begin(), made.begin() + 20000);
+    std::sort(made.begin(), made.end());
+    for (const std::string& name : made) CatalogInsert(p, MakeElement(name, "Z.ZIP"));
+    p.catalog.TempCatalogOpen = true;
+    size_t yields = 0;
+    events.onYield = [&](size_t) {
+        if (++yields == 10000) p.catalog.CancelRequested = true;
+    };
+    FindDuplicates(p);
+
+    EXPECT_EQ(yields, 10000u) << "the walk went on after the stop";
+    EXPECT_FALSE(p.catalog.DupsShown);
+    EXPECT_EQ(Names(), made);
+    EXPECT_EQ(frontend.progress.back(), DUPLICATES_STOPPED_STATUS);
+    EXPECT_TRUE(frontend.progressVisible);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(frontend.idleCalls, 1);
+    // The walk's bar rose to where it stopped and is gone.
+    const std::vector<int>& bar = frontend.progressBar;
+    ASSERT_GE(bar.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end() - 1));
+    EXPECT_GT(bar.end()[-2], 0);
+    EXPECT_LT(bar.end()[-2], 100);
+    EXPECT_EQ(bar.back(), -1);
+}
+
 }  // namespace

@@ -106,6 +106,7 @@ int16_t WatchSort(void* context, uint32_t done, uint32_t total) {
         frontend.SetProgressText(SortingText(phase.elements));
         frontend.SetProgressVisible(true);
         frontend.SetRecordCountText(std::to_string(phase.elements));
+        frontend.SetJobPhase(JobPhase::Sorting, 0, phase.elements);
     }
     const int percent = total == 0 ? 0 : static_cast<int>(uint64_t{done} * 100 / total);
     if (percent != phase.percent) frontend.SetProgressBar(percent);
