@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,7 +86,12 @@ class ScopeReadAhead {
 void SearchScope(Program& p) {
     const std::vector<std::string> roots = ScopeRoots(p);
     const ScopeReadAhead readAhead(p, roots);
-    for (const std::string& root : roots) SearchDirectory(p, root);
+    p.catalog.Volumes.Clear();
+    const int64_t searched = std::time(nullptr);
+    for (const std::string& root : roots) {
+        p.catalog.Volumes.EnterRoot(root, searched);
+        SearchDirectory(p, root);
+    }
     if (p.catalog.CancelRequested) p.catalog.Report.Stopped();
 }
 

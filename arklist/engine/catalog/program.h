@@ -18,6 +18,7 @@
 #include "arklist/engine/catalog/frontend.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/engine/search/scan_report.h"
+#include "arklist/engine/search/searched_volumes.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/code_page.h"
@@ -139,6 +140,9 @@ struct CatalogState {
     // What the last disk search could not read fully (SearchDisks clears it
     // as the search begins and fills it as it goes).
     ScanReport Report;
+    // The disks the last disk search read and the stat of its archives
+    // (SearchDisks clears it as the search begins); not in the catalog file.
+    SearchedVolumes Volumes;
 };
 
 // The seams; all must be set before the engine runs. A front end (main.cpp,

@@ -122,6 +122,7 @@ void SearchDirectory(Program& p, const std::string& path) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
+                    if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount

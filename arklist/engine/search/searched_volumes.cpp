@@ -1,0 +1,45 @@
+#include "arklist/engine/search/searched_volumes.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+
+// The same file system seen again, by the device it was read from.
+size_t VolumeIndexOf(const std::vector<platform::Volume>& volumes, uint64_t device) {
+    const auto it = std::find_if(volumes.begin(), volumes.end(), [&](const platform::Volume& v) {
+        return v.deviceNumber == device;
+    });
+    return static_cast<size_t>(it - volumes.begin());
+}
+
+}  // namespace
+
+void SearchedVolumes::EnterRoot(const std::string& root, int64_t searched,
+                                const platform::VolumeProbe& probe) {
+    std::optional<platform::Volume> v = platform::VolumeOfPath(root, probe);
+    if (!v || VolumeIndexOf(volumes, v->deviceNumber) < volumes.size()) return;
+    v->searched = searched;
+    volumes.push_back(std::move(*v));
+}
+
+void SearchedVolumes::ArchiveRead(const std::string& dir, const std::string& name) {
+    ArchiveStat a;
+    a.path = dir + name;
+    struct stat st {};
+    if (::stat(a.path.c_str(), &st) != 0) return;
+    a.volume = VolumeIndexOf(volumes, st.st_dev);
+    // An archive below a mount the walk did not expect: its file system
+    // joins the list as it is met.
+    if (a.volume == volumes.size()) {
+        std::optional<platform::Volume> v = platform::VolumeOfPath(a.path);
+        if (!v) return;
+        v->searched = volumes.empty() ? 0 : volumes.front().searched;
+        volumes.push_back(std::move(*v));
+    }
+    a.inode = st.st_ino;
+    a.size = static_cast<uint64_t>(st.st_size);
+    a.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    archives.push_back(std::move(a));
+}
