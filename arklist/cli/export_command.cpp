@@ -110,25 +110,11 @@ int ExportCommand::Run(Cli& cli) {
     ExportInterrupt interrupt;
     try {
         CatalogExport run(destination);
-        for (const std::string& file : files_) {
+        status = WriteCatalogFiles(files_, "exported", [&](const std::string& file) {
             std::string catalog;
             if (!AbsolutePath(file, catalog)) catalog = file;
-            try {
-                const CatalogMembersResult read = run.Add(catalog, page);
-                if (read.end == ScanStep::Kind::Bad) {
-                    std::fprintf(stderr,
-                                 "arklist-cli: %s: %s at %llu; the %llu members before it were "
-                                 "exported\n",
-                                 file.c_str(), ScanDefectText(read.defect),
-                                 static_cast<unsigned long long>(read.defectPosition),
-                                 static_cast<unsigned long long>(read.members));
-                    status = EXIT_REPORTED;
-                }
-            } catch (const platform::RuntimeError& e) {
-                std::fprintf(stderr, "arklist-cli: %s: %s\n", file.c_str(), e.what());
-                status = EXIT_REPORTED;
-            }
-        }
+            return run.Add(catalog, page);
+        });
         run.Finish();
     } catch (const ExportError& e) {
         if (e.kind() == ExportError::Kind::Output && destination.target.empty()) EndIfReaderGone();

@@ -10,6 +10,7 @@
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/zip/zip_reader.h"
+#include "arklist/library/saved_catalog.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
@@ -87,6 +88,7 @@ bool Arklist::MayReplaceCatalogFile() {
 
 void Arklist::CatalogSaved(bool saved) {
     if (!saved) return;
+    AddSavedCatalogToLibrary(p_);
     catalogScope_ = searchScope_;
     RememberCatalog(p_.catalog.CatalogFilePath);
 }

@@ -74,6 +74,11 @@ struct Settings {
     // The main list is a table of whole names, archives, dates and sizes
     // (setting "FULLNAMES", default false) instead of the paged lines.
     bool FullNames = false;
+    // Saving a search result adds the catalog to the library, or replaces
+    // its entry (setting "ADDTOLIBRARY", default true), the library of
+    // "LIBRARY" (a file or a PostgreSQL URL; empty: the default place).
+    bool AddToLibrary = true;
+    std::string Library;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;
