@@ -145,6 +145,41 @@ TEST_F(LibraryFaultTest, ADiskWithoutUuidIsKnownByItsFsidAndType) {
     EXPECT_FALSE(IsOnline(EntryOn(other), mounted));
 }
 
+// The command line's list: online while the catalog's disk is mounted,
+// wherever; a disk reformatted with the old label is named as not the
+// catalog's disk.
+TEST_F(LibraryFaultTest, ListSaysOnlineByUuidAndNamesAReformattedDisk) {
+    testkit::MountedImage disk(testkit::MountedImage::Kind::Ext4, world.path(), "PHOTOS");
+    ARKLIST_REQUIRE_MOUNTED(disk);
+    fs::create_directories(disk.mountPoint() + "/2024");
+    WriteFile(disk.mountPoint() + "/2024/a.zip", FixtureBytes("sevenzip.zip"));
+    p.settings.StartDir = disk.mountPoint() + "/";
+    const std::string catalog = SearchAndSave("photos.ARK");
+    Add(catalog);
+    const std::string uuid = p.catalog.Volumes.volumes.at(0).uuid;
+    const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli library --db " + library +
+                            " list --format jsonl 2>" + world.path() + "/err";
+    const auto list = [&] {
+        FILE* out = ::popen(cli.c_str(), "r");
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+        ::pclose(out);
+        return text;
+    };
+    const std::string online = list();
+    EXPECT_NE(online.find("\"label\":\"PHOTOS\",\"uuid\":\"" + uuid + "\",\"fstype\":\"ext4\""),
+              std::string::npos)
+        << online;
+    EXPECT_NE(online.find("\"online\":true"), std::string::npos) << online;
+    ASSERT_TRUE(disk.Reformat("PHOTOS")) << disk.why();
+    const std::string offline = list();
+    EXPECT_NE(offline.find("\"online\":false"), std::string::npos) << offline;
+    EXPECT_NE(ReadFile(world.path() + "/err").find("is not the disk of this catalog (UUID"),
+              std::string::npos)
+        << ReadFile(world.path() + "/err");
+}
+
 // An add killed at any moment leaves the old entry or the new one. The old
 // catalog has 2 archives, the new one 40: every table tells which it is.
 TEST_F(LibraryFaultTest, AnAddKilledAtAnyMomentLeavesTheOldEntryOrTheNew) {
