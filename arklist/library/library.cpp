@@ -53,9 +53,10 @@ CatalogFileState FileStateOf(const LibraryEntry& e) {
 
 }  // namespace
 
-std::string DefaultLibraryPath() {
+std::string DefaultLibraryPath(const std::string& programDir) {
     const platform::ProgramLayout layout = platform::CurrentLayout();
-    if (!layout.installed) return layout.settingsDir + "library.sqlite";
+    if (!layout.installed)
+        return (programDir.empty() ? layout.settingsDir : programDir) + "library.sqlite";
     const char* data = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (data && data[0] == '/') {
@@ -67,8 +68,8 @@ std::string DefaultLibraryPath() {
     return base + "/arklist/library.sqlite";
 }
 
-std::string LibraryTarget(const std::string& setting) {
-    return setting.empty() ? DefaultLibraryPath() : setting;
+std::string LibraryTarget(const std::string& setting, const std::string& programDir) {
+    return setting.empty() ? DefaultLibraryPath(programDir) : setting;
 }
 
 std::string LibraryCatalogKey(const std::string& catalog) {

@@ -19,12 +19,13 @@ inline constexpr int kLibrarySchemaVersion = 1;
 
 // The library's default place: $XDG_DATA_HOME/arklist/library.sqlite
 // (~/.local/share/arklist/ when unset) when the program is installed,
-// library.sqlite in the program's folder otherwise. Creates nothing.
-std::string DefaultLibraryPath();
+// library.sqlite in the program's folder otherwise: `programDir` (ending in
+// "/") where given, else this process's. Creates nothing.
+std::string DefaultLibraryPath(const std::string& programDir = "");
 
 // The library the program uses: `setting` (the LIBRARY setting: a file or
-// a PostgreSQL URL) when not empty, else DefaultLibraryPath().
-std::string LibraryTarget(const std::string& setting);
+// a PostgreSQL URL) when not empty, else DefaultLibraryPath(programDir).
+std::string LibraryTarget(const std::string& setting, const std::string& programDir = "");
 
 // How a catalog's file stands now beside what was added.
 enum class CatalogFileState {

@@ -9,7 +9,7 @@ bool AddSavedCatalogToLibrary(Program& p) {
     if (!p.settings.AddToLibrary) return false;
     std::string why;
     try {
-        AddToLibrary(LibraryTarget(p.settings.Library), p.catalog.CatalogFilePath,
+        AddToLibrary(LibraryTarget(p.settings.Library, p.values.AppDir), p.catalog.CatalogFilePath,
                      &p.catalog.Volumes, p.settings.CodePage);
         return true;
     } catch (const ExportError& e) {
