@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 
 #include "arklist/export/export_error.h"
@@ -192,20 +193,37 @@ TEST_F(LibraryFaultTest, AnAddKilledAtAnyMomentLeavesTheOldEntryOrTheNew) {
     const std::string newBytes = ReadFile(world.path() + "/new.ARK");
     WriteFile(catalog, newBytes);
     const std::string cli = std::string(ARKLIST_BIN_DIR) + "/arklist-cli";
-    std::mt19937 random(20240105);
-    int sawOld = 0, sawNew = 0;
-    for (int run = 0; run < 100; ++run) {
-        SCOPED_TRACE(run);
+    const auto startAdd = [&] {
         const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
         if (child == 0) {
             ::execl(cli.c_str(), cli.c_str(), "library", "--db", library.c_str(), "add",
                     catalog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::usleep(std::uniform_int_distribution<int>(0, 40000)(random));
+        return child;
+    };
+    // The kills fall anywhere in the time a whole add takes on this
+    // machine (a sanitizer build takes many times longer), and a little
+    // after it.
+    const auto begun = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(startAdd(), &status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - begun)
+                           .count();
+    ASSERT_EQ(ListLibrary(library).at(0).members, 168u);
+    WriteFile(catalog, oldBytes);
+    Add(catalog, false);
+    WriteFile(catalog, newBytes);
+    std::mt19937 random(20240105);
+    std::uniform_int_distribution<long> moment(0, whole * 5 / 4);
+    int sawOld = 0, sawNew = 0;
+    for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE(run);
+        const pid_t child = startAdd();
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(child, SIGKILL);
-        int status = 0;
         ::waitpid(child, &status, 0);
         const std::vector<LibraryEntry> entries = ListLibrary(library);
         ASSERT_EQ(entries.size(), 1u);
@@ -221,8 +239,8 @@ TEST_F(LibraryFaultTest, AnAddKilledAtAnyMomentLeavesTheOldEntryOrTheNew) {
                             "MATCH 'REA'"),
                   archives);
         ++(members == 8 ? sawOld : sawNew);
-        // Back to the old entry for the next run, now and then.
-        if (members != 8 && run % 2 == 0) {
+        // Back to the old entry, so that the next run's outcome is its own.
+        if (members != 8) {
             WriteFile(catalog, oldBytes);
             Add(catalog, false);
             WriteFile(catalog, newBytes);
