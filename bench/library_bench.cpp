@@ -36,7 +36,9 @@ SearchedVolumes TreeVolumes(const std::string& tree) {
         std::string ext = e.path().extension().string();
         for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!e.is_regular_file() || ext != ".zip") continue;
-        v.ArchiveRead(e.path().parent_path().string() + "/", e.path().filename().string());
+        const std::string dir = e.path().parent_path().string() + "/";
+        v.ArchiveMet(dir, e.path().filename().string());
+        v.ArchiveRead(dir, e.path().filename().string());
     }
     return v;
 }

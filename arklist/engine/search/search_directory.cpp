@@ -117,6 +117,7 @@ void SearchDirectory(Program& p, const std::string& path) {
                         p.catalog.Report.Skipped(full, true, SkipReason::NamedLikeArchive);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
+                    p.catalog.Volumes.ArchiveMet(path, entry);
                     const ZipReadResult read = ReadSearchedArchive(p, path, entry);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);

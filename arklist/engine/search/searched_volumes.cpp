@@ -24,11 +24,38 @@ void SearchedVolumes::EnterRoot(const std::string& root, int64_t searched,
     volumes.push_back(std::move(*v));
 }
 
+namespace {
+
+bool StatOf(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+int64_t MtimeNs(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+void SearchedVolumes::ArchiveMet(const std::string& dir, const std::string& name) {
+    metPath_ = dir + name;
+    struct stat st {};
+    if (!StatOf(metPath_, st)) {
+        metPath_.clear();
+        return;
+    }
+    met_.inode = st.st_ino;
+    met_.size = static_cast<uint64_t>(st.st_size);
+    met_.mtimeNs = MtimeNs(st);
+}
+
 void SearchedVolumes::ArchiveRead(const std::string& dir, const std::string& name) {
     ArchiveStat a;
     a.path = dir + name;
     struct stat st {};
-    if (::stat(a.path.c_str(), &st) != 0) return;
+    if (!StatOf(a.path, st)) return;
+    const bool unchanged = metPath_ == a.path && met_.inode == st.st_ino &&
+                           met_.size == static_cast<uint64_t>(st.st_size) &&
+                           met_.mtimeNs == MtimeNs(st);
+    metPath_.clear();
+    if (!unchanged) return;
     a.volume = VolumeIndexOf(volumes, st.st_dev);
     // An archive below a mount the walk did not expect: its file system
     // joins the list as it is met.
@@ -40,6 +67,6 @@ void SearchedVolumes::ArchiveRead(const std::string& dir, const std::string& nam
     }
     a.inode = st.st_ino;
     a.size = static_cast<uint64_t>(st.st_size);
-    a.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    a.mtimeNs = MtimeNs(st);
     archives.push_back(std::move(a));
 }

@@ -29,7 +29,14 @@ struct SearchedVolumes {
     // start, seconds since 1970.
     void EnterRoot(const std::string& root, int64_t searched,
                    const platform::VolumeProbe& probe = {});
-    // An archive the search read at dir + name; left out when it cannot be
-    // looked at any more.
+    // The archive at dir + name before the search reads it, and after: its
+    // stat joins the list when both agree. One that changed while it was
+    // read, or cannot be looked at any more, is left out (a re-scan then
+    // reads it again).
+    void ArchiveMet(const std::string& dir, const std::string& name);
     void ArchiveRead(const std::string& dir, const std::string& name);
+
+  private:
+    std::string metPath_;
+    ArchiveStat met_;
 };

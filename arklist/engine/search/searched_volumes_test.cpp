@@ -62,4 +62,19 @@ TEST_F(SearchedVolumesTest, ANewSearchForgetsTheDisksOfTheLastOne) {
     EXPECT_TRUE(p.catalog.Volumes.archives.empty());
 }
 
+TEST_F(SearchedVolumesTest, AnArchiveChangedWhileItIsReadHasNoStat) {
+    Put("a.zip", FixtureBytes("sevenzip.zip"));
+    Put("b.zip", FixtureBytes("sevenzip.zip"));
+    SearchedVolumes v;
+    v.EnterRoot(root + "/", 1);
+    v.ArchiveMet(root + "/", "a.zip");
+    WriteFile(root + "/a.zip", FixtureBytes("sevenzip.zip") + "grown");
+    v.ArchiveRead(root + "/", "a.zip");
+    v.ArchiveMet(root + "/", "b.zip");
+    v.ArchiveRead(root + "/", "b.zip");
+    v.ArchiveRead(root + "/", "a.zip");  // never met
+    ASSERT_EQ(v.archives.size(), 1u);
+    EXPECT_EQ(v.archives[0].path, root + "/b.zip");
+}
+
 }  // namespace
