@@ -179,16 +179,15 @@ int LibraryCommand::Run(Cli& cli) {
             case Action::Remove:
                 return Remove();
             case Action::Find:
-                break;
+                // No library yet holds no member.
+                if (SqliteLibraryMissing(db_)) return EXIT_READ;
+                findCommand_.SetLibrary(db_);
+                return findCommand_.Run(cli);
         }
     } catch (const ExportError& e) {
         std::fprintf(stderr, "arklist-cli: the library: %s\n", e.what());
-        return EXIT_REPORTED;
     }
-    // No library yet holds no member.
-    if (SqliteLibraryMissing(db_)) return EXIT_READ;
-    findCommand_.SetLibrary(db_);
-    return findCommand_.Run(cli);
+    return EXIT_REPORTED;
 }
 
 int LibraryCommand::List() const {

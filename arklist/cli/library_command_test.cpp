@@ -108,7 +108,7 @@ TEST_F(LibraryCliTest, WithoutDbTheLibraryLiesBesideTheProgram) {
 TEST_F(LibraryCliTest, ALibraryThatIsNoneIsRefusedWithItsName) {
     const std::string a = Catalog("a.ARK");
     WriteFile(db, std::string(2048, 'x'));
-    for (const std::string& words : {"add " + a, std::string("list")}) {
+    for (const std::string& words : {"add " + a, std::string("list"), std::string("find x")}) {
         SCOPED_TRACE(words);
         const CliRun run = Cli(Library(words));
         EXPECT_EQ(run.status, 1);
