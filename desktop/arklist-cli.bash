@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort find export"
+    local commands="list search dups resort find export library"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -76,6 +76,15 @@ _arklist_cli() {
         resort)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--sort --codepage --help" -- "$cur"))
+            else
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        library)
+            if ((cword == 2)) || [[ ${words[cword - 1]} == --db && cword == 3 ]]; then
+                COMPREPLY=($(compgen -W "list add remove find --db --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--db --format --codepage --glob --regex --archive --min-size --max-size --after --before --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

@@ -11,6 +11,7 @@ PACKAGES=(
   zip unzip python3 poppler-utils
   file  # cpack -G DEB finds the binaries' library dependencies with it
   libsqlite3-dev libpq-dev
+  libblkid-dev  # a volume's label and UUID where udev has no links for it
   libcli11-dev  # the command lines' parser (header-only)
   # The PostgreSQL export's tests start a server of their own.
   postgresql
@@ -19,7 +20,9 @@ PACKAGES=(
 # runtime) and for the install check's validators.
 if [[ "${1:-}" == "--ci" ]]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev clang-format-14
-    desktop-file-utils appstream libxml2-utils shared-mime-info groff-base bash-completion)
+    desktop-file-utils appstream libxml2-utils shared-mime-info groff-base bash-completion
+    # The volume tests make and mount ext4 and squashfs images.
+    e2fsprogs squashfs-tools mount)
 fi
 
 missing=()

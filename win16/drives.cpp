@@ -142,12 +142,16 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<Drive> LoadTable() {
-    if (const char* env = std::getenv("ARKLIST_DRIVES")) return ParseDrivesVariable(env);
+std::string MountInfoText() {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<Drive> drives = ParseMountInfo(text.str(), &BlockDeviceRemovable);
+    return text.str();
+}
+
+std::vector<Drive> LoadTable() {
+    if (const char* env = std::getenv("ARKLIST_DRIVES")) return ParseDrivesVariable(env);
+    std::vector<Drive> drives = ParseMountInfo(MountInfoText(), &BlockDeviceRemovable);
     // Files bind-mounted into a container (/etc/hosts) are no drives.
     std::erase_if(drives, [](const Drive& d) { return !IsDirectory(d.mountPoint); });
     AssignLetters(drives);
@@ -168,9 +172,8 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-std::vector<Drive> ParseMountInfo(std::string_view text,
-                                  bool (*removable)(const std::string& majorMinor)) {
-    std::vector<Mount> mounts;
+std::vector<MountEntry> ParseMountEntries(std::string_view text) {
+    std::vector<MountEntry> entries;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -180,8 +183,20 @@ std::vector<Drive> ParseMountInfo(std::string_view text,
         // id parent major:minor root mountpoint options [optional...] - type source ...
         const auto dash = std::find(f.begin(), f.end(), std::string_view("-"));
         if (f.size() < 6 || dash == f.end() || dash + 2 > f.end()) continue;
-        const std::string mountPoint = Unescape(f[4]);
-        const std::string_view type = dash[1];
+        entries.push_back({std::string(f[2]), Unescape(f[3]), Unescape(f[4]), Unescape(dash[1]),
+                           dash + 2 < f.end() ? Unescape(dash[2]) : std::string()});
+    }
+    return entries;
+}
+
+std::vector<MountEntry> ReadMountEntries() { return ParseMountEntries(MountInfoText()); }
+
+std::vector<Drive> ParseMountInfo(std::string_view text,
+                                  bool (*removable)(const std::string& majorMinor)) {
+    std::vector<Mount> mounts;
+    for (MountEntry& e : ParseMountEntries(text)) {
+        const std::string& mountPoint = e.mountPoint;
+        const std::string_view type = e.type;
         if (OneOf(type, kPseudo) || SystemArea(mountPoint)) continue;
         if (type == "squashfs" && Beneath(mountPoint, "/snap")) continue;
         UINT kind = DRIVE_FIXED;
@@ -191,14 +206,14 @@ std::vector<Drive> ParseMountInfo(std::string_view text,
             kind = DRIVE_CDROM;
         else if (OneOf(type, kRam))
             kind = DRIVE_RAMDISK;
-        else if (removable && removable(std::string(f[2])))
+        else if (removable && removable(e.majorMinor))
             kind = DRIVE_REMOVABLE;
         // A later mount on the same point hides the earlier one.
         std::erase_if(mounts, [&](const Mount& m) { return m.drive.mountPoint == mountPoint; });
         Mount mount;
         mount.drive = {0, mountPoint, kind};
-        mount.device = f[2];
-        mount.root = Unescape(f[3]);
+        mount.device = std::move(e.majorMinor);
+        mount.root = std::move(e.root);
         mounts.push_back(std::move(mount));
     }
     std::vector<Drive> drives = WithoutBindMountsOfListedDirectories(std::move(mounts));

@@ -50,6 +50,19 @@ std::string DriveRoot(const Drive& drive);
 // The drive's entry in the drive list boxes: "c: /", "d: /home".
 std::string DriveListText(const Drive& drive);
 
+// One line of a mountinfo file, its fields unescaped.
+struct MountEntry {
+    std::string majorMinor;  // the device as "major:minor"
+    std::string root;        // the directory of the device's filesystem shown there
+    std::string mountPoint;
+    std::string type;    // the filesystem type: "ext4"
+    std::string source;  // the mount source: "/dev/sda2", "server:/export"
+};
+// Every line of a mountinfo text that has its fields, in the file's order.
+std::vector<MountEntry> ParseMountEntries(std::string_view text);
+// /proc/self/mountinfo's entries.
+std::vector<MountEntry> ReadMountEntries();
+
 // The table from the text of a mountinfo file. `removable` answers for a
 // block device "major:minor" whether it is removable. A mount that shows a
 // directory another drive of the table already shows (a bind mount of it, or

@@ -15,6 +15,7 @@
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/terminal_progress.h"
 #include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_members.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/sort_orders.h"
@@ -22,6 +23,7 @@
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/display_text.h"
 #include "arklist/engine/zip/read_ahead.h"
+#include "arklist/platform/runtime_error.h"
 #include "arklist/platform/signal_cleanup.h"
 #include "arklist/platform/text_decode.h"
 
@@ -237,6 +239,28 @@ bool Cli::Start() {
     p.settings.CodePage = platform::CodePage();
     p.settings.ReadAheadThreads = DefaultReadAhead();
     return true;
+}
+
+int WriteCatalogFiles(const std::vector<std::string>& files, const char* done,
+                      const std::function<CatalogMembersResult(const std::string&)>& write) {
+    int status = EXIT_READ;
+    for (const std::string& file : files) {
+        try {
+            const CatalogMembersResult read = write(file);
+            if (read.end == ScanStep::Kind::Bad) {
+                std::fprintf(stderr,
+                             "arklist-cli: %s: %s at %llu; the %llu members before it were %s\n",
+                             file.c_str(), ScanDefectText(read.defect),
+                             static_cast<unsigned long long>(read.defectPosition),
+                             static_cast<unsigned long long>(read.members), done);
+                status = EXIT_REPORTED;
+            }
+        } catch (const platform::RuntimeError& e) {
+            std::fprintf(stderr, "arklist-cli: %s: %s\n", file.c_str(), e.what());
+            status = EXIT_REPORTED;
+        }
+    }
+    return status;
 }
 
 }  // namespace cli

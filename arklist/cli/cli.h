@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "arklist/platform/signal_cleanup.h"
 
 struct MemberTableRead;
+struct CatalogMembersResult;
 
 namespace cli {
 
@@ -153,6 +155,14 @@ void EndIfReaderGone();
 // members before it were read". A read given up on after a file error adds
 // nothing: that error's message named the file already.
 void ReportIncompleteRead(const std::string& file, const MemberTableRead& read);
+
+// Hands each of `files` to `write` (an export or a library add, which raises
+// platform::RuntimeError for a file it cannot open) and says on standard
+// error what it could not: a file that could not be opened, and a read that
+// broke off ("FILE: record cut short at 812; the 3 members before it were
+// DONE"). EXIT_READ when every file was read whole, else EXIT_REPORTED.
+int WriteCatalogFiles(const std::vector<std::string>& files, const char* done,
+                      const std::function<CatalogMembersResult(const std::string&)>& write);
 
 // Whether `path`, the file that --db or -o names, may be opened as a
 // database or an output file: false, after saying so on standard error

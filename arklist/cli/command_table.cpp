@@ -2,6 +2,7 @@
 #include "arklist/cli/command.h"
 #include "arklist/cli/export_command.h"
 #include "arklist/cli/find_command.h"
+#include "arklist/cli/library_command.h"
 #include "arklist/cli/list_command.h"
 #include "arklist/cli/search_commands.h"
 
@@ -33,6 +34,11 @@ const CommandSpec kCommands[] = {
      "FILE.ARK...",
      "writes every member of catalog files as CSV, JSON Lines, SQLite or PostgreSQL",
      &MakeCommand<ExportCommand>},
+    {"library",
+     "[--db FILE|URL] (list [--format tsv|jsonl] | add FILE.ARK... | remove FILE.ARK... | "
+     "find PATTERN [the options of find])",
+     "keeps a library of catalogs and the disks they were made on, and finds in all of them",
+     &MakeCommand<LibraryCommand>},
 };
 
 }  // namespace

@@ -114,9 +114,10 @@ int ExportCommand::Run(Cli& cli) {
     line.SetRecordCountText("");
     try {
         CatalogExport run(destination);
-        for (const std::string& file : files_) {
+        status = WriteCatalogFiles(files_, "exported", [&](const std::string& file) {
             std::string catalog;
             if (!AbsolutePath(file, catalog)) catalog = file;
+            // The progress line gives way to whatever is said of the file.
             try {
                 line.SetProgressText(file);
                 line.SetJobPhase(JobPhase::Exporting, 0, 0);
@@ -124,21 +125,12 @@ int ExportCommand::Run(Cli& cli) {
                     line.SetJobPhase(JobPhase::Exporting, members, 0);
                 });
                 line.Clear();
-                if (read.end == ScanStep::Kind::Bad) {
-                    std::fprintf(stderr,
-                                 "arklist-cli: %s: %s at %llu; the %llu members before it were "
-                                 "exported\n",
-                                 file.c_str(), ScanDefectText(read.defect),
-                                 static_cast<unsigned long long>(read.defectPosition),
-                                 static_cast<unsigned long long>(read.members));
-                    status = EXIT_REPORTED;
-                }
-            } catch (const platform::RuntimeError& e) {
+                return read;
+            } catch (...) {
                 line.Clear();
-                std::fprintf(stderr, "arklist-cli: %s: %s\n", file.c_str(), e.what());
-                status = EXIT_REPORTED;
+                throw;
             }
-        }
+        });
         run.Finish();
     } catch (const ExportError& e) {
         line.Clear();

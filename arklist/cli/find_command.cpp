@@ -30,10 +30,7 @@
 
 namespace cli {
 
-namespace {
-
-// Full name, archive path, size, ISO 8601 date and time, CRC-32. A
-// database keeps a name's control characters, which the line shows as a
+// A database keeps a name's control characters, which the line shows as a
 // catalog's names show them.
 void AppendTsvLine(std::string& out, const MemberRow& row) {
     AppendTsvText(out, platform::WithVisibleControls(row.name));
@@ -48,11 +45,7 @@ void AppendTsvLine(std::string& out, const MemberRow& row) {
     out.push_back('\n');
 }
 
-std::unique_ptr<RowWriter> WriterFor(const std::string& format) {
-    if (format == "csv") return std::make_unique<CsvWriter>(std::cout);
-    if (format == "jsonl") return std::make_unique<JsonLinesWriter>(std::cout);
-    return std::make_unique<RowWriter>(std::cout, &AppendTsvLine);
-}
+namespace {
 
 // The DosStamp of a bound in NormalizeDateBound's full form
 // "YYYY-MM-DDTHH:MM:SS". A moment before 1980 comes before every stamp
@@ -97,6 +90,12 @@ CLI::Option* SizeOption(CLI::App& command, const std::string& name, std::optiona
 }
 
 }  // namespace
+
+std::unique_ptr<RowWriter> FindCommand::Writer(const std::string& format) const {
+    if (format == "csv") return std::make_unique<CsvWriter>(std::cout);
+    if (format == "jsonl") return std::make_unique<JsonLinesWriter>(std::cout);
+    return std::make_unique<RowWriter>(std::cout, &AppendTsvLine);
+}
 
 void FindCommand::Define(CLI::App& command) {
     command.add_option("PATTERN", pattern_, "what the full names are searched for")
@@ -145,7 +144,7 @@ int FindCommand::Run(Cli& cli) {
     if (!after_.empty() && !(after = DateBound("--after", after_))) return EXIT_USAGE;
     if (!before_.empty() && !(before = DateBound("--before", before_))) return EXIT_USAGE;
     if (!db_.empty() && !IsPostgresUrl(db_) && !UsableAsFile(db_)) return EXIT_REPORTED;
-    const std::unique_ptr<RowWriter> out = WriterFor(format_);
+    const std::unique_ptr<RowWriter> out = Writer(format_);
     int status = EXIT_READ;
     try {
         if (!db_.empty()) {

@@ -29,6 +29,7 @@
 // killed by SIGPIPE, quietly, when the reader of the output went away.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +37,25 @@
 #include "arklist/cli/command.h"
 #include "arklist/platform/code_page.h"
 
+class RowWriter;
+struct MemberRow;
+
 namespace cli {
 
-class FindCommand final : public Command {
+// find's TSV line: full name, archive path, size, ISO 8601 date and time,
+// CRC-32, the line feed included.
+void AppendTsvLine(std::string& out, const MemberRow& row);
+
+class FindCommand : public Command {
   public:
     void Define(CLI::App& command) override;
     int Run(Cli& cli) override;
+
+  protected:
+    // The writer of the matching rows in `format` (tsv, csv, jsonl).
+    virtual std::unique_ptr<RowWriter> Writer(const std::string& format) const;
+    // The export database searched; empty for catalogs or a search.
+    std::string db_;
 
   private:
     std::string pattern_;
@@ -55,7 +69,6 @@ class FindCommand final : public Command {
     std::string format_ = "tsv";
     std::optional<platform::CodePage> codePage_;
     std::string start_;
-    std::string db_;
     std::vector<std::string> files_;
 };
 

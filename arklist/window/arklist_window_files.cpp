@@ -11,6 +11,7 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/setting_values.h"
 #include "arklist/engine/zip/zip_reader.h"
+#include "arklist/library/saved_catalog.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
 #include "arklist/window/arklist_window.h"
@@ -98,6 +99,7 @@ bool CatalogFiles::MayReplaceCatalogFile() {
 
 void CatalogFiles::CatalogSaved(bool saved) {
     if (!saved) return;
+    AddSavedCatalogToLibrary(p_);
     catalogScope_ = searchScope_;
     RememberCatalog(p_.catalog.CatalogFilePath);
 }

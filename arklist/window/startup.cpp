@@ -70,6 +70,8 @@ void ReadSettings(Program& p) {
     p.settings.QuietSearch = ReadIniFlag(p.values.AppName, "QUIETSEARCH", false, p.values.IniFile);
     p.settings.SearchHidden = ReadIniFlag(p.values.AppName, "HIDDEN", false, p.values.IniFile);
     p.settings.FullNames = ReadIniFlag(p.values.AppName, "FULLNAMES", false, p.values.IniFile);
+    p.settings.AddToLibrary = ReadIniFlag(p.values.AppName, "ADDTOLIBRARY", true, p.values.IniFile);
+    p.settings.Library = GetIniString(p.values.AppName, "LIBRARY", "", p.values.IniFile);
     if (!FileExists(p.values.IniFile)) {
         platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,
                                     p.values.IniFile);

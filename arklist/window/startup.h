@@ -21,7 +21,8 @@ void InitGlobals(Program& p);
 // SortOption, PrinterFontName, SearchAllDrives, DeleteToTrash ("TRASH",
 // default true), CodePage ("CODEPAGE", default 437), QuietSearch
 // ("QUIETSEARCH", default false), SearchHidden ("HIDDEN", default false),
-// FullNames ("FULLNAMES", default false);
+// FullNames ("FULLNAMES", default false), AddToLibrary ("ADDTOLIBRARY",
+// default true), Library ("LIBRARY", default empty);
 // PrinterFontSize is 10.
 // DialogDir is p.values.DefaultStartDir. Makes StartDir the current
 // directory, falling back to DialogDir (and, when even that fails, to the

@@ -16,13 +16,6 @@
 
 struct Program;
 
-// One root a catalog was searched from (a drive, a mounted disk). A search
-// of several drives has one each.
-struct CatalogVolume {
-    std::string root;   // the directory searched, ending in "/"
-    std::string label;  // as the disk names itself; empty when it does not
-};
-
 // From the catalog position of an element's central record (1-based, as the
 // Find table and the catalog file give it) to the element's record number in
 // the catalog store. Built from the store in one pass when first asked, and

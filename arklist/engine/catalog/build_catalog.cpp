@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,8 +74,9 @@ std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const std::vector<st
 
 void SearchScope(Program& p, CatalogWriter& file) {
     const std::vector<std::string> roots = ScopeRoots(p);
-    p.catalog.Volumes.clear();
-    for (const std::string& root : roots) p.catalog.Volumes.push_back({.root = root, .label = {}});
+    p.catalog.Volumes.Clear();
+    const int64_t searched = std::time(nullptr);
+    for (const std::string& root : roots) p.catalog.Volumes.EnterRoot(root, searched);
     const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(p, roots);
     const SearchOutput out{.catalog = file, .readAhead = readAhead.get()};
     for (const std::string& root : roots) SearchDirectory(p, root, out);

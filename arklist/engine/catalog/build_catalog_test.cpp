@@ -754,8 +754,10 @@ TEST_F(SearchTest, SearchDisksSearchesAndTheCaptionFollows) {
     EXPECT_TRUE(fs::exists(p.catalog.TempCatalogPath));
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
     EXPECT_EQ(frontend.captionCalls, 1);
-    ASSERT_EQ(p.catalog.Volumes.size(), 1u);
-    EXPECT_EQ(p.catalog.Volumes[0].root, WithTrailingSlash(p.settings.StartDir));
+    // The one disk the search read, as the file system of its start.
+    ASSERT_EQ(p.catalog.Volumes.volumes.size(), 1u);
+    EXPECT_FALSE(p.catalog.Volumes.volumes[0].mountPoint.empty());
+    EXPECT_EQ(p.catalog.Volumes.archives.size(), TreeArchives().size());
 }
 
 TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {
@@ -796,7 +798,7 @@ TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
     p.catalog.DupsShown = true;
     frontend.recordCount = "5";
     OpenCatalogFile(p, saved);
-    EXPECT_TRUE(p.catalog.Volumes.empty());
+    EXPECT_TRUE(p.catalog.Volumes.volumes.empty());
     EXPECT_FALSE(fs::exists(unsaved));
     EXPECT_FALSE(p.catalog.TempCatalogOpen);
     EXPECT_FALSE(p.catalog.DupsShown);

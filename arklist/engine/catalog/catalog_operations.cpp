@@ -10,7 +10,7 @@ void OpenCatalogFile(Program& p, const std::string& path) {
     p.catalog.CatalogFileOpen = true;
     DiscardTempCatalog(p);
     p.catalog.DupsShown = false;
-    p.catalog.Volumes.clear();
+    p.catalog.Volumes.Clear();
     p.catalog.Report.CatalogOpened();
     p.services.frontend->UpdateCaption();
     p.services.frontend->SetRecordCountText("None");

@@ -19,6 +19,7 @@
 #include "arklist/engine/catalog/frontend.h"
 #include "arklist/engine/catalog/sort_orders.h"
 #include "arklist/engine/search/scan_report.h"
+#include "arklist/engine/search/searched_volumes.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/bvapi_binding.h"
 #include "arklist/platform/code_page.h"
@@ -71,6 +72,11 @@ struct Settings {
     // The main list is a table of whole names, archives, dates and sizes
     // (setting "FULLNAMES", default false) instead of the paged lines.
     bool FullNames = false;
+    // Saving a search result adds the catalog to the library, or replaces
+    // its entry (setting "ADDTOLIBRARY", default true), the library of
+    // "LIBRARY" (a file or a PostgreSQL URL; empty: the default place).
+    bool AddToLibrary = true;
+    std::string Library;
     // The roots a search of several drives walks: entries 1..DriveCount
     // (entry 0 is never used).
     std::vector<std::string> DriveList;
@@ -144,8 +150,9 @@ struct ActiveCatalog {
     // record's position, and the member tables of the catalog's file.
     PositionIndex Positions;
     MemberTables Members;
-    // The roots the catalog was searched from; empty for a catalog file.
-    std::vector<CatalogVolume> Volumes;
+    // The disks the last disk search read and the stat of its archives
+    // (SearchDisks clears it as the search begins); not in the catalog file.
+    SearchedVolumes Volumes;
 };
 
 // The seams; all must be set before the engine runs. A front end (main.cpp,

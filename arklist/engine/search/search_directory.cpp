@@ -118,11 +118,13 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                         p.catalog.Report.Skipped(full, true, SkipReason::NamedLikeArchive);
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
+                    p.catalog.Volumes.ArchiveMet(path, entry);
                     const ZipReadResult read = ReadSearchedArchive(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
+                    if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount

@@ -121,8 +121,8 @@ struct Archive {
 
 class PostgresSink final : public DatabaseSink {
   public:
-    PostgresSink(const std::string& url, bool* trigramIndex)
-        : url_(url), db_(url), trigram_(PreparePgSchema(db_)) {
+    PostgresSink(const std::string& url, bool* trigramIndex, PgCatalogExtras extras)
+        : url_(url), db_(url), trigram_(PreparePgSchema(db_)), extras_(std::move(extras)) {
         if (trigramIndex) *trigramIndex = trigram_;
     }
 
@@ -239,6 +239,7 @@ class PostgresSink final : public DatabaseSink {
                       " FOR VALUES IN (" + std::to_string(k) + ")")
                          .c_str());
         CopyArchives();
+        if (extras_) extras_(db_, id_);
         db_.Exec("COMMIT");
         staged_ = false;
     }
@@ -283,6 +284,7 @@ class PostgresSink final : public DatabaseSink {
     std::string url_;
     PgConnection db_;
     bool trigram_;
+    PgCatalogExtras extras_;
     std::vector<Slice> slices_;  // connected at the first catalog
     std::string path_, id_;
     bool staged_ = false;  // step 1 committed, step 2 not yet
@@ -295,5 +297,9 @@ class PostgresSink final : public DatabaseSink {
 }  // namespace
 
 std::unique_ptr<MemberSink> MakePostgresSink(const std::string& url, bool* trigramIndex) {
-    return std::make_unique<PostgresSink>(url, trigramIndex);
+    return std::make_unique<PostgresSink>(url, trigramIndex, nullptr);
+}
+
+std::unique_ptr<MemberSink> MakePostgresSink(const std::string& url, PgCatalogExtras extras) {
+    return std::make_unique<PostgresSink>(url, nullptr, std::move(extras));
 }

@@ -2,6 +2,7 @@
 // several machines share (docs/export-database.md).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,3 +19,10 @@
 // database has the trigram index on member names (the pg_trgm extension was
 // there or could be created; without it a search scans).
 std::unique_ptr<MemberSink> MakePostgresSink(const std::string& url, bool* trigramIndex = nullptr);
+
+class PgConnection;
+// What a user of the export's tables adds to a catalog's transaction: run
+// in the transaction that puts the catalog in place (step 2), with the new
+// catalog's id, before its commit. A raise rolls the catalog back.
+using PgCatalogExtras = std::function<void(PgConnection& db, const std::string& catalogId)>;
+std::unique_ptr<MemberSink> MakePostgresSink(const std::string& url, PgCatalogExtras extras);

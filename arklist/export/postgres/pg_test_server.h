@@ -46,6 +46,17 @@ class PgTestServer {
         return "postgresql:///postgres?host=" + dir_ + "&port=" + kPort + "&user=arklist";
     }
 
+    // Stops the server at once, as a crash or a pulled cable would, and
+    // starts it again: what a client connected meanwhile sees as a server
+    // gone away.
+    bool Stop() const {
+        return Run({bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"}) == 0;
+    }
+    bool StartAgain() const {
+        return Run({bin_ + "/pg_ctl", "-D", data_, "-l", dir_ + "/server.log", "-w", "-t", "60",
+                    "start"}) == 0;
+    }
+
     static bool Required() {
         const char* v = getenv("ARKLIST_REQUIRE_POSTGRES");
         return v && *v && std::string(v) != "0";

@@ -41,8 +41,10 @@ constexpr int64_t kMaxSeq = 0xFFFFFFFF;
 
 class SqliteSink final : public DatabaseSink {
   public:
-    explicit SqliteSink(const std::string& path)
-        : db_(path, SqliteDb::Mode::ReadWriteCreate), schemaReady_(Prepared(db_)) {}
+    SqliteSink(const std::string& path, SqliteCatalogExtras extras)
+        : db_(path, SqliteDb::Mode::ReadWriteCreate),
+          schemaReady_(Prepared(db_)),
+          extras_(std::move(extras)) {}
 
     ~SqliteSink() override {
         if (inCatalog()) db_.Rollback();
@@ -110,6 +112,7 @@ class SqliteSink final : public DatabaseSink {
         countCatalog_.Bind(2, static_cast<int64_t>(numbers_.count()));
         countCatalog_.Bind(3, seq_);
         countCatalog_.Run();
+        if (extras_) extras_(db_, catalogId_);
         db_.Exec("COMMIT");
     }
 
@@ -142,6 +145,7 @@ class SqliteSink final : public DatabaseSink {
 
     SqliteDb db_;
     bool schemaReady_;  // set up before the statements below are prepared
+    SqliteCatalogExtras extras_;
     SqliteStatement others_{db_, kOthers};
     SqliteStatement removeCatalog_{db_, kRemoveCatalog};
     SqliteStatement addCatalog_{db_, kAddCatalog};
@@ -160,5 +164,9 @@ class SqliteSink final : public DatabaseSink {
 }  // namespace
 
 std::unique_ptr<MemberSink> MakeSqliteSink(const std::string& path) {
-    return std::make_unique<SqliteSink>(path);
+    return std::make_unique<SqliteSink>(path, nullptr);
+}
+
+std::unique_ptr<MemberSink> MakeSqliteSink(const std::string& path, SqliteCatalogExtras extras) {
+    return std::make_unique<SqliteSink>(path, std::move(extras));
 }

@@ -80,6 +80,10 @@ class CsvLine {
 
 }  // namespace
 
+void AppendCsvText(std::string& out, std::string_view text, CsvCells cells) {
+    QuotedIfNeeded(out, text, cells);
+}
+
 void AppendCsvHeader(std::string& out) {
     CsvLine line(out);
     for (const std::string_view column : kExportColumns) line.Raw(column);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "arklist/export/member_row.h"
 #include "arklist/export/member_sink.h"
@@ -23,6 +24,8 @@ enum class CsvCells { Exact, SpreadsheetSafe };
 
 // Appends the header line or one member's line, CRLF included.
 void AppendCsvHeader(std::string& out);
+// Appends one text field, cleaned and quoted where it needs quotes.
+void AppendCsvText(std::string& out, std::string_view text, CsvCells cells = CsvCells::Exact);
 void AppendCsvRow(std::string& out, const MemberRow& row, CsvCells cells = CsvCells::Exact);
 
 // Writes the header line, then each row, to `out` (RowWriter).

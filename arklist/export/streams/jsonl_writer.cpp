@@ -132,6 +132,12 @@ class JsonObject {
 
 }  // namespace
 
+void AppendJsonText(std::string& out, std::string_view text) {
+    std::string clean;
+    AppendCleanText(clean, text);
+    Quoted(out, clean);
+}
+
 void AppendJsonLine(std::string& out, const MemberRow& row) {
     JsonObject object(out);
     VisitExportFields(row, object);

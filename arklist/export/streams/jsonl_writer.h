@@ -11,10 +11,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "arklist/export/member_row.h"
 #include "arklist/export/member_sink.h"
 #include "arklist/export/streams/row_writer.h"
+
+// Appends one text as a JSON string, cleaned and escaped as the lines' are.
+void AppendJsonText(std::string& out, std::string_view text);
 
 // Appends one member's line, the LF included.
 void AppendJsonLine(std::string& out, const MemberRow& row);

@@ -2,6 +2,7 @@
 // its own: the common part of the CSV and JSON Lines writers.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 class RowWriter {
   public:
     // Appends one member's line, line end included, to the buffer.
-    using AppendLine = void (*)(std::string& out, const MemberRow& row);
+    using AppendLine = std::function<void(std::string& out, const MemberRow& row)>;
 
     // `prologue` (a header line) is written before the first row. The
     // stream stays the caller's and must outlive the writer.
