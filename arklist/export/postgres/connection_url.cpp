@@ -290,9 +290,14 @@ ConnectionText::ConnectionText(std::string_view text) {
         return;
     }
     shown_ = scheme > 0 ? ShownUrl(text.substr(0, scheme), *options) : ShownKeywords(*options);
-    const char* environment = std::getenv("PGCONNECT_TIMEOUT");
-    if (ValueOf(*options, "connect_timeout").empty() &&
-        (environment == nullptr || *environment == '\0'))
+    // A service's section in pg_service.conf may set its own timeout, which
+    // libpq reads only where the connection itself sets none.
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (ValueOf(*options, "connect_timeout").empty() && ValueOf(*options, "service").empty() &&
+        unset("PGCONNECT_TIMEOUT") && unset("PGSERVICE"))
         options->emplace_back("connect_timeout", std::to_string(kDefaultConnectTimeout));
     for (auto& [k, v] : *options) {
         keywords_.push_back(std::move(k));

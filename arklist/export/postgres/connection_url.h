@@ -36,8 +36,9 @@ class ConnectionText {
 
     // For PQconnectdbParams (expand_dbname 0), each ending in nullptr: every
     // value the text sets, and connect_timeout kDefaultConnectTimeout where
-    // neither the text nor PGCONNECT_TIMEOUT sets one. Empty (but for the
-    // nullptr) when the text is not usable.
+    // neither the text nor PGCONNECT_TIMEOUT sets one and no service is named
+    // (by the text or PGSERVICE). Empty (but for the nullptr) when the text
+    // is not usable.
     const char* const* Keywords() const { return keywordPointers_.data(); }
     const char* const* Values() const { return valuePointers_.data(); }
 
