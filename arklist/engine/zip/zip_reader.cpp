@@ -203,6 +203,10 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
                     break;
             }
         }
+        // Every catalog written holds its start-directory and end records: a
+        // file of no bytes is none, and is said as a signature cut short at
+        // its first byte rather than opened as an empty catalog.
+        if (!search && scanner.Length() == 0) commit.Bad(ScanDefect::SignatureCutShort, "", 0, 0);
     } catch (const platform::GaveUp&) {
         commit.result.end = WalkEnd::GaveUp;
     }
@@ -329,6 +333,10 @@ bool BeginsAsCatalog(Program& p, const std::string& path) {
         const std::unique_ptr<FileSource> file =
             platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
         ZipScanner scanner(*file, ScanAs::Catalog, &errors);
+        if (scanner.Length() == 0) {
+            ReportInvalidRecord(p, path, "", 0, 0);
+            return false;
+        }
         if (!scanner.More()) return true;
         ScanStep step;
         scanner.Next(step);
