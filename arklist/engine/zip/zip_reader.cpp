@@ -14,6 +14,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
+#include "arklist/engine/shown/display_text.h"
 #include "arklist/engine/zip/file_source.h"
 #include "arklist/engine/zip/read_ahead.h"
 #include "arklist/engine/zip/zip_format.h"
@@ -21,8 +22,10 @@
 
 void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
                          uint64_t offset) {
-    p.services.boxes->MsgBox("Invalid Record format for: " + path, platform::mb::ICONEXCLAMATION,
-                             p.values.AppTitle);
+    // As a path is shown anywhere: the box keeps line feeds between lines,
+    // and one in a file name would break the name in two.
+    p.services.boxes->MsgBox("Invalid Record format for: " + DisplayPath(path),
+                             platform::mb::ICONEXCLAMATION, p.values.AppTitle);
     std::string numbers;
     for (size_t i = 0; i < SIG_LENGTH; ++i) {
         const unsigned byte = i < sigLength ? static_cast<uint8_t>(sig[i]) : 0;

@@ -222,6 +222,18 @@ TEST(ReadZipDirectory, AnEmptyCatalogIsAnInvalidRecord) {
     EXPECT_EQ(t.boxes.asked[1].text, " 0 0 0 0 1");
 }
 
+// The path is shown as the list shows paths: a line feed in a name would
+// otherwise split it across two lines of the box.
+TEST(ReadZipDirectory, TheInvalidRecordMessageShowsThePathOnOneLine) {
+    TestProgram t;
+    CreateMBA(t.p);
+    MemorySource source("XXXX");
+    ReadZipDirectoryFrom(t.p, source, "/cat/", "TWO\nLINES.ARK", ReadAs::Catalog);
+    ASSERT_EQ(t.boxes.asked.size(), 2u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /cat/TWO\u240ALINES.ARK");
+    EXPECT_EQ(t.boxes.asked[1].text, " 88 88 88 88 1");
+}
+
 TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
     TestProgram t;
     SearchRun run(t);
