@@ -11,6 +11,14 @@
 // server that never answers ends the wait with a message.
 inline constexpr int kDefaultConnectTimeout = 10;
 
+// The length of the URL scheme (postgresql://, postgres://) `text` starts
+// with, in any case; 0 for a key=value list.
+size_t SchemeLength(std::string_view text);
+
+// `s` percent-encoded for a part of a URL: every byte but the unreserved
+// letters, digits and - . _ ~ as %XX.
+std::string PercentEncoded(std::string_view s);
+
 class ConnectionText {
   public:
     explicit ConnectionText(std::string_view text);
