@@ -357,14 +357,19 @@ TEST_F(CliTest, StartDirectoryOfACatalogIsNotWrittenToTheSettings) {
     }
 }
 
-TEST_F(CliTest, EmptyFileGivesNothing) {
-    for (const char* name : {"empty.zip", "empty.ark"}) {
-        SCOPED_TRACE(name);
-        const CliResult r = Cli("list --info " + Put(name, "").string());
-        EXPECT_EQ(r.status, cli::EXIT_READ);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
-    }
+// An empty archive holds nothing; an empty catalog is none, as no catalog
+// written is empty.
+TEST_F(CliTest, EmptyArchiveGivesNothingAndAnEmptyCatalogIsReported) {
+    const CliResult zip = Cli("list --info " + Put("empty.zip", "").string());
+    EXPECT_EQ(zip.status, cli::EXIT_READ);
+    EXPECT_EQ(zip.out, "");
+    EXPECT_EQ(zip.err, "");
+    const fs::path ark = Put("empty.ark", "");
+    const CliResult r = Cli("list --info " + ark.string());
+    EXPECT_EQ(r.status, cli::EXIT_REPORTED);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "ARKLIST: Invalid Record format for: " + ark.string() + "\nARKLIST:  0 0 0 0 1\n");
 }
 
 TEST_F(CliTest, DamagedArchiveKeepsWholeRecordsAndReports) {

@@ -18,6 +18,9 @@ std::vector<QString> RecentShown(Arklist& w) {
 
 class FilesTest : public WindowTest {
   protected:
+    // A catalog of no elements: its end record alone.
+    const std::string noElements_ = testkit::EndRecordBytes({});
+
     // A saved catalog of the search of zips/ at `name` in the test's folder.
     std::string SavedCatalog(Arklist& w, const std::string& name) {
         const fs::path saved = root_ / name;
@@ -70,9 +73,9 @@ TEST_F(FilesTest, TheListHoldsEightAndEachPathOnce) {
     Arklist& w = Start();
     ASSERT_EQ(RecentShown(w).size(), 8u);
     const fs::path newest = root_ / "C5.ARK";
-    WriteFile(newest, "");
+    WriteFile(newest, noElements_);
     w.OpenHandedCatalog(newest.string());
-    WriteFile(root_ / "NEW.ARK", "");
+    WriteFile(root_ / "NEW.ARK", noElements_);
     w.OpenHandedCatalog((root_ / "NEW.ARK").string());
     const std::vector<QString> shown = RecentShown(w);
     ASSERT_EQ(shown.size(), 8u);
@@ -85,7 +88,7 @@ TEST_F(FilesTest, TheListHoldsEightAndEachPathOnce) {
 TEST_F(FilesTest, AMissingRecentCatalogIsTakenOffWithAMessage) {
     const fs::path kept = root_ / "KEPT.ARK";
     const fs::path gone = root_ / "GONE.ARK";
-    WriteFile(kept, "");
+    WriteFile(kept, noElements_);
     Settings("RECENT1=" + gone.string() + "\nRECENT2=" + kept.string() + "\n");
     Arklist& w = Start();
     w.Menus().mnuFileRecent[0]->trigger();
@@ -103,7 +106,7 @@ TEST_F(FilesTest, AMissingRecentCatalogIsTakenOffWithAMessage) {
 TEST_F(FilesTest, ANameTheSettingsFileCannotHoldIsNotListed) {
     Arklist& w = Start();
     const fs::path odd = root_ / "TWO\nLINES.ARK";
-    WriteFile(odd, "");
+    WriteFile(odd, noElements_);
     w.OpenHandedCatalog(odd.string());
     EXPECT_TRUE(p_.catalog.CatalogFileOpen);
     EXPECT_TRUE(RecentShown(w).empty());

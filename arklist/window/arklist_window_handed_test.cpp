@@ -178,26 +178,39 @@ TEST_F(HandedCatalogTest, ACatalogDroppedOntoTheWindowOpens) {
 
 // A file that is no catalog (its first bytes are no record), handed over or
 // dropped: the error that a read of it gives, and the catalog that was open
-// stays, with its caption, list and starting directory.
+// stays, with its caption, list and starting directory. A file of no bytes
+// is no catalog either: every catalog the program writes holds at least its
+// start-directory and end records.
 TEST_F(HandedCatalogTest, AFileThatIsNoCatalogLeavesTheOpenCatalog) {
     const std::string saved = SavedCatalog();
-    const fs::path text = root_ / "passwd";
-    WriteFile(text, "root:x:0:0:root:/root:/bin/bash\n");
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* numbers;
+    } cases[] = {
+        {"passwd", "root:x:0:0:root:/root:/bin/bash\n", " 114 111 111 116 1"},
+        {"EMPTY.ARK", "", " 0 0 0 0 1"},
+    };
     Arklist& w = Start();
-    w.OpenHandedCatalog(saved);
-    const QString startingDir = w.Progress().lblStartingDir->text();
-    boxes_.asked.clear();
-    w.OpenHandedCatalog(text.string());
-    ASSERT_EQ(boxes_.asked.size(), 2u);
-    EXPECT_EQ(boxes_.asked[0].text, "Invalid Record format for: " + text.string());
-    EXPECT_EQ(boxes_.asked[1].text, " 114 111 111 116 1");
-    EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
-    EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
-    EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
-    EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
-    EXPECT_EQ(w.Progress().lblStartingDir->text(), startingDir);
-    EXPECT_TRUE(w.List().lstZipNames->isVisible());
-    EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path text = root_ / c.name;
+        WriteFile(text, c.bytes);
+        w.OpenHandedCatalog(saved);
+        const QString startingDir = w.Progress().lblStartingDir->text();
+        boxes_.asked.clear();
+        w.OpenHandedCatalog(text.string());
+        ASSERT_EQ(boxes_.asked.size(), 2u);
+        EXPECT_EQ(boxes_.asked[0].text, "Invalid Record format for: " + text.string());
+        EXPECT_EQ(boxes_.asked[1].text, c.numbers);
+        EXPECT_EQ(p_.catalog.zrMBA.count, 5u);
+        EXPECT_EQ(p_.catalog.CatalogFilePath, saved);
+        EXPECT_EQ(Caption(), "Arklist  (SAVED.ARK)");
+        EXPECT_EQ(w.Progress().lblRecCnt->text(), "5");
+        EXPECT_EQ(w.Progress().lblStartingDir->text(), startingDir);
+        EXPECT_TRUE(w.List().lstZipNames->isVisible());
+        EXPECT_EQ(p_.dialogs.DialogDir, root_.string());
+    }
 }
 
 // --- the second start -------------------------------------------------------

@@ -28,7 +28,7 @@ CodePageDialog::CodePageDialog(platform::CodePage current, QWidget* parent) : QD
     setObjectName("CodePage");
     setWindowTitle("Code Page");
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("&Names stored without the UTF-8 flag are read in:", this);
+    auto* label = new QLabel("Code &page of names stored without the UTF-8 flag:", this);
     label->setObjectName("lblCodePage");
     layout->addWidget(label);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -27,6 +28,12 @@ TEST(CodePageDialog, OffersEveryCodePageWithTheCurrentOneChosen) {
 
 TEST(CodePageDialog, TheChosenLineIsTheChosenCodePage) {
     CodePageDialog dialog(platform::CodePage{});
+    // The label names what the list chooses, and its mnemonic goes to the list (C stays for
+    // Cancel).
+    const auto* label = dialog.findChild<QLabel*>("lblCodePage");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Code &page of names stored without the UTF-8 flag:");
+    EXPECT_EQ(label->buddy(), dialog.lstCodePages);
     dialog.lstCodePages->setCurrentRow(3);
     EXPECT_EQ(dialog.Chosen(), platform::OfferedCodePages()[3]);
 }

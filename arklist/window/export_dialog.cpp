@@ -107,12 +107,16 @@ ExportDialog::ExportDialog(const ExportDestination& start, ExportRun run, QWidge
     layout->addWidget(buttons);
 
     cboFormat->setCurrentIndex(cboFormat->findData(static_cast<int>(start.format)));
-    (start.format == ExportFormat::Postgres ? txtUrl : txtFile)
-        ->setText(QString::fromStdString(start.target));
+    if (start.format == ExportFormat::Postgres) {
+        txtUrl->setText(QString::fromStdString(MaskedConnection(start.target, secrets_)));
+    } else {
+        txtFile->setText(QString::fromStdString(start.target));
+    }
     if (start.format != ExportFormat::Postgres) fileFormat_ = start.format;
     connect(cboFormat, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(txtUrl, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(txtUrl, &QLineEdit::editingFinished, this, [this] { MaskPassword(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { Export(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -127,6 +131,8 @@ ExportDestination ExportDialog::Choice() const {
     ExportDestination choice{.format = Format(), .target = {}};
     const QLineEdit* field = choice.format == ExportFormat::Postgres ? txtUrl : txtFile;
     choice.target = field->text().trimmed().toStdString();
+    if (choice.format == ExportFormat::Postgres)
+        choice.target = UnmaskedConnection(choice.target, secrets_);
     choice.spreadsheetSafe = choice.format == ExportFormat::Csv && chkSpreadsheetSafe->isChecked();
     return choice;
 }
@@ -149,6 +155,12 @@ void ExportDialog::FormatChanged() {
         fileFormat_ = format;
     }
     UpdateOk();
+}
+
+void ExportDialog::MaskPassword() {
+    const std::string typed = txtUrl->text().toStdString();
+    const std::string shown = MaskedConnection(UnmaskedConnection(typed, secrets_), secrets_);
+    if (shown != typed) txtUrl->setText(QString::fromStdString(shown));
 }
 
 void ExportDialog::Export() {

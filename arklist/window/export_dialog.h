@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "arklist/catalog_export/catalog_export.h"
+#include "arklist/export/postgres/connection_password.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,9 +69,14 @@ class ExportDialog : public QDialog {
     void UpdateOk();
     void Browse();
     void Export();
+    // Shows a password the URL field holds as ****, keeping it in secrets_
+    // for the connection.
+    void MaskPassword();
 
     QFormLayout* form_ = nullptr;
     ExportRun run_;
+    // The passwords of the connection text, which the URL field shows as ****.
+    ConnectionSecrets secrets_;
     // The format whose extension the file name was given, for the next
     // change of format to replace.
     ExportFormat fileFormat_ = ExportFormat::Csv;

@@ -11,6 +11,7 @@
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/text/dos_stamp.h"
+#include "arklist/window/count_text.h"
 
 namespace window {
 
@@ -24,8 +25,6 @@ constexpr const char* kTitles[FIND_COLUMN_COUNT] = {
 QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-QString Number(uint64_t n) { return QLocale().toString(static_cast<qulonglong>(n)); }
 
 QString Crc(uint32_t crc) { return QString("%1").arg(crc, 8, 16, QChar('0')).toUpper(); }
 
@@ -288,7 +287,9 @@ QVariant FindTableModel::Display(uint32_t m, FindColumn column) const {
 QVariant FindTableModel::GroupDisplay(const ContentGroup& g, FindColumn column) const {
     switch (column) {
         case FindColumn::NAME:
-            return QString("%1 copies, %2 bytes to save").arg(g.count).arg(Number(g.SavedBytes()));
+            return QString("%1 copies, %2 to save")
+                .arg(g.count)
+                .arg(CountText(g.SavedBytes(), "byte", "bytes"));
         case FindColumn::SIZE:
             return Number(g.size);
         case FindColumn::CRC32:

@@ -30,6 +30,7 @@
 #include "arklist/platform/runtime_error.h"
 #include "arklist/platform/services.h"
 #include "arklist/text/dos_stamp.h"
+#include "arklist/window/count_text.h"
 #include "arklist/window/find_table_model.h"
 
 namespace window {
@@ -37,8 +38,6 @@ namespace window {
 namespace mb = platform::mb;
 
 namespace {
-
-QString Number(uint64_t n) { return QLocale().toString(static_cast<qulonglong>(n)); }
 
 bool IsFolder(const std::string& path) {
     if (path.empty()) return false;
@@ -460,16 +459,19 @@ void FindWindow::ShowStatus() {
     } else if (model->Groups() != nullptr) {
         const size_t groups = model->GroupRowCount();
         const size_t members = static_cast<size_t>(model->rowCount()) - groups;
-        lblStatus->setText(groups == 0 ? QString("No duplicate contents found.")
-                                       : QString("%1 groups of the same contents, %2 elements: "
-                                                 "%3 bytes to save by keeping one of each.")
-                                             .arg(Number(groups), Number(members),
-                                                  Number(model->ShownSavedBytes())));
+        lblStatus->setText(groups == 0
+                               ? QString("No duplicate contents found.")
+                               : QString("%1 of the same contents, %2: %3 to save by "
+                                         "keeping one of each.")
+                                     .arg(CountText(groups, "group", "groups"),
+                                          CountText(members, "element", "elements"),
+                                          CountText(model->ShownSavedBytes(), "byte", "bytes")));
     } else if (model->ShownCount() == catalog_->Size()) {
-        lblStatus->setText(QString("%1 elements").arg(Number(catalog_->Size())));
+        lblStatus->setText(CountText(catalog_->Size(), "element", "elements"));
     } else {
-        lblStatus->setText(QString("%1 of %2 elements")
-                               .arg(Number(model->ShownCount()), Number(catalog_->Size())));
+        lblStatus->setText(QString("%1 of %2")
+                               .arg(Number(model->ShownCount()),
+                                    CountText(catalog_->Size(), "element", "elements")));
     }
     lblStatus->setPalette(palette);
 }

@@ -347,6 +347,9 @@ TEST_F(FindWindowTest, DuplicateContentsShowTheGroupsLargestSavingFirst) {
     EXPECT_EQ(Names(),
               (QStringList{"3 copies, 6.000.000 bytes to save", "photos/Summer 2019/IMG_0001.JPG",
                            "photos/Summer 2019/IMG_0002.JPG", "backup/IMG_0001.JPG"}));
+    EXPECT_EQ(window_->lblStatus->text(),
+              "1 group of the same contents, 3 elements: 6.000.000 bytes to save by keeping one "
+              "of each.");
     Type("keys");
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(window_->lblStatus->text(), "No duplicate contents found.");

@@ -37,9 +37,11 @@ namespace {
 class SelectionDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("arklist_sel_") + info->name());
-        fs::remove_all(root_);
+        // A folder of its own: the same test may run at the same time in
+        // another build, and a shared name let each remove the other's drives.
+        std::string pattern = (fs::temp_directory_path() / "arklist-sel-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
         fs::create_directories(C() / "Zips" / "old");
         fs::create_directories(C() / "archives");
         fs::create_directories(C() / "beta");

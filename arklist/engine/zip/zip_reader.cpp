@@ -15,6 +15,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
+#include "arklist/engine/shown/display_text.h"
 #include "arklist/engine/zip/file_source.h"
 #include "arklist/engine/zip/read_ahead.h"
 #include "arklist/engine/zip/zip_format.h"
@@ -22,8 +23,10 @@
 
 void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
                          uint64_t offset) {
-    p.services.boxes->MsgBox("Invalid Record format for: " + path, platform::mb::ICONEXCLAMATION,
-                             p.values.AppTitle);
+    // As a path is shown anywhere: the box keeps line feeds between lines,
+    // and one in a file name would break the name in two.
+    p.services.boxes->MsgBox("Invalid Record format for: " + DisplayPath(path),
+                             platform::mb::ICONEXCLAMATION, p.values.AppTitle);
     std::string numbers;
     for (size_t i = 0; i < SIG_LENGTH; ++i) {
         const unsigned byte = i < sigLength ? static_cast<uint8_t>(sig[i]) : 0;
@@ -212,6 +215,10 @@ ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const
                     break;
             }
         }
+        // Every catalog written holds its start-directory and end records: a
+        // file of no bytes is none, and is said as a signature cut short at
+        // its first byte rather than opened as an empty catalog.
+        if (!search && scanner.Length() == 0) commit.Bad(ScanDefect::SignatureCutShort, "", 0, 0);
     } catch (const platform::GaveUp&) {
         commit.result.end = WalkEnd::GaveUp;
     }
@@ -340,6 +347,10 @@ bool BeginsAsCatalog(Program& p, const std::string& path) {
         const std::unique_ptr<FileSource> file =
             platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
         ZipScanner scanner(*file, ScanAs::Catalog, &errors);
+        if (scanner.Length() == 0) {
+            ReportInvalidRecord(p, path, "", 0, 0);
+            return false;
+        }
         if (!scanner.More()) return true;
         ScanStep step;
         scanner.Next(step);

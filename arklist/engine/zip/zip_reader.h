@@ -136,8 +136,8 @@ std::string CatalogLimitText(bool sentence = false);
 void ReportInvalidRecord(Program& p, const std::string& path, const char* sig, size_t sigLength,
                          uint64_t offset);
 
-// Whether the catalog file `path` begins as one: its first record (if any)
-// is one that ReadAs::Catalog reads. Where it is not, the messages that a
+// Whether the catalog file `path` begins as one: it is not empty and its
+// first record is one that ReadAs::Catalog reads. Where it is not, the messages that a
 // read of it would show come now and the answer is false, so that a caller
 // can keep the catalog it holds. File errors go to FileErrorAction; giving
 // up the file answers false.

@@ -210,6 +210,31 @@ TEST(ReadZipDirectory, ASecondByteOf0x5CIsNoSeparatorInTheCodePageInForce) {
     }
 }
 
+// An archive of no bytes is skipped quietly by a search (above), but a
+// catalog of no bytes is none: it is said as a record cut short at 1.
+TEST(ReadZipDirectory, AnEmptyCatalogIsAnInvalidRecord) {
+    TestProgram t;
+    const ZipReadResult r = ReadCatalog(t, "");
+    EXPECT_EQ(r.end, WalkEnd::BadRecord);
+    EXPECT_EQ(r.elements, 0u);
+    ASSERT_EQ(t.boxes.asked.size(), 2u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /cat/X.ARK");
+    EXPECT_EQ(t.boxes.asked[0].flags, platform::mb::ICONEXCLAMATION);
+    EXPECT_EQ(t.boxes.asked[1].text, " 0 0 0 0 1");
+}
+
+// The path is shown as the list shows paths: a line feed in a name would
+// otherwise split it across two lines of the box.
+TEST(ReadZipDirectory, TheInvalidRecordMessageShowsThePathOnOneLine) {
+    TestProgram t;
+    CreateMBA(t.p);
+    MemorySource source("XXXX");
+    ReadZipDirectoryFrom(t.p, source, "/cat/", "TWO\nLINES.ARK", ReadAs::Catalog);
+    ASSERT_EQ(t.boxes.asked.size(), 2u);
+    EXPECT_EQ(t.boxes.asked[0].text, "Invalid Record format for: /cat/TWO\u240ALINES.ARK");
+    EXPECT_EQ(t.boxes.asked[1].text, " 88 88 88 88 1");
+}
+
 TEST(ReadZipDirectory, ShortNamesArePaddedWithSpaces) {
     TestProgram t;
     SearchRun run(t);

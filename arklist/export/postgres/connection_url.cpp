@@ -14,8 +14,8 @@ constexpr std::string_view kMask = "****";
 
 using Options = std::vector<std::pair<std::string, std::string>>;  // keyword, value
 
-// The length of the URL scheme `text` starts with, in any case; 0 for a
-// key=value list.
+}  // namespace
+
 size_t SchemeLength(std::string_view text) {
     for (const std::string_view scheme : {"postgresql://", "postgres://"}) {
         if (text.size() < scheme.size()) continue;
@@ -25,6 +25,8 @@ size_t SchemeLength(std::string_view text) {
     }
     return 0;
 }
+
+namespace {
 
 // Every value the text sets, in libpq's order; nullopt when libpq cannot
 // read it. libpq's own message is dropped: it quotes the text it could not
@@ -123,7 +125,9 @@ std::string Decoded(std::string_view s) {
     return out;
 }
 
-std::string Encoded(std::string_view s) {
+}  // namespace
+
+std::string PercentEncoded(std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : s) {
@@ -139,6 +143,8 @@ std::string Encoded(std::string_view s) {
     }
     return out;
 }
+
+namespace {
 
 std::vector<std::string> Split(const std::string& s) {
     std::vector<std::string> parts;
@@ -158,7 +164,7 @@ std::string ShownUrl(std::string_view scheme, const Options& options) {
     const bool hasPassword = std::any_of(options.begin(), options.end(),
                                          [](const auto& o) { return o.first == "password"; });
     if (!user.empty() || hasPassword) {
-        out += Encoded(user);
+        out += PercentEncoded(user);
         if (hasPassword) out.append(":").append(kMask);
         out += '@';
     }
@@ -167,17 +173,20 @@ std::string ShownUrl(std::string_view scheme, const Options& options) {
         const std::vector<std::string> hosts = Split(host), ports = Split(port);
         for (size_t i = 0; i < hosts.size(); ++i) {
             if (i > 0) out += ',';
-            out +=
-                hosts[i].find(':') != std::string::npos ? "[" + hosts[i] + "]" : Encoded(hosts[i]);
-            if (i < ports.size() && !ports[i].empty()) out += ":" + Encoded(ports[i]);
+            out += hosts[i].find(':') != std::string::npos ? "[" + hosts[i] + "]"
+                                                           : PercentEncoded(hosts[i]);
+            if (i < ports.size() && !ports[i].empty()) out += ":" + PercentEncoded(ports[i]);
         }
     }
-    out += '/' + Encoded(ValueOf(options, "dbname"));
+    out += '/' + PercentEncoded(ValueOf(options, "dbname"));
     char separator = '?';
     for (const auto& [k, v] : options) {
         if (k == "user" || k == "password" || k == "dbname") continue;
         if (hostInAuthority && (k == "host" || k == "port")) continue;
-        out.append(1, separator).append(k).append("=").append(Secret(k) ? kMask : Encoded(v));
+        out.append(1, separator)
+            .append(k)
+            .append("=")
+            .append(Secret(k) ? kMask : PercentEncoded(v));
         separator = '&';
     }
     return out;
@@ -290,9 +299,14 @@ ConnectionText::ConnectionText(std::string_view text) {
         return;
     }
     shown_ = scheme > 0 ? ShownUrl(text.substr(0, scheme), *options) : ShownKeywords(*options);
-    const char* environment = std::getenv("PGCONNECT_TIMEOUT");
-    if (ValueOf(*options, "connect_timeout").empty() &&
-        (environment == nullptr || *environment == '\0'))
+    // A service's section in pg_service.conf may set its own timeout, which
+    // libpq reads only where the connection itself sets none.
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (ValueOf(*options, "connect_timeout").empty() && ValueOf(*options, "service").empty() &&
+        unset("PGCONNECT_TIMEOUT") && unset("PGSERVICE"))
         options->emplace_back("connect_timeout", std::to_string(kDefaultConnectTimeout));
     for (auto& [k, v] : *options) {
         keywords_.push_back(std::move(k));

@@ -11,6 +11,14 @@
 // server that never answers ends the wait with a message.
 inline constexpr int kDefaultConnectTimeout = 10;
 
+// The length of the URL scheme (postgresql://, postgres://) `text` starts
+// with, in any case; 0 for a key=value list.
+size_t SchemeLength(std::string_view text);
+
+// `s` percent-encoded for a part of a URL: every byte but the unreserved
+// letters, digits and - . _ ~ as %XX.
+std::string PercentEncoded(std::string_view s);
+
 class ConnectionText {
   public:
     explicit ConnectionText(std::string_view text);
@@ -36,8 +44,9 @@ class ConnectionText {
 
     // For PQconnectdbParams (expand_dbname 0), each ending in nullptr: every
     // value the text sets, and connect_timeout kDefaultConnectTimeout where
-    // neither the text nor PGCONNECT_TIMEOUT sets one. Empty (but for the
-    // nullptr) when the text is not usable.
+    // neither the text nor PGCONNECT_TIMEOUT sets one and no service is named
+    // (by the text or PGSERVICE). Empty (but for the nullptr) when the text
+    // is not usable.
     const char* const* Keywords() const { return keywordPointers_.data(); }
     const char* const* Values() const { return valuePointers_.data(); }
 

@@ -8,6 +8,7 @@
 #include "arklist/export/export_error.h"
 #include "arklist/export/postgres/connection_test_cases.h"
 #include "arklist/export/postgres/pg_connection.h"
+#include "arklist/platform/testing_support.h"
 
 namespace {
 
@@ -80,10 +81,9 @@ TEST(ConnectionText, ShowsWhatLibpqReadWithThePasswordMasked) {
     }
 }
 
-TEST(ConnectionText, GivesAConnectTimeoutUnlessTheTextOrTheEnvironmentSetsOne) {
-    const char* before = getenv("PGCONNECT_TIMEOUT");
-    const std::string saved = before ? before : "";
-    unsetenv("PGCONNECT_TIMEOUT");
+TEST(ConnectionText, GivesAConnectTimeoutUnlessTheTextTheEnvironmentOrAServiceSetsOne) {
+    const platform_testing::ScopedEnv noTimeout("PGCONNECT_TIMEOUT", std::nullopt);
+    const platform_testing::ScopedEnv noService("PGSERVICE", std::nullopt);
     const struct {
         const char* text;
         const char* timeout;
@@ -100,12 +100,20 @@ TEST(ConnectionText, GivesAConnectTimeoutUnlessTheTextOrTheEnvironmentSetsOne) {
         EXPECT_EQ(Parameters(text).at("host"), "db");
         EXPECT_EQ(text.Shown().find("connect_timeout=10"), std::string::npos);
     }
-    setenv("PGCONNECT_TIMEOUT", "4", 1);
-    EXPECT_EQ(Parameters(ConnectionText("postgresql://db/x")).count("connect_timeout"), 0u);
-    if (before)
-        setenv("PGCONNECT_TIMEOUT", saved.c_str(), 1);
-    else
-        unsetenv("PGCONNECT_TIMEOUT");
+    // A service names a pg_service.conf section, whose own connect_timeout
+    // must not be overridden.
+    for (const char* text : {"service=archive", "postgresql:///x?service=archive"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Parameters(ConnectionText(text)).count("connect_timeout"), 0u);
+    }
+    {
+        const platform_testing::ScopedEnv service("PGSERVICE", "archive");
+        EXPECT_EQ(Parameters(ConnectionText("postgresql://db/x")).count("connect_timeout"), 0u);
+    }
+    {
+        const platform_testing::ScopedEnv timeout("PGCONNECT_TIMEOUT", "4");
+        EXPECT_EQ(Parameters(ConnectionText("postgresql://db/x")).count("connect_timeout"), 0u);
+    }
     EXPECT_TRUE(Parameters(ConnectionText("postgresql://db:x@%zz/")).empty());
 }
 
