@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -249,10 +250,8 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
     return Walk(p, source, dir, name, as);
 }
 
-namespace {
-
-ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
-                          bool passUnreadable) {
+ZipReadResult OpenAndRead(Program& p, const std::string& path, bool passUnreadable,
+                          const std::function<ZipReadResult(ByteSource&)>& read) {
     bool unreadable = false;
     const platform::ErrorPath errors =
         passUnreadable
@@ -260,14 +259,23 @@ ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string&
             : ProgramErrorPath(p);
     std::unique_ptr<FileSource> file;
     try {
-        file = platform::RunUnderErrorPath(
-            errors, [&] { return std::make_unique<FileSource>(dir + name); });
+        file =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
     } catch (const platform::GaveUp&) {
         ZipReadResult r;
         r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
-    return ReadZipDirectoryFrom(p, *file, dir, name, as);
+    return read(*file);
+}
+
+namespace {
+
+ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
+                          bool passUnreadable) {
+    return OpenAndRead(p, dir + name, passUnreadable, [&](ByteSource& file) {
+        return ReadZipDirectoryFrom(p, file, dir, name, as);
+    });
 }
 
 }  // namespace
