@@ -57,7 +57,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --types --report --report-all --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
@@ -82,7 +82,7 @@ _arklist_cli() {
             ;;
         find)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --hidden --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--glob --regex --archive --min-size --max-size --after --before --format --codepage --start --hidden --types --db --help" -- "$cur"))
             elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi

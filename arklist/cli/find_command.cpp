@@ -10,6 +10,7 @@
 #include "arklist/cli/member_rows.h"
 #include "arklist/cli/search_commands.h"
 #include "arklist/cli/tsv_text.h"
+#include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/common.h"
 #include "arklist/engine/catalog/sort_orders.h"
@@ -135,6 +136,7 @@ void FindCommand::Define(CLI::App& command) {
                   "\".\")")
         ->disable_flag_override()
         ->needs(start);
+    AddTypesOption(command, types_)->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
@@ -213,6 +215,7 @@ int FindCommand::Run(Cli& cli) {
             p.settings.SearchAllDrives = false;
             p.settings.SearchSelectedDrives = false;
             p.settings.SearchHidden = hidden_;
+            ApplyTypes(p, types_);
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "arklist/cli/command.h"
+#include "arklist/engine/formats/archive_types.h"
 #include "arklist/platform/code_page.h"
 
 namespace cli {
@@ -48,6 +49,7 @@ class FindCommand final : public Command {
     bool glob_ = false;
     bool regex_ = false;
     bool archive_ = false;
+    std::optional<ArchiveTypes> types_;
     bool hidden_ = false;
     std::optional<uint64_t> minSize_, maxSize_;
     std::string after_, before_;

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/window/archive_types_dialog.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/find_window.h"
 #include "arklist/window/full_names_model.h"
@@ -97,6 +98,8 @@ void Arklist::BuildOptionsMenu() {
     mnuOptionsSearchMult =
         AddCommand(mnuOptions, "mnuOptionsSearchMult", "Search &Multiple Disk Drives",
                    [this] { SearchMultCommand(); });
+    AddCommand(mnuOptions, "mnuOptionsArchiveTypes", "Archive T&ypes...",
+               [this] { ArchiveTypesCommand(p_, this); });
     mnuOptionsSeparator1 = AddSeparator(mnuOptions, "mnuOptionsSeparator1");
     mnuOptionsSearchAll->setCheckable(true);
     mnuOptionsSearchMult->setCheckable(true);
