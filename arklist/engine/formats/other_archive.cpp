@@ -379,7 +379,8 @@ ZipReadResult ReadOtherArchiveFrom(Program& p, ByteSource& source, const std::st
     } catch (const std::exception& e) {
         detail = e.what();
     }
-    if (reader.percent >= 0) p.services.frontend->SetProgressBar(-1);
+    // The search goes on under the bar that shows only that it runs.
+    if (reader.percent >= 0) p.services.frontend->SetProgressBar(PROGRESS_BUSY);
     scan.length = reader.length;
     ZipReadResult result = CommitArchiveScan(p, scan, dir, name);
     if (reader.stopped) {

@@ -299,10 +299,21 @@ TEST_F(OtherArchiveTest, ContentDuplicatesLeaveOutMembersWhoseCrcIsNotKnown) {
 
 TEST_F(OtherArchiveTest, AStopWhileACompressedTarIsDecompressedEndsTheSearch) {
     Put("gnutar.tar.gz", FormatsFixture("gnutar.tar.gz"));
-    events.onYield = [&](size_t) { p.catalog.CancelRequested = true; };
+    // The stop comes once the decompression shows how far it has come.
+    events.onYield = [&](size_t) {
+        const std::vector<int>& bar = frontend.progressBar;
+        if (std::find(bar.begin(), bar.end(), 0) != bar.end()) p.catalog.CancelRequested = true;
+    };
     Search("tar.gz");
     EXPECT_EQ(p.catalog.zrMBA.count, 0u);
     EXPECT_TRUE(p.catalog.Report.stopped());
+    // After its own bar the search's bar says only that it runs.
+    const std::vector<int>& bar = frontend.progressBar;
+    const auto zero = std::find(bar.begin(), bar.end(), 0);
+    ASSERT_NE(zero, bar.end());
+    EXPECT_NE(std::find(zero, bar.end(), PROGRESS_BUSY), bar.end());
+    ASSERT_EQ(catalog.archives.size(), 1u);
+    EXPECT_TRUE(catalog.archives[0].members.empty());
 }
 
 // A member's record as the format's tables read it back: every field in

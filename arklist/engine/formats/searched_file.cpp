@@ -37,6 +37,9 @@ bool AnyOtherChosen(const ArchiveTypes& types) {
 }  // namespace
 
 bool IsSearchedArchiveName(const Settings& settings, std::string_view name) {
+    // Every entry of every directory is asked about: the default costs what
+    // it always did.
+    if (settings.Types == ArchiveTypes()) return IsArchiveName(name);
     return settings.Types.TypeOfName(name).has_value();
 }
 
