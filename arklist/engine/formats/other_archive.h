@@ -50,8 +50,9 @@ constexpr uint16_t METHOD_NOT_KNOWN = 0xFFFF;
 ZipReadResult ReadOtherArchive(Program& p, const std::string& dir, const std::string& name,
                                OtherFormat format);
 
-// The same over any source, for the tests and the fuzz target: `progress`
-// says whether the bar is shown.
+// The same over any source, for the tests and the fuzz target. A read
+// error of the source is not asked about: it ends the list as libarchive's
+// own errors do, with its text as the reason.
 ZipReadResult ReadOtherArchiveFrom(Program& p, ByteSource& source, const std::string& dir,
                                    const std::string& name, OtherFormat format);
 
