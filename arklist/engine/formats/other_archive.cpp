@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "arklist/engine/zip/zip_format.h"
 #include "arklist/engine/zip/zip_scan.h"
 #include "arklist/platform/runtime_error.h"
+#include "arklist/platform/text_decode.h"
 
 namespace {
 
@@ -174,6 +176,27 @@ struct Reader {
     }
 };
 
+// libarchive turns the names a format keeps in UTF-16 (7z, RAR 5, ISO 9660
+// Joliet, CAB) into the charset of the thread's locale, and gives none for a
+// name that charset cannot hold: under the C locale, every name beyond
+// ASCII. While a list is read the thread's locale is UTF-8, which holds them
+// all; bytes of a format that keeps bytes (tar, cpio) pass as they are.
+class Utf8Names {
+  public:
+    Utf8Names() {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (utf8 != static_cast<locale_t>(0)) previous_ = uselocale(utf8);
+    }
+    ~Utf8Names() {
+        if (previous_ != static_cast<locale_t>(0)) uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+  private:
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
 struct ArchiveDeleter {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
@@ -219,8 +242,9 @@ void SupportFormat(struct archive* a, OtherFormat format) {
 
 OtherMember MemberOf(struct archive_entry* entry) {
     OtherMember m;
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr) name = archive_entry_pathname(entry);
+    // Under the UTF-8 locale the name is UTF-8 wherever the format says what
+    // its names are, and the stored bytes where it does not.
+    const char* name = archive_entry_pathname(entry);
     if (name != nullptr) m.name = name;
     if (archive_entry_filetype(entry) == AE_IFDIR && (m.name.empty() || m.name.back() != '/')) {
         m.name += '/';
@@ -262,6 +286,7 @@ ArchiveScan ListArchive(Reader& reader, OtherFormat format, std::string& detail)
     ArchiveScan scan;
     scan.length = reader.length;
     if (reader.length == 0) return scan;
+    const Utf8Names names;
     if (format == OtherFormat::Rar && LaterRarVolume(reader.source)) {
         detail = "a later volume of a multi-part set; its members are listed with the first";
         return scan;
@@ -348,7 +373,10 @@ std::string OtherCentralRecord(const OtherMember& m, OtherFormat format) {
     Put32(out, SIG_CENTRAL);
     Put16(out, VERSION_MADE_BY_UNIX);
     Put16(out, zip64 ? VERSION_NEEDED_ZIP64 : VERSION_NEEDED);
-    Put16(out, static_cast<uint16_t>(GPBF_UTF8 | (m.encrypted ? GPBF_ENCRYPTED : 0)));
+    // Bytes that are no UTF-8 (a tar of DOS days) go without the flag, for
+    // the code page setting to read as a ZIP member's would.
+    const uint16_t utf8 = platform::IsValidUtf8(name) ? GPBF_UTF8 : 0;
+    Put16(out, static_cast<uint16_t>(utf8 | (m.encrypted ? GPBF_ENCRYPTED : 0)));
     Put16(out, OtherMethod(format));
     Put16(out, time);
     Put16(out, date);

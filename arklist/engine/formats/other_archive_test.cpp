@@ -316,6 +316,33 @@ TEST_F(OtherArchiveTest, AStopWhileACompressedTarIsDecompressedEndsTheSearch) {
     EXPECT_TRUE(catalog.archives[0].members.empty());
 }
 
+// Names beyond ASCII come whole whatever the program's locale: a 7z's
+// UTF-16 names as UTF-8 (bit 11), a tar's bytes that are no UTF-8 as they
+// were stored, without the bit, for the code page to read.
+TEST_F(OtherArchiveTest, NamesBeyondAsciiKeepEveryByte) {
+    struct Row {
+        const char* file;
+        const char* types;
+        std::string name;
+        bool utf8;
+    };
+    const std::vector<Row> rows = {
+        {"sevenzip-utf8.7z", "7z", "caf\xc3\xa9-na\xc3\xafve.txt", true},
+        {"gnutar-cp437.tar", "tar", "\x82t\x82.txt", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        fs::remove_all(root);
+        Put(row.file, FormatsFixture(row.file));
+        Search(row.types);
+        ASSERT_EQ(catalog.archives.size(), 1u);
+        ASSERT_EQ(catalog.archives[0].members.size(), 1u);
+        const CatalogMember& m = catalog.archives[0].members[0];
+        EXPECT_EQ(m.name, row.name);
+        EXPECT_EQ((m.header.flags & GPBF_UTF8) != 0, row.utf8);
+    }
+}
+
 // A member's record as the format's tables read it back: every field in
 // place, 64-bit sizes in the ZIP64 field.
 TEST(OtherCentralRecord, ASizeBeyond32BitsGoesIntoTheZip64Field) {
