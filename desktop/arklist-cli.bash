@@ -57,7 +57,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --types --report --report-all --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
@@ -91,7 +91,7 @@ _arklist_cli() {
             ;;
         find)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --types --db --help" -- "$cur"))
             elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi

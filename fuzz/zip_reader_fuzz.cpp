@@ -21,6 +21,12 @@
 // walk are read from a source truncated the same way. The byte before those
 // three chooses the code page the names are read in (the element names
 // derived from the stored names, MemberFileNameOf) and shown in.
+//
+// The same bytes, cut the same way, are then listed through libarchive as a
+// search of the other archive types reads them (ReadOtherArchiveFrom), as
+// the format their first bytes show or, where they show none, as the one
+// the fifth byte from the end chooses; every element must point at a whole
+// copied record whose details read back as the search's do.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/catalog/test_services_testing.h"
+#include "arklist/engine/formats/other_archive.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/memory_bytes.h"
 #include "arklist/engine/zip/zip_format.h"
@@ -113,7 +120,14 @@ void CheckMembers(Program& p, const std::string& bytes) {
     if (n != p.catalog.zrMBA.count) std::abort();
 }
 
-enum class Run { Search, Catalog, ShrinkingSearch };
+enum class Run { Search, Catalog, ShrinkingSearch, Libarchive };
+
+OtherFormat FormatOf(const std::string& bytes) {
+    if (const std::optional<OtherFormat> sniffed = SniffOtherFormat(bytes)) return *sniffed;
+    const auto formats = static_cast<uint8_t>(OtherFormat::Xar) + 1;
+    const uint8_t choice = bytes.size() < 5 ? 0 : static_cast<uint8_t>(bytes[bytes.size() - 5]);
+    return static_cast<OtherFormat>(choice % formats);
+}
 
 // What a walk leaves: its result, the catalog it wrote, the store's records
 // and the boxes it showed.
@@ -149,11 +163,14 @@ Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
     const Cut cut = CutOf(bytes);
     MemorySource whole(bytes);
     ShrinkingSource shrinking(bytes, cut.keep, cut.afterRead);
-    ByteSource& source = run == Run::ShrinkingSearch ? static_cast<ByteSource&>(shrinking) : whole;
+    const bool cutShort = run == Run::ShrinkingSearch || run == Run::Libarchive;
+    ByteSource& source = cutShort ? static_cast<ByteSource&>(shrinking) : whole;
     const ZipReadResult r =
-        fromScan ? CommitArchiveScan(p, ScanArchive(source), "/fuzz/", "F.ZIP", writer)
-                 : ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as,
-                                        as == ReadAs::Archive ? &writer : nullptr);
+        run == Run::Libarchive
+            ? ReadOtherArchiveFrom(p, source, "/fuzz/", "F", FormatOf(bytes), writer)
+        : fromScan ? CommitArchiveScan(p, ScanArchive(source), "/fuzz/", "F.ZIP", writer)
+                   : ReadZipDirectoryFrom(p, source, "/fuzz/", "F.ZIP", as,
+                                          as == ReadAs::Archive ? &writer : nullptr);
     writer.Flush();
     if (r.elements != p.catalog.zrMBA.count) std::abort();
     Outcome out{r, sink.bytes, {}, {}};
@@ -191,5 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Same(Walk(bytes, Run::ShrinkingSearch), Walk(bytes, Run::ShrinkingSearch, true))) {
         std::abort();
     }
+    Walk(bytes, Run::Libarchive);
     return 0;
 }

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   zlib1g-dev  # the CRC-32 of the Unicode extra fields
+  libarchive-dev  # lists the archives of other formats than ZIP
   libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   zip unzip python3 poppler-utils
   file  # cpack -G DEB finds the binaries' library dependencies with it

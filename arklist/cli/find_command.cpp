@@ -9,6 +9,7 @@
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/member_rows.h"
 #include "arklist/cli/search_commands.h"
+#include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/sort_orders.h"
@@ -134,6 +135,7 @@ void FindCommand::Define(CLI::App& command) {
                   "\".\")")
         ->disable_flag_override()
         ->needs(start);
+    AddTypesOption(command, types_)->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
@@ -214,6 +216,7 @@ int FindCommand::Run(Cli& cli) {
             p.settings.SearchAllDrives = false;
             p.settings.SearchSelectedDrives = false;
             p.settings.SearchHidden = hidden_;
+            ApplyTypes(p, types_);
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "arklist/cli/command.h"
+#include "arklist/engine/formats/archive_types.h"
 #include "arklist/platform/code_page.h"
 
 class RowWriter;
@@ -63,6 +64,7 @@ class FindCommand : public Command {
     bool regex_ = false;
     bool archive_ = false;
     bool matchCase_ = false;
+    std::optional<ArchiveTypes> types_;
     bool hidden_ = false;
     std::optional<uint64_t> minSize_, maxSize_;
     std::string after_, before_;

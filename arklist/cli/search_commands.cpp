@@ -10,6 +10,7 @@
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/content_dups.h"
 #include "arklist/cli/terminal_progress.h"
+#include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/duplicates.h"
@@ -162,6 +163,7 @@ void SearchCommand::Define(CLI::App& command) {
                                 "without an extension)"))
         ->type_name("FILE.ARK")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddTypesOption(command, types_);
     command
         .add_flag("--hidden", hidden_,
                   "searches hidden files and folders too (names that begin with \".\"); "
@@ -186,6 +188,7 @@ int SearchCommand::Run(Cli& cli) {
     ApplyCodePage(p, codePage_);
     if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
     p.settings.SearchHidden = hidden_;
+    ApplyTypes(p, types_);
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arklist/cli/command.h"
+#include "arklist/engine/formats/archive_types.h"
 #include "arklist/platform/code_page.h"
 
 namespace cli {
@@ -66,6 +67,7 @@ class SearchCommand final : public Command {
     std::optional<platform::CodePage> codePage_;
     int16_t readAhead_ = 0;  // 0: the command line's default
     std::string output_;
+    std::optional<ArchiveTypes> types_;
     bool hidden_ = false;
     bool report_ = false;
     bool reportAll_ = false;

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/window/archive_types_dialog.h"
 #include "arklist/window/arklist_window.h"
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window_holder.h"
@@ -101,6 +102,8 @@ void MainMenus::BuildOptionsMenu() {
     mnuOptionsSearchMult =
         AddCommand(mnuOptions, "mnuOptionsSearchMult", "Search &Multiple Disk Drives",
                    [this] { w_.SearchMultCommand(); });
+    AddCommand(mnuOptions, "mnuOptionsArchiveTypes", "Archive T&ypes...",
+               [this] { ArchiveTypesCommand(w_.program(), &w_); });
     mnuOptionsSeparator1 = AddSeparator(mnuOptions, "mnuOptionsSeparator1");
     mnuOptionsSearchAll->setCheckable(true);
     mnuOptionsSearchMult->setCheckable(true);

@@ -69,6 +69,8 @@ void ReadSettings(Program& p) {
     p.settings.DeleteToTrash = ReadIniFlag(p.values.AppName, "TRASH", true, p.values.IniFile);
     p.settings.QuietSearch = ReadIniFlag(p.values.AppName, "QUIETSEARCH", false, p.values.IniFile);
     p.settings.SearchHidden = ReadIniFlag(p.values.AppName, "HIDDEN", false, p.values.IniFile);
+    p.settings.Types = ArchiveTypesOfSetting(
+        GetIniString(p.values.AppName, "ARCHIVETYPES", "zip", p.values.IniFile));
     p.settings.FullNames = ReadIniFlag(p.values.AppName, "FULLNAMES", false, p.values.IniFile);
     p.settings.AddToLibrary = ReadIniFlag(p.values.AppName, "ADDTOLIBRARY", true, p.values.IniFile);
     p.settings.Library = GetIniString(p.values.AppName, "LIBRARY", "", p.values.IniFile);

@@ -18,6 +18,7 @@
 #include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/frontend.h"
 #include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/engine/formats/archive_types.h"
 #include "arklist/engine/search/scan_report.h"
 #include "arklist/engine/search/searched_volumes.h"
 #include "arklist/engine/zip/zip_reader.h"
@@ -69,6 +70,9 @@ struct Settings {
     // default false). Without it they are passed by, as they always were,
     // and the scan report counts them.
     bool SearchHidden = false;
+    // The archive types a search reads (setting "ARCHIVETYPES",
+    // archive_types.h); "zip" alone by default.
+    ArchiveTypes Types;
     // The main list is a table of whole names, archives, dates and sizes
     // (setting "FULLNAMES", default false) instead of the paged lines.
     bool FullNames = false;

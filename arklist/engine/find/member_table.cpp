@@ -18,7 +18,10 @@ std::optional<AesField> MemberTable::AesFieldOf(uint32_t m) const {
     return aesFields_[static_cast<size_t>(it - aesMembers_.begin())];
 }
 
-bool MemberTable::CrcKnownOf(uint32_t m) const { return CrcKnown(methods_[m], AesFieldOf(m)); }
+bool MemberTable::CrcKnownOf(uint32_t m) const {
+    return CrcKnown(methods_[m], AesFieldOf(m)) &&
+           !std::binary_search(crcNotRecorded_.begin(), crcNotRecorded_.end(), m);
+}
 
 std::string MemberTable::MethodNameOf(uint32_t m) const {
     return MethodName(methods_[m], AesFieldOf(m));
@@ -38,6 +41,7 @@ size_t MemberTable::MemoryBytes() const {
            crcs_.capacity() * sizeof(uint32_t) + methods_.capacity() * sizeof(uint16_t) +
            flags_.capacity() * sizeof(uint16_t) + catalogPos_.capacity() * sizeof(uint64_t) +
            aesMembers_.capacity() * sizeof(uint32_t) + aesFields_.capacity() * sizeof(AesField) +
+           crcNotRecorded_.capacity() * sizeof(uint32_t) +
            commented_.capacity() * sizeof(uint32_t) + comments_.MemoryBytes() +
            storedNames_.MemoryBytes() + storedArchivePaths_.MemoryBytes();
 }
@@ -71,6 +75,7 @@ void MemberTableBuilder::AddMember(uint32_t archive, std::string_view shownName,
         table_.aesMembers_.push_back(member);
         table_.aesFields_.push_back(*fields.aes);
     }
+    if (!fields.crcRecorded) table_.crcNotRecorded_.push_back(member);
     if (!shownComment.empty()) {
         table_.commented_.push_back(member);
         table_.comments_.Add(shownComment);

@@ -35,6 +35,9 @@ struct MemberFields {
     uint64_t catalogPos = 0;
     // The AES extra field; the table keeps it for members of method 99.
     std::optional<AesField> aes = std::nullopt;
+    // False where the record says its CRC-32 is none (the container field of
+    // a member of another format than ZIP).
+    bool crcRecorded = true;
 };
 
 class MemberTable {
@@ -91,6 +94,8 @@ class MemberTable {
     // catalogs have any.
     std::vector<uint32_t> aesMembers_;
     std::vector<AesField> aesFields_;
+    // The members whose record says its CRC-32 is none, in increasing order.
+    std::vector<uint32_t> crcNotRecorded_;
     // The members with a comment, in increasing order, and their comments.
     std::vector<uint32_t> commented_;
     TextColumn comments_;

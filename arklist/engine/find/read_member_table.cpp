@@ -48,6 +48,8 @@ MemberTableRead ReadMemberTable(ByteSource& catalog, const MemberTableReading& h
                 f.dosTime = m.header.modTime;
                 f.catalogPos = static_cast<uint64_t>(m.centralPos);
                 f.aes = m.extraFields.aes;
+                f.crcRecorded = !(m.extraFields.container &&
+                                  (m.extraFields.container->flags & CONTAINER_CRC_UNKNOWN));
                 const auto name = how.exactTexts ? DecodedMemberName : ShownMemberName;
                 const auto comment = how.exactTexts ? DecodedMemberComment : ShownMemberComment;
                 builder.AddMember(archive, name(m.header, m.storedName, m.extraFields, how.page), f,

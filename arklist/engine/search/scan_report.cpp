@@ -49,6 +49,7 @@ std::string ScanReportEntry::WhatText() const {
         case Kind::Damaged: {
             std::string text = ScanDefectText(defect);
             if (defectPosition != 0) text += " at " + std::to_string(defectPosition);
+            if (!detail.empty()) text += " (" + detail + ")";
             return text;
         }
         case Kind::Fallback:
@@ -96,6 +97,7 @@ void ScanReport::ArchiveRead(const std::string& path, const ZipReadResult& read)
             entry.kind = ScanReportEntry::Kind::Damaged;
             entry.defect = read.defect;
             entry.defectPosition = read.defectPosition;
+            entry.detail = read.detail;
             break;
         case WalkEnd::EndOfFile:
             entry.kind =

@@ -49,7 +49,9 @@ struct ScanReportEntry {
     uint64_t length = 0;          // Truncated: where the data ends
     uint32_t elements = 0;        // Truncated: the members read before
     SkipReason reason = SkipReason::Error;
-    std::string detail;  // Error: the error's text; NotRegular: what the entry is
+    // Error: the error's text; NotRegular: what the entry is; Damaged: what
+    // the format's reader said, or what the file really is
+    std::string detail;
 
     // The kind as the report's first column gives it: "damaged",
     // "truncated", "empty", "fallback", "skipped", "stopped", "hidden",

@@ -6,6 +6,7 @@
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/formats/searched_file.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
@@ -49,11 +50,11 @@ void ReportPassedEntries(Program& p, const std::string& path,
                          const std::vector<platform::PassedEntry>& passed) {
     for (const platform::PassedEntry& entry : passed) {
         if (entry.hidden) {
-            if (entry.directory || IsArchiveName(entry.name))
+            if (entry.directory || IsSearchedArchiveName(p.settings, entry.name))
                 p.catalog.Report.Hidden(path + entry.name, entry.directory);
             continue;
         }
-        if (!IsArchiveName(entry.name)) continue;
+        if (!IsSearchedArchiveName(p.settings, entry.name)) continue;
         const std::string full = path + entry.name;
         p.services.frontend->SetProgressText("Skip: " + full);
         p.catalog.Report.Skipped(full, false, SkipReason::NotRegular,
@@ -114,12 +115,13 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                     p.settings.SearchHidden);
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
-                    if (IsArchiveName(entry))
+                    if (IsSearchedArchiveName(p.settings, entry))
                         p.catalog.Report.Skipped(full, true, SkipReason::NamedLikeArchive);
-                } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
+                } else if ((attributes & ATTR_DIRECTORY) == 0 &&
+                           IsSearchedArchiveName(p.settings, entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
                     p.catalog.Volumes.ArchiveMet(path, entry);
-                    const ZipReadResult read = ReadSearchedArchive(p, path, entry, out);
+                    const ZipReadResult read = ReadSearchedFile(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }

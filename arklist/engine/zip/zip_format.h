@@ -111,7 +111,8 @@ constexpr uint16_t EXTRA_ZIP64 = 0x0001;            // ZIP64 extended informatio
 constexpr uint16_t EXTRA_UNICODE_COMMENT = 0x6375;  // Info-ZIP Unicode Comment ("uc")
 constexpr uint16_t EXTRA_UNICODE_PATH = 0x7075;     // Info-ZIP Unicode Path ("up")
 constexpr uint16_t EXTRA_AES = 0x9901;              // WinZip AES encryption
-constexpr size_t EXTRA_FIELD_HEADER_LENGTH = 4;     // tag, length, then the data
+constexpr uint16_t EXTRA_CONTAINER = 0x6B61;  // this program's: a member of another format ("ak")
+constexpr size_t EXTRA_FIELD_HEADER_LENGTH = 4;  // tag, length, then the data
 
 // A 32-bit size of 0xFFFFFFFF in a central record means that the ZIP64
 // field holds the size; the field lists, as 64-bit values and in this
@@ -129,6 +130,18 @@ constexpr size_t UNICODE_FIELD_HEADER_LENGTH = 5;
 constexpr uint16_t METHOD_AES = 99;
 constexpr uint16_t AES_VENDOR_ID = 0x4541;  // "AE", little-endian
 constexpr size_t AES_FIELD_LENGTH = 7;
+
+// The container field (docs/catalog-format.md) that the record of a member
+// of a 7z, tar, ISO 9660, ... archive carries: version (u8, 1), flags (u8),
+// the length of the format's name (u8), then that name ("7z", "tar.gz").
+constexpr uint8_t CONTAINER_FIELD_VERSION = 1;
+constexpr uint8_t CONTAINER_CRC_UNKNOWN = 0x01;         // the record's CRC-32 is no CRC of the data
+constexpr uint8_t CONTAINER_COMPRESSED_UNKNOWN = 0x02;  // nor its compressed size a size
+
+struct ContainerField {
+    uint8_t flags;
+    std::string_view format;  // a view into the extra field
+};
 
 struct AesField {
     uint16_t vendorVersion;  // 1 for AE-1, 2 for AE-2
@@ -157,6 +170,7 @@ struct CentralExtra {
     std::optional<UnicodeField> unicodeComment;
     // A field of vendor "AE" long enough for its values.
     std::optional<AesField> aes = std::nullopt;
+    std::optional<ContainerField> container = std::nullopt;
 };
 
 namespace zip_extra {
@@ -191,6 +205,16 @@ inline std::optional<AesField> ReadAesField(ByteCursor& field) {
     return aes;
 }
 
+// nullopt for another version or a field too short for its name.
+inline std::optional<ContainerField> ReadContainerField(ByteCursor& field) {
+    const uint8_t version = field.u8();
+    const uint8_t flags = field.u8();
+    const uint8_t nameLength = field.u8();
+    const std::string_view format = field.bytes(nameLength);
+    if (!field.ok() || version != CONTAINER_FIELD_VERSION) return std::nullopt;
+    return ContainerField{flags, format};
+}
+
 }  // namespace zip_extra
 
 // Walks `extra`, the extra field of the central record with header `h`,
@@ -204,6 +228,7 @@ inline CentralExtra ReadCentralExtra(const CentralHeader& h, std::string_view ex
     bool pathSeen = false;
     bool commentSeen = false;
     bool aesSeen = false;
+    bool containerSeen = false;
     ByteCursor c(extra);
     while (c.remaining() >= EXTRA_FIELD_HEADER_LENGTH) {
         const uint16_t tag = c.u16();
@@ -226,6 +251,10 @@ inline CentralExtra ReadCentralExtra(const CentralHeader& h, std::string_view ex
             case EXTRA_AES:
                 if (!aesSeen) out.aes = zip_extra::ReadAesField(field);
                 aesSeen = true;
+                break;
+            case EXTRA_CONTAINER:
+                if (!containerSeen) out.container = zip_extra::ReadContainerField(field);
+                containerSeen = true;
                 break;
             default:
                 break;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -292,10 +293,8 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
     return Walk(p, source, dir, name, as, copyTo);
 }
 
-namespace {
-
-ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
-                          CatalogWriter* copyTo, bool passUnreadable) {
+ZipReadResult OpenAndRead(Program& p, const std::string& path, bool passUnreadable,
+                          const std::function<ZipReadResult(ByteSource&)>& read) {
     bool unreadable = false;
     const platform::ErrorPath errors =
         passUnreadable
@@ -303,14 +302,23 @@ ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string&
             : ProgramErrorPath(p);
     std::unique_ptr<FileSource> file;
     try {
-        file = platform::RunUnderErrorPath(
-            errors, [&] { return std::make_unique<FileSource>(dir + name); });
+        file =
+            platform::RunUnderErrorPath(errors, [&] { return std::make_unique<FileSource>(path); });
     } catch (const platform::GaveUp&) {
         ZipReadResult r;
         r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
-    return ReadZipDirectoryFrom(p, *file, dir, name, as, copyTo);
+    return read(*file);
+}
+
+namespace {
+
+ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
+                          CatalogWriter* copyTo, bool passUnreadable) {
+    return OpenAndRead(p, dir + name, passUnreadable, [&](ByteSource& file) {
+        return ReadZipDirectoryFrom(p, file, dir, name, as, copyTo);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "arklist/engine/zip/zip_format.h"
@@ -42,6 +43,9 @@ struct ZipReadResult {
     // WalkEnd::BadRecord: why, and the 1-based position of that record.
     ScanDefect defect = ScanDefect::None;
     uint64_t defectPosition = 0;
+    // What the format's reader said, or what the file is where it is not
+    // what its name says; empty when there is nothing to add.
+    std::string detail;
 };
 
 // Where a disk search puts what it reads: the temporary catalog that every
@@ -109,6 +113,13 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 // once, as a stop at its first record would.
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name,
                                   const SearchOutput& out);
+
+// Opens the file `path` for binary reading under the program's error path
+// and hands it to `read`: WalkEnd::GaveUp when the open was given up, and,
+// with `passUnreadable`, WalkEnd::Unreadable at once, without a question,
+// for a file this user may not read (as ReadSearchedArchive passes one).
+ZipReadResult OpenAndRead(Program& p, const std::string& path, bool passUnreadable,
+                          const std::function<ZipReadResult(ByteSource&)>& read);
 
 // The same walk over bytes of any source; `dir` and `name` are the texts of
 // the archive record and of the messages.

@@ -32,6 +32,8 @@ const char* ScanDefectText(ScanDefect defect) {
             return "member data cut short";
         case ScanDefect::SizeInDescriptor:
             return "member size only after its data";
+        case ScanDefect::NotReadable:
+            return "not readable";
     }
     return "";
 }

@@ -31,6 +31,7 @@ enum class ScanDefect : uint8_t {
     RecordCutShort,     // the end of the data cuts the record's fixed part or texts short
     DataCutShort,       // a local header whose member data reaches past the end
     SizeInDescriptor,   // a local header whose sizes follow the data, so no walk can step over it
+    NotReadable,        // an archive of another format that libarchive could not read on
 };
 
 // A short text for a person: "bad signature", "record cut short", ...

@@ -1,0 +1,83 @@
+#include "arklist/window/archive_types_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arklist/engine/catalog/program.h"
+
+namespace window {
+
+namespace {
+
+constexpr int kColumns = 3;
+
+}  // namespace
+
+ArchiveTypesDialog::ArchiveTypesDialog(const ArchiveTypes& current, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("ArchiveTypes");
+    setWindowTitle("Archive Types");
+    auto* layout = new QVBoxLayout(this);
+    auto* zipFamily = new QGroupBox("&ZIP archives under the names", this);
+    auto* others = new QGroupBox("&Other formats", this);
+    zipFamily->setObjectName("fraZipFamily");
+    others->setObjectName("fraOtherFormats");
+    auto* zipGrid = new QGridLayout(zipFamily);
+    auto* otherGrid = new QGridLayout(others);
+    const auto types = AllArchiveTypes();
+    int zipCount = 0;
+    int otherCount = 0;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const ArchiveType& t = types[i];
+        QString caption = QString::fromUtf8(t.extensions.front().data(),
+                                            static_cast<qsizetype>(t.extensions.front().size()));
+        for (size_t e = 1; e < t.extensions.size(); ++e) {
+            caption += " " + QString::fromUtf8(t.extensions[e].data(),
+                                               static_cast<qsizetype>(t.extensions[e].size()));
+        }
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QString("chkType_") + t.name);
+        box->setToolTip(t.label);
+        box->setChecked(current.Has(i));
+        connect(box, &QCheckBox::toggled, this, [this] { Checked(); });
+        int& n = t.other ? otherCount : zipCount;
+        (t.other ? otherGrid : zipGrid)->addWidget(box, n / kColumns, n % kColumns);
+        ++n;
+        chkTypes.push_back(box);
+    }
+    layout->addWidget(zipFamily);
+    layout->addWidget(others);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cmdOK = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    Checked();
+}
+
+void ArchiveTypesDialog::Checked() { cmdOK->setEnabled(!Chosen().Empty()); }
+
+ArchiveTypes ArchiveTypesDialog::Chosen() const {
+    ArchiveTypes chosen = ArchiveTypes::None();
+    for (size_t i = 0; i < chkTypes.size(); ++i) chosen.Set(i, chkTypes[i]->isChecked());
+    return chosen;
+}
+
+bool ApplyArchiveTypes(Program& p, const ArchiveTypes& chosen) {
+    if (chosen == p.settings.Types || chosen.Empty()) return false;
+    p.settings.Types = chosen;
+    p.services.frontend->WriteSetting("ARCHIVETYPES", ArchiveTypesText(chosen));
+    return true;
+}
+
+void ArchiveTypesCommand(Program& p, QWidget* owner) {
+    ArchiveTypesDialog dialog(p.settings.Types, owner);
+    if (dialog.exec() == QDialog::Accepted) ApplyArchiveTypes(p, dialog.Chosen());
+}
+
+}  // namespace window

@@ -1,0 +1,51 @@
+// The Archive Types dialog and what its choice changes: the types a search
+// reads and the setting ARCHIVETYPES.
+#include "arklist/window/archive_types_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "arklist/engine/catalog/program.h"
+#include "arklist/engine/catalog/recording_frontend_testing.h"
+
+namespace {
+
+using window::ArchiveTypesDialog;
+
+TEST(ArchiveTypesDialog, OffersEveryTypeWithTheCurrentOnesChecked) {
+    const ArchiveTypes current = *ParseArchiveTypes("zip,jar,7z,tar.gz");
+    ArchiveTypesDialog dialog(current);
+    ASSERT_EQ(dialog.chkTypes.size(), AllArchiveTypes().size());
+    for (size_t i = 0; i < dialog.chkTypes.size(); ++i) {
+        EXPECT_EQ(dialog.chkTypes[i]->isChecked(), current.Has(i)) << AllArchiveTypes()[i].name;
+    }
+    EXPECT_EQ(dialog.chkTypes[0]->text(), ".zip");
+    EXPECT_EQ(dialog.findChild<QCheckBox*>("chkType_tar.gz")->text(), ".tar.gz .tgz");
+    EXPECT_EQ(dialog.Chosen(), current);
+    EXPECT_EQ(dialog.windowTitle(), "Archive Types");
+}
+
+TEST(ArchiveTypesDialog, TheCheckedBoxesAreTheChoiceAndNoneCannotBeChosen) {
+    ArchiveTypesDialog dialog{ArchiveTypes()};
+    dialog.findChild<QCheckBox*>("chkType_rar")->setChecked(true);
+    EXPECT_EQ(ArchiveTypesText(dialog.Chosen()), "zip,rar");
+    EXPECT_TRUE(dialog.cmdOK->isEnabled());
+    for (QCheckBox* box : dialog.chkTypes) box->setChecked(false);
+    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+}
+
+TEST(ArchiveTypesDialog, AnotherChoiceIsKeptInTheSetting) {
+    testkit::RecordingFrontend frontend;
+    Program p;
+    p.services.frontend = &frontend;
+    EXPECT_FALSE(window::ApplyArchiveTypes(p, ArchiveTypes()));
+    EXPECT_TRUE(frontend.settings.empty());
+    EXPECT_TRUE(window::ApplyArchiveTypes(p, *ParseArchiveTypes("7z,zip")));
+    EXPECT_EQ(ArchiveTypesText(p.settings.Types), "zip,7z");
+    ASSERT_EQ(frontend.settings.size(), 1u);
+    EXPECT_EQ(frontend.settings[0], "ARCHIVETYPES=zip,7z");
+}
+
+}  // namespace
