@@ -689,16 +689,20 @@ TEST(ReadZipDirectory, ACatalogEndsWhereItsPositionsWouldNoLongerFit) {
         // Every position stored points at its record in the file.
         FileSource file(path);
         for (const ElementRecord& e : elements) {
-            ASSERT_GT(e.centralPos, 0);
-            ASSERT_GT(e.archivePos, 0);
+            // The packed record's fields are copied before the checks bind
+            // references to them.
+            const int32_t centralPos = e.centralPos, archivePos = e.archivePos;
+            ASSERT_GT(centralPos, 0);
+            ASSERT_GT(archivePos, 0);
             char sig[4];
-            ASSERT_EQ(file.ReadAt(uint64_t(e.centralPos) - 1, sig, 4), 4u);
+            ASSERT_EQ(file.ReadAt(uint64_t(centralPos) - 1, sig, 4), 4u);
             EXPECT_EQ(std::string(sig, 4), std::string("PK\x01\x02", 4));
-            ASSERT_EQ(file.ReadAt(uint64_t(e.archivePos) - 1, sig, 4), 4u);
+            ASSERT_EQ(file.ReadAt(uint64_t(archivePos) - 1, sig, 4), 4u);
             EXPECT_EQ(std::string(sig, 4), "PKgh");
         }
         if (c.end == WalkEnd::EndRecord) {
-            EXPECT_EQ(uint64_t(elements.back().centralPos), LAST_ELEMENT_POSITION);
+            const int32_t lastPos = elements.back().centralPos;
+            EXPECT_EQ(uint64_t(lastPos), LAST_ELEMENT_POSITION);
             EXPECT_TRUE(t.boxes.asked.empty());
             EXPECT_FALSE(t.p.catalog.CancelRequested);
         } else {
