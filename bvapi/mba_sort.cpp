@@ -294,9 +294,19 @@ bool SortEntriesWithCrew(const MBAControl& c, const KeyOrder& order, const uint8
         const Entry& e = sample[uint64_t{b} * samples / wanted];
         if (bounds.empty() || KeyBytesBefore(bounds.back(), e)) bounds.push_back(e);
     }
+    // The bounds whose first two key bytes are t are those from below[t] to
+    // below[t + 1]: an entry's bucket is found among them alone.
+    std::vector<uint32_t> below(65537);
+    for (uint32_t t = 0, b = 0; t <= 65536; ++t) {
+        while (b < bounds.size() && bounds[b].high >> 48 < t) ++b;
+        below[t] = b;
+    }
     const auto bucketOf = [&](const Entry& e) {
-        return static_cast<uint32_t>(
-            std::upper_bound(bounds.begin(), bounds.end(), e, KeyBytesBefore) - bounds.begin());
+        const auto t = static_cast<uint32_t>(e.high >> 48);
+        return static_cast<uint32_t>(std::upper_bound(bounds.begin() + below[t],
+                                                      bounds.begin() + below[t + 1], e,
+                                                      KeyBytesBefore) -
+                                     bounds.begin());
     };
     const auto buckets = static_cast<uint32_t>(bounds.size() + 1);
     const uint32_t chunks = crew * 4;
@@ -356,11 +366,20 @@ bool SortEntriesWithCrew(const MBAControl& c, const KeyOrder& order, const uint8
         stopAt(watch.Done()));
 }
 
+template <std::size_t kSize>
+void SwapBytes(uint8_t* a, uint8_t* b, std::size_t size) {
+    uint8_t held[kSize];
+    std::memcpy(held, a, kSize == 0 ? size : kSize);
+    std::memcpy(a, b, kSize == 0 ? size : kSize);
+    std::memcpy(b, held, kSize == 0 ? size : kSize);
+}
+
+// The catalog's records, of 38 bytes, move without a call of memcpy.
 void SwapRecords(uint8_t* a, uint8_t* b, uint16_t size) {
-    uint8_t held[kMaxRecordSize];
-    std::memcpy(held, a, size);
-    std::memcpy(a, b, size);
-    std::memcpy(b, held, size);
+    if (size == 38)
+        SwapBytes<38>(a, b, size);
+    else
+        SwapBytes<kMaxRecordSize>(a, b, size);
 }
 
 // The records' places move with them: to[i] is where the record now in
