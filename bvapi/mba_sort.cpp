@@ -3,6 +3,7 @@
 // records stay where they are until their new places are all known, so
 // that a sort the caller stops leaves them as they were.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -544,8 +545,32 @@ Outcome PlaceByMerge(MBAControl& c, const KeyOrder& order, uint8_t*& base, uint3
     };
     const uint32_t added = count - first + 1;
     const bool withCrew = added >= kCrewFrom && CrewSize() > 1;
-    watch.Expect((withCrew ? 2 : 1) * uint64_t{added} + SortWork(added) + uint64_t{first - 1} +
+    watch.Expect((withCrew ? 3 : 1) * uint64_t{added} + SortWork(added) + uint64_t{first - 1} +
                  count + ((c.flags & MBA_NODUPS) != 0 ? SortWork(added) : 0));
+    if (withCrew && first == 1 && (c.flags & MBA_NODUPS) == 0) {
+        // Records that stand in order already (each not less than the one
+        // before it), as the duplicate finder's do, stay where they are, as
+        // inserting them one by one leaves them.
+        std::atomic<bool> disorder{false};
+        const uint32_t chunks = CrewSize() * 4;
+        if (!RunCrew(
+                chunks,
+                [&](uint32_t k, Tally& tally) {
+                    const auto end = static_cast<uint32_t>(uint64_t{k + 1} * count / chunks) + 1;
+                    for (uint32_t n = std::max<uint32_t>(
+                             2, static_cast<uint32_t>(uint64_t{k} * count / chunks) + 1);
+                         n < end && !disorder.load(std::memory_order_relaxed); ++n) {
+                        if (CompareOnKeys(c, record(n), true, record(n - 1)) < 0) disorder = true;
+                        tally.WorkOrThrow();
+                    }
+                },
+                [&](uint64_t done) { return watch.Reached(done); }))
+            return Outcome::Stopped;
+        if (!disorder) {
+            kept = count;
+            return Outcome::Placed;
+        }
+    }
     // One buffer serves the sort entries and then, 4 bytes a record, the
     // record numbers in their new order: a record's number is written only
     // where entries already read lay, and the buffer then shrinks to them.

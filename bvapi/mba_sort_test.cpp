@@ -696,6 +696,26 @@ TEST_F(SortCrewTest, TenMillionAdversarialRecordsEqualTheSortOnOneThread) {
     ExpectCrewEqualsOneThread({"AroundZeroByLength", "Length", Kind::AroundZero, 0, 10000000});
 }
 
+// Records in order already, as the duplicate finder hands them over: equal
+// names in long runs, which stay in the order they came.
+TEST_F(SortCrewTest, RecordsInOrderAlreadyStayAsTheyAre) {
+    int32_t first = 0;
+    MBAControl& made = Made({"FewNamesInLongRuns", "Name", Kind::FewNames, 0, 300000}, 9, first);
+    ASSERT_EQ(Sort(made, first), MBA_OK);
+    const std::vector<Rec> inOrder = All(made);
+    MBAControl& alone = Open(ControlFor(Keys("Name")));
+    MBAControl& crew = Open(ControlFor(Keys("Name")));
+    Append(alone, inOrder);
+    Append(crew, inOrder);
+    {
+        OneThread one;
+        ASSERT_EQ(Sort(alone, 1), MBA_OK);
+    }
+    ASSERT_EQ(Sort(crew, 1), MBA_OK);
+    EXPECT_TRUE(SameBlocks(alone, crew));
+    EXPECT_TRUE(All(crew) == inOrder);
+}
+
 // A large array keeps its block: the records move in it, so that the sort
 // holds no second block of the array's size beside it.
 TEST_F(SortCrewTest, MovesTheRecordsInTheBlockItself) {
