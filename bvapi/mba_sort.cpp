@@ -389,9 +389,10 @@ struct Places {
     const MBAControl& c;
     uint8_t* base;
     uint32_t* to;
-    uint32_t lo, span;
+    uint32_t lo, span;  // span: a power of two, so that finding a span costs a shift
+    unsigned shift = static_cast<unsigned>(std::countr_zero(span));
 
-    uint32_t SpanOf(uint32_t slot) const { return (to[slot] - lo) / span; }
+    uint32_t SpanOf(uint32_t slot) const { return (to[slot] - lo) >> shift; }
     void Swap(uint32_t i, uint32_t j) const {
         SwapRecords(base + std::size_t{i} * c.recordSize, base + std::size_t{j} * c.recordSize,
                     c.recordSize);
@@ -508,14 +509,14 @@ std::vector<uint32_t> PlacesOf(const uint32_t* from, uint32_t count) {
 
 // Puts the records in their new order in the block itself, the record in
 // slot i (0-based) going to slot to[i]; `to` is used up. The records first
-// go to one of 64 spans, on the crew, then each span's records to spans of
-// 4,096, and these are put in order within themselves in the processor's
-// cache. It cannot be stopped, so the watch is not called.
+// go to one of 33 to 64 spans, on the crew, then each span's records to
+// spans of 4,096, and these are put in order within themselves in the
+// processor's cache. It cannot be stopped, so the watch is not called.
 void PlaceInTheBlock(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to) {
     const auto never = [](uint64_t) { return false; };
     const auto count = static_cast<uint32_t>(to.size());
     constexpr uint32_t kLarge = 64, kSmall = 4096;
-    const uint32_t large = std::max(kSmall, (count + kLarge - 1) / kLarge);
+    const uint32_t large = std::max(kSmall, std::bit_ceil((count + kLarge - 1) / kLarge));
     DealToSpansOnCrew(Places{c, base, to.data(), 0, large}, count);
     RunCrew((count + large - 1) / large,
             [&](uint32_t s, Tally&) {
