@@ -21,7 +21,7 @@ unsigned CrewSize() {
 }
 
 bool RunCrew(uint32_t tasks, const std::function<void(uint32_t, Tally&)>& job,
-             const std::function<bool(uint64_t)>& watch) {
+             const std::function<bool(uint64_t)>& watch, uint64_t* workDone) {
     std::atomic<uint64_t> done{0};
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> next{0};
@@ -77,6 +77,7 @@ bool RunCrew(uint32_t tasks, const std::function<void(uint32_t, Tally&)>& job,
         }
     }
     for (std::thread& t : crew) t.join();
+    if (workDone != nullptr) *workDone = done.load();
     if (failure) std::rethrow_exception(failure);
     return !stopped;
 }

@@ -53,8 +53,9 @@ unsigned CrewSize();
 // `watch` with the work done so far, about every millisecond; when it
 // answers true the jobs end at their next report (StopRequested) and
 // RunCrew returns false, as soon as they have. An exception a job throws
-// otherwise (std::bad_alloc) passes on, once every job has ended.
+// otherwise (std::bad_alloc) passes on, once every job has ended. With
+// `workDone`, it receives the work the jobs reported in all.
 bool RunCrew(uint32_t tasks, const std::function<void(uint32_t, Tally&)>& job,
-             const std::function<bool(uint64_t)>& watch);
+             const std::function<bool(uint64_t)>& watch, uint64_t* workDone = nullptr);
 
 }  // namespace mba

@@ -56,8 +56,9 @@ class Watch {
         return Call();
     }
     uint64_t Done() const { return done_; }
-    // All the work that can be stopped is done: the watch hears done = total.
-    bool AtEnd() { return Reached(total_); }
+    // The work left is `units` at most: the estimate of what came before is
+    // set aside, so that the last steps are reported as they go.
+    void Left(uint64_t units) { done_ = std::max(done_, total_ - std::min(total_, units)); }
 
   private:
     bool Call() {
@@ -427,12 +428,35 @@ void DealToSpans(const Places& p, uint32_t hi) {
     Deal(p, head, end);
 }
 
+// How far the records' moves have come, in units of work (a record looked
+// at or moved) since they began, for the caller's watch; true: stop.
+using MoveWatch = std::function<bool(uint64_t)>;
+
+// The crew's jobs of one step of the moves, on `watch`: false when it said
+// stop, the jobs having ended at their next report (every record stays whole
+// and its place moves with it, so any step may end anywhere).
+class MoveSteps {
+  public:
+    explicit MoveSteps(const MoveWatch& watch) : watch_(watch) {}
+    bool Run(uint32_t tasks, const std::function<void(uint32_t, Tally&)>& job) {
+        uint64_t done = 0;
+        const uint64_t before = done_;
+        const bool ran = RunCrew(
+            tasks, job, [&](uint64_t d) { return watch_(before + d); }, &done);
+        done_ += done;
+        return ran;
+    }
+
+  private:
+    const MoveWatch& watch_;
+    uint64_t done_ = 0;
+};
+
 // The same for all `count` slots, on the crew: in rounds, every thread
 // deals among its own stripe of every span's unfilled slots, and then each
 // span's records found at home go to the front of its unfilled slots; the
-// few left after some rounds are dealt as above.
-void DealToSpansOnCrew(const Places& p, uint32_t count) {
-    const auto never = [](uint64_t) { return false; };
+// few left after some rounds are dealt as above. False when stopped.
+bool DealToSpansOnCrew(const Places& p, uint32_t count, MoveSteps& steps) {
     const uint32_t spans = (count + p.span - 1) / p.span;
     const unsigned threads = CrewSize();
     std::vector<uint32_t> head(spans), end(spans);
@@ -453,9 +477,7 @@ void DealToSpansOnCrew(const Places& p, uint32_t count) {
                 upTo[s * threads + t] = head[s] + static_cast<uint32_t>(length * (t + 1) / threads);
             }
         }
-        RunCrew(
-            threads,
-            [&](uint32_t t, Tally&) {
+        if (!steps.Run(threads, [&](uint32_t t, Tally& tally) {
                 for (uint32_t s = 0; s < spans; ++s) {
                     uint32_t& filled = from[s * threads + t];
                     for (uint32_t i = filled; i < upTo[s * threads + t]; ++i) {
@@ -468,25 +490,26 @@ void DealToSpansOnCrew(const Places& p, uint32_t count) {
                             if (filled != i) p.Swap(i, filled);
                             ++filled;
                         }
+                        tally.WorkOrThrow();
                     }
                 }
-            },
-            never);
-        RunCrew(
-            spans,
-            [&](uint32_t s, Tally&) {
+            }))
+            return false;
+        if (!steps.Run(spans, [&](uint32_t s, Tally& tally) {
                 uint32_t i = head[s], j = end[s];
                 for (;;) {
                     while (i < j && p.SpanOf(i) == s) ++i;
                     while (i < j && p.SpanOf(j - 1) != s) --j;
                     if (i >= j) break;
                     p.Swap(i++, --j);
+                    tally.WorkOrThrow();
                 }
                 head[s] = i;
-            },
-            never);
+            }))
+            return false;
     }
     Deal(p, head, end);
+    return true;
 }
 
 // Where each record goes: to[i] is the new place (0-based) of the record
@@ -507,26 +530,67 @@ std::vector<uint32_t> PlacesOf(const uint32_t* from, uint32_t count) {
     return to;
 }
 
-// Puts the records in their new order in the block itself, the record in
-// slot i (0-based) going to slot to[i]; `to` is used up. The records first
-// go to one of 33 to 64 spans, on the crew, then each span's records to
-// spans of 4,096, and these are put in order within themselves in the
-// processor's cache. It cannot be stopped, so the watch is not called.
-void PlaceInTheBlock(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to) {
-    const auto never = [](uint64_t) { return false; };
+// Puts the records in the block itself where to[] says, the record in slot
+// i (0-based) going to slot to[i], to[] moving with them, from wherever
+// they stand. The records first go to one of 33 to 64 spans, on the crew,
+// then each span's records to spans of 4,096, and these are put in order
+// within themselves in the processor's cache. False when `watch` said stop
+// on the way: the records are then somewhere between, each whole, with its
+// place beside it.
+bool MoveToPlaces(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to,
+                  const MoveWatch& watch) {
     const auto count = static_cast<uint32_t>(to.size());
+    MoveSteps steps(watch);
     constexpr uint32_t kLarge = 64, kSmall = 4096;
     const uint32_t large = std::max(kSmall, std::bit_ceil((count + kLarge - 1) / kLarge));
-    DealToSpansOnCrew(Places{c, base, to.data(), 0, large}, count);
-    RunCrew((count + large - 1) / large,
-            [&](uint32_t s, Tally&) {
-                const uint32_t lo = s * large, hi = std::min(count, lo + large);
-                const Places span{c, base, to.data(), lo, kSmall};
-                DealToSpans(span, hi);
-                for (uint32_t i = lo; i < hi; ++i)
-                    while (to[i] != i) span.Swap(i, to[i]);
-            },
-            never);
+    if (!DealToSpansOnCrew(Places{c, base, to.data(), 0, large}, count, steps)) return false;
+    return steps.Run((count + large - 1) / large, [&](uint32_t s, Tally& tally) {
+        const uint32_t lo = s * large, hi = std::min(count, lo + large);
+        const Places span{c, base, to.data(), lo, kSmall};
+        DealToSpans(span, hi);
+        for (uint32_t i = lo; i < hi; ++i) {
+            while (to[i] != i) span.Swap(i, to[i]);
+            tally.WorkOrThrow();
+        }
+    });
+}
+
+// Puts the records in their new order in the block itself, slot j (1-based)
+// receiving the record in slot from[j - 1]. A stop while they move is taken
+// as the moves stand: before about half of them, the records go back to
+// the slots they came from, and the result is Stopped; after, the moves
+// end. Either takes no longer than the moves so far or the moves left, so
+// that a stop ends the sort within about half the time of the moves (these
+// take some 0.1 to 0.2 s for 10 million catalog records on 15 processors).
+Outcome PlaceInTheBlock(const MBAControl& c, uint8_t* base, const uint32_t* from, uint32_t count,
+                        Watch& watch) {
+    const auto never = [](uint64_t) { return false; };
+    std::vector<uint32_t> to = PlacesOf(from, count);
+    // About one unit for each record in each of the two sweeps.
+    const uint64_t half = count;
+    watch.Left(2 * half);
+    const uint64_t start = watch.Done();
+    uint64_t moved = 0;
+    const auto stop = [&](uint64_t done) {
+        moved = done;
+        return watch.Reached(start + done);
+    };
+    if (MoveToPlaces(c, base, to, stop)) return Outcome::Placed;
+    if (moved >= half) {
+        MoveToPlaces(c, base, to, never);
+        return Outcome::Placed;
+    }
+    const uint32_t chunks = CrewSize() * 4;
+    RunCrew(
+        chunks,
+        [&](uint32_t k, Tally&) {
+            const auto end = static_cast<uint32_t>(uint64_t{k + 1} * count / chunks);
+            for (auto i = static_cast<uint32_t>(uint64_t{k} * count / chunks); i < end; ++i)
+                to[i] = from[to[i]] - 1;
+        },
+        never);
+    MoveToPlaces(c, base, to, never);
+    return Outcome::Stopped;
 }
 
 // With a consistent order, sorted insertion puts each record just behind
@@ -546,8 +610,11 @@ Outcome PlaceByMerge(MBAControl& c, const KeyOrder& order, uint8_t*& base, uint3
     };
     const uint32_t added = count - first + 1;
     const bool withCrew = added >= kCrewFrom && CrewSize() > 1;
-    watch.Expect((withCrew ? 3 : 1) * uint64_t{added} + SortWork(added) + uint64_t{first - 1} +
-                 count + ((c.flags & MBA_NODUPS) != 0 ? SortWork(added) : 0));
+    // On the crew the sort's share is counted generously, so that the moves
+    // at the end are the last work reported (Watch::Left).
+    watch.Expect((withCrew ? 3 : 1) * uint64_t{added} + (withCrew ? 2 : 1) * SortWork(added) +
+                 uint64_t{first - 1} + (withCrew ? 2 : 1) * uint64_t{count} +
+                 ((c.flags & MBA_NODUPS) != 0 ? SortWork(added) : 0));
     if (withCrew && first == 1 && (c.flags & MBA_NODUPS) == 0) {
         // Records that stand in order already (each not less than the one
         // before it), as the duplicate finder's do, stay where they are, as
@@ -649,17 +716,9 @@ Outcome PlaceByMerge(MBAControl& c, const KeyOrder& order, uint8_t*& base, uint3
         }
         // The refused records go behind the kept ones, where they are cleared.
         std::copy(refused.begin(), refused.end(), from + kept);
-        if (withCrew) {
-            // The last report: the records then move in the block, and that
-            // cannot be stopped. The array and two numbers a record are the
-            // most held from here on.
-            if (watch.AtEnd()) return Outcome::Stopped;
-            std::vector<uint32_t> to = PlacesOf(from, count);
-            std::vector<uint32_t>().swap(merged);
-            buffer.reset();
-            PlaceInTheBlock(c, base, to);
-            return Outcome::Placed;
-        }
+        // On the crew the array and two numbers a record are the most held
+        // from here on.
+        if (withCrew) return PlaceInTheBlock(c, base, from, count, watch);
         // The new block is asked for only once the entries are given back:
         // the array, its copy and the numbers are the most held at once.
         std::vector<uint32_t> numbers =

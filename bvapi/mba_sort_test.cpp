@@ -729,11 +729,13 @@ TEST_F(SortCrewTest, MovesTheRecordsInTheBlockItself) {
 }
 
 // The crew calls the watch by time, so the calls are not the same from one
-// sort to the next; the last comes before the records move and says all
-// is done. Answered stop at the first call, at half the work or at that
-// last call, the sort calls the watch no more and returns -11 with the
-// array as it was.
-TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWas) {
+// sort to the next; the moves of the records once their order is known are
+// the last 2 units of work a record. Answered stop at the first call or at
+// half the work, the sort returns -11 with the array as it was; during the
+// moves it either puts the records back (-11, the array as it was) or, past
+// half of them, ends them (the array sorted). Either way the watch is called
+// no more.
+TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWasOrEndsTheMoves) {
     const CrewCase k{"ByName", "Name", Kind::Plain, 0, 1000000};
     int32_t first = 0;
     Watched whole;
@@ -742,12 +744,16 @@ TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWas) {
     EXPECT_TRUE(whole.steady);
     ASSERT_GE(whole.done.size(), 2u);
     const uint32_t total = whole.total;
-    EXPECT_EQ(whole.done.back(), total);
+    const auto moves = static_cast<uint32_t>(2 * k.added);
+    ASSERT_GT(total, moves);
     struct Stop {
         std::size_t atCall;
         uint32_t fromDone;
+        bool inTheMoves;
     };
-    for (const Stop stop : {Stop{1, 0}, Stop{0, total / 2}, Stop{0, total}}) {
+    for (const Stop stop :
+         {Stop{1, 0, false}, Stop{0, total / 2, false}, Stop{0, total - moves * 3 / 4, true},
+          Stop{0, total - moves / 4, true}}) {
         SCOPED_TRACE(testing::Message() << "stopped at call " << stop.atCall << " or from done "
                                         << stop.fromDone << " of " << total);
         MBAControl& c = Made(k, 3, first);
@@ -756,17 +762,25 @@ TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWas) {
         Watched stopped;
         stopped.stopAt = stop.atCall;
         stopped.stopFromDone = stop.fromDone;
-        EXPECT_EQ(Sort(c, first, stopped), MBA_ERR_STOPPED);
+        const int16_t result = Sort(c, first, stopped);
+        EXPECT_TRUE(result == MBA_ERR_STOPPED || (stop.inTheMoves && result == MBA_OK)) << result;
         ASSERT_FALSE(stopped.done.empty());
         if (stop.atCall != 0) {
             EXPECT_EQ(stopped.done.size(), stop.atCall) << "called after the stop";
         } else {
-            EXPECT_GE(stopped.done.back(), stop.fromDone);
+            // Ended with no call at the stop's point: the moves were done first.
+            if (result == MBA_ERR_STOPPED) {
+                EXPECT_GE(stopped.done.back(), stop.fromDone);
+            }
             for (std::size_t i = 0; i + 1 < stopped.done.size(); ++i)
                 EXPECT_LT(stopped.done[i], stop.fromDone) << "called after the stop";
         }
-        EXPECT_EQ(std::memcmp(&control, &c, sizeof c), 0);
-        EXPECT_TRUE(All(c) == records);
+        if (result == MBA_OK) {
+            EXPECT_TRUE(SameBlocks(c, sorted));
+        } else {
+            EXPECT_EQ(std::memcmp(&control, &c, sizeof c), 0);
+            EXPECT_TRUE(All(c) == records);
+        }
         EXPECT_EQ(Api().MEMORYBLOCKFREE(&c), 0);
     }
 }
