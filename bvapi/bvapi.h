@@ -138,11 +138,11 @@ BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
 // in is not to be had (4 bytes a record, and a block of the array's size
 // for the last step), the records move in the block itself: the watch is
 // still called then, but its answer is not taken. A sort on several
-// threads calls the watch about every millisecond from the calling thread;
-// stopped while it moves the records in the block, it puts them back when
-// fewer than half have moved, else it ends the moves and the sort (the
-// result is then that of a sort not stopped), whichever is the shorter
-// (some 50 ms for ten million records of 38 bytes on 15 processors).
+// threads calls the watch about every millisecond from the calling thread
+// and ends its threads within a few milliseconds of a stop; its last step,
+// moving the records in the block once their order is known, is not
+// stopped (the result is then that of a sort not stopped; the step takes
+// some 0.1 to 0.2 s for ten million records of 38 bytes on 15 processors).
 BVAPI_EXPORT int16_t MEMORYBLOCKSORTEX(MBAControl* mba, int32_t first, MBASortWatch watch,
                                        void* context);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is

@@ -405,8 +405,8 @@ struct Places {
 // are those of span s still to be filled, and together they hold the
 // records not yet in their spans. A record goes to the next slot of its
 // span whose record is not at home, and the one it displaces goes on.
-void Deal(const Places& p, std::vector<uint32_t>& head, const std::vector<uint32_t>& end) {
-    for (uint32_t s = 0; s < head.size(); ++s) {
+void Deal(const Places& p, uint32_t* head, const uint32_t* end, uint32_t spans) {
+    for (uint32_t s = 0; s < spans; ++s) {
         for (; head[s] < end[s]; ++head[s]) {
             const uint32_t i = head[s];
             for (uint32_t t = p.SpanOf(i); t != s; t = p.SpanOf(i)) {
@@ -417,15 +417,22 @@ void Deal(const Places& p, std::vector<uint32_t>& head, const std::vector<uint32
     }
 }
 
-// The records of slots lo..hi-1, whose places lie there too, to their spans.
-void DealToSpans(const Places& p, uint32_t hi) {
+// The records of slots lo..hi-1, whose places lie there too, to their
+// spans, with room for a head and an end for each span.
+void DealToSpans(const Places& p, uint32_t hi, uint32_t* head, uint32_t* end) {
     const uint32_t spans = (hi - p.lo + p.span - 1) / p.span;
-    std::vector<uint32_t> head(spans), end(spans);
     for (uint32_t s = 0; s < spans; ++s) {
         head[s] = p.lo + s * p.span;
         end[s] = std::min(hi, head[s] + p.span);
     }
-    Deal(p, head, end);
+    Deal(p, head, end, spans);
+}
+
+// Records of slots lo..hi-1 that are in their span of 4,096 to their own
+// slots.
+void PutInOrder(const Places& p, uint32_t lo, uint32_t hi) {
+    for (uint32_t i = lo; i < hi; ++i)
+        while (p.to[i] != i) p.Swap(i, p.to[i]);
 }
 
 // How far the records' moves have come, in units of work (a record looked
@@ -508,7 +515,7 @@ bool DealToSpansOnCrew(const Places& p, uint32_t count, MoveSteps& steps) {
             }))
             return false;
     }
-    Deal(p, head, end);
+    Deal(p, head.data(), end.data(), spans);
     return true;
 }
 
@@ -530,67 +537,61 @@ std::vector<uint32_t> PlacesOf(const uint32_t* from, uint32_t count) {
     return to;
 }
 
+constexpr uint32_t kLargeSpans = 64, kSmallSpan = 4096;
+
 // Puts the records in the block itself where to[] says, the record in slot
 // i (0-based) going to slot to[i], to[] moving with them, from wherever
 // they stand. The records first go to one of 33 to 64 spans, on the crew,
 // then each span's records to spans of 4,096, and these are put in order
-// within themselves in the processor's cache. False when `watch` said stop
-// on the way: the records are then somewhere between, each whole, with its
-// place beside it.
-bool MoveToPlaces(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to,
-                  const MoveWatch& watch) {
+// within themselves in the processor's cache. `head` and `end` hold a
+// number for each span of 4,096. False when `watch` said stop on the way:
+// the records are then somewhere between, each whole, with its place
+// beside it.
+bool MoveToPlaces(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to, uint32_t* head,
+                  uint32_t* end, const MoveWatch& watch) {
     const auto count = static_cast<uint32_t>(to.size());
     MoveSteps steps(watch);
-    constexpr uint32_t kLarge = 64, kSmall = 4096;
-    const uint32_t large = std::max(kSmall, std::bit_ceil((count + kLarge - 1) / kLarge));
+    const uint32_t large =
+        std::max(kSmallSpan, std::bit_ceil((count + kLargeSpans - 1) / kLargeSpans));
     if (!DealToSpansOnCrew(Places{c, base, to.data(), 0, large}, count, steps)) return false;
     return steps.Run((count + large - 1) / large, [&](uint32_t s, Tally& tally) {
         const uint32_t lo = s * large, hi = std::min(count, lo + large);
-        const Places span{c, base, to.data(), lo, kSmall};
-        DealToSpans(span, hi);
-        for (uint32_t i = lo; i < hi; ++i) {
-            while (to[i] != i) span.Swap(i, to[i]);
-            tally.WorkOrThrow();
+        const Places span{c, base, to.data(), lo, kSmallSpan};
+        DealToSpans(span, hi, head + lo / kSmallSpan, end + lo / kSmallSpan);
+        for (uint32_t i = lo; i < hi; i += kSmallSpan) {
+            PutInOrder(span, i, std::min(hi, i + kSmallSpan));
+            tally.WorkOrThrow(kSmallSpan);
         }
     });
 }
 
 // Puts the records in their new order in the block itself, slot j (1-based)
-// receiving the record in slot from[j - 1]. A stop while they move is taken
-// as the moves stand: before about half of them, the records go back to
-// the slots they came from, and the result is Stopped; after, the moves
-// end. Either takes no longer than the moves so far or the moves left, so
-// that a stop ends the sort within about half the time of the moves (these
-// take some 0.1 to 0.2 s for 10 million catalog records on 15 processors).
+// receiving the record in slot from[j - 1]. The watch is called on the
+// way, but a stop is not taken: putting the records back would cost a
+// whole sweep more than ending the moves (these take some 0.1 to 0.2 s for
+// 10 million catalog records on 15 processors).
 Outcome PlaceInTheBlock(const MBAControl& c, uint8_t* base, const uint32_t* from, uint32_t count,
                         Watch& watch) {
-    const auto never = [](uint64_t) { return false; };
     std::vector<uint32_t> to = PlacesOf(from, count);
+    // Asked for before any record moves: with them the moves can always be
+    // ended on this thread, without memory of their own.
+    const uint32_t smallSpans = (count + kSmallSpan - 1) / kSmallSpan;
+    std::vector<uint32_t> head(smallSpans), end(smallSpans);
     // About one unit for each record in each of the two sweeps.
-    const uint64_t half = count;
-    watch.Left(2 * half);
+    watch.Left(2 * uint64_t{count});
+    watch.Unstoppable();
     const uint64_t start = watch.Done();
-    uint64_t moved = 0;
-    const auto stop = [&](uint64_t done) {
-        moved = done;
-        return watch.Reached(start + done);
-    };
-    if (MoveToPlaces(c, base, to, stop)) return Outcome::Placed;
-    if (moved >= half) {
-        MoveToPlaces(c, base, to, never);
-        return Outcome::Placed;
+    try {
+        MoveToPlaces(c, base, to, head.data(), end.data(),
+                     [&](uint64_t done) { return watch.Reached(start + done); });
+    } catch (const std::bad_alloc&) {
+        // The crew's own memory was refused on the way: the moves end on
+        // this thread.
+        const Places spans{c, base, to.data(), 0, kSmallSpan};
+        DealToSpans(spans, count, head.data(), end.data());
+        PutInOrder(spans, 0, count);
     }
-    const uint32_t chunks = CrewSize() * 4;
-    RunCrew(
-        chunks,
-        [&](uint32_t k, Tally&) {
-            const auto end = static_cast<uint32_t>(uint64_t{k + 1} * count / chunks);
-            for (auto i = static_cast<uint32_t>(uint64_t{k} * count / chunks); i < end; ++i)
-                to[i] = from[to[i]] - 1;
-        },
-        never);
-    MoveToPlaces(c, base, to, never);
-    return Outcome::Stopped;
+    return Outcome::Placed;
 }
 
 // With a consistent order, sorted insertion puts each record just behind

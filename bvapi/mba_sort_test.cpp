@@ -731,11 +731,11 @@ TEST_F(SortCrewTest, MovesTheRecordsInTheBlockItself) {
 // The crew calls the watch by time, so the calls are not the same from one
 // sort to the next; the moves of the records once their order is known are
 // the last 2 units of work a record. Answered stop at the first call or at
-// half the work, the sort returns -11 with the array as it was; during the
-// moves it either puts the records back (-11, the array as it was) or, past
-// half of them, ends them (the array sorted). Either way the watch is called
-// no more.
-TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWasOrEndsTheMoves) {
+// half the work, the sort returns -11 with the array as it was and calls
+// the watch no more; during the moves the stop is not taken: the watch is
+// still called, so that the caller's window stays alive, and the array
+// ends sorted.
+TEST_F(SortCrewTest, StoppedLeavesTheArrayAsItWasOrDuringTheMovesEndsThem) {
     const CrewCase k{"ByName", "Name", Kind::Plain, 0, 1000000};
     int32_t first = 0;
     Watched whole;
@@ -763,15 +763,12 @@ TEST_F(SortCrewTest, StoppedAtAnyCallLeavesTheArrayAsItWasOrEndsTheMoves) {
         stopped.stopAt = stop.atCall;
         stopped.stopFromDone = stop.fromDone;
         const int16_t result = Sort(c, first, stopped);
-        EXPECT_TRUE(result == MBA_ERR_STOPPED || (stop.inTheMoves && result == MBA_OK)) << result;
+        EXPECT_EQ(result, stop.inTheMoves ? MBA_OK : MBA_ERR_STOPPED);
         ASSERT_FALSE(stopped.done.empty());
         if (stop.atCall != 0) {
             EXPECT_EQ(stopped.done.size(), stop.atCall) << "called after the stop";
-        } else {
-            // Ended with no call at the stop's point: the moves were done first.
-            if (result == MBA_ERR_STOPPED) {
-                EXPECT_GE(stopped.done.back(), stop.fromDone);
-            }
+        } else if (!stop.inTheMoves) {
+            EXPECT_GE(stopped.done.back(), stop.fromDone);
             for (std::size_t i = 0; i + 1 < stopped.done.size(); ++i)
                 EXPECT_LT(stopped.done[i], stop.fromDone) << "called after the stop";
         }
