@@ -142,7 +142,8 @@ BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
 // and ends its threads within a few milliseconds of a stop; its last step,
 // moving the records in the block once their order is known, is not
 // stopped (the result is then that of a sort not stopped; the step takes
-// some 0.1 to 0.2 s for ten million records of 38 bytes on 15 processors).
+// some 0.1 to 0.35 s, by the machine's load, for ten million records of
+// 38 bytes on 15 processors).
 BVAPI_EXPORT int16_t MEMORYBLOCKSORTEX(MBAControl* mba, int32_t first, MBASortWatch watch,
                                        void* context);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is

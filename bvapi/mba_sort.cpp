@@ -568,8 +568,8 @@ bool MoveToPlaces(const MBAControl& c, uint8_t* base, std::vector<uint32_t>& to,
 // Puts the records in their new order in the block itself, slot j (1-based)
 // receiving the record in slot from[j - 1]. The watch is called on the
 // way, but a stop is not taken: putting the records back would cost a
-// whole sweep more than ending the moves (these take some 0.1 to 0.2 s for
-// 10 million catalog records on 15 processors).
+// whole sweep more than ending the moves (these take some 0.1 to 0.35 s,
+// by the machine's load, for 10 million catalog records on 15 processors).
 Outcome PlaceInTheBlock(const MBAControl& c, uint8_t* base, const uint32_t* from, uint32_t count,
                         Watch& watch) {
     std::vector<uint32_t> to = PlacesOf(from, count);
