@@ -10,6 +10,7 @@ beside the archives, as on a real disk.
     make_tree.py --preset 100k TREE      100 directories, 1,000 archives of 100
     make_tree.py --preset 300k TREE      300 directories, 3,000 archives of 100
     make_tree.py --preset 1m TREE        1,000 directories, 10,000 archives of 100
+    make_tree.py --preset 10m TREE       500 directories, 100,000 archives of 100
     make_tree.py -d 10 -a 50 -m 20 TREE  any other shape
 
 --comment-bytes N gives every member a comment of N bytes, which only the
@@ -28,6 +29,7 @@ PRESETS = {
     "100k": (100, 1000, 100),
     "300k": (300, 3000, 100),
     "1m": (1000, 10000, 100),
+    "10m": (500, 100000, 100),
 }
 
 STEMS = ["readme", "setup", "install", "main", "util", "data", "index", "config", "help",

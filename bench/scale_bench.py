@@ -65,7 +65,7 @@ import shutil
 import subprocess
 import sys
 
-SIZES = {"100k": 100_000, "300k": 300_000, "1m": 1_000_000}
+SIZES = {"100k": 100_000, "300k": 300_000, "1m": 1_000_000, "10m": 10_000_000}
 HERE = os.path.dirname(os.path.realpath(__file__))
 
 

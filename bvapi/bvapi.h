@@ -117,7 +117,11 @@ BVAPI_EXPORT int16_t MEMORYBLOCKINSERT(MBAControl* mba, const void* record);
 // is. The block never grows; with more than 8 records to place they are
 // copied into a new block of the same size, which takes the old one's
 // place (hBlock changes, as a growth may change it), or, without memory
-// for one, moved in the block itself.
+// for one, moved in the block itself. From 262,144 records to place on,
+// the sort runs on several threads (the processors, at most 16;
+// BVAPI_SORT_THREADS=N in the environment sets how many, 1 for the
+// calling thread alone) and the records move in the block itself, so that
+// a sort holds at most 16 bytes a record beside the array.
 // Checks as insert does (-1, the key check, -4), then -5 when `first` is
 // outside 1..count+1; -2 when the block cannot be locked (nothing moved).
 // Filling a sorted array this way takes n log n where inserting takes n²:
@@ -133,7 +137,13 @@ BVAPI_EXPORT int16_t MEMORYBLOCKSORT(MBAControl* mba, int32_t first);
 // order they stood, none refused by MBA_NODUPS). Where the memory to work
 // in is not to be had (4 bytes a record, and a block of the array's size
 // for the last step), the records move in the block itself: the watch is
-// still called then, but its answer is not taken.
+// still called then, but its answer is not taken. A sort on several
+// threads calls the watch about every millisecond from the calling thread
+// and ends its threads within a few milliseconds of a stop; its last step,
+// moving the records in the block once their order is known, is not
+// stopped (the result is then that of a sort not stopped; the step takes
+// some 0.1 to 0.35 s, by the machine's load, for ten million records of
+// 38 bytes on 15 processors).
 BVAPI_EXPORT int16_t MEMORYBLOCKSORTEX(MBAControl* mba, int32_t first, MBASortWatch watch,
                                        void* context);
 // Copies record `recno` (1..count) into `dest` (recordSize bytes); `dest` is

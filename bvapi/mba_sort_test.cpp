@@ -3,6 +3,7 @@
 // type and the catalog's five orders, records before `first` in and out of
 // order, refused growth and refused locks; and the watched sort, which
 // reports as it goes and, stopped, leaves every record where it was.
+#include <cstdlib>
 #include <random>
 
 #include "bvapi/mba_test_support.h"
@@ -190,7 +191,8 @@ enum class Before { None, Inserted, PutUnordered };
 
 // What the watch of one sort saw, and the call at which it says stop.
 struct Watched {
-    std::size_t stopAt = 0;  // 0: never
+    std::size_t stopAt = 0;     // 0: never
+    uint32_t stopFromDone = 0;  // stop once done reaches it; 0: never
     std::vector<uint32_t> done;
     uint32_t total = 0;
     // Done never fell nor passed the total, and the total never changed.
@@ -202,7 +204,7 @@ struct Watched {
             w.steady = false;
         w.done.push_back(done);
         w.total = total;
-        return w.done.size() == w.stopAt ? 1 : 0;
+        return w.done.size() == w.stopAt || (w.stopFromDone != 0 && done >= w.stopFromDone) ? 1 : 0;
     }
     // The most work reported between two calls, or before the first.
     uint32_t LongestStep() const {
@@ -602,6 +604,182 @@ TEST_F(SortTest, WithoutANewBlockTheRecordsMoveInPlaceAndAStopComesTooLate) {
     EXPECT_GT(late, 0u) << "no report while the records moved";
     EXPECT_EQ(Val(sorted.hBlock), handle);
     EXPECT_EQ(Serials(sorted), Serials(reference));
+}
+
+// From 262,144 records on the sort runs on a crew of threads and moves
+// the records in the block itself; with BVAPI_SORT_THREADS=1 it runs on the
+// calling thread as smaller sorts do, which the cases above hold against
+// insertion one by one. The two must leave the same array.
+class OneThread {
+  public:
+    OneThread() { setenv("BVAPI_SORT_THREADS", "1", 1); }
+    ~OneThread() { unsetenv("BVAPI_SORT_THREADS"); }
+};
+
+// The cases are those of the stop above.
+using CrewCase = StopCase;
+
+class SortCrewTest : public SortTest {
+  protected:
+    // The array of `k`'s records from `seed`, the added ones appended, and
+    // its first added record.
+    MBAControl& Made(const CrewCase& k, unsigned seed, int32_t& first) {
+        MBAControl& c = Open(ControlFor(Keys(k.keys)));
+        Records source(k.kind, seed);
+        for (std::size_t i = 0; i < k.before; ++i) Insert(c, source.Next());
+        first = static_cast<int32_t>(c.count + 1);
+        const uint16_t flags = c.flags;
+        c.flags &= ~MBA_SORTED;
+        for (std::size_t i = 0; i < k.added; ++i) EXPECT_EQ(Insert(c, source.Next()), MBA_OK);
+        c.flags = flags;
+        return c;
+    }
+    // Both arrays hold the same records in the same order, zero bytes past
+    // them, compared as blocks.
+    static bool SameBlocks(const MBAControl& a, const MBAControl& b) {
+        if (a.count != b.count || a.blockSize != b.blockSize) return false;
+        const auto* p = static_cast<const uint8_t*>(GlobalLock(a.hBlock));
+        const auto* q = static_cast<const uint8_t*>(GlobalLock(b.hBlock));
+        const bool same = p != nullptr && q != nullptr && std::memcmp(p, q, a.blockSize) == 0;
+        GlobalUnlock(a.hBlock);
+        GlobalUnlock(b.hBlock);
+        return same;
+    }
+    void ExpectCrewEqualsOneThread(const CrewCase& k) {
+        int32_t first = 0;
+        MBAControl& alone = Made(k, 11, first);
+        MBAControl& crew = Made(k, 11, first);
+        int16_t expected = 0;
+        {
+            OneThread one;
+            expected = Sort(alone, first);
+        }
+        ASSERT_TRUE(expected == MBA_OK || expected == MBA_ERR_DUPLICATE) << expected;
+        Watched watched;
+        EXPECT_EQ(Sort(crew, first, watched), expected);
+        EXPECT_TRUE(watched.steady);
+        EXPECT_TRUE(SameBlocks(alone, crew));
+        EXPECT_TRUE(ZeroBeyondCount(crew));
+    }
+};
+
+class SortCrewCaseTest : public SortCrewTest, public ::testing::WithParamInterface<CrewCase> {};
+
+TEST_P(SortCrewCaseTest, EqualsTheSortOnOneThread) { ExpectCrewEqualsOneThread(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortCrewCaseTest,
+    ::testing::Values(CrewCase{"ByName", "Name", Kind::Plain, 0, 300000},
+                      CrewCase{"ByZip", "Zip", Kind::Plain, 0, 300000},
+                      CrewCase{"ByDate", "Date", Kind::Plain, 0, 300000},
+                      CrewCase{"ByLength", "Length", Kind::Plain, 0, 300000},
+                      CrewCase{"FewNamesInLongRuns", "Name", Kind::FewNames, 0, 300000},
+                      CrewCase{"HighBytesWithCase", "CaseCounts", Kind::HighBytes, 0, 300000},
+                      CrewCase{"LongKeys", "LongKeys", Kind::Plain, 0, 300000},
+                      CrewCase{"SplitNumber", "SplitNumber", Kind::AroundZero, 0, 300000},
+                      CrewCase{"AltTypes", "AltTypes", Kind::UnsignedDates, 0, 300000},
+                      CrewCase{"RefusalsOfNoDups", "NameNoDups", Kind::FewNames, 0, 300000},
+                      CrewCase{"MergedAmongInsertedRecords", "Date", Kind::Plain, 3000, 300000},
+                      CrewCase{"JustOnTheCrew", "Name", Kind::Plain, 0, 262144}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Ten million records, as a large collection's catalog holds: names of a
+// few bytes high and low in every case (long runs of equal names, a few
+// hundred buckets for fifteen threads), and lengths on both sides of zero
+// before the names. The size of the benchmarks, so only in an optimized
+// build, where it takes some seconds.
+TEST_F(SortCrewTest, TenMillionAdversarialRecordsEqualTheSortOnOneThread) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "ten million records are sorted in an optimized build only";
+#endif
+    ExpectCrewEqualsOneThread({"HighBytesByName", "Name", Kind::HighBytes, 0, 10000000});
+    ExpectCrewEqualsOneThread({"AroundZeroByLength", "Length", Kind::AroundZero, 0, 10000000});
+}
+
+// Records in order already, as the duplicate finder hands them over: equal
+// names in long runs, which stay in the order they came.
+TEST_F(SortCrewTest, RecordsInOrderAlreadyStayAsTheyAre) {
+    int32_t first = 0;
+    MBAControl& made = Made({"FewNamesInLongRuns", "Name", Kind::FewNames, 0, 300000}, 9, first);
+    ASSERT_EQ(Sort(made, first), MBA_OK);
+    const std::vector<Rec> inOrder = All(made);
+    MBAControl& alone = Open(ControlFor(Keys("Name")));
+    MBAControl& crew = Open(ControlFor(Keys("Name")));
+    Append(alone, inOrder);
+    Append(crew, inOrder);
+    {
+        OneThread one;
+        ASSERT_EQ(Sort(alone, 1), MBA_OK);
+    }
+    ASSERT_EQ(Sort(crew, 1), MBA_OK);
+    EXPECT_TRUE(SameBlocks(alone, crew));
+    EXPECT_TRUE(All(crew) == inOrder);
+}
+
+// A large array keeps its block: the records move in it, so that the sort
+// holds no second block of the array's size beside it.
+TEST_F(SortCrewTest, MovesTheRecordsInTheBlockItself) {
+    int32_t first = 0;
+    MBAControl& c = Made({"ByName", "Name", Kind::Plain, 0, 300000}, 5, first);
+    const uint16_t handle = c.hBlock;
+    const unsigned allocs = globalmem_testing::Calls(Op::Alloc);
+    ASSERT_EQ(Sort(c, first), MBA_OK);
+    EXPECT_EQ(globalmem_testing::Calls(Op::Alloc), allocs);
+    EXPECT_EQ(Val(c.hBlock), handle);
+}
+
+// The crew calls the watch by time, so the calls are not the same from one
+// sort to the next; the moves of the records once their order is known are
+// the last 2 units of work a record. Answered stop at the first call or at
+// half the work, the sort returns -11 with the array as it was and calls
+// the watch no more; during the moves the stop is not taken: the watch is
+// still called, so that the caller's window stays alive, and the array
+// ends sorted.
+TEST_F(SortCrewTest, StoppedLeavesTheArrayAsItWasOrDuringTheMovesEndsThem) {
+    const CrewCase k{"ByName", "Name", Kind::Plain, 0, 1000000};
+    int32_t first = 0;
+    Watched whole;
+    MBAControl& sorted = Made(k, 3, first);
+    ASSERT_EQ(Sort(sorted, first, whole), MBA_OK);
+    EXPECT_TRUE(whole.steady);
+    ASSERT_GE(whole.done.size(), 2u);
+    const uint32_t total = whole.total;
+    const auto moves = static_cast<uint32_t>(2 * k.added);
+    ASSERT_GT(total, moves);
+    struct Stop {
+        std::size_t atCall;
+        uint32_t fromDone;
+        bool inTheMoves;
+    };
+    for (const Stop stop :
+         {Stop{1, 0, false}, Stop{0, total / 2, false}, Stop{0, total - moves * 3 / 4, true},
+          Stop{0, total - moves / 4, true}}) {
+        SCOPED_TRACE(testing::Message() << "stopped at call " << stop.atCall << " or from done "
+                                        << stop.fromDone << " of " << total);
+        MBAControl& c = Made(k, 3, first);
+        const MBAControl control = c;
+        const std::vector<Rec> records = All(c);
+        Watched stopped;
+        stopped.stopAt = stop.atCall;
+        stopped.stopFromDone = stop.fromDone;
+        const int16_t result = Sort(c, first, stopped);
+        EXPECT_EQ(result, stop.inTheMoves ? MBA_OK : MBA_ERR_STOPPED);
+        ASSERT_FALSE(stopped.done.empty());
+        if (stop.atCall != 0) {
+            EXPECT_EQ(stopped.done.size(), stop.atCall) << "called after the stop";
+        } else if (!stop.inTheMoves) {
+            EXPECT_GE(stopped.done.back(), stop.fromDone);
+            for (std::size_t i = 0; i + 1 < stopped.done.size(); ++i)
+                EXPECT_LT(stopped.done[i], stop.fromDone) << "called after the stop";
+        }
+        if (result == MBA_OK) {
+            EXPECT_TRUE(SameBlocks(c, sorted));
+        } else {
+            EXPECT_EQ(std::memcmp(&control, &c, sizeof c), 0);
+            EXPECT_TRUE(All(c) == records);
+        }
+        EXPECT_EQ(Api().MEMORYBLOCKFREE(&c), 0);
+    }
 }
 
 TEST_F(SortTest, CountWrittenBeyondTheBlockIsRefusedNotRead) {
