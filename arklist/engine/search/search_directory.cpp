@@ -6,6 +6,7 @@
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/nested/nested_archives.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
@@ -123,6 +124,7 @@ void SearchDirectory(Program& p, const std::string& path) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
+                    if (read.end == WalkEnd::EndRecord) ReadNestedArchives(p, path, entry);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
