@@ -14,7 +14,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[--readahead N] [-o FILE.ARK] [--hidden] [--report] [--report-all]",
+     "[--readahead N] [--nested N] [-o FILE.ARK] [--hidden] [--report] [--report-all]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",
@@ -25,7 +25,7 @@ const CommandSpec kCommands[] = {
      "PATTERN [--glob | --regex] [--archive] [--match-case] [--min-size N] [--max-size N] [--after "
      "DATE] "
      "[--before DATE] [--format tsv|csv|jsonl] [--codepage N] "
-     "(FILE.ARK... | --start DIR [--hidden] | --db FILE.db|URL)",
+     "(FILE.ARK... | --start DIR [--hidden] [--nested N] | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",
      &MakeCommand<FindCommand>},
     {"export",

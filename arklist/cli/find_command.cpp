@@ -8,6 +8,7 @@
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/member_rows.h"
+#include "arklist/cli/nested_option.h"
 #include "arklist/cli/search_commands.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/file_errors.h"
@@ -135,6 +136,7 @@ void FindCommand::Define(CLI::App& command) {
                   "\".\")")
         ->disable_flag_override()
         ->needs(start);
+    AddNestedOption(command, nested_)->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
@@ -215,6 +217,7 @@ int FindCommand::Run(Cli& cli) {
             p.settings.SearchAllDrives = false;
             p.settings.SearchSelectedDrives = false;
             p.settings.SearchHidden = hidden_;
+            ApplyNested(p, nested_);
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

@@ -50,6 +50,7 @@ class FindCommand final : public Command {
     bool archive_ = false;
     bool matchCase_ = false;
     bool hidden_ = false;
+    int16_t nested_ = -1;  // -1: not given
     std::optional<uint64_t> minSize_, maxSize_;
     std::string after_, before_;
     std::string format_ = "tsv";

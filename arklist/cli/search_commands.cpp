@@ -11,6 +11,7 @@
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/content_dups.h"
+#include "arklist/cli/nested_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/duplicates.h"
@@ -218,6 +219,7 @@ void SearchCommand::Define(CLI::App& command) {
                            : "takes a number of threads from 1 to " + std::to_string(kMaxReadAhead);
             },
             "");
+    AddNestedOption(command, nested_);
     NonEmpty(command.add_option("-o", output_,
                                 "saves the catalog as FILE.ARK (.ARK is added to a name "
                                 "without an extension)"))
@@ -247,6 +249,7 @@ int SearchCommand::Run(Cli& cli) {
     ApplyCodePage(p, codePage_);
     if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
     p.settings.SearchHidden = hidden_;
+    ApplyNested(p, nested_);
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {
