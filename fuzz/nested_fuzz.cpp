@@ -16,9 +16,9 @@
 #include "arklist/engine/catalog/test_services_testing.h"
 #include "arklist/engine/nested/nested_archives.h"
 #include "arklist/engine/zip/memory_bytes.h"
-#include "arklist/engine/zip/zip_format.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/build_library_testing.h"
+#include "fuzz/catalog_copies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -43,16 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (read.inflated() > 4u << 20) std::abort();
     }
     writer.Flush();
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
-        ElementRecord e{};
-        CatalogGet(p, e, i);
-        const size_t at = static_cast<size_t>(e.centralPos) - 1;
-        if (at + SIG_LENGTH + CENTRAL_HEADER_LENGTH > sink.bytes.size()) std::abort();
-        ByteCursor c(std::string_view(sink.bytes).substr(at));
-        if (c.u32() != SIG_CENTRAL) std::abort();
-        const CentralHeader h = ReadCentralHeader(c);
-        if (c.bytes(h.variableLength()).size() != h.variableLength()) std::abort();
-    }
+    CheckCopies(p, sink.bytes);
     FreeMBA(p);
     return 0;
 }
