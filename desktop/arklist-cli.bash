@@ -26,6 +26,10 @@ _arklist_cli() {
         --drives | --min-size | --max-size | --after | --before)
             return
             ;;
+        --nested)
+            COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur"))
+            return
+            ;;
         --format)
             if [[ ${words[1]} == export ]]; then
                 COMPREPLY=($(compgen -W "csv jsonl sqlite postgres" -- "$cur"))
@@ -57,7 +61,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead -o --hidden --types --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead --nested -o --hidden --types --report --report-all --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
@@ -91,7 +95,7 @@ _arklist_cli() {
             ;;
         find)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --types --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --types --nested --db --help" -- "$cur"))
             elif ((cword > 2)); then
                 _filedir '@([aA][rR][kK])'
             fi

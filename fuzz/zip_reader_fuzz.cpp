@@ -49,6 +49,7 @@
 #include "arklist/platform/build_library_testing.h"
 #include "arklist/platform/code_page.h"
 #include "arklist/platform/text_decode.h"
+#include "fuzz/catalog_copies.h"
 
 namespace {
 
@@ -85,20 +86,6 @@ void ReadDetails(Program& p, ByteSource& catalog, platform::CodePage page) {
         if (!platform::IsValidUtf8(info.element) || !platform::IsValidUtf8(info.comment)) {
             std::abort();
         }
-    }
-}
-
-// In a search every element points at a whole copied central record.
-void CheckCopies(Program& p, const std::string& catalog) {
-    for (int32_t i = 1; i <= static_cast<int32_t>(p.catalog.zrMBA.count); ++i) {
-        ElementRecord e{};
-        CatalogGet(p, e, i);
-        const size_t at = static_cast<size_t>(e.centralPos) - 1;
-        if (at + SIG_LENGTH + CENTRAL_HEADER_LENGTH > catalog.size()) std::abort();
-        ByteCursor c(std::string_view(catalog).substr(at));
-        if (c.u32() != SIG_CENTRAL) std::abort();
-        const CentralHeader h = ReadCentralHeader(c);
-        if (c.bytes(h.variableLength()).size() != h.variableLength()) std::abort();
     }
 }
 

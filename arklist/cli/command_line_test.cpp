@@ -67,7 +67,8 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
          "usage: arklist-cli list [--sort N] [--info] [--codepage N] FILE"},
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
-         "[--codepage N] [--readahead N] [-o FILE.ARK] [--hidden] [--types LIST] [--report] "
+         "[--codepage N] [--readahead N] [--nested N] [-o FILE.ARK] [--hidden] [--types LIST] "
+         "[--report] "
          "[--report-all]"},
         {"dups -h", "usage: arklist-cli dups [--content] [--codepage N] FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N [--codepage N] FILE"},
@@ -117,8 +118,8 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
               (std::vector<std::string>{"--sort", "--info", "--codepage"}));
     EXPECT_EQ(cli::CommandOptionNames("search"),
               (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
-                                        "--codepage", "--readahead", "-o", "--types", "--hidden",
-                                        "--report", "--report-all"}));
+                                        "--codepage", "--readahead", "--nested", "-o", "--types",
+                                        "--hidden", "--report", "--report-all"}));
     EXPECT_EQ(
         cli::CommandOptionNames("export"),
         (std::vector<std::string>{"--format", "-o", "--db", "--codepage", "--spreadsheet-safe"}));

@@ -15,7 +15,8 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[--readahead N] [-o FILE.ARK] [--hidden] [--types LIST] [--report] [--report-all]",
+     "[--readahead N] [--nested N] [-o FILE.ARK] [--hidden] [--types LIST] [--report] "
+     "[--report-all]",
      "searches for archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",
@@ -26,7 +27,7 @@ const CommandSpec kCommands[] = {
      "PATTERN [--glob | --regex] [--archive] [--match-case] [--min-size N] [--max-size N] [--after "
      "DATE] "
      "[--before DATE] [--format tsv|csv|jsonl] [--codepage N] "
-     "(FILE.ARK... | --start DIR [--hidden] [--types LIST] | --db FILE.db|URL)",
+     "(FILE.ARK... | --start DIR [--hidden] [--types LIST] [--nested N] | --db FILE.db|URL)",
      "finds members by their full names in catalogs, a search or an export database",
      &MakeCommand<FindCommand>},
     {"export",

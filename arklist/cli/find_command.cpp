@@ -8,6 +8,7 @@
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/member_rows.h"
+#include "arklist/cli/nested_option.h"
 #include "arklist/cli/search_commands.h"
 #include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
@@ -136,6 +137,7 @@ void FindCommand::Define(CLI::App& command) {
         ->disable_flag_override()
         ->needs(start);
     AddTypesOption(command, types_)->needs(start);
+    AddNestedOption(command, nested_)->needs(start);
 }
 
 int FindCommand::Run(Cli& cli) {
@@ -217,6 +219,7 @@ int FindCommand::Run(Cli& cli) {
             p.settings.SearchSelectedDrives = false;
             p.settings.SearchHidden = hidden_;
             ApplyTypes(p, types_);
+            ApplyNested(p, nested_);
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);

@@ -66,6 +66,7 @@ class FindCommand : public Command {
     bool matchCase_ = false;
     std::optional<ArchiveTypes> types_;
     bool hidden_ = false;
+    int16_t nested_ = -1;  // -1: not given
     std::optional<uint64_t> minSize_, maxSize_;
     std::string after_, before_;
     std::string format_ = "tsv";

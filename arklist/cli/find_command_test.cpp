@@ -200,6 +200,23 @@ TEST_F(FindCliTest, ASearchLooksInHiddenArchivesOnlyWithHidden) {
     EXPECT_EQ(Cli("find cached --hidden " + Catalog()).status, 2);
 }
 
+TEST_F(FindCliTest, ASearchLooksInArchivesInsideArchivesOnlyWithNested) {
+    const std::string inner = testkit::ZipBuilder({Real("deep.txt", "d")}).Build();
+    Write(dir_ / "zips" / "O.ZIP",
+          testkit::ZipBuilder().Add({.name = "lib/in.zip", .data = inner}).Build());
+    EXPECT_EQ(Names(Cli("find deep --start " + Zips()).out), std::vector<std::string>{});
+    const CliRun r = Cli("find deep --nested 1 --start " + Zips());
+    ASSERT_EQ(Names(r.out), std::vector<std::string>{"deep.txt"});
+    // The archive path is shown whole: the file on disk, then the member.
+    EXPECT_NE(r.out.find("\t" + (dir_ / "zips" / "O.ZIP").string() + "!/lib/in.zip\t"),
+              std::string::npos);
+    for (const char* value : {"4", "-1", "x"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(Cli(std::string("find deep --start ") + Zips() + " --nested " + value).status, 2);
+    }
+    EXPECT_EQ(Cli("find deep --nested 1 " + Catalog()).status, 2);
+}
+
 TEST_F(FindCliTest, ASearchOfAFolderFindsWhatItsCatalogHoldsAndLeavesNoCatalog) {
     const CliRun fromCatalog = Cli("find --glob '*.txt' " + Catalog());
     const CliRun fromSearch = Cli("find --glob '*.txt' --start " + Zips());

@@ -9,6 +9,7 @@
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/content_dups.h"
+#include "arklist/cli/nested_option.h"
 #include "arklist/cli/terminal_progress.h"
 #include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
@@ -158,6 +159,7 @@ void SearchCommand::Define(CLI::App& command) {
                            : "takes a number of threads from 1 to " + std::to_string(kMaxReadAhead);
             },
             "");
+    AddNestedOption(command, nested_);
     NonEmpty(command.add_option("-o", output_,
                                 "saves the catalog as FILE.ARK (.ARK is added to a name "
                                 "without an extension)"))
@@ -189,6 +191,7 @@ int SearchCommand::Run(Cli& cli) {
     if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
     p.settings.SearchHidden = hidden_;
     ApplyTypes(p, types_);
+    ApplyNested(p, nested_);
     std::string output;
     if (!AbsoluteDirectory(start_.empty() ? "." : start_, p.settings.StartDir) ||
         (!output_.empty() && !AbsolutePath(CatalogTarget(output_, p.values.CatalogExt), output))) {

@@ -37,7 +37,7 @@ void WithTerminalProgress(Cli& cli, const std::function<void()>& work,
 void SearchWithProgress(Cli& cli, bool report = false, bool information = false);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
-//        [-o FILE.ARK] [--hidden] [--report] [--report-all]
+//        [--nested N] [-o FILE.ARK] [--hidden] [--report] [--report-all]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element (hidden files
 // and folders searched only with --hidden) and saves the
@@ -66,6 +66,7 @@ class SearchCommand final : public Command {
     int16_t sort_ = -1;  // -1: the command line's default
     std::optional<platform::CodePage> codePage_;
     int16_t readAhead_ = 0;  // 0: the command line's default
+    int16_t nested_ = -1;    // -1: not given
     std::string output_;
     std::optional<ArchiveTypes> types_;
     bool hidden_ = false;

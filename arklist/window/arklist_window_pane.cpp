@@ -7,6 +7,7 @@
 #include "arklist/engine/catalog/archive_record.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/nested/nested_archives.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/platform/trash.h"
 #include "arklist/window/archive_path.h"
@@ -133,6 +134,16 @@ void Arklist::DeleteSelectedArchive() {
         return;
     }
     const std::string archive = record.dir + record.name;
+    // Its path is no file's: deleting by it could only delete another file,
+    // or the outer archive with everything else it holds.
+    if (IsNestedArchiveName(record.name)) {
+        p_.services.boxes->MsgBox(archive + " lies inside " + record.dir +
+                                      OuterFileName(record.name) +
+                                      ": an archive inside an archive is not deleted on its own. "
+                                      "Nothing was deleted.",
+                                  mb::ICONEXCLAMATION, "");
+        return;
+    }
     if (!FileExists(archive)) {
         p_.services.boxes->MsgBox("File does not exist.", mb::ICONEXCLAMATION, "");
         return;

@@ -103,6 +103,26 @@ TEST_F(WindowTest, DeleteAnsweredYesDeletesAndOffersANewSearch) {
     EXPECT_EQ(p_.catalog.zrMBA.count, 3u);  // the new search found GAMES.ZIP only
 }
 
+TEST_F(WindowTest, DeleteOfAnArchiveInsideAnArchiveIsRefused) {
+    const std::string outer = (root_ / "zips" / "N.ZIP").string();
+    WriteFile(outer, testkit::ZipBuilder()
+                         .Add({.name = "in.zip",
+                               .data = testkit::ZipBuilder({Member("ZZZZ.TXT", "z")}).Build()})
+                         .Build());
+    Settings("STARTDIR=" + (root_ / "zips").string() + "\nALLDRIVES=False\nSORT=1\nNESTDEPTH=1\n");
+    Arklist& w = Start();
+    w.StartDiskSearch();
+    ASSERT_EQ(p_.catalog.zrMBA.count, 2u);
+    boxes_.asked.clear();
+    Key(Qt::Key_End);  // ZZZZ.TXT of N.ZIP!/in.zip
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, outer + "!/in.zip lies inside " + outer +
+                                        ": an archive inside an archive is not deleted on its "
+                                        "own. Nothing was deleted.");
+    EXPECT_TRUE(fs::exists(outer));
+}
+
 TEST_F(WindowTest, DeleteOfAnArchiveDeletedAlreadySaysSo) {
     StartWithSearch();
     fs::remove(root_ / "zips" / "TOOLS.ZIP");

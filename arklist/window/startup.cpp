@@ -3,6 +3,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/setting_values.h"
+#include "arklist/engine/nested/nested_archives.h"
 #include "arklist/engine/zip/read_ahead.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/profile_strings.h"
@@ -74,6 +75,10 @@ void ReadSettings(Program& p) {
     p.settings.FullNames = ReadIniFlag(p.values.AppName, "FULLNAMES", false, p.values.IniFile);
     p.settings.AddToLibrary = ReadIniFlag(p.values.AppName, "ADDTOLIBRARY", true, p.values.IniFile);
     p.settings.Library = GetIniString(p.values.AppName, "LIBRARY", "", p.values.IniFile);
+    p.settings.NestDepth = static_cast<int16_t>(
+        NestDepthOfSetting(GetIniString(p.values.AppName, "NESTDEPTH", "0", p.values.IniFile)));
+    p.settings.NestMax =
+        NestMaxOfSetting(GetIniString(p.values.AppName, "NESTMAX", "", p.values.IniFile));
     if (!FileExists(p.values.IniFile)) {
         platform::WriteProfileValue(p.values.AppName, "STARTDIR", p.dialogs.DialogDir,
                                     p.values.IniFile);

@@ -94,6 +94,12 @@ struct Settings {
     // reads (ReadAheadOptions::onlyWhenSlow); false makes them read every
     // archive they can, as the tests of what they read need.
     bool ReadAheadOnlyWhenSlow = true;
+    // Archives inside archives (nested_archives.h): the levels read below
+    // an archive on disk (setting NESTDEPTH, 0 to 3, default 0: none), and
+    // the most bytes one compressed inner archive is inflated to in memory
+    // (setting NESTMAX, default 256 MiB).
+    int16_t NestDepth = 0;
+    uint64_t NestMax = 256ull * 1024 * 1024;  // NEST_MAX_DEFAULT
 };
 
 // Where the catalog dialogs start, and the path of the last one.

@@ -16,6 +16,8 @@ const char* SkipReasonText(SkipReason reason) {
             return "path too long";
         case SkipReason::NamedLikeArchive:
             return "named like an archive, searched as a folder";
+        case SkipReason::Nested:
+            return "inner archive";
         case SkipReason::Error:
             break;
     }

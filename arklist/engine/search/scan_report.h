@@ -22,6 +22,7 @@ enum class SkipReason : uint8_t {
     OtherFileSystem,   // a mount point: another file system than its parent's
     PathTooLong,       // the path is longer than the system takes
     Error,             // a file error that was answered by giving up
+    Nested,            // an inner archive a guard kept from being read (the detail says which)
 };
 
 // "permission denied", "not a regular file", ...

@@ -7,6 +7,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/formats/searched_file.h"
+#include "arklist/engine/nested/nested_archives.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
@@ -127,6 +128,8 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                     }
                     p.catalog.Report.ArchiveRead(full, read);
                     if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
+                    if (read.end == WalkEnd::EndRecord)
+                        ReadNestedArchives(p, path, entry, out.catalog);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
