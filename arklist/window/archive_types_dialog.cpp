@@ -4,10 +4,16 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string>
 
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/nested/nested_archives.h"
 
 namespace window {
 
@@ -17,7 +23,7 @@ constexpr int kColumns = 3;
 
 }  // namespace
 
-ArchiveTypesDialog::ArchiveTypesDialog(const ArchiveTypes& current, QWidget* parent)
+ArchiveTypesDialog::ArchiveTypesDialog(const ArchiveTypes& current, int depth, QWidget* parent)
     : QDialog(parent) {
     setObjectName("ArchiveTypes");
     setWindowTitle("Archive Types");
@@ -52,6 +58,20 @@ ArchiveTypesDialog::ArchiveTypesDialog(const ArchiveTypes& current, QWidget* par
     layout->addWidget(zipFamily);
     layout->addWidget(others);
 
+    // 0 keeps the search to the archives on disk, as it always was.
+    auto* nesting = new QHBoxLayout;
+    auto* depthLabel = new QLabel("Archives inside archives, &levels deep:", this);
+    spnDepth = new QSpinBox(this);
+    spnDepth->setObjectName("spnDepth");
+    spnDepth->setRange(0, NEST_DEPTH_MAX);
+    spnDepth->setValue(std::clamp(depth, 0, NEST_DEPTH_MAX));
+    spnDepth->setSpecialValueText("none");
+    depthLabel->setBuddy(spnDepth);
+    nesting->addWidget(depthLabel);
+    nesting->addWidget(spnDepth);
+    nesting->addStretch();
+    layout->addLayout(nesting);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     cmdOK = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -68,6 +88,15 @@ ArchiveTypes ArchiveTypesDialog::Chosen() const {
     return chosen;
 }
 
+int ArchiveTypesDialog::ChosenDepth() const { return spnDepth->value(); }
+
+bool ApplyNestDepth(Program& p, int depth) {
+    if (depth < 0 || depth > NEST_DEPTH_MAX || depth == p.settings.NestDepth) return false;
+    p.settings.NestDepth = static_cast<int16_t>(depth);
+    p.services.frontend->WriteSetting("NESTDEPTH", std::to_string(depth));
+    return true;
+}
+
 bool ApplyArchiveTypes(Program& p, const ArchiveTypes& chosen) {
     if (chosen == p.settings.Types || chosen.Empty()) return false;
     p.settings.Types = chosen;
@@ -76,8 +105,10 @@ bool ApplyArchiveTypes(Program& p, const ArchiveTypes& chosen) {
 }
 
 void ArchiveTypesCommand(Program& p, QWidget* owner) {
-    ArchiveTypesDialog dialog(p.settings.Types, owner);
-    if (dialog.exec() == QDialog::Accepted) ApplyArchiveTypes(p, dialog.Chosen());
+    ArchiveTypesDialog dialog(p.settings.Types, p.settings.NestDepth, owner);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplyArchiveTypes(p, dialog.Chosen());
+    ApplyNestDepth(p, dialog.ChosenDepth());
 }
 
 }  // namespace window

@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/recording_frontend_testing.h"
+#include "arklist/engine/nested/nested_archives.h"
 
 namespace {
 
@@ -46,6 +48,27 @@ TEST(ArchiveTypesDialog, AnotherChoiceIsKeptInTheSetting) {
     EXPECT_EQ(ArchiveTypesText(p.settings.Types), "zip,7z");
     ASSERT_EQ(frontend.settings.size(), 1u);
     EXPECT_EQ(frontend.settings[0], "ARCHIVETYPES=zip,7z");
+}
+
+// The depth of archives inside archives goes with the types: shown as it
+// stands, kept in NESTDEPTH when it changes, and never beyond its range.
+TEST(ArchiveTypesDialog, TheDepthOfArchivesInsideArchivesIsChosenToo) {
+    ArchiveTypesDialog shown(ArchiveTypes(), 2);
+    EXPECT_EQ(shown.ChosenDepth(), 2);
+    EXPECT_EQ(shown.spnDepth->maximum(), NEST_DEPTH_MAX);
+    shown.spnDepth->setValue(0);
+    EXPECT_EQ(shown.spnDepth->text(), "none");
+
+    testkit::RecordingFrontend frontend;
+    Program p;
+    p.services.frontend = &frontend;
+    EXPECT_FALSE(window::ApplyNestDepth(p, 0));
+    EXPECT_FALSE(window::ApplyNestDepth(p, NEST_DEPTH_MAX + 1));
+    EXPECT_TRUE(frontend.settings.empty());
+    EXPECT_TRUE(window::ApplyNestDepth(p, 3));
+    EXPECT_EQ(p.settings.NestDepth, 3);
+    ASSERT_EQ(frontend.settings.size(), 1u);
+    EXPECT_EQ(frontend.settings[0], "NESTDEPTH=3");
 }
 
 }  // namespace
