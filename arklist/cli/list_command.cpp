@@ -84,7 +84,7 @@ int ListCommand::Run(Cli& cli) {
         p.settings.StartDir = dir;
         try {
             FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
-                WriteTempCatalog(p, [&](CatalogWriter& file) {
+                WriteTempCatalog(p, p.settings.StartDir, [&](CatalogWriter& file) {
                     result = ReadZipDirectory(p, dir, name, ReadAs::Archive, &file);
                 });
             });

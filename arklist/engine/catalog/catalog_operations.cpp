@@ -17,8 +17,8 @@ void OpenCatalogFile(Program& p, const std::string& path) {
     BuildCatalog(p);
 }
 
-void SearchDisks(Program& p) {
-    BuildCatalog(p, LoadFrom::NewSearch);
+void SearchDisks(Program& p, const SearchJob& search) {
+    BuildCatalog(p, search);
     p.services.frontend->UpdateCaption();
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
+
 struct Program;
 
 // Open Catalog, once `path` is chosen: it becomes the catalog file
@@ -16,9 +18,10 @@ struct Program;
 // (BuildCatalog).
 void OpenCatalogFile(Program& p, const std::string& path);
 
-// Start Disk Search: BuildCatalog of a new search (LoadFrom::NewSearch),
-// then the caption follows.
-void SearchDisks(Program& p);
+// Start Disk Search: BuildCatalog of the new search `search` (the window's
+// and the command line's of their scope, SearchJobOf), then the caption
+// follows.
+void SearchDisks(Program& p, const SearchJob& search);
 
 // Save Catalog As, once `path` is chosen: it becomes the catalog file
 // (p.catalog.CatalogFileOpen), the caption shows its name, and the search

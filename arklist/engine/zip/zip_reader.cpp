@@ -48,15 +48,17 @@ namespace {
 class Commit {
   public:
     // `copyTo`: the catalog a search copies the archive into; nullptr for
-    // the read of a catalog file.
+    // the read of a catalog file. `quiet`: a search's damaged archive shows
+    // no message.
     Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
-           const std::string& name, CatalogWriter* copyTo)
+           const std::string& name, CatalogWriter* copyTo, bool quiet = false)
         : p_(p),
           errors_(errors),
           fileDir_(dir),
           fileName_(name),
           copyTo_(copyTo),
-          search_(copyTo != nullptr) {}
+          search_(copyTo != nullptr),
+          quiet_(quiet) {}
     // A catalog's bar goes with its read, on every way out of it, as the
     // sort's goes with the sort: the next phase starts a bar of its own.
     ~Commit() {
@@ -138,7 +140,7 @@ class Commit {
         result.end = WalkEnd::BadRecord;
         result.defect = defect;
         result.defectPosition = offset + 1;
-        if (search_ && p_.settings.QuietSearch) return;
+        if (search_ && quiet_) return;
         ReportInvalidRecord(p_, fileDir_ + fileName_, sig, sigLength, offset);
     }
 
@@ -165,6 +167,7 @@ class Commit {
     const std::string& fileName_;
     CatalogWriter* const copyTo_;
     const bool search_;
+    const bool quiet_;
     std::string currentName_;
     int32_t archivePos_ = 0;
     int percent_ = -1;
@@ -173,11 +176,11 @@ class Commit {
 // The walk of one file, record by record: each boundary is committed as
 // soon as it is read, so a stop request is seen before the next read.
 ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const std::string& name,
-                   ReadAs as, CatalogWriter* copyTo) {
+                   ReadAs as, CatalogWriter* copyTo, bool quiet = false) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     const bool search = as == ReadAs::Archive;
     assert(search == (copyTo != nullptr));
-    Commit commit(p, errors, dir, name, search ? copyTo : nullptr);
+    Commit commit(p, errors, dir, name, search ? copyTo : nullptr, quiet);
     std::optional<ZipScanner> walk;
     try {
         ZipScanner& scanner =
@@ -238,9 +241,9 @@ ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std
 }  // namespace
 
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
-                                const std::string& name, CatalogWriter& copyTo) {
+                                const std::string& name, CatalogWriter& copyTo, bool quiet) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
-    Commit commit(p, errors, dir, name, &copyTo);
+    Commit commit(p, errors, dir, name, &copyTo, quiet);
     commit.result.length = scan.length;
     try {
         commit.result.end = WalkEnd::EndOfFile;
@@ -288,7 +291,7 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 namespace {
 
 ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
-                          CatalogWriter* copyTo, bool passUnreadable) {
+                          CatalogWriter* copyTo, bool passUnreadable, bool quiet = false) {
     bool unreadable = false;
     const platform::ErrorPath errors =
         passUnreadable
@@ -303,7 +306,7 @@ ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string&
         r.end = unreadable ? WalkEnd::Unreadable : WalkEnd::GaveUp;
         return r;
     }
-    return ReadZipDirectoryFrom(p, *file, dir, name, as, copyTo);
+    return Walk(p, *file, dir, name, as, copyTo, quiet);
 }
 
 }  // namespace
@@ -316,12 +319,13 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name,
                                   const SearchOutput& out) {
     ReadAhead* const readAhead = out.readAhead;
-    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
+    if (readAhead == nullptr)
+        return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true, out.quiet);
     const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
         PollEventsWhileWaiting(p);
         return !p.catalog.CancelRequested;
     });
-    if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog);
+    if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog, out.quiet);
     if (p.catalog.CancelRequested) {
         // The stop came while another thread still read the archive: the
         // search ends here, and that thread's read is dropped whenever it
@@ -329,7 +333,8 @@ ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std:
         return StoppedAtFirstRecord(p, dir, name, out.catalog);
     }
     const auto start = std::chrono::steady_clock::now();
-    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
+    const ZipReadResult read =
+        OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true, out.quiet);
     readAhead->ReadByTheWalk(dir, name, std::chrono::steady_clock::now() - start);
     return read;
 }
