@@ -5,13 +5,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 
-void JobCancel::Request() { catalog_.CancelRequested = true; }
-
-bool JobCancel::Requested() const { return catalog_.CancelRequested; }
-
-void JobCancel::Clear() { catalog_.CancelRequested = false; }
-
-JobCancel CancelOf(Program& p) { return JobCancel(p.catalog); }
+JobCancel CancelOf(Program& p) { return JobCancel(p.catalog.CancelRequested); }
 
 SearchJob SearchJobOf(const Settings& settings) {
     SearchJob job;

@@ -14,7 +14,6 @@
 #include "arklist/engine/zip/zip_reader.h"
 
 class ByteSink;
-struct ActiveCatalog;
 struct Program;
 struct Settings;
 
@@ -24,15 +23,16 @@ struct Settings;
 // records, and ends there with what it has done.
 class JobCancel {
   public:
-    explicit JobCancel(ActiveCatalog& catalog) : catalog_(catalog) {}
+    // `requested`: ActiveCatalog::CancelRequested, where the stop is kept.
+    explicit JobCancel(bool& requested) : requested_(requested) {}
 
-    void Request();
-    bool Requested() const;
+    void Request() { requested_ = true; }
+    bool Requested() const { return requested_; }
     // A job starts clear of the stop of the one before it.
-    void Clear();
+    void Clear() { requested_ = false; }
 
   private:
-    ActiveCatalog& catalog_;
+    bool& requested_;
 };
 
 // The stop of `p`'s catalog.

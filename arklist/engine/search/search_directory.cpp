@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
@@ -17,7 +18,7 @@ using platform::ATTR_DIRECTORY;
 // Yields once; true when the search is to stop.
 bool StopRequested(Program& p) {
     PollEvents(p);
-    return p.catalog.CancelRequested;
+    return CancelOf(p).Requested();
 }
 
 // The first entry of `path`'s listing. A directory this user may not list

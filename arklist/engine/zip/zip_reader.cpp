@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_writer.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/event_poll.h"
@@ -72,7 +73,7 @@ class Commit {
     bool Boundary() {
         if (result.end == WalkEnd::CatalogFull) return false;
         PollEvents(p_);
-        if (!p_.catalog.CancelRequested) return true;
+        if (!CancelOf(p_).Requested()) return true;
         result.end = WalkEnd::Cancelled;
         return false;
     }
@@ -157,7 +158,7 @@ class Commit {
         p_.services.boxes->MsgBox(
             CatalogLimitText(true) + ": it ends before the rest of " + fileDir_ + fileName_ + ".",
             platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
-        if (search_) p_.catalog.CancelRequested = true;
+        if (search_) CancelOf(p_).Request();
         return false;
     }
 
@@ -323,10 +324,10 @@ ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std:
         return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true, out.quiet);
     const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
         PollEventsWhileWaiting(p);
-        return !p.catalog.CancelRequested;
+        return !CancelOf(p).Requested();
     });
     if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog, out.quiet);
-    if (p.catalog.CancelRequested) {
+    if (CancelOf(p).Requested()) {
         // The stop came while another thread still read the archive: the
         // search ends here, and that thread's read is dropped whenever it
         // ends.

@@ -18,13 +18,13 @@ struct Program;
 enum class WalkEnd {
     EndOfFile,    // the file ran out at a record boundary (an empty file included)
     EndRecord,    // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,    // p.catalog.CancelRequested was seen at a record boundary
+    Cancelled,    // the stop (CancelOf) was seen at a record boundary
     BadRecord,    // an unknown signature or a record past the end; both messages shown
                   // (none for an archive of a quiet search: SearchOutput::quiet)
     GaveUp,       // a file error answered with ACTION_GIVE_UP; the file was closed
     Unreadable,   // ReadSearchedArchive only: this user may not read the file
     CatalogFull,  // the next record would lie past LAST_ELEMENT_POSITION of the catalog file;
-                  // its message shown, and during a search p.catalog.CancelRequested set
+                  // its message shown, and during a search the stop (CancelOf) requested
 };
 
 // What the walked file is, and so how it is read.
