@@ -120,7 +120,7 @@ void WriteTempCatalog(Program& p, const std::string& startDir,
 namespace {
 
 // The load of a new search (`search`) or, without one, of the open file.
-void Load(Program& p, const SearchJob* search) {
+ZipReadResult Load(Program& p, const SearchJob* search) {
     const bool newSearch = search != nullptr;
     p.services.frontend->MenusBusy();
     CancelOf(p).Clear();
@@ -140,6 +140,7 @@ void Load(Program& p, const SearchJob* search) {
         p.services.frontend->SetJobPhase(newSearch ? JobPhase::Searching : JobPhase::ReadingCatalog,
                                          0, 0);
     }
+    ZipReadResult read;
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (newSearch) {
@@ -148,9 +149,9 @@ void Load(Program& p, const SearchJob* search) {
                     p, search->startDir,
                     [&](CatalogWriter& file) { SearchScope(p, *search, file); }, search->alsoTo);
             } else if (p.catalog.TempCatalogOpen) {
-                ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
+                read = ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
             } else if (p.catalog.CatalogFileOpen) {
-                ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
+                read = ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
             } else {
                 p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
                                          p.values.AppTitle);
@@ -171,10 +172,11 @@ void Load(Program& p, const SearchJob* search) {
     }
     p.services.frontend->FillFirstPage();
     p.services.frontend->MenusIdle();
+    return read;
 }
 
 }  // namespace
 
-void BuildCatalog(Program& p) { Load(p, nullptr); }
+ZipReadResult BuildCatalog(Program& p) { return Load(p, nullptr); }
 
 void BuildCatalog(Program& p, const SearchJob& search) { Load(p, &search); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arklist/engine/catalog/catalog_jobs.h"
+#include "arklist/engine/zip/zip_reader.h"
 
 class ByteSink;
 class CatalogWriter;
@@ -18,7 +19,8 @@ struct Program;
 // the file with an end record; p.catalog.TempCatalogOpen is then true.
 // BuildCatalog(p) reads the catalog that is open: p.catalog.TempCatalogPath
 // when p.catalog.TempCatalogOpen, else p.catalog.CatalogFilePath when
-// p.catalog.CatalogFileOpen, else says "No File Opened Yet".
+// p.catalog.CatalogFileOpen, else says "No File Opened Yet"; it gives how
+// the read of the file ended (a result of no walk when there is no file).
 //
 // Always starts from an empty store with the keys of p.settings.SortOption,
 // clears the stop (CancelOf) and p.catalog.DupsShown, keeps the menus
@@ -32,7 +34,7 @@ struct Program;
 // stay in the order they were found, p.settings.SortOption becomes SORT_NONE
 // (not written to the settings) with its item checked, and lblProgress stays
 // shown with SORT_STOPPED_STATUS.
-void BuildCatalog(Program& p);
+ZipReadResult BuildCatalog(Program& p);
 void BuildCatalog(Program& p, const SearchJob& search);
 
 // The new-search half of BuildCatalog with `walk` in place of the scope's

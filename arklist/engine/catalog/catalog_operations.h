@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arklist/engine/catalog/catalog_jobs.h"
+#include "arklist/engine/zip/zip_reader.h"
 
 struct Program;
 
@@ -15,8 +16,8 @@ struct Program;
 // (p.catalog.CatalogFileOpen), an unsaved search result is discarded
 // (DiscardTempCatalog), p.catalog.DupsShown and p.catalog.Volumes are cleared, the caption follows,
 // the record count shows "None", and the file is read into the store
-// (BuildCatalog).
-void OpenCatalogFile(Program& p, const std::string& path);
+// (BuildCatalog, whose result this is).
+ZipReadResult OpenCatalogFile(Program& p, const std::string& path);
 
 // Start Disk Search: BuildCatalog of the new search `search` (the window's
 // and the command line's of their scope, SearchJobOf), then the caption
