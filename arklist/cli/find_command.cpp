@@ -14,13 +14,14 @@
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/catalog/written_bytes.h"
 #include "arklist/engine/find/filter_run.h"
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/member_filter.h"
 #include "arklist/engine/find/read_member_table.h"
 #include "arklist/engine/shown/size_text.h"
 #include "arklist/engine/shown/tsv_text.h"
-#include "arklist/engine/zip/memory_bytes.h"
 #include "arklist/export/export_error.h"
 #include "arklist/export/search/database_search.h"
 #include "arklist/export/streams/csv_writer.h"
@@ -223,17 +224,19 @@ int FindCommand::Run(Cli& cli) {
             search.hidden = hidden_;
             // The table is made from the bytes the search writes, not from
             // a second read of its file.
-            MemorySink written;
+            WrittenBytes written;
             search.alsoTo = &written;
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);
             SearchWithProgress(cli, search);
             if (p.catalog.TempCatalogOpen) {
+                // Nothing here shows the elements: their store goes before
+                // the table is made, which then takes its room.
+                FreeStores(p);
                 // The temporary catalog is no one's to keep: its rows name
                 // no catalog.
-                MemorySource catalog(std::move(written.bytes));
-                matches(p.catalog.TempCatalogPath, ReadMemberTable(catalog, how, errors), "");
+                matches(p.catalog.TempCatalogPath, ReadMemberTable(written, how, errors), "");
                 DiscardTempCatalog(p);
             }
             pump.RememberTempCatalog();
