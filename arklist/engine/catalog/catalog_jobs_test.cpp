@@ -4,6 +4,7 @@
 #include "arklist/engine/catalog/catalog_jobs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/search/search_world_test_support.h"
 #include "arklist/engine/zip/memory_bytes.h"
+#include "arklist/platform/failing_calls_testing.h"
 
 namespace {
 
@@ -111,15 +113,29 @@ TEST_F(CatalogJobsTest, ASearchRunsOnItsParametersAndLeavesTheSettingsAlone) {
     EXPECT_FALSE(boxes.asked.empty());
 }
 
+// Also when a write to the file fails and is repeated (a full disk, answered
+// Yes): the bytes go there once the file has them.
 TEST_F(CatalogJobsTest, TheCatalogsBytesGoWhereTheJobSaysAsTheyGoToTheFile) {
-    MemorySink copy;
-    SearchJob job = Job();
-    job.alsoTo = &copy;
-    job.quiet = true;
-    SearchDisks(p, job);
-    ASSERT_TRUE(p.catalog.TempCatalogOpen);
-    EXPECT_GT(copy.bytes.size(), 22u);
-    EXPECT_EQ(copy.bytes, ReadFile(p.catalog.TempCatalogPath));
+    for (const int failures : {0, 1}) {
+        SCOPED_TRACE(failures);
+        MemorySink copy;
+        SearchJob job = Job();
+        job.alsoTo = &copy;
+        job.quiet = true;
+        testkit::FailingCalls calls;
+        if (failures > 0) {
+            calls.Fail({testkit::Call::PWrite, ENOSPC, "~ARK", failures});
+            boxes.answers = {platform::mb::IDYES};
+        }
+        {
+            platform::ScopedSystemCalls installed(calls);
+            SearchDisks(p, job);
+        }
+        EXPECT_EQ(calls.failures, failures);
+        ASSERT_TRUE(p.catalog.TempCatalogOpen);
+        EXPECT_GT(copy.bytes.size(), 22u);
+        EXPECT_EQ(copy.bytes, ReadFile(p.catalog.TempCatalogPath));
+    }
 }
 
 TEST_F(CatalogJobsTest, TheTokenStopsTheSearchAtAYieldAndTheNextJobStartsClear) {
