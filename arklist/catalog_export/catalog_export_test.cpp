@@ -96,7 +96,7 @@ class CatalogExportTest : public SearchWorldTest {
         SearchWorldTest::SetUp();
         for (const char* fixture : {"infozip.zip", "sevenzip-cp866-unicode-path.zip", "zip64.zip"})
             Put(std::string("a/") + fixture, FixtureBytes(fixture));
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
     }
     const std::string catalog = world.path() + "/small.ARK";
@@ -180,7 +180,7 @@ TEST_F(CatalogExportTest, EveryFormatCarriesEveryFieldOfTheCatalog) {
 TEST_F(CatalogExportTest, TheChosenCodePageDecodesNamesWithoutTheFlag) {
     fs::remove_all(root + "/a");
     Put("b/bsdtar-cp866.zip", FixtureBytes("bsdtar-cp866.zip"));
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
     // The stored bytes 8F E0 A8 A2 A5 E2 read in 866, and in 437 by default.
     const struct {
@@ -217,7 +217,7 @@ TEST_F(CatalogExportTest, TextsAreTheDecodedTextWithOnlyTheZeroByteReplaced) {
                                        .comment = "two\r\nlines",
                                        .flags = 0x0800}})
             .Build());
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
     const std::string nul =
                           "a\xEF\xBF\xBD"

@@ -27,7 +27,7 @@ class ExportJobTest : public SearchWorldTest {
         testkit::ZipBuilder zip;
         for (int i = 0; i < kMembers; ++i) zip.Add({.name = "m" + std::to_string(i) + ".txt"});
         Put("a/many.zip", zip.Build());
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
         fs::create_directories(dir);
     }
@@ -89,7 +89,7 @@ TEST_F(ExportJobTest, AStoppedDatabaseExportKeepsTheOldRowsOfTheCatalog) {
     testkit::ZipBuilder fewer;
     for (int i = 1; i < kMembers; ++i) fewer.Add({.name = "m" + std::to_string(i) + ".txt"});
     Put("a/many.zip", fewer.Build());
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     ASSERT_TRUE(SaveCatalogFileAs(p, catalog));
     for (const ExportDestination& db : databases) {
         SCOPED_TRACE(db.target);

@@ -15,6 +15,7 @@
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/terminal_progress.h"
 #include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_members.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
@@ -124,7 +125,7 @@ void InterruptPump::DoEvents() {
     RememberTempCatalog();
     if (gInterrupts == 0 || stopped_) return;
     stopped_ = true;
-    p_.catalog.CancelRequested = true;
+    CancelOf(p_).Request();
     p_.services.boxes->MsgBox(StopRequestText(p_), platform::mb::ICONINFORMATION,
                               p_.values.AppTitle);
 }

@@ -12,8 +12,12 @@
 #include "arklist/cli/search_commands.h"
 #include "arklist/cli/types_option.h"
 #include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/file_errors.h"
+#include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/sort_orders.h"
+#include "arklist/engine/catalog/store.h"
+#include "arklist/engine/catalog/written_bytes.h"
 #include "arklist/engine/find/filter_run.h"
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/member_filter.h"
@@ -197,8 +201,8 @@ int FindCommand::Run(Cli& cli) {
         how.threads = FilterWorker::DefaultThreads();
         const platform::ErrorPath errors = ProgramErrorPath(p);
         // One catalog's matches, in its order.
-        const auto look = [&](const std::string& catalog, const std::string& shownAs) {
-            const MemberTableRead read = ReadMemberTableOf(catalog, how, errors);
+        const auto matches = [&](const std::string& catalog, const MemberTableRead& read,
+                                 const std::string& shownAs) {
             if (!read.complete) {
                 ReportIncompleteRead(catalog, read);
                 status = EXIT_REPORTED;
@@ -209,25 +213,35 @@ int FindCommand::Run(Cli& cli) {
                 out->Write(MemberRowOf(read.table, m, shownAs));
             }
         };
+        const auto look = [&](const std::string& catalog, const std::string& shownAs) {
+            matches(catalog, ReadMemberTableOf(catalog, how, errors), shownAs);
+        };
 
         if (!start_.empty()) {
             if (!AbsoluteDirectory(start_, p.settings.StartDir)) {
                 std::fprintf(stderr, "arklist-cli: the current directory no longer exists\n");
                 return EXIT_REPORTED;
             }
-            p.settings.SearchAllDrives = false;
-            p.settings.SearchSelectedDrives = false;
-            p.settings.SearchHidden = hidden_;
             ApplyTypes(p, types_);
             ApplyNested(p, nested_);
+            SearchJob search = SearchJobOf(p.settings);
+            search.roots = {WithTrailingSlash(p.settings.StartDir)};
+            search.hidden = hidden_;
+            // The table is made from the bytes the search writes, not from
+            // a second read of its file.
+            WrittenBytes written;
+            search.alsoTo = &written;
             // The table is read in the catalog's order: nothing to sort.
             p.settings.SortOption = SORT_NONE;
             InterruptPump pump(p);
-            SearchWithProgress(cli);
+            SearchWithProgress(cli, search);
             if (p.catalog.TempCatalogOpen) {
+                // Nothing here shows the elements: their store goes before
+                // the table is made, which then takes its room.
+                FreeStores(p);
                 // The temporary catalog is no one's to keep: its rows name
                 // no catalog.
-                look(p.catalog.TempCatalogPath, "");
+                matches(p.catalog.TempCatalogPath, ReadMemberTable(written, how, errors), "");
                 DiscardTempCatalog(p);
             }
             pump.RememberTempCatalog();

@@ -78,10 +78,11 @@ class FindCliTest : public testing::Test {
     std::string Zips() const { return (dir_ / "zips").string(); }
     std::string Catalog() const { return (dir_ / "cat.ARK").string(); }
 
-    // arklist-cli with `args` (a shell's words), TMPDIR in the test's folder.
-    CliRun Cli(const std::string& args) {
+    // arklist-cli with `args` (a shell's words), TMPDIR in the test's folder,
+    // run through `wrapper` when one is given.
+    CliRun Cli(const std::string& args, const std::string& wrapper = "") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " +
+        const std::string command = "TMPDIR=" + (dir_ / "tmp").string() + " " + wrapper +
                                     std::string(ARKLIST_BIN_DIR) + "/arklist-cli " + args + " >" +
                                     out.string() + " 2>" + err.string() + " </dev/null";
         const int raw = std::system(command.c_str());
@@ -223,6 +224,27 @@ TEST_F(FindCliTest, ASearchOfAFolderFindsWhatItsCatalogHoldsAndLeavesNoCatalog) 
     EXPECT_EQ(fromSearch.status, 0) << fromSearch.err;
     EXPECT_EQ(fromSearch.out, fromCatalog.out);
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// The members come from the bytes the search wrote: its temporary catalog
+// is written, never opened again for reading. strace(1) sees the opens.
+TEST_F(FindCliTest, ASearchOfAFolderDoesNotReadItsTemporaryCatalogAgain) {
+    const std::string log = (dir_ / "opens.log").string();
+    const std::string strace = "strace -f -qq -e trace=openat -o " + log + " ";
+    if (std::system((strace + "true").c_str()) != 0) GTEST_SKIP() << "strace cannot run here";
+    const CliRun plain = Cli("find --glob '*.txt' --start " + Zips());
+    const CliRun traced = Cli("find --glob '*.txt' --start " + Zips(), strace);
+    EXPECT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(traced.out, plain.out);
+    EXPECT_EQ(Names(traced.out).size(), 4u);
+    int written = 0, read = 0;
+    std::istringstream lines(Slurp(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("/~ARK") == std::string::npos) continue;
+        ++(line.find("O_RDONLY") != std::string::npos ? read : written);
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(read, 0);
 }
 
 TEST_F(FindCliTest, CsvAndJsonLinesCarryEveryFieldOfTheExports) {

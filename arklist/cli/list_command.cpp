@@ -9,6 +9,7 @@
 #include "arklist/cli/search_commands.h"
 #include "arklist/engine/catalog/build_catalog.h"
 #include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/store.h"
 #include "arklist/engine/search/scan_report.h"
@@ -74,7 +75,6 @@ int ListCommand::Run(Cli& cli) {
     InterruptPump pump(p);
     if (sort_ >= 0) p.settings.SortOption = sort_;
     ApplyCodePage(p, codePage_);
-    CreateMBA(p);
     const std::string name = FileNameOf(file_);
     const std::string dir = file_.substr(0, file_.size() - name.size());
 
@@ -82,9 +82,10 @@ int ListCommand::Run(Cli& cli) {
     TempCatalogRemover remover(p);
     if (IsArchiveName(name)) {
         p.settings.StartDir = dir;
+        CreateMBA(p);
         try {
             FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
-                WriteTempCatalog(p, [&](CatalogWriter& file) {
+                WriteTempCatalog(p, p.settings.StartDir, [&](CatalogWriter& file) {
                     result = ReadZipDirectory(p, dir, name, ReadAs::Archive, &file);
                 });
             });
@@ -92,13 +93,7 @@ int ListCommand::Run(Cli& cli) {
             return EXIT_REPORTED;
         }
     } else {
-        WithTerminalProgress(cli, [&] {
-            p.services.frontend->SetJobPhase(JobPhase::ReadingCatalog, 0, 0);
-            FillStore(p, p.catalog.zrMBA, "zrMBA",
-                      [&] { result = ReadZipDirectory(p, "", file_, ReadAs::Catalog); });
-        });
-        p.catalog.CatalogFilePath = file_;
-        p.catalog.CatalogFileOpen = true;
+        WithTerminalProgress(cli, [&] { result = OpenCatalogFile(p, file_); });
     }
     PrintElements(cli, info_);
     // An archive whose data ends before its end record lost its later

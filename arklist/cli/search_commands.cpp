@@ -114,9 +114,9 @@ void WithTerminalProgress(Cli& cli, const std::function<void()>& work, std::stri
     if (lastText != nullptr) *lastText = progress.LastText();
 }
 
-void SearchWithProgress(Cli& cli, bool report, bool information) {
+void SearchWithProgress(Cli& cli, const SearchJob& search, bool report, bool information) {
     Program& p = cli.p;
-    WithTerminalProgress(cli, [&] { SearchDisks(p); });
+    WithTerminalProgress(cli, [&] { SearchDisks(p, search); });
     if (report || information) std::fputs(p.catalog.Report.Text(information).c_str(), stderr);
     std::fprintf(stderr, "%s\n", p.catalog.Report.SummaryLine().c_str());
 }
@@ -188,8 +188,6 @@ int SearchCommand::Run(Cli& cli) {
     Program& p = cli.p;
     if (sort_ >= 0) p.settings.SortOption = sort_;
     ApplyCodePage(p, codePage_);
-    if (readAhead_ > 0) p.settings.ReadAheadThreads = readAhead_;
-    p.settings.SearchHidden = hidden_;
     ApplyTypes(p, types_);
     ApplyNested(p, nested_);
     std::string output;
@@ -207,8 +205,11 @@ int SearchCommand::Run(Cli& cli) {
         if (!ChosenDrives(p, drives_, error)) return Usage(error, "search");
     }
 
+    SearchJob search = SearchJobOf(p.settings);
+    if (readAhead_ > 0) search.readAheadThreads = readAhead_;
+    search.hidden = hidden_;
     InterruptPump pump(p);
-    SearchWithProgress(cli, report_, reportAll_);
+    SearchWithProgress(cli, search, report_, reportAll_);
     PrintListLines(p);
     Out().Flush();
     if (!p.catalog.TempCatalogOpen) return EXIT_REPORTED;

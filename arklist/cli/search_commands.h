@@ -11,6 +11,8 @@
 #include "arklist/engine/formats/archive_types.h"
 #include "arklist/platform/code_page.h"
 
+struct SearchJob;
+
 namespace cli {
 
 struct Cli;
@@ -27,14 +29,15 @@ bool AbsoluteDirectory(const std::string& dir, std::string& out);
 void WithTerminalProgress(Cli& cli, const std::function<void()>& work,
                           std::string* lastText = nullptr);
 
-// The disk search of the settings' scope into a temporary catalog file, its
-// progress on standard error when that is a terminal. The caller holds an
+// The disk search `search` into a temporary catalog file, its progress on
+// standard error when that is a terminal. The caller holds an
 // InterruptPump, so that Ctrl+C stops the search, and disposes of the
 // temporary catalog. The search ends with its summary line on standard
 // error ("10,000 archives read, 3 damaged, 2 skipped"), after the scan
 // report's lines (kind, path, what, tab-separated) when `report` is set,
 // its information lines too when `information` is set.
-void SearchWithProgress(Cli& cli, bool report = false, bool information = false);
+void SearchWithProgress(Cli& cli, const SearchJob& search, bool report = false,
+                        bool information = false);
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
 //        [--nested N] [-o FILE.ARK] [--hidden] [--report] [--report-all]

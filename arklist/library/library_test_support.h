@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/search/search_world_test_support.h"
 #include "arklist/library/library.h"
@@ -46,7 +47,7 @@ class LibraryTest : public SearchWorldTest {
   protected:
     // Searches the tree and saves the result as `name` in the test's folder.
     std::string SearchAndSave(const std::string& name) {
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         const std::string path = world.path() + "/" + name;
         EXPECT_TRUE(SaveCatalogFileAs(p, path));
         return path;

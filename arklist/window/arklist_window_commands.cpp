@@ -49,14 +49,14 @@ void Arklist::StartDiskSearch() {
     if (!AskFirstScope()) return;
     SetRecordCountText("None");
     files_->SearchStarts();
-    SearchDisks(p_);
+    SearchDisks(p_, SearchJobOf(p_.settings));
     // A quiet search told nothing of what it could not read: the report
     // does, once the search is done.
     if (p_.settings.QuietSearch && !p_.catalog.Report.empty()) ScanReportCommand();
 }
 
 void Arklist::StopCurrentProcess() {
-    p_.catalog.CancelRequested = true;
+    CancelOf(p_).Request();
     p_.services.boxes->MsgBox(StopRequestText(p_), mb::ICONINFORMATION, "");
 }
 

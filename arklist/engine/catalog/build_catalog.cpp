@@ -1,6 +1,5 @@
 #include "arklist/engine/catalog/build_catalog.h"
 
-#include <cassert>
 #include <cerrno>
 #include <ctime>
 #include <functional>
@@ -23,19 +22,36 @@
 
 namespace {
 
+// Every write goes to the file, then to `alsoTo`: a write the file refuses
+// is repeated to both.
+class TeeSink : public ByteSink {
+  public:
+    TeeSink(ByteSink& file, ByteSink* alsoTo) : file_(file), alsoTo_(alsoTo) {}
+    void WriteAt(uint64_t offset, std::string_view bytes) override {
+        file_.WriteAt(offset, bytes);
+        if (alsoTo_ != nullptr) alsoTo_->WriteAt(offset, bytes);
+    }
+
+  private:
+    ByteSink& file_;
+    ByteSink* alsoTo_;
+};
+
 // The temporary catalog file while a search writes it. Going out of scope
 // closes it, on every path out of the search (a stop, giving up, an error
 // raised again).
 class OpenTempCatalog {
   public:
-    explicit OpenTempCatalog(const std::string& path) : sink_(path), writer_(sink_) {}
+    OpenTempCatalog(const std::string& path, ByteSink* alsoTo)
+        : file_(path), sink_(file_, alsoTo), writer_(sink_) {}
     OpenTempCatalog(const OpenTempCatalog&) = delete;
     OpenTempCatalog& operator=(const OpenTempCatalog&) = delete;
 
     CatalogWriter& Writer() { return writer_; }
 
   private:
-    FileSink sink_;
+    FileSink file_;
+    TeeSink sink_;
     CatalogWriter writer_;
 };
 
@@ -47,63 +63,53 @@ std::string NewTempCatalogPath(const std::string& prefix) {
     return path;
 }
 
-// The directories a search of the scope walks, in order.
-std::vector<std::string> ScopeRoots(const Program& p) {
-    std::vector<std::string> roots;
-    if (p.settings.SearchAllDrives || p.settings.SearchSelectedDrives) {
-        assert(p.settings.DriveCount < 1 ||
-               static_cast<size_t>(p.settings.DriveCount) < p.settings.DriveList.size());
-        for (int16_t i = 1; i <= p.settings.DriveCount; ++i)
-            roots.push_back(p.settings.DriveList[i]);
-    } else {
-        roots.push_back(WithTrailingSlash(p.settings.StartDir));
-    }
-    return roots;
-}
-
 // The archives of the scope read ahead for as long as the search runs
 // (none with a single reading thread): its threads are stopped on every way
 // out of the search.
-std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const std::vector<std::string>& roots) {
-    if (p.settings.ReadAheadThreads <= 1) return nullptr;
+std::unique_ptr<ReadAhead> ScopeReadAhead(const SearchJob& job) {
+    if (job.readAheadThreads <= 1) return nullptr;
     return std::make_unique<ReadAhead>(
-        roots, p.settings.ReadAheadThreads,
-        ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
-                         .hidden = p.settings.SearchHidden});
+        job.roots, job.readAheadThreads,
+        ReadAheadOptions{.onlyWhenSlow = job.readAheadOnlyWhenSlow, .hidden = job.hidden});
 }
 
-void SearchScope(Program& p, CatalogWriter& file) {
-    const std::vector<std::string> roots = ScopeRoots(p);
+void SearchScope(Program& p, const SearchJob& job, CatalogWriter& file) {
     p.catalog.Volumes.Clear();
     const int64_t searched = std::time(nullptr);
-    for (const std::string& root : roots) p.catalog.Volumes.EnterRoot(root, searched);
-    const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(p, roots);
-    const SearchOutput out{.catalog = file, .readAhead = readAhead.get()};
-    for (const std::string& root : roots) SearchDirectory(p, root, out);
+    for (const std::string& root : job.roots) p.catalog.Volumes.EnterRoot(root, searched);
+    const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(job);
+    const SearchOutput out{.catalog = file,
+                           .readAhead = readAhead.get(),
+                           .hidden = job.hidden,
+                           .quiet = job.quiet,
+                           .onArchiveRead = job.onArchiveRead ? &job.onArchiveRead : nullptr};
+    for (const std::string& root : job.roots) SearchDirectory(p, root, out);
     // A full catalog ended the search as a stop does; what it holds is
     // sorted as after a whole search.
     if (p.catalog.Report.full()) {
-        p.catalog.CancelRequested = false;
-    } else if (p.catalog.CancelRequested) {
+        CancelOf(p).Clear();
+    } else if (CancelOf(p).Requested()) {
         p.catalog.Report.Stopped();
     }
 }
 
 }  // namespace
 
-void WriteTempCatalog(Program& p, const std::function<void(CatalogWriter& file)>& walk) {
+void WriteTempCatalog(Program& p, const std::string& startDir,
+                      const std::function<void(CatalogWriter& file)>& walk, ByteSink* alsoTo) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     DiscardTempCatalog(p);
     ++p.catalog.DataChanges;
     p.catalog.TempCatalogPath = platform::RunUnderErrorPath(
         errors, [&] { return NewTempCatalogPath(p.values.CatalogExt); });
-    std::unique_ptr<OpenTempCatalog> file = platform::RunUnderErrorPath(
-        errors, [&] { return std::make_unique<OpenTempCatalog>(p.catalog.TempCatalogPath); });
+    std::unique_ptr<OpenTempCatalog> file = platform::RunUnderErrorPath(errors, [&] {
+        return std::make_unique<OpenTempCatalog>(p.catalog.TempCatalogPath, alsoTo);
+    });
     p.catalog.TempCatalogOpen = true;
     CatalogWriter& writer = file->Writer();
 
     std::string record;
-    AppendPathRecord(record, SIG_STARTDIR, p.settings.StartDir, "");
+    AppendPathRecord(record, SIG_STARTDIR, startDir, "");
     platform::RunUnderErrorPath(errors, [&] { writer.Append(record); });
     walk(writer);
     record.clear();
@@ -112,10 +118,13 @@ void WriteTempCatalog(Program& p, const std::function<void(CatalogWriter& file)>
     platform::RunUnderErrorPath(errors, [&] { writer.Flush(); });
 }
 
-void BuildCatalog(Program& p, LoadFrom from) {
-    const bool newSearch = from == LoadFrom::NewSearch;
+namespace {
+
+// The load of a new search (`search`) or, without one, of the open file.
+ZipReadResult Load(Program& p, const SearchJob* search) {
+    const bool newSearch = search != nullptr;
     p.services.frontend->MenusBusy();
-    p.catalog.CancelRequested = false;
+    CancelOf(p).Clear();
     p.services.frontend->SetProgressVisible(true);
     p.services.frontend->HideList();
     p.catalog.DupsShown = false;
@@ -132,15 +141,18 @@ void BuildCatalog(Program& p, LoadFrom from) {
         p.services.frontend->SetJobPhase(newSearch ? JobPhase::Searching : JobPhase::ReadingCatalog,
                                          0, 0);
     }
+    ZipReadResult read;
     const bool sorted = FillStore(p, p.catalog.zrMBA, "zrMBA", [&] {
         try {
             if (newSearch) {
                 p.catalog.Report.Clear();
-                WriteTempCatalog(p, [&](CatalogWriter& file) { SearchScope(p, file); });
+                WriteTempCatalog(
+                    p, search->startDir,
+                    [&](CatalogWriter& file) { SearchScope(p, *search, file); }, search->alsoTo);
             } else if (p.catalog.TempCatalogOpen) {
-                ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
+                read = ReadZipDirectory(p, "", p.catalog.TempCatalogPath, ReadAs::Catalog);
             } else if (p.catalog.CatalogFileOpen) {
-                ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
+                read = ReadZipDirectory(p, "", p.catalog.CatalogFilePath, ReadAs::Catalog);
             } else {
                 p.services.boxes->MsgBox("No File Opened Yet", platform::mb::ICONEXCLAMATION,
                                          p.values.AppTitle);
@@ -161,4 +173,11 @@ void BuildCatalog(Program& p, LoadFrom from) {
     }
     p.services.frontend->FillFirstPage();
     p.services.frontend->MenusIdle();
+    return read;
 }
+
+}  // namespace
+
+ZipReadResult BuildCatalog(Program& p) { return Load(p, nullptr); }
+
+void BuildCatalog(Program& p, const SearchJob& search) { Load(p, &search); }

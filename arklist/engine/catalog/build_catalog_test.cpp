@@ -24,7 +24,7 @@ namespace mb = platform::mb;
 
 class SearchTest : public SearchWorldTest {
   protected:
-    void Search() { SearchDisks(p); }
+    void Search() { SearchDisks(p, SearchJobOf(p.settings)); }
     void Reload() { BuildCatalog(p); }
 
     bool Shown(const std::string& text) const {
@@ -749,7 +749,7 @@ TEST_F(SearchTest, NoTemporaryFileGivenUpLeavesNoCatalog) {
 
 TEST_F(SearchTest, SearchDisksSearchesAndTheCaptionFollows) {
     BuildTree(root);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     EXPECT_TRUE(p.catalog.TempCatalogOpen);
     EXPECT_TRUE(fs::exists(p.catalog.TempCatalogPath));
     EXPECT_EQ(Copy(p.catalog.zrMBA.count), static_cast<uint32_t>(TreeMembers()));
@@ -765,7 +765,7 @@ TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {
     events.onYield = [&](size_t yields) {
         if (yields == 3) throw std::runtime_error("raised by the search");
     };
-    EXPECT_THROW(SearchDisks(p), std::runtime_error);
+    EXPECT_THROW(SearchDisks(p, SearchJobOf(p.settings)), std::runtime_error);
     events.onYield = nullptr;
     ASSERT_TRUE(p.catalog.TempCatalogOpen);
     const std::string bytes = TempBytes();
@@ -777,7 +777,7 @@ TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {
 
 TEST_F(SearchTest, SaveAsNamesTheCatalogFileAndSavesTheSearch) {
     BuildTree(root);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::string saved = world.path() + "/SAVED.ARK";
     const std::string bytes = ReadFile(p.catalog.TempCatalogPath);
     const int captions = frontend.captionCalls;
@@ -791,7 +791,7 @@ TEST_F(SearchTest, SaveAsNamesTheCatalogFileAndSavesTheSearch) {
 
 TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
     BuildTree(root);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::string saved = world.path() + "/SAVED.ARK";
     WriteFile(saved, ReadFile(p.catalog.TempCatalogPath));
     const std::string unsaved = p.catalog.TempCatalogPath;
@@ -810,7 +810,7 @@ TEST_F(SearchTest, OpenDropsAnUnsavedSearchAndReadsTheFile) {
 
 TEST_F(SearchTest, CloseDeletesTheUnsavedSearchAndFreesBothStores) {
     BuildTree(root);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     CreateTempMBA(p);
     const std::string unsaved = p.catalog.TempCatalogPath;
     CloseCatalog(p);
@@ -822,7 +822,7 @@ TEST_F(SearchTest, CloseDeletesTheUnsavedSearchAndFreesBothStores) {
 
 TEST_F(SearchTest, CloseKeepsASavedCatalog) {
     BuildTree(root);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::string saved = world.path() + "/SAVED.ARK";
     ASSERT_TRUE(SaveCatalogFileAs(p, saved));
     CloseCatalog(p);

@@ -25,7 +25,7 @@ class CatalogMembersTest : public SearchWorldTest {
     // Every member of the catalog just searched, against the store's
     // elements and the bytes at their positions.
     void ExpectMembersOfTheSearch() {
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         const std::string bytes = ReadFile(p.catalog.TempCatalogPath);
         const ParsedCatalog parsed = ParseCatalog(bytes);
         ASSERT_TRUE(parsed.ok);
@@ -87,7 +87,7 @@ TEST_F(CatalogMembersTest, ThePeerCorpusGivesEveryElementWithEveryField) {
 TEST_F(CatalogMembersTest, GivesTheZip64SizesAndTheUnicodePathField) {
     Put("z/zip64.zip", FixtureBytes("zip64.zip"));
     Put("u/unicode.zip", FixtureBytes("sevenzip-cp866-unicode-path.zip"));
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     bool unicode = false;
     ForEachCatalogMemberOf(p.catalog.TempCatalogPath, [&](const ::CatalogMember& m) {
         const MemberSizes sizes = SizesOf(m.header, m.extra);

@@ -5,7 +5,7 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
 
-void OpenCatalogFile(Program& p, const std::string& path) {
+ZipReadResult OpenCatalogFile(Program& p, const std::string& path) {
     p.catalog.CatalogFilePath = path;
     p.catalog.CatalogFileOpen = true;
     DiscardTempCatalog(p);
@@ -14,11 +14,11 @@ void OpenCatalogFile(Program& p, const std::string& path) {
     p.catalog.Report.CatalogOpened();
     p.services.frontend->UpdateCaption();
     p.services.frontend->SetRecordCountText("None");
-    BuildCatalog(p);
+    return BuildCatalog(p);
 }
 
-void SearchDisks(Program& p) {
-    BuildCatalog(p, LoadFrom::NewSearch);
+void SearchDisks(Program& p, const SearchJob& search) {
+    BuildCatalog(p, search);
     p.services.frontend->UpdateCaption();
 }
 

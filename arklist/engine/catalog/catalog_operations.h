@@ -7,18 +7,22 @@
 
 #include <string>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
+#include "arklist/engine/zip/zip_reader.h"
+
 struct Program;
 
 // Open Catalog, once `path` is chosen: it becomes the catalog file
 // (p.catalog.CatalogFileOpen), an unsaved search result is discarded
 // (DiscardTempCatalog), p.catalog.DupsShown and p.catalog.Volumes are cleared, the caption follows,
 // the record count shows "None", and the file is read into the store
-// (BuildCatalog).
-void OpenCatalogFile(Program& p, const std::string& path);
+// (BuildCatalog, whose result this is).
+ZipReadResult OpenCatalogFile(Program& p, const std::string& path);
 
-// Start Disk Search: BuildCatalog of a new search (LoadFrom::NewSearch),
-// then the caption follows.
-void SearchDisks(Program& p);
+// Start Disk Search: BuildCatalog of the new search `search` (the window's
+// and the command line's of their scope, SearchJobOf), then the caption
+// follows.
+void SearchDisks(Program& p, const SearchJob& search);
 
 // Save Catalog As, once `path` is chosen: it becomes the catalog file
 // (p.catalog.CatalogFileOpen), the caption shows its name, and the search

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/resort.h"
@@ -43,7 +44,8 @@ void FindDuplicates(Program& p) {
 
     CreateTempMBA(p);
     p.services.frontend->MenusBusy();
-    p.catalog.CancelRequested = false;
+    JobCancel cancel = CancelOf(p);
+    cancel.Clear();
     p.services.pointer->SetMousePointer(platform::HOURGLASS);
     // The store is in name order, so equal names are neighbours; inRun says
     // that the element before the current one is in the result already.
@@ -62,7 +64,7 @@ void FindDuplicates(Program& p) {
             barShown = true;
         }
         PollEvents(p);
-        stopped = p.catalog.CancelRequested;
+        stopped = cancel.Requested();
         if (stopped) break;
         CatalogGet(p, current, i);
         CatalogGet(p, previous, i - 1);

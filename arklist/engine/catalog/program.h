@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,7 +115,8 @@ struct DialogState {
 // their operations (build_catalog.h, catalog_operations.h, resort.h,
 // duplicates.h); each takes what it needs as parameters.
 struct ActiveCatalog {
-    // Set by Stop Current Process; the long operations test it at each yield.
+    // Set by Stop Current Process; the long operations test it at each yield
+    // (JobCancel, catalog_jobs.h).
     bool CancelRequested = false;
     // When the long operations last yielded (PollEvents).
     YieldClock Yields;
@@ -127,13 +127,6 @@ struct ActiveCatalog {
     // it holds a search result that is not saved.
     std::string TempCatalogPath;
     bool TempCatalogOpen = false;
-    // When set, the disk search tells it how it read each archive it met, in
-    // the search's order: its directory, its name, and the walk's result
-    // (WalkEnd::Unreadable for one passed as unreadable; the defect of a
-    // damaged one; whether the central directory served as a fallback).
-    std::function<void(const std::string& dir, const std::string& name,
-                       const ZipReadResult& result)>
-        OnArchiveRead;
     // The catalog file opened or saved; CatalogFileOpen once there is one.
     std::string CatalogFilePath;
     bool CatalogFileOpen = false;

@@ -18,6 +18,9 @@ class RecordingFrontend : public Frontend {
     void SetRecordCountText(const std::string& text) override { recordCount = text; }
     void SetStartingDirText(const std::string& text) override { startingDir = text; }
     void SetProgressBar(int percent) override { progressBar.push_back(percent); }
+    void SetJobPhase(JobPhase phase, uint64_t done, uint64_t total) override {
+        phases.push_back(JobPhaseText(phase, done, total, -1));
+    }
     void MenusBusy() override;
     void MenusIdle() override;
     void HideList() override { listShown = false; }
@@ -32,7 +35,8 @@ class RecordingFrontend : public Frontend {
     std::vector<std::string> progress;
     std::vector<bool> progressWhileBusy;  // the menus' state at each progress text
     bool progressVisible = false;
-    std::vector<int> progressBar;  // every value given, in order
+    std::vector<int> progressBar;     // every value given, in order
+    std::vector<std::string> phases;  // JobPhaseText of each phase given, in order
     std::string recordCount;
     std::string startingDir;
     int busyCalls = 0, idleCalls = 0, fillCalls = 0, captionCalls = 0;

@@ -97,7 +97,7 @@ TEST_F(ReadMemberTableTest, ACatalogOfTheSearchGivesItsElementsWithEveryField) {
     fs::create_directories(world.path() + "/tmp");
     setenv("TMPDIR", (world.path() + "/tmp").c_str(), 1);
     p.settings.StartDir = root;
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::vector<ElementRecord> searched = Elements();
     const std::string bytes = ReadFile(p.catalog.TempCatalogPath);
     const ParsedCatalog parsed = ParseCatalog(bytes);

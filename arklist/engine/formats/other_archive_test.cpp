@@ -11,6 +11,7 @@
 
 #include "arklist/engine/catalog/build_catalog.h"
 #include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
@@ -57,7 +58,7 @@ class OtherArchiveTest : public SearchWorldTest {
     void Search(const std::string& types) {
         p.settings.Types = *ParseArchiveTypes(types);
         p.settings.QuietSearch = false;
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         catalog = ParseCatalog(ReadFile(p.catalog.TempCatalogPath));
         DiscardTempCatalog(p);
     }
@@ -185,7 +186,7 @@ TEST_F(OtherArchiveTest, TheDefaultReadsOnlyZipNamesAsItAlwaysDid) {
     }
     Put("a.zip", FixtureBytes("infozip.zip"));
     p.settings.QuietSearch = true;
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     catalog = ParseCatalog(ReadFile(p.catalog.TempCatalogPath));
     DiscardTempCatalog(p);
     std::vector<std::string> archives;
@@ -287,7 +288,7 @@ TEST_F(OtherArchiveTest, ContentDuplicatesLeaveOutMembersWhoseCrcIsNotKnown) {
     Put("a.zip", FormatsFixture("jdk.jar"));
     Put("b.tar", FormatsFixture("gnutar.tar"));
     p.settings.Types = *ParseArchiveTypes("zip,tar");
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const MemberTableRead read =
         ReadMemberTableOf(p.catalog.TempCatalogPath, {}, ProgramErrorPath(p));
     DiscardTempCatalog(p);

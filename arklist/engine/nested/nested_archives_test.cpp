@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "arklist/engine/catalog/build_catalog.h"
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/catalog/search_test_support.h"
 #include "arklist/engine/search/search_directory.h"
@@ -101,7 +102,7 @@ TEST_P(NestedSearchTest, ReadsInnerArchivesUnderItsGuards) {
     Put("a.zip", FixtureBytes(c.fixture));
     p.settings.NestDepth = c.depth;
     p.settings.NestMax = c.nestMax;
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const ParsedCatalog catalog = ParseCatalog(ReadFile(p.catalog.TempCatalogPath));
     ASSERT_TRUE(catalog.ok);
     std::vector<std::string> archives;
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NestedSearchTest, ::testing::ValuesIn(kCases),
 TEST_F(SearchWorldTest, ACatalogWithInnerArchivesReadsBack) {
     Put("a.zip", FixtureBytes("nested-depth4.zip"));
     p.settings.NestDepth = 3;
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::vector<ElementRecord> searched = Elements();
     ASSERT_EQ(searched.size(), 7u);
     BuildCatalog(p);

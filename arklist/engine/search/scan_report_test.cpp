@@ -42,7 +42,7 @@ class ScanReportTest : public SearchWorldTest {
   protected:
     void Search() {
         boxes.asked.clear();
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         DiscardTempCatalog(p);
     }
     const std::string good = FixtureBytes("infozip.zip");
@@ -193,7 +193,7 @@ TEST_F(ScanReportTest, AReadInFullByTheFallbackIsInformationOnly) {
 TEST_F(ScanReportTest, AfterASavedCatalogIsOpenedNoSearchHasRun) {
     EXPECT_EQ(p.catalog.Report.SummaryLine(), "No search has run yet.");
     Put("a/cut.zip", good.substr(0, testkit::CentralRecordAt(good, 3)));
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     const std::string saved = world.path() + "/saved.ARK";
     ASSERT_TRUE(SaveCatalogFileAs(p, saved));
     EXPECT_EQ(p.catalog.Report.SummaryLine(), "1 archive read, 1 damaged, 0 skipped");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/event_poll.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
@@ -19,7 +20,7 @@ using platform::ATTR_DIRECTORY;
 // Yields once; true when the search is to stop.
 bool StopRequested(Program& p) {
     PollEvents(p);
-    return p.catalog.CancelRequested;
+    return CancelOf(p).Requested();
 }
 
 // The first entry of `path`'s listing. A directory this user may not list
@@ -27,11 +28,11 @@ bool StopRequested(Program& p) {
 // is routine here, and the question's only answers (Retry, Cancel) would
 // loop or end the program. Other errors take the error path.
 bool StartListing(Program& p, const platform::ErrorPath& errors, const std::string& path,
-                  platform::DirectoryListing& listing, std::string& first) {
+                  bool hidden, platform::DirectoryListing& listing, std::string& first) {
     bool mayNotList = false;
     const platform::ErrorPath start =
         PassingError(errors, platform::err::PERMISSION_DENIED, mayNotList);
-    const int16_t attributes = SearchListingAttributes(p.settings.SearchHidden);
+    const int16_t attributes = SearchListingAttributes(hidden);
     try {
         first = platform::RunUnderErrorPath(start, [&] { return listing.Start(path, attributes); });
         return true;
@@ -95,7 +96,7 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
     try {
         platform::DirectoryListing listing;
         std::string entry;
-        if (!StartListing(p, errors, path, listing, entry)) return;
+        if (!StartListing(p, errors, path, out.hidden, listing, entry)) return;
         ReportPassedEntries(p, path, listing.Passed());
         std::vector<std::string> subdirectories;
         while (!entry.empty()) {
@@ -113,7 +114,7 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                 const int16_t attributes = SearchedAttributes(
                     platform::RunUnderErrorPath(errors,
                                                 [&] { return platform::GetDirectoryAttr(full); }),
-                    p.settings.SearchHidden);
+                    out.hidden);
                 if (attributes == ATTR_DIRECTORY) {
                     subdirectories.push_back(entry);
                     if (IsSearchedArchiveName(p.settings, entry))
@@ -130,7 +131,7 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                     if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
                     if (read.end == WalkEnd::EndRecord)
                         ReadNestedArchives(p, path, entry, out.catalog);
-                    if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
+                    if (out.onArchiveRead != nullptr) (*out.onArchiveRead)(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
                     // point, one this user may not list) is never read as

@@ -8,7 +8,7 @@ struct Program;
 struct SearchOutput;
 
 // What the walk asks its listings for: directories, and hidden entries too
-// when `hidden` (Settings::SearchHidden).
+// when `hidden` (SearchOutput::hidden).
 int16_t SearchListingAttributes(bool hidden);
 // The attributes of an entry as the walk tells a directory from a file:
 // without the hidden one, which only decides whether it is listed.
@@ -24,10 +24,10 @@ int16_t SearchedAttributes(int16_t attributes, bool hidden);
 // points and directories this user may not list are passed with "Skip: ", so
 // a search stays on its filesystem and asks no question for them. An archive
 // this user may not read is passed the same way (ReadSearchedArchive).
-// Hidden files and folders are searched only with Settings::SearchHidden;
-// without it the hidden folders and archives met go into the scan report as
-// information (ScanReport::Hidden), with no progress text.
-// p.catalog.OnArchiveRead, when set, hears how each archive was read.
+// Hidden files and folders are searched only with out.hidden; without it the
+// hidden folders and archives met go into the scan report as information
+// (ScanReport::Hidden), with no progress text. out.onArchiveRead, when set,
+// hears how each archive was read.
 //
 // Yields before the directory, at every entry and before every subdirectory,
 // and returns at once when p.catalog.CancelRequested is set then. File errors

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_operations.h"
 #include "arklist/engine/search/search_world_test_support.h"
 #include "arklist/platform/mounted_image_test_support.h"
@@ -31,7 +32,7 @@ TEST_F(SearchedVolumesTest, ASearchOfTwoDrivesRecordsBothDisksAndEveryArchivesSt
     p.settings.DriveList = {"", disk.mountPoint() + "/", root + "/"};
     p.settings.DriveCount = 2;
     const int64_t before = std::time(nullptr);
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
 
     const SearchedVolumes& v = p.catalog.Volumes;
     ASSERT_EQ(v.volumes.size(), 2u);
@@ -54,10 +55,10 @@ TEST_F(SearchedVolumesTest, ASearchOfTwoDrivesRecordsBothDisksAndEveryArchivesSt
 
 TEST_F(SearchedVolumesTest, ANewSearchForgetsTheDisksOfTheLastOne) {
     Put("b.zip", FixtureBytes("sevenzip.zip"));
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     ASSERT_EQ(p.catalog.Volumes.archives.size(), 1u);
     fs::remove(root + "/b.zip");
-    SearchDisks(p);
+    SearchDisks(p, SearchJobOf(p.settings));
     EXPECT_EQ(p.catalog.Volumes.volumes.size(), 1u);
     EXPECT_TRUE(p.catalog.Volumes.archives.empty());
 }

@@ -119,7 +119,9 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
         p.settings.SortOption = GetParam();
         p.settings.ReadAheadThreads = threads;
         p.settings.ReadAheadOnlyWhenSlow = onlyWhenSlow;
-        SearchDisks(p);
+        SearchJob search = SearchJobOf(p.settings);
+        search.onArchiveRead = onArchiveRead;
+        SearchDisks(p, search);
         Outcome o;
         o.catalog = ReadFile(p.catalog.TempCatalogPath);
         for (const ElementRecord& e : Elements()) {
@@ -164,6 +166,7 @@ class ReadAheadTest : public SearchWorldTest, public testing::WithParamInterface
     }
 
     bool onlyWhenSlow = false;
+    ArchiveReadHook onArchiveRead;
 };
 
 const char* const kFixtures[] = {"infozip.zip", "python.zip",   "sevenzip.zip", "bsdtar.zip",
@@ -250,8 +253,7 @@ TEST_P(ReadAheadTest, TheSearchTellsHowEveryArchiveWasRead) {
     FailingCalls calls({Call::Open, EACCES, "/unreadable.zip", 1000});
     platform::ScopedSystemCalls installed(calls);
     std::vector<std::string> told;
-    p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,
-                                  const ZipReadResult& r) {
+    onArchiveRead = [&](const std::string& dir, const std::string& name, const ZipReadResult& r) {
         told.push_back(dir.substr(root.size()) + name + " " +
                        std::to_string(static_cast<int>(r.end)) + " " + ScanDefectText(r.defect) +
                        (r.fromFirstByte ? " fallback" : ""));
@@ -383,7 +385,7 @@ class ReadAheadCostTest : public SearchWorldTest {
   protected:
     std::string SearchWith(int16_t threads) {
         p.settings.ReadAheadThreads = threads;
-        SearchDisks(p);
+        SearchDisks(p, SearchJobOf(p.settings));
         const std::string catalog = ReadFile(p.catalog.TempCatalogPath);
         DiscardTempCatalog(p);
         return catalog;
@@ -561,8 +563,8 @@ TEST_F(ReadAheadCostTest, AStopEndsTheSearchWhileAThreadsReadDoesNotReturn) {
     {
         platform::ScopedSystemCalls installed(calls);
         std::vector<std::string> told;
-        p.catalog.OnArchiveRead = [&](const std::string& dir, const std::string& name,
-                                      const ZipReadResult& r) {
+        const ArchiveReadHook heard = [&](const std::string& dir, const std::string& name,
+                                          const ZipReadResult& r) {
             told.push_back(dir.substr(root.size()) + name + " " +
                            std::to_string(static_cast<int>(r.end)));
         };
@@ -575,9 +577,11 @@ TEST_F(ReadAheadCostTest, AStopEndsTheSearchWhileAThreadsReadDoesNotReturn) {
             if (atSlow && calls.Started()) p.catalog.CancelRequested = true;
         };
         p.services.events = &pump;
-        p.settings.ReadAheadOnlyWhenSlow = false;
-        p.settings.ReadAheadThreads = 8;
-        SearchDisks(p);
+        SearchJob search = SearchJobOf(p.settings);
+        search.readAheadOnlyWhenSlow = false;
+        search.readAheadThreads = 8;
+        search.onArchiveRead = heard;
+        SearchDisks(p, search);
         p.services.events = &events;
         // The search ended while the read was still held, its result dropped.
         EXPECT_TRUE(calls.Holding());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_writer.h"
 #include "arklist/engine/catalog/element_length.h"
 #include "arklist/engine/catalog/event_poll.h"
@@ -52,15 +53,17 @@ namespace {
 class Commit {
   public:
     // `copyTo`: the catalog a search copies the archive into; nullptr for
-    // the read of a catalog file.
+    // the read of a catalog file. `quiet`: a search's damaged archive shows
+    // no message.
     Commit(Program& p, const platform::ErrorPath& errors, const std::string& dir,
-           const std::string& name, CatalogWriter* copyTo)
+           const std::string& name, CatalogWriter* copyTo, bool quiet = false)
         : p_(p),
           errors_(errors),
           fileDir_(dir),
           fileName_(name),
           copyTo_(copyTo),
-          search_(copyTo != nullptr) {}
+          search_(copyTo != nullptr),
+          quiet_(quiet) {}
     // A catalog's bar goes with its read, on every way out of it, as the
     // sort's goes with the sort: the next phase starts a bar of its own.
     ~Commit() {
@@ -74,7 +77,7 @@ class Commit {
     bool Boundary() {
         if (result.end == WalkEnd::CatalogFull) return false;
         PollEvents(p_);
-        if (!p_.catalog.CancelRequested) return true;
+        if (!CancelOf(p_).Requested()) return true;
         result.end = WalkEnd::Cancelled;
         return false;
     }
@@ -142,7 +145,7 @@ class Commit {
         result.end = WalkEnd::BadRecord;
         result.defect = defect;
         result.defectPosition = offset + 1;
-        if (search_ && p_.settings.QuietSearch) return;
+        if (search_ && quiet_) return;
         ReportInvalidRecord(p_, fileDir_ + fileName_, sig, sigLength, offset);
     }
 
@@ -159,7 +162,7 @@ class Commit {
         p_.services.boxes->MsgBox(
             CatalogLimitText(true) + ": it ends before the rest of " + fileDir_ + fileName_ + ".",
             platform::mb::ICONEXCLAMATION, p_.values.AppTitle);
-        if (search_) p_.catalog.CancelRequested = true;
+        if (search_) CancelOf(p_).Request();
         return false;
     }
 
@@ -169,6 +172,7 @@ class Commit {
     const std::string& fileName_;
     CatalogWriter* const copyTo_;
     const bool search_;
+    const bool quiet_;
     std::string currentName_;
     int32_t archivePos_ = 0;
     int percent_ = -1;
@@ -177,11 +181,11 @@ class Commit {
 // The walk of one file, record by record: each boundary is committed as
 // soon as it is read, so a stop request is seen before the next read.
 ZipReadResult Walk(Program& p, ByteSource& source, const std::string& dir, const std::string& name,
-                   ReadAs as, CatalogWriter* copyTo) {
+                   ReadAs as, CatalogWriter* copyTo, bool quiet = false) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
     const bool search = as == ReadAs::Archive;
     assert(search == (copyTo != nullptr));
-    Commit commit(p, errors, dir, name, search ? copyTo : nullptr);
+    Commit commit(p, errors, dir, name, search ? copyTo : nullptr, quiet);
     std::optional<ZipScanner> walk;
     try {
         ZipScanner& scanner =
@@ -246,9 +250,9 @@ ZipReadResult StoppedAtFirstRecord(Program& p, const std::string& dir, const std
 }  // namespace
 
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
-                                const std::string& name, CatalogWriter& copyTo) {
+                                const std::string& name, CatalogWriter& copyTo, bool quiet) {
     const platform::ErrorPath errors = ProgramErrorPath(p);
-    Commit commit(p, errors, dir, name, &copyTo);
+    Commit commit(p, errors, dir, name, &copyTo, quiet);
     commit.result.length = scan.length;
     try {
         commit.result.end = WalkEnd::EndOfFile;
@@ -315,9 +319,9 @@ ZipReadResult OpenAndRead(Program& p, const std::string& path, bool passUnreadab
 namespace {
 
 ZipReadResult OpenAndWalk(Program& p, const std::string& dir, const std::string& name, ReadAs as,
-                          CatalogWriter* copyTo, bool passUnreadable) {
+                          CatalogWriter* copyTo, bool passUnreadable, bool quiet = false) {
     return OpenAndRead(p, dir + name, passUnreadable, [&](ByteSource& file) {
-        return ReadZipDirectoryFrom(p, file, dir, name, as, copyTo);
+        return Walk(p, file, dir, name, as, copyTo, quiet);
     });
 }
 
@@ -331,20 +335,22 @@ ZipReadResult ReadZipDirectory(Program& p, const std::string& dir, const std::st
 ZipReadResult ReadSearchedArchive(Program& p, const std::string& dir, const std::string& name,
                                   const SearchOutput& out) {
     ReadAhead* const readAhead = out.readAhead;
-    if (readAhead == nullptr) return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
+    if (readAhead == nullptr)
+        return OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true, out.quiet);
     const std::shared_ptr<const ArchiveScan> scan = readAhead->Take(dir, name, [&] {
         PollEventsWhileWaiting(p);
-        return !p.catalog.CancelRequested;
+        return !CancelOf(p).Requested();
     });
-    if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog);
-    if (p.catalog.CancelRequested) {
+    if (scan) return CommitArchiveScan(p, *scan, dir, name, out.catalog, out.quiet);
+    if (CancelOf(p).Requested()) {
         // The stop came while another thread still read the archive: the
         // search ends here, and that thread's read is dropped whenever it
         // ends.
         return StoppedAtFirstRecord(p, dir, name, out.catalog);
     }
     const auto start = std::chrono::steady_clock::now();
-    const ZipReadResult read = OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true);
+    const ZipReadResult read =
+        OpenAndWalk(p, dir, name, ReadAs::Archive, &out.catalog, true, out.quiet);
     readAhead->ReadByTheWalk(dir, name, std::chrono::steady_clock::now() - start);
     return read;
 }

@@ -18,13 +18,13 @@ struct Program;
 enum class WalkEnd {
     EndOfFile,    // the file ran out at a record boundary (an empty file included)
     EndRecord,    // the end record (or a ZIP64 end record during a search) was met
-    Cancelled,    // p.catalog.CancelRequested was seen at a record boundary
+    Cancelled,    // the stop (CancelOf) was seen at a record boundary
     BadRecord,    // an unknown signature or a record past the end; both messages shown
-                  // (none for an archive of a quiet search: Settings::QuietSearch)
+                  // (none for an archive of a quiet search: SearchOutput::quiet)
     GaveUp,       // a file error answered with ACTION_GIVE_UP; the file was closed
     Unreadable,   // ReadSearchedArchive only: this user may not read the file
     CatalogFull,  // the next record would lie past LAST_ELEMENT_POSITION of the catalog file;
-                  // its message shown, and during a search p.catalog.CancelRequested set
+                  // its message shown, and during a search the stop (CancelOf) requested
 };
 
 // What the walked file is, and so how it is read.
@@ -48,13 +48,26 @@ struct ZipReadResult {
     std::string detail;
 };
 
+// Told how the disk search read each archive it met, in the search's order:
+// its directory, its name, and the walk's result (WalkEnd::Unreadable for one
+// passed as unreadable; the defect of a damaged one; whether the central
+// directory served as a fallback).
+using ArchiveReadHook =
+    std::function<void(const std::string& dir, const std::string& name, const ZipReadResult&)>;
+
 // Where a disk search puts what it reads: the temporary catalog that every
 // archive met is copied into, and the archives other threads read ahead
-// (nullptr: each is read where it is met). Passed down the walk, so that
-// nothing of a search outlives it.
+// (nullptr: each is read where it is met); and how it reads them. Passed down
+// the walk, so that nothing of a search outlives it.
 struct SearchOutput {
     CatalogWriter& catalog;
     ReadAhead* readAhead = nullptr;
+    // Hidden files and folders are searched too.
+    bool hidden = false;
+    // A damaged archive goes only into the scan report, without its messages.
+    bool quiet = false;
+    // When set, hears how each archive was read.
+    const ArchiveReadHook* onArchiveRead = nullptr;
 };
 
 // A random-access view of the bytes being walked. The walker reads through
@@ -133,9 +146,9 @@ ZipReadResult ReadZipDirectoryFrom(Program& p, ByteSource& source, const std::st
 // the elements, copies, labels and messages of the streaming walk, in its
 // order. For a scan of the same bytes the catalog file, the store, the
 // labels and the messages come out exactly as ReadZipDirectoryFrom gives
-// them; the records are copied into `copyTo`.
+// them; the records are copied into `copyTo`. `quiet` as SearchOutput::quiet.
 ZipReadResult CommitArchiveScan(Program& p, const ArchiveScan& scan, const std::string& dir,
-                                const std::string& name, CatalogWriter& copyTo);
+                                const std::string& name, CatalogWriter& copyTo, bool quiet = false);
 
 // "the catalog reached its limit of 2,147,483,647 bytes (2 GiB)", the largest
 // position an element holds; "The ..." as a sentence's start.
