@@ -12,6 +12,7 @@ PACKAGES=(
   file  # cpack -G DEB finds the binaries' library dependencies with it
   libsqlite3-dev libpq-dev
   libcli11-dev  # the command lines' parser (header-only)
+  libarchive-dev
   # The PostgreSQL export's tests start a server of their own.
   postgresql
 )
