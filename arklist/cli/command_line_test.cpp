@@ -291,7 +291,7 @@ TEST_F(CommandLineTest, TheCompletionOffersHelpAndVersionWithTheCommands) {
         const char* typed;
         const char* offered;
     } cases[] = {
-        {"", "list search dups resort find export --help --version"},
+        {"", "list search dups resort find export extract --help --version"},
         {"-", "--help --version"},
         {"--v", "--version"},
         {"s", "search"},

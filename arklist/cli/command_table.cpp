@@ -1,6 +1,7 @@
 // The commands of arklist-cli, one row each.
 #include "arklist/cli/command.h"
 #include "arklist/cli/export_command.h"
+#include "arklist/cli/extract_command.h"
 #include "arklist/cli/find_command.h"
 #include "arklist/cli/list_command.h"
 #include "arklist/cli/search_commands.h"
@@ -33,6 +34,11 @@ const CommandSpec kCommands[] = {
      "FILE.ARK...",
      "writes every member of catalog files as CSV, JSON Lines, SQLite or PostgreSQL",
      &MakeCommand<ExportCommand>},
+    {"extract",
+     "FILE.ARK PATTERN [--glob | --regex] [--match-case] [-C DIR] [--overwrite] "
+     "[--password-file F] [--codepage N]",
+     "extracts the members whose full names match from their archives",
+     &MakeCommand<ExtractCommand>},
 };
 
 }  // namespace
