@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <vector>
 
 #include "arklist/cli/cli.h"
@@ -11,6 +10,7 @@
 #include "arklist/cli/name_pattern_options.h"
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/extract/member_extract.h"
+#include "arklist/engine/extract/member_requests.h"
 #include "arklist/engine/find/filter_run.h"
 #include "arklist/engine/find/filter_worker.h"
 #include "arklist/engine/find/member_filter.h"
@@ -73,22 +73,13 @@ int ExtractCommand::Run(Cli& cli) {
     const MemberTable& table = read.table;
     FilterRunOptions run;
     run.threads = how.threads;
-    // The matches by archive, each archive opened once.
-    std::map<uint32_t, std::vector<ExtractRequest>> byArchive;
-    size_t matched = 0;
-    for (const uint32_t m : RunFilter(table.Index(), matcher, run).members) {
-        ExtractRequest request;
-        request.storedName = std::string(table.StoredName(m));
-        request.shownName = std::string(table.Name(m));
-        if (table.CrcKnownOf(m)) request.crc32 = table.CrcOf(m);
-        byArchive[table.ArchiveOf(m)].push_back(std::move(request));
-        ++matched;
-    }
-    if (matched == 0) {
+    const std::vector<uint32_t> matches = RunFilter(table.Index(), matcher, run).members;
+    if (matches.empty()) {
         std::fprintf(stderr, "arklist-cli: no member matches %s\n", pattern_.c_str());
         return EXIT_REPORTED;
     }
-    for (const auto& [archive, wanted] : byArchive) {
+    // Each archive is opened once for all its matches.
+    for (const auto& [archive, wanted] : RequestsByArchive(table, matches)) {
         const std::string path(table.StoredArchivePath(archive));
         const std::string shown = platform::ShownMessage(std::string(table.ArchivePath(archive)));
         for (const ExtractOutcome& outcome : ExtractMembers(path, wanted, options)) {

@@ -37,6 +37,7 @@ class MessageBoxes;
 namespace window {
 
 class FindTableModel;
+class ExtractActions;
 
 class FindWindow : public QWidget {
     Q_OBJECT
@@ -95,6 +96,7 @@ class FindWindow : public QWidget {
     QAction* actCopyName = nullptr;
     QAction* actCopyArchivePath = nullptr;
     QAction* actOpenFolder = nullptr;
+    ExtractActions* extract = nullptr;
 
   signals:
     // The user asked to see the element whose central record stands at
