@@ -1,6 +1,6 @@
 // Getting members out of an archive into a folder the user chose, through
-// libarchive (which inflates deflate, bzip2, LZMA and xz members, and
-// decrypts ZipCrypto and WinZip AES ones).
+// libarchive (which inflates deflate, bzip2, LZMA, xz and Zstandard
+// members, and decrypts ZipCrypto and WinZip AES ones).
 //
 // What an archive says is outside input: a member's path never leaves the
 // chosen folder. A name that is absolute, names a drive, holds ".." or a

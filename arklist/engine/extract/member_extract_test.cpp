@@ -71,6 +71,10 @@ TEST_F(ExtractTest, EveryMethodIsInflatedAndItsCrcChecked) {
     }
     EXPECT_EQ(out.back().fault, ExtractFault::None) << out.back().detail;
     EXPECT_EQ(ReadFile(into + "/docs/small.txt"), "small\n");
+    const ExtractOutcome zstd =
+        Extract(Fixture("extract/zstd.zip"), {Member("zstd.txt", kTextCrc)})[0];
+    EXPECT_EQ(zstd.fault, ExtractFault::None) << zstd.detail;
+    EXPECT_EQ(ReadFile(into + "/zstd.txt"), Text());
     // The member's time, not the moment of extraction.
     EXPECT_EQ(fs::last_write_time(into + "/deflate.txt").time_since_epoch(),
               fs::last_write_time(into + "/docs/small.txt").time_since_epoch());
