@@ -4,7 +4,7 @@ _arklist_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list search dups resort find export library"
+    local commands="list search dups resort find export library extract"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -19,7 +19,7 @@ _arklist_cli() {
             COMPREPLY=($(compgen -W "437 850 852 866 932 936 949 950 1250 1251 1252 28591" -- "$cur"))
             return
             ;;
-        --start)
+        --start | -C)
             _filedir -d
             return
             ;;
@@ -40,6 +40,10 @@ _arklist_cli() {
             ;;
         --db)
             _filedir '@(db|sqlite|sqlite3)'
+            return
+            ;;
+        --password-file)
+            _filedir
             return
             ;;
         -o)
@@ -97,6 +101,13 @@ _arklist_cli() {
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--glob --regex --archive --match-case --min-size --max-size --after --before --format --codepage --start --hidden --types --nested --db --help" -- "$cur"))
             elif ((cword > 2)); then
+                _filedir '@([aA][rR][kK])'
+            fi
+            ;;
+        extract)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--glob --regex --match-case -C --overwrite --password-file --codepage --help" -- "$cur"))
+            elif ((cword == 2)); then
                 _filedir '@([aA][rR][kK])'
             fi
             ;;

@@ -14,6 +14,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev
   libblkid-dev  # a volume's label and UUID where udev has no links for it
   libcli11-dev  # the command lines' parser (header-only)
+  libarchive-dev
   # The PostgreSQL export's tests start a server of their own.
   postgresql
 )

@@ -69,7 +69,7 @@ completions=$(bash -c '
   }
   complete_words arklist-cli ""; complete_words arklist-cli list --sort ""
 ' _ "$usr/share/bash-completion/completions/arklist-cli")
-[[ $completions == $'list search dups resort find export library --help --version\n0 1 2 3 4' ]] || fail "completion gave: $completions"
+[[ $completions == $'list search dups resort find export library extract --help --version\n0 1 2 3 4' ]] || fail "completion gave: $completions"
 
 echo "== the installed arklist-cli and arklist"
 home=$work/home

@@ -76,6 +76,26 @@ char* SystemCalls::RealPath(const char* path, char* resolved) { return ::realpat
 int SystemCalls::MkStemp(char* pattern) { return ::mkstemp(pattern); }
 int SystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
+int SystemCalls::OpenAt(int dirfd, const char* path, int flags, mode_t mode) {
+    return ::openat(dirfd, path, flags, mode);
+}
+int SystemCalls::MkdirAt(int dirfd, const char* path, mode_t mode) {
+    return ::mkdirat(dirfd, path, mode);
+}
+int SystemCalls::FStatAt(int dirfd, const char* path, struct stat* st, int flags) {
+    return ::fstatat(dirfd, path, st, flags);
+}
+int SystemCalls::UnlinkAt(int dirfd, const char* path, int flags) {
+    return ::unlinkat(dirfd, path, flags);
+}
+int SystemCalls::RenameAt2(int fromDir, const char* from, int toDir, const char* to,
+                           unsigned flags) {
+    return ::renameat2(fromDir, from, toDir, to, flags);
+}
+int SystemCalls::SymlinkAt(const char* target, int dirfd, const char* path) {
+    return ::symlinkat(target, dirfd, path);
+}
+int SystemCalls::FutimeNs(int fd, const timespec times[2]) { return ::futimens(fd, times); }
 DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
 dirent* SystemCalls::ReadDir(DIR* dir) { return ::readdir(dir); }
 int SystemCalls::CloseDir(DIR* dir) { return ::closedir(dir); }

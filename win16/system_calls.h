@@ -63,6 +63,15 @@ class SystemCalls {
     virtual int ChDir(const char* path);
     // The current directory; empty with errno set on failure.
     virtual std::string GetCwd();
+    // Calls relative to an open folder: with O_NOFOLLOW they keep a path
+    // that an archive names below the folder it is extracted into.
+    virtual int OpenAt(int dirfd, const char* path, int flags, mode_t mode);
+    virtual int MkdirAt(int dirfd, const char* path, mode_t mode);
+    virtual int FStatAt(int dirfd, const char* path, struct stat* st, int flags);
+    virtual int UnlinkAt(int dirfd, const char* path, int flags);
+    virtual int RenameAt2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+    virtual int SymlinkAt(const char* target, int dirfd, const char* path);
+    virtual int FutimeNs(int fd, const timespec times[2]);
 };
 
 // The calls in use: the real ones unless a test installed others.

@@ -293,7 +293,7 @@ TEST_F(CommandLineTest, TheCompletionOffersHelpAndVersionWithTheCommands) {
         const char* typed;
         const char* offered;
     } cases[] = {
-        {"", "list search dups resort find export library --help --version"},
+        {"", "list search dups resort find export library extract --help --version"},
         {"-", "--help --version"},
         {"--v", "--version"},
         {"s", "search"},

@@ -1,6 +1,7 @@
 // The commands of arklist-cli, one row each.
 #include "arklist/cli/command.h"
 #include "arklist/cli/export_command.h"
+#include "arklist/cli/extract_command.h"
 #include "arklist/cli/find_command.h"
 #include "arklist/cli/library_command.h"
 #include "arklist/cli/list_command.h"
@@ -40,6 +41,11 @@ const CommandSpec kCommands[] = {
      "find PATTERN [the options of find])",
      "keeps a library of catalogs and the disks they were made on, and finds in all of them",
      &MakeCommand<LibraryCommand>},
+    {"extract",
+     "FILE.ARK PATTERN [--glob | --regex] [--match-case] [-C DIR] [--overwrite] "
+     "[--password-file F] [--codepage N]",
+     "extracts the members whose full names match from their archives",
+     &MakeCommand<ExtractCommand>},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
 #include "arklist/cli/member_rows.h"
+#include "arklist/cli/name_pattern_options.h"
 #include "arklist/cli/nested_option.h"
 #include "arklist/cli/search_commands.h"
 #include "arklist/cli/types_option.h"
@@ -104,14 +105,7 @@ std::unique_ptr<RowWriter> FindCommand::Writer(const std::string& format) const 
 }
 
 void FindCommand::Define(CLI::App& command) {
-    command.add_option("PATTERN", pattern_, "what the full names are searched for")
-        ->required()
-        ->type_name("");
-    CLI::Option* glob =
-        command.add_flag("--glob", glob_, "PATTERN is a wildcard pattern of the whole name");
-    CLI::Option* regex =
-        command.add_flag("--regex", regex_, "PATTERN is a regular expression found in the name");
-    glob->excludes(regex);
+    AddNamePatternOptions(command, pattern_, glob_, regex_);
     command.add_flag("--archive", archive_, "a member matches also when its archive's path does");
     command.add_flag("--match-case", matchCase_,
                      "upper and lower case differ (without it they are alike)");
@@ -177,9 +171,7 @@ int FindCommand::Run(Cli& cli) {
 
         MemberFilter filter;
         filter.pattern = pattern_;
-        filter.kind = glob_    ? PatternKind::WILDCARDS
-                      : regex_ ? PatternKind::REGEX
-                               : PatternKind::TEXT;
+        filter.kind = NamePatternKind(glob_, regex_);
         filter.archivePath = archive_;
         filter.matchCase = matchCase_;
         filter.minSize = minSize_;

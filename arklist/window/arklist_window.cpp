@@ -28,6 +28,7 @@
 #include "arklist/window/find_window.h"
 #include "arklist/window/find_window_holder.h"
 #include "arklist/window/kept_window_size.h"
+#include "arklist/window/list_extract_menu.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
@@ -136,6 +137,7 @@ void Arklist::BuildControls() {
             .busy = [this] { return menus_->mnuSearchStop->isEnabled(); },
         });
     pane_ = std::make_unique<ElementPane>(page_, dpi_);
+    AddListExtractMenu(p_, *services_.urls, *list_);
 
     // Its sizes are taken once the controls stand on it.
     page_->installEventFilter(this);

@@ -31,6 +31,7 @@
 #include "arklist/platform/services.h"
 #include "arklist/text/dos_stamp.h"
 #include "arklist/window/count_text.h"
+#include "arklist/window/extract_actions.h"
 #include "arklist/window/find_table_model.h"
 
 namespace window {
@@ -274,6 +275,9 @@ void FindWindow::BuildActions() {
     connect(actOpenFolder, &QAction::triggered, this, &FindWindow::OpenArchiveFolder);
     // Ctrl+C in the table copies the names.
     tblMembers->addAction(actCopyName);
+    extract = new ExtractActions(*this, boxes_, urls_, [this] {
+        return std::pair{catalog_.get(), SelectedMembers()};
+    });
 }
 
 void FindWindow::SetCatalog(std::shared_ptr<const MemberTable> catalog) {
@@ -510,6 +514,9 @@ void FindWindow::ContextMenu(const QPoint& at) {
     menu.addAction(actCopyArchivePath);
     menu.addSeparator();
     menu.addAction(actOpenFolder);
+    extract->Enable();
+    menu.addAction(extract->actExtract);
+    menu.addAction(extract->actOpen);
     menu.exec(tblMembers->viewport()->mapToGlobal(at));
 }
 

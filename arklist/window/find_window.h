@@ -42,6 +42,7 @@ class MessageBoxes;
 namespace window {
 
 class FindTableModel;
+class ExtractActions;
 
 // What the window reads when it reads a catalog itself (LoadCatalog).
 struct FindCatalogLoad {
@@ -122,6 +123,7 @@ class FindWindow : public QWidget {
     QAction* actCopyName = nullptr;
     QAction* actCopyArchivePath = nullptr;
     QAction* actOpenFolder = nullptr;
+    ExtractActions* extract = nullptr;
 
   signals:
     // The user asked to see the element whose central record stands at

@@ -15,6 +15,7 @@
 #include "arklist/engine/shown/member_text.h"
 #include "arklist/engine/zip/byte_cursor.h"
 #include "arklist/engine/zip/file_source.h"
+#include "arklist/engine/zip/member_crc.h"
 #include "arklist/engine/zip/zip_format.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/engine/zip/zip_scan.h"
@@ -118,6 +119,10 @@ ElementInfo DecodeElementInfo(std::string_view central, std::string_view archive
         h.commentLength == 0 ? std::string("n/a") : ShownMemberComment(h, comment, extras, page);
     info.method = MethodName(h.method, extras.aes);
     info.uncompressed = sizes.uncompressed;
+    info.archiveBytes = std::string(dir) + std::string(file);
+    info.nameBytes = std::string(name);
+    info.crc32 = h.crc32;
+    info.crcKnown = CrcKnown(h.method, extras.aes);
     return info;
 }
 

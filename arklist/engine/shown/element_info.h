@@ -68,6 +68,12 @@ struct ElementInfo {
     std::string method;    // lblCompMethod: MethodName
     std::string fullName;  // ShownMemberName whole, as the Find window shows it
     uint64_t uncompressed = 0;
+    // What taking the member out needs: the catalog's bytes of the archive's
+    // path and of the member's name, its CRC-32 and whether that is known.
+    std::string archiveBytes;
+    std::string nameBytes;
+    uint32_t crc32 = 0;
+    bool crcKnown = false;
 };
 
 // One row of the information pane: its caption and the value shown beside it.
