@@ -230,7 +230,10 @@ TEST_F(FindCliTest, ASearchOfAFolderFindsWhatItsCatalogHoldsAndLeavesNoCatalog) 
 // is written, never opened again for reading. strace(1) sees the opens.
 TEST_F(FindCliTest, ASearchOfAFolderDoesNotReadItsTemporaryCatalogAgain) {
     const std::string log = (dir_ / "opens.log").string();
-    const std::string strace = "strace -f -qq -e trace=openat -o " + log + " ";
+    // LeakSanitizer cannot run under ptrace: a sanitized build's leak
+    // check is left to the untraced runs.
+    const std::string strace =
+        "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat -o " + log + " ";
     if (std::system((strace + "true").c_str()) != 0) GTEST_SKIP() << "strace cannot run here";
     const CliRun plain = Cli("find --glob '*.txt' --start " + Zips());
     const CliRun traced = Cli("find --glob '*.txt' --start " + Zips(), strace);
