@@ -153,6 +153,8 @@ void MainMenus::BuildSearchMenu() {
                                       [this] { w_.DuplicateContentsCommand(); });
     mnuSearchReport = AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report",
                                  [this] { w_.ScanReportCommand(); });
+    mnuSearchLibrary =
+        AddCommand(mnuSearch, "mnuSearchLibrary", "Li&brary...", [this] { w_.LibraryCommand(); });
 }
 
 void MainMenus::BuildHelpMenu() {
@@ -201,6 +203,7 @@ void MainMenus::Busy() {
     mnuSearchReport->setEnabled(false);
     mnuSearchFind->setEnabled(false);
     mnuSearchDupContents->setEnabled(false);
+    mnuSearchLibrary->setEnabled(false);
     SetMenuEnabled(mnuFile, false);
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
@@ -226,6 +229,7 @@ void MainMenus::Idle() {
     mnuSearchStop->setEnabled(false);
     mnuSearchFind->setEnabled(true);
     mnuSearchDupContents->setEnabled(true);
+    mnuSearchLibrary->setEnabled(true);
 }
 
 }  // namespace window

@@ -1,0 +1,139 @@
+// The Library window and Find in Library: the catalogs of the library with
+// their disks, and the Find window over all their members at once.
+#include "arklist/window/library_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include "arklist/window/arklist_window_test_fixture.h"
+#include "arklist/window/find_table_model.h"
+#include "arklist/window/find_window.h"
+
+namespace {
+
+using namespace window;
+using namespace window::testing;
+
+class LibraryWindowTest : public WindowTest {
+  protected:
+    // Searches the test's archives and saves them as `name`, which adds
+    // the catalog to the library beside the program.
+    std::string SearchAndSave(Arklist& w, const std::string& name) {
+        catalogs_.savePath = (root_ / name).string();
+        w.Menus().mnuFileSaveAs->trigger();
+        return catalogs_.savePath;
+    }
+    LibraryWindow& Library(Arklist& w) {
+        w.Menus().mnuSearchLibrary->trigger();
+        EXPECT_NE(w.LibraryShown(), nullptr);
+        return *w.LibraryShown();
+    }
+    FindWindow& FindAll(Arklist& w) {
+        Library(w).cmdFind->click();
+        FindWindow& f = *w.LibraryShown()->LibraryFind();
+        f.WaitForFilter();
+        return f;
+    }
+    QString Cell(const FindWindow& f, int row, int column) const {
+        return f.model->data(f.model->index(row, column)).toString();
+    }
+};
+
+TEST_F(LibraryWindowTest, ListsEveryCatalogWithItsDiskAndRemovesOne) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    w.StartDiskSearch();
+    const std::string second = SearchAndSave(w, "SECOND.ARK");
+    LibraryWindow& l = Library(w);
+    const QTableWidget* t = l.tblCatalogs;
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->columnCount(), LibraryWindow::COUNT);
+    EXPECT_EQ(t->item(0, LibraryWindow::CATALOG)->text().toStdString(), first);
+    EXPECT_EQ(t->item(0, LibraryWindow::MEMBERS)->text(), "5");
+    EXPECT_EQ(t->item(0, LibraryWindow::ARCHIVES)->text(), "2");
+    EXPECT_FALSE(t->item(0, LibraryWindow::TYPE)->text().isEmpty());
+    EXPECT_FALSE(t->item(0, LibraryWindow::SEARCHED)->text().isEmpty());
+    // The disk the test searched is mounted: the catalog is online.
+    EXPECT_EQ(t->item(0, LibraryWindow::ONLINE)->text(), "Yes");
+
+    // A moved catalog file stays, marked.
+    fs::rename(second, second + ".moved");
+    l.cmdRefresh->click();
+    EXPECT_EQ(t->item(1, LibraryWindow::CATALOG)->text().toStdString(), second + " (missing)");
+    l.tblCatalogs->setCurrentCell(1, 0);
+    EXPECT_FALSE(l.cmdOpen->isEnabled());
+
+    // Removing asks first; No keeps it.
+    boxes_.answers = {platform::mb::IDNO, platform::mb::IDYES};
+    l.cmdRemove->click();
+    EXPECT_EQ(l.Entries().size(), 2u);
+    l.tblCatalogs->setCurrentCell(1, 0);
+    l.cmdRemove->click();
+    ASSERT_EQ(l.Entries().size(), 1u);
+    EXPECT_EQ(l.Entries()[0].catalog, first);
+    EXPECT_EQ(ListLibrary((app_ / "library.sqlite").string()).size(), 1u);
+}
+
+TEST_F(LibraryWindowTest, OpenOpensTheCatalogAsFileOpenDoes) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    w.StartDiskSearch();
+    SearchAndSave(w, "SECOND.ARK");
+    LibraryWindow& l = Library(w);
+    l.tblCatalogs->setCurrentCell(0, 0);
+    l.cmdOpen->click();
+    EXPECT_TRUE(p_.catalog.CatalogFileOpen);
+    EXPECT_EQ(p_.catalog.CatalogFilePath, first);
+}
+
+TEST_F(LibraryWindowTest, FindInLibraryShowsEveryCatalogsMembersWithCatalogAndLabel) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    w.StartDiskSearch();
+    const std::string second = SearchAndSave(w, "SECOND.ARK");
+    FindWindow& f = FindAll(w);
+    EXPECT_EQ(f.windowTitle(), "Find in Library");
+    ASSERT_NE(f.Library(), nullptr);
+    ASSERT_EQ(f.model->rowCount(), 10);
+    ASSERT_EQ(f.model->columnCount(), FIND_COLUMN_COUNT + 2);
+    EXPECT_EQ(f.model->headerData(FindTableModel::LIBRARY_CATALOG_COLUMN, Qt::Horizontal),
+              "Catalog");
+    EXPECT_EQ(f.model->headerData(FindTableModel::LIBRARY_LABEL_COLUMN, Qt::Horizontal), "Label");
+    EXPECT_TRUE(f.chkOnlineOnly->isVisible());
+    EXPECT_EQ(Cell(f, 0, FindTableModel::LIBRARY_CATALOG_COLUMN).toStdString(), first);
+    EXPECT_EQ(Cell(f, 9, FindTableModel::LIBRARY_CATALOG_COLUMN).toStdString(), second);
+    // Online: the real path, in black.
+    const QString archive = Cell(f, 0, static_cast<int>(FindColumn::ARCHIVE));
+    EXPECT_TRUE(archive.startsWith(QString::fromStdString((root_ / "zips").string())))
+        << archive.toStdString();
+    EXPECT_FALSE(f.model->data(f.model->index(0, 0), Qt::ForegroundRole).isValid());
+
+    // The filter and the sort by catalog work on the whole library.
+    f.chkOnlineOnly->setChecked(true);
+    f.WaitForFilter();
+    EXPECT_EQ(f.model->rowCount(), 10);
+    f.model->sort(FindTableModel::LIBRARY_CATALOG_COLUMN, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(f, 0, FindTableModel::LIBRARY_CATALOG_COLUMN).toStdString(), second);
+}
+
+TEST_F(LibraryWindowTest, EnterOnAMemberOpensItsCatalogAndSelectsIt) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    w.StartDiskSearch();
+    SearchAndSave(w, "SECOND.ARK");
+    FindWindow& f = FindAll(w);
+    const QString wanted = Cell(f, 4, static_cast<int>(FindColumn::NAME));
+    f.tblMembers->setFocus();
+    f.tblMembers->setCurrentIndex(f.model->index(4, 0));
+    QTest::keyClick(f.tblMembers, Qt::Key_Return);
+    EXPECT_TRUE(p_.catalog.CatalogFileOpen);
+    EXPECT_EQ(p_.catalog.CatalogFilePath, first);
+    EXPECT_EQ(w.Pane().lblElement->text(), wanted);
+}
+
+}  // namespace
