@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 
+#include "arklist/library/library_members.h"
 #include "arklist/window/arklist_window_test_fixture.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/find_window.h"
@@ -119,6 +120,51 @@ TEST_F(LibraryWindowTest, FindInLibraryShowsEveryCatalogsMembersWithCatalogAndLa
     EXPECT_EQ(f.model->rowCount(), 10);
     f.model->sort(FindTableModel::LIBRARY_CATALOG_COLUMN, Qt::DescendingOrder);
     EXPECT_EQ(Cell(f, 0, FindTableModel::LIBRARY_CATALOG_COLUMN).toStdString(), second);
+}
+
+TEST_F(LibraryWindowTest, AMemberOfADiskNotMountedIsGreyedAndNamedByItsLabel) {
+    Arklist& w = StartWithSearch();
+    SearchAndSave(w, "FIRST.ARK");
+    FindWindow& f = FindAll(w);
+    // As the library reads when none of its disks is mounted.
+    const std::string library = (app_ / "library.sqlite").string();
+    f.LoadLibrary([library](const LibraryMembersProgress& progress, std::stop_token stop) {
+        return ReadLibraryMembers(library, {}, progress, stop);
+    });
+    f.WaitForFilter();
+    ASSERT_EQ(f.model->rowCount(), 5);
+    const platform::Volume& disk = p_.catalog.Volumes.volumes.at(0);
+    const std::string name = !disk.label.empty()  ? disk.label
+                             : !disk.uuid.empty() ? disk.uuid
+                                                  : disk.fsid;
+    const std::string archive = Cell(f, 0, static_cast<int>(FindColumn::ARCHIVE)).toStdString();
+    EXPECT_EQ(archive.substr(0, name.size() + 2), name + ":/") << archive;
+    EXPECT_TRUE(f.model->data(f.model->index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(Cell(f, 0, FindTableModel::LIBRARY_LABEL_COLUMN).toStdString(), disk.label);
+    // Online only leaves none, and gives them back when cleared.
+    f.chkOnlineOnly->setChecked(true);
+    f.WaitForFilter();
+    EXPECT_EQ(f.model->rowCount(), 0);
+    f.chkOnlineOnly->setChecked(false);
+    f.WaitForFilter();
+    EXPECT_EQ(f.model->rowCount(), 5);
+    // Its folder is not offered: the old path may be on another disk now.
+    f.tblMembers->setCurrentIndex(f.model->index(0, 0));
+    f.OpenArchiveFolder();
+    ASSERT_FALSE(boxes_.asked.empty());
+    EXPECT_NE(boxes_.asked.back().text.find("not mounted"), std::string::npos);
+}
+
+TEST_F(LibraryWindowTest, ALibraryThatCannotBeReadSaysSo) {
+    Arklist& w = StartWithSearch();
+    WriteFile(app_ / "library.sqlite", "not a database at all, not even close to one\n");
+    LibraryWindow& l = Library(w);
+    EXPECT_TRUE(l.lblStatus->text().startsWith("The library cannot be read"))
+        << l.lblStatus->text().toStdString();
+    FindWindow& f = FindAll(w);
+    EXPECT_TRUE(f.lblStatus->text().startsWith("The library cannot be read"))
+        << f.lblStatus->text().toStdString();
+    EXPECT_EQ(f.model->rowCount(), 0);
 }
 
 TEST_F(LibraryWindowTest, EnterOnAMemberOpensItsCatalogAndSelectsIt) {
