@@ -1,15 +1,10 @@
 // Find in Library: every member of a library of many catalogs read into one
 // member table (the window's "ready"), and the filter over it as the user
-// types, on 4 threads. The library is made once in the temporary folder
-// and kept for later runs: ARKLIST_BENCH_MEMBERS members (1,000,000 when
-// unset) in ARKLIST_BENCH_CATALOGS catalogs (10), each a catalog of
-// bench/made_catalog.h added under its own path.
+// types, on 4 threads, over the library of bench/made_library.h.
 //
 //   ARKLIST_BENCH_MEMBERS=10000000 ARKLIST_BENCH_CATALOGS=100 build/bench/library_find_bench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,41 +12,11 @@
 #include "arklist/export/search/database_search.h"
 #include "arklist/library/library.h"
 #include "arklist/library/library_members.h"
-#include "bench/made_catalog.h"
+#include "bench/made_library.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-int64_t EnvNumber(const char* name, int64_t fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoll(v) : fallback;
-}
-
-const int64_t kMembers = EnvNumber("ARKLIST_BENCH_MEMBERS", 1000000);
-const int64_t kCatalogs = EnvNumber("ARKLIST_BENCH_CATALOGS", 10);
-
-const std::string& Library() {
-    static const std::string path = [] {
-        const fs::path dir =
-            fs::temp_directory_path() /
-            ("arklist-library-find-" + std::to_string(kMembers) + "-" + std::to_string(kCatalogs));
-        const std::string library = (dir / "library.sqlite").string();
-        if (fs::exists(library)) return library;
-        fs::create_directories(dir);
-        const std::string one = bench::MadeCatalog(kMembers / kCatalogs);
-        const std::string making = library + ".making";
-        fs::remove(making);
-        for (int64_t c = 0; c < kCatalogs; ++c) {
-            const fs::path catalog = dir / ("DISK" + std::to_string(c) + ".ARK");
-            fs::copy_file(one, catalog, fs::copy_options::overwrite_existing);
-            AddToLibrary(making, catalog.string(), nullptr, platform::CodePage{});
-        }
-        fs::rename(making, library);
-        return library;
-    }();
-    return path;
-}
+const std::string& Library() { return bench::MadeLibrary(); }
 
 const LibraryMembers& Members() {
     static const auto members = std::make_unique<const LibraryMembers>(
@@ -105,8 +70,8 @@ void Run(benchmark::State& state, MemberFilter filter) {
     state.counters["members"] = double(lib.table.Size());
 }
 
-// Plain text of 3 and more characters: one in every name ("TXT"), about
-// one in ten ("E12"), and few ("E12345").
+// Plain text of 3 and more characters: in every name ("TXT"), in one name
+// of 90 ("E12"), and in few ("E12345").
 void BM_LibraryKeystroke(benchmark::State& state, const char* text) {
     MemberFilter f;
     f.pattern = text;
@@ -125,7 +90,7 @@ void BM_LibraryRegex(benchmark::State& state, const char* pattern) {
 BENCHMARK(BM_LibraryRowsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryReady)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_LibraryKeystroke, every, "TXT")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryKeystroke, tenth, "E12")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryKeystroke, one_in_90, "E12")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibraryKeystroke, few, "E12345")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibraryRegex, digits, "FILE[0-9]+7\\.TXT$")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
