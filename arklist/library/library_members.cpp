@@ -76,6 +76,8 @@ class MembersBuilder {
                    const LibraryMembersProgress& progress)
         : lib_(lib), mounted_(mounted), progress_(progress) {
         for (const LibraryEntry& e : lib_.catalogs) total_ += e.members;
+        // The names grow as they come; the fixed fields are known in full.
+        builder_.Reserve(total_, 0);
     }
 
     void BeginCatalog(uint32_t catalog) {
