@@ -392,6 +392,12 @@ void FindWindow::LibraryDone(uint64_t ticket, const std::shared_ptr<LibraryMembe
     }
     library_ = library;
     model->SetLibrary(library_);
+    QHeaderView* columns = tblMembers->horizontalHeader();
+    const QFontMetrics metrics = tblMembers->fontMetrics();
+    columns->resizeSection(FindTableModel::LIBRARY_CATALOG_COLUMN,
+                           metrics.horizontalAdvance("/home/user/catalogs/BACKUP.ARK") + 16);
+    columns->resizeSection(FindTableModel::LIBRARY_LABEL_COLUMN,
+                           metrics.horizontalAdvance("BACKUP_2024") + 16);
     // The table of the library is the library's own: it lives as long as
     // the library does.
     SetCatalog(std::shared_ptr<const MemberTable>(library_, &library_->table));

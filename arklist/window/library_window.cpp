@@ -110,8 +110,9 @@ void LibraryWindow::Refresh() {
     if (status.isEmpty()) {
         size_t missing = 0;
         for (const LibraryEntry& e : entries_) missing += e.file == CatalogFileState::Missing;
-        status = entries_.empty() ? QString("The library holds no catalog.")
-                                  : QString("%1 catalogs").arg(Number(entries_.size()));
+        status = entries_.empty()       ? QString("The library holds no catalog.")
+                 : entries_.size() == 1 ? QString("1 catalog")
+                                        : QString("%1 catalogs").arg(Number(entries_.size()));
         if (missing > 0) status += QString(", %1 missing").arg(Number(missing));
     }
     lblStatus->setText(status);
