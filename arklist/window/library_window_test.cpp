@@ -182,4 +182,25 @@ TEST_F(LibraryWindowTest, EnterOnAMemberOpensItsCatalogAndSelectsIt) {
     EXPECT_EQ(w.Pane().lblElement->text(), wanted);
 }
 
+TEST_F(LibraryWindowTest, AMemberNotWhereTheLibraryHasItIsNotShownAsAnother) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    FindWindow& f = FindAll(w);
+    const std::string name = Cell(f, 1, static_cast<int>(FindColumn::NAME)).toStdString();
+    const struct {
+        uint64_t place;
+        std::string name;
+    } cases[] = {{2, "OTHER.TXT"}, {6, name}, {0, name}};
+    for (const auto& c : cases) {
+        boxes_.asked.clear();
+        w.ShowLibraryMember(first, c.place, c.name);
+        ASSERT_EQ(boxes_.asked.size(), 1u) << c.place;
+        EXPECT_NE(boxes_.asked[0].text.find("changed since it was added"), std::string::npos);
+    }
+    boxes_.asked.clear();
+    w.ShowLibraryMember(first, 2, name);
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(w.Pane().lblElement->text().toStdString(), name);
+}
+
 }  // namespace
