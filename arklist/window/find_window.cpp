@@ -548,7 +548,8 @@ void FindWindow::ShowStatus() {
     } else if (!catalog_ && load_) {
         lblStatus->setText("Reading the catalog\u2026");
     } else if (!catalog_ && loadCancelled_) {
-        lblStatus->setText("Reading the catalog was canceled.");
+        lblStatus->setText(chkOnlineOnly->isHidden() ? "Reading the catalog was canceled."
+                                                     : "Reading the library was canceled.");
     } else if (!catalog_) {
         lblStatus->setText("No catalog is open.");
     } else if (error_.code != PatternError::NONE) {

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <atomic>
+#include <thread>
 
 #include "arklist/library/library_members.h"
 #include "arklist/window/arklist_window_test_fixture.h"
@@ -153,6 +155,24 @@ TEST_F(LibraryWindowTest, AMemberOfADiskNotMountedIsGreyedAndNamedByItsLabel) {
     f.OpenArchiveFolder();
     ASSERT_FALSE(boxes_.asked.empty());
     EXPECT_NE(boxes_.asked.back().text.find("not mounted"), std::string::npos);
+}
+
+TEST_F(LibraryWindowTest, ACancelledReadShowsNothingAndSaysSo) {
+    Arklist& w = StartWithSearch();
+    SearchAndSave(w, "FIRST.ARK");
+    FindWindow& f = FindAll(w);
+    std::atomic<bool> stopped{false};
+    f.LoadLibrary([&](const LibraryMembersProgress&, std::stop_token stop) {
+        while (!stop.stop_requested()) std::this_thread::yield();
+        stopped = true;
+        return LibraryMembers();
+    });
+    EXPECT_TRUE(f.Loading());
+    f.cmdCancelLoad->click();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(f.Loading());
+    EXPECT_EQ(f.lblStatus->text(), "Reading the library was canceled.");
+    EXPECT_EQ(f.model->rowCount(), 0);
 }
 
 TEST_F(LibraryWindowTest, ALibraryThatCannotBeReadSaysSo) {
