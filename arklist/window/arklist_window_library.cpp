@@ -33,6 +33,9 @@ void Arklist::LibraryCommand() {
 
 void Arklist::ShowLibraryMember(const std::string& catalog, uint64_t place,
                                 const std::string& name) {
+    // The stores may be rebuilt meanwhile: the windows that ask are off
+    // then, and a request that comes all the same is dropped.
+    if (BusyForHandedCatalog()) return;
     if (p_.catalog.CatalogFilePath != catalog || !p_.catalog.CatalogFileOpen) {
         OpenHandedCatalog(catalog);
         // Declined, not a catalog, or waiting for the window to be free.

@@ -10,6 +10,7 @@
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window_holder.h"
 #include "arklist/window/full_names_model.h"
+#include "arklist/window/library_window.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/progress_lines.h"
 #include "arklist/window/status_line.h"
@@ -192,6 +193,7 @@ void Arklist::MenusBusy() {
     menus_->Busy();
     // The Find window's double-click would reach the store being rebuilt.
     finder_->SetEnabled(false);
+    if (libraryWindow_) libraryWindow_->SetEnabledWithFind(false);
     progress_->SetPaced(true);
     status_->Begin();
 }
@@ -216,6 +218,7 @@ void Arklist::MenusIdle() {
     status_->End();
     menus_->Idle();
     finder_->SetEnabled(true);
+    if (libraryWindow_) libraryWindow_->SetEnabledWithFind(true);
 }
 
 void MainMenus::Idle() {

@@ -95,6 +95,11 @@ LibraryWindow::~LibraryWindow() { delete find_; }
 
 FindWindow* LibraryWindow::LibraryFind() const { return find_.data(); }
 
+void LibraryWindow::SetEnabledWithFind(bool enabled) {
+    setEnabled(enabled);
+    if (find_) find_->setEnabled(enabled);
+}
+
 void LibraryWindow::Refresh() {
     entries_.clear();
     online_.clear();

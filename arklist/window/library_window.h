@@ -37,6 +37,10 @@ class LibraryWindow : public QWidget {
                   QWidget* parent = nullptr);
     ~LibraryWindow() override;
 
+    // On or off with its Find window: off while the main window is busy,
+    // as the main window's own Find window is.
+    void SetEnabledWithFind(bool enabled);
+
     // Reads the list again, with the disks mounted now.
     void Refresh();
     const std::vector<LibraryEntry>& Entries() const { return entries_; }

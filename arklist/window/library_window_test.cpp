@@ -175,6 +175,21 @@ TEST_F(LibraryWindowTest, ACancelledReadShowsNothingAndSaysSo) {
     EXPECT_EQ(f.model->rowCount(), 0);
 }
 
+TEST_F(LibraryWindowTest, WhileTheWindowIsBusyTheLibraryAndItsFindAreOff) {
+    Arklist& w = StartWithSearch();
+    SearchAndSave(w, "FIRST.ARK");
+    FindWindow& f = FindAll(w);
+    LibraryWindow& l = *w.LibraryShown();
+    w.MenusBusy();
+    EXPECT_FALSE(l.isEnabled());
+    EXPECT_FALSE(f.isEnabled());
+    EXPECT_FALSE(w.Menus().mnuSearchLibrary->isEnabled());
+    w.MenusIdle();
+    EXPECT_TRUE(l.isEnabled());
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(w.Menus().mnuSearchLibrary->isEnabled());
+}
+
 TEST_F(LibraryWindowTest, ALibraryThatCannotBeReadSaysSo) {
     Arklist& w = StartWithSearch();
     WriteFile(app_ / "library.sqlite", "not a database at all, not even close to one\n");
