@@ -21,20 +21,14 @@
 #include "arklist/platform/error_path.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/find_window.h"
+#include "bench/find_window_services.h"
 #include "bench/made_catalog.h"
 #include "offscreen_application.h"
 
 namespace {
 
-class NoBoxes : public platform::MessageBoxes {
-  public:
-    int16_t MsgBox(const std::string&, int16_t, const std::string&) override { return 1; }
-};
-
-class NoUrls : public window::UrlOpener {
-  public:
-    bool Open(const QUrl&) override { return false; }
-};
+using bench::NoBoxes;
+using bench::NoUrls;
 
 void Offscreen() { bench::OffscreenApplication("window_find_bench"); }
 

@@ -11,6 +11,7 @@
 #include "arklist/export/sqlite/sqlite_db.h"
 #include "arklist/export/sqlite/sqlite_export.h"
 #include "arklist/library/library_addition.h"
+#include "arklist/library/library_members.h"
 #include "arklist/library/library_postgres.h"
 #include "arklist/library/library_sqlite.h"
 #include "arklist/platform/program_layout.h"
@@ -145,13 +146,8 @@ std::vector<LibraryEntry> ListLibrary(const std::string& target) {
 }
 
 bool IsOnline(const LibraryEntry& entry, const std::vector<platform::Volume>& mounted) {
-    for (const platform::Volume& v : entry.volumes) {
-        for (const platform::Volume& m : mounted) {
-            if (!v.uuid.empty() ? m.uuid == v.uuid
-                                : m.uuid.empty() && m.fsid == v.fsid && m.fsType == v.fsType)
-                return true;
-        }
-    }
+    for (const platform::Volume& v : entry.volumes)
+        if (MountedVolumeOf(v, mounted)) return true;
     return false;
 }
 

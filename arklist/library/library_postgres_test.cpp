@@ -7,6 +7,7 @@
 
 #include "arklist/export/export_error.h"
 #include "arklist/export/postgres/pg_test_server.h"
+#include "arklist/library/library_members.h"
 #include "arklist/library/library_test_support.h"
 
 namespace {
@@ -160,6 +161,36 @@ TEST_F(LibraryPostgresTest, ALibraryOfANewerSchemaIsRefused) {
         }
     }
     EXPECT_EQ(Value("SELECT count(*) FROM library_catalogs"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Find in Library reads a shared library as it reads a file of its own.
+TEST_F(LibraryPostgresTest, ItsMembersReadAsThoseOfAnSqliteLibrary) {
+    PutArchives(2);
+    const std::string first = SearchAndSave("FIRST.ARK");
+    Put("more/b.zip", FixtureBytes("sevenzip.zip"));
+    const std::string second = SearchAndSave("SECOND.ARK");
+    const std::string file = world.path() + "/library.sqlite";
+    for (const std::string& catalog : {first, second}) {
+        Add(catalog);
+        AddToLibrary(file, catalog, &p.catalog.Volumes, p.settings.CodePage);
+    }
+    const LibraryMembers shared = ReadLibraryMembers(library, {});
+    const LibraryMembers own = ReadLibraryMembers(file, {});
+    ASSERT_EQ(shared.table.Size(), 5u * 4);
+    ASSERT_EQ(own.table.Size(), shared.table.Size());
+    for (uint32_t m = 0; m < own.table.Size(); ++m) {
+        EXPECT_EQ(shared.table.Name(m), own.table.Name(m));
+        EXPECT_EQ(shared.table.ArchivePath(shared.table.ArchiveOf(m)),
+                  own.table.ArchivePath(own.table.ArchiveOf(m)));
+        EXPECT_EQ(shared.table.CatalogPosOf(m), own.table.CatalogPosOf(m));
+        EXPECT_EQ(shared.table.CrcOf(m), own.table.CrcOf(m));
+        EXPECT_EQ(shared.CatalogOf(m).catalog, own.CatalogOf(m).catalog);
+        EXPECT_EQ(shared.Online(m), own.Online(m));
+    }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class CatalogFiles;
 class CatalogList;
 class FindWindow;
 class FindWindowHolder;
+class LibraryWindow;
 class KeptWindowSize;
 class MainMenus;
 class OwnServices;
@@ -170,6 +171,12 @@ class Arklist : public QMainWindow, public Frontend {
     void ScanReportCommand();
     // The report window once it has been shown; nullptr before.
     ScanReportWindow* ScanReportShown() const;
+    // Library (Search menu): the Library window over the library of the
+    // settings (arklist_window_library.cpp), and the way from a member that
+    // Find in Library shows to its element in its catalog.
+    void LibraryCommand();
+    LibraryWindow* LibraryShown() const;
+    void ShowLibraryMember(const std::string& catalog, uint64_t place, const std::string& name);
     // The status line of the long jobs.
     StatusLine* Status() const { return status_; }
 
@@ -335,6 +342,7 @@ class Arklist : public QMainWindow, public Frontend {
     // search's question was answered in this run).
     bool scopeChosen_ = false;
     QPointer<ScanReportWindow> scanReport_;
+    QPointer<LibraryWindow> libraryWindow_;
     StatusLine* status_ = nullptr;
     // The last export's choice, offered the next time.
     ExportDestination lastExport_;

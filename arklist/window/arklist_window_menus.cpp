@@ -11,6 +11,7 @@
 #include "arklist/window/catalog_list.h"
 #include "arklist/window/find_window_holder.h"
 #include "arklist/window/full_names_model.h"
+#include "arklist/window/library_window.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/progress_lines.h"
 #include "arklist/window/status_line.h"
@@ -156,6 +157,8 @@ void MainMenus::BuildSearchMenu() {
                                       [this] { w_.DuplicateContentsCommand(); });
     mnuSearchReport = AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report",
                                  [this] { w_.ScanReportCommand(); });
+    mnuSearchLibrary =
+        AddCommand(mnuSearch, "mnuSearchLibrary", "Li&brary...", [this] { w_.LibraryCommand(); });
 }
 
 void MainMenus::BuildHelpMenu() {
@@ -193,6 +196,7 @@ void Arklist::MenusBusy() {
     menus_->Busy();
     // The Find window's double-click would reach the store being rebuilt.
     finder_->SetEnabled(false);
+    if (libraryWindow_) libraryWindow_->SetEnabledWithFind(false);
     progress_->SetPaced(true);
     status_->Begin();
 }
@@ -204,6 +208,7 @@ void MainMenus::Busy() {
     mnuSearchReport->setEnabled(false);
     mnuSearchFind->setEnabled(false);
     mnuSearchDupContents->setEnabled(false);
+    mnuSearchLibrary->setEnabled(false);
     SetMenuEnabled(mnuFile, false);
     SetMenuEnabled(mnuOptions, false);
     SetMenuEnabled(mnuHelp, false);
@@ -216,6 +221,7 @@ void Arklist::MenusIdle() {
     status_->End();
     menus_->Idle();
     finder_->SetEnabled(true);
+    if (libraryWindow_) libraryWindow_->SetEnabledWithFind(true);
 }
 
 void MainMenus::Idle() {
@@ -229,6 +235,7 @@ void MainMenus::Idle() {
     mnuSearchStop->setEnabled(false);
     mnuSearchFind->setEnabled(true);
     mnuSearchDupContents->setEnabled(true);
+    mnuSearchLibrary->setEnabled(true);
 }
 
 }  // namespace window

@@ -45,6 +45,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {w.Menus().mnuSearchStop, "&Stop Current Process", QKeySequence("Ctrl+K")},
         {w.Menus().mnuSearchLoad, "re&Load Catalog File", QKeySequence("Ctrl+L")},
         {w.Menus().mnuSearchReport, "Scan &Report", {}},
+        {w.Menus().mnuSearchLibrary, "Li&brary...", {}},
         {w.Menus().mnuHelp->menuAction(), "&Help", {}},
         {w.Menus().HelpContents, "&Contents", QKeySequence("F1")},
         {w.Menus().mnuHelpAbout, "&About", {}},
@@ -68,11 +69,13 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(options[options.size() - 2], w.Menus().mnuOptionsSearchHidden);
     EXPECT_EQ(options.back(), w.Menus().mnuOptionsFullNames);
     // Export stands with the catalog's other files, before the printing;
-    // Scan Report after the search commands.
+    // Scan Report after the search commands, and the Library last.
     const QList<QAction*> file = w.Menus().mnuFile->actions();
     EXPECT_EQ(file.indexOf(w.Menus().mnuFileExport), file.indexOf(w.Menus().mnuFileSaveAs) + 1);
     EXPECT_EQ(file.indexOf(w.Menus().mnuFileSeparator1), file.indexOf(w.Menus().mnuFileExport) + 1);
-    EXPECT_EQ(w.Menus().mnuSearch->actions().back(), w.Menus().mnuSearchReport);
+    const QList<QAction*> search = w.Menus().mnuSearch->actions();
+    EXPECT_EQ(search[search.size() - 2], w.Menus().mnuSearchReport);
+    EXPECT_EQ(search.back(), w.Menus().mnuSearchLibrary);
 }
 
 // Each item of a menu has an access key of its own, so that Alt and the

@@ -122,6 +122,12 @@ void FindTableModel::SetCatalog(std::shared_ptr<const MemberTable> catalog) {
     endResetModel();
 }
 
+void FindTableModel::SetLibrary(std::shared_ptr<const LibraryMembers> library) {
+    beginResetModel();
+    library_ = std::move(library);
+    endResetModel();
+}
+
 void FindTableModel::SetShown(std::vector<uint32_t> members) {
     beginResetModel();
     shown_ = std::move(members);
@@ -139,13 +145,15 @@ void FindTableModel::SetGroups(std::shared_ptr<const ContentDuplicates> groups) 
 
 void FindTableModel::sort(int column, Qt::SortOrder order) {
     if (!catalog_) return;
-    if (column >= FIND_COLUMN_COUNT) column = -1;
+    if (column >= columnCount()) column = -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     beginResetModel();
     sortColumn_ = column;
     sortOrder_ = order;
     if (column < 0) {
         positions_.clear();
+    } else if (column >= FIND_COLUMN_COUNT) {
+        positions_ = PositionsOf(MembersSortedByLibrary(column), catalog_->Size());
     } else {
         positions_ = PositionsOf(
             MembersSortedBy(*catalog_, static_cast<FindColumn>(column), Order()), catalog_->Size());
@@ -167,7 +175,9 @@ void FindTableModel::OrderGroups() {
     }
     // Without a column (NAME orders no groups) the groups stay as found:
     // the largest saving first.
-    const FindColumn by = sortColumn_ < 0 ? FindColumn::NAME : static_cast<FindColumn>(sortColumn_);
+    const FindColumn by = sortColumn_ < 0 || sortColumn_ >= FIND_COLUMN_COUNT
+                              ? FindColumn::NAME
+                              : static_cast<FindColumn>(sortColumn_);
     groupOrder_ = GroupsSortedBy(*groups_, by, Order());
 }
 
@@ -207,12 +217,15 @@ int FindTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FindTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FIND_COLUMN_COUNT;
+    return parent.isValid() ? 0 : FIND_COLUMN_COUNT + (library_ ? 2 : 0);
 }
 
 QVariant FindTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= FIND_COLUMN_COUNT)
-        return QVariant();
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return QVariant();
+    if (section >= FIND_COLUMN_COUNT) {
+        if (role != Qt::DisplayRole) return QVariant();
+        return section == LIBRARY_CATALOG_COLUMN ? QString("Catalog") : QString("Label");
+    }
     if (role == Qt::DisplayRole) return FindColumnTitle(static_cast<FindColumn>(section));
     if (role == Qt::TextAlignmentRole && IsNumberColumn(static_cast<FindColumn>(section)))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -229,6 +242,13 @@ QVariant FindTableModel::data(const QModelIndex& index, int role) const {
     if (!catalog_ || !index.isValid() || static_cast<size_t>(index.row()) >= rows_.size())
         return QVariant();
     const uint32_t row = rows_[index.row()];
+    if (library_ && !IsGroupRow(row) && role == Qt::ForegroundRole && !library_->Online(row))
+        return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+    if (index.column() >= FIND_COLUMN_COUNT) {
+        if (IsGroupRow(row) || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return QVariant();
+        return LibraryDisplay(row, index.column());
+    }
     const auto column = static_cast<FindColumn>(index.column());
     switch (role) {
         case Qt::DisplayRole:
@@ -282,6 +302,36 @@ QVariant FindTableModel::Display(uint32_t m, FindColumn column) const {
             return QVariant();
     }
     return QVariant();
+}
+
+QVariant FindTableModel::LibraryDisplay(uint32_t m, int column) const {
+    if (!library_) return QVariant();
+    return QString::fromStdString(column == LIBRARY_CATALOG_COLUMN ? library_->CatalogOf(m).catalog
+                                                                   : library_->LabelOf(m));
+}
+
+std::vector<uint32_t> FindTableModel::MembersSortedByLibrary(int column) const {
+    // The members of an archive share its catalog and label: the archives
+    // are ranked once, and the members sorted by their archive's rank.
+    const LibraryMembers& lib = *library_;
+    const size_t archives = lib.catalogOfArchive.size();
+    std::vector<uint32_t> byArchive(archives);
+    for (uint32_t a = 0; a < archives; ++a) byArchive[a] = a;
+    const auto textOf = [&](uint32_t a) -> const std::string& {
+        return column == LIBRARY_CATALOG_COLUMN ? lib.catalogs[lib.catalogOfArchive[a]].catalog
+                                                : lib.labelOfArchive[a];
+    };
+    std::stable_sort(byArchive.begin(), byArchive.end(),
+                     [&](uint32_t a, uint32_t b) { return textOf(a) < textOf(b); });
+    std::vector<uint32_t> rank(archives);
+    for (uint32_t i = 0; i < archives; ++i)
+        rank[byArchive[i]] =
+            i > 0 && textOf(byArchive[i]) == textOf(byArchive[i - 1]) ? rank[byArchive[i - 1]] : i;
+    std::vector<uint32_t> members(catalog_->Size());
+    for (uint32_t m = 0; m < members.size(); ++m) members[m] = m;
+    SortMembersByNumber(
+        members, [&](uint32_t m) { return uint64_t{rank[catalog_->ArchiveOf(m)]}; }, Order());
+    return members;
 }
 
 QVariant FindTableModel::GroupDisplay(const ContentGroup& g, FindColumn column) const {

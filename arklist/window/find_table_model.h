@@ -17,6 +17,7 @@
 #include "arklist/engine/find/content_duplicates.h"
 #include "arklist/engine/find/find_order.h"
 #include "arklist/engine/find/member_table.h"
+#include "arklist/library/library_members.h"
 
 namespace window {
 
@@ -46,6 +47,14 @@ class FindTableModel : public QAbstractTableModel {
     // nullptr: none.
     void SetCatalog(std::shared_ptr<const MemberTable> catalog);
     const MemberTable* Catalog() const { return catalog_.get(); }
+
+    // The members of the whole library (nullptr: one catalog's): the
+    // catalog and the label of its disk follow the other columns, and a
+    // member whose disk is not mounted is greyed. SetCatalog shows its table.
+    void SetLibrary(std::shared_ptr<const LibraryMembers> library);
+    const LibraryMembers* Library() const { return library_.get(); }
+    static constexpr int LIBRARY_CATALOG_COLUMN = FIND_COLUMN_COUNT;
+    static constexpr int LIBRARY_LABEL_COLUMN = FIND_COLUMN_COUNT + 1;
 
     // The members that passed the filter, in catalog order.
     void SetShown(std::vector<uint32_t> members);
@@ -84,7 +93,12 @@ class FindTableModel : public QAbstractTableModel {
     // Makes the rows from the shown members, the groups and the order.
     void Arrange();
 
+    QVariant LibraryDisplay(uint32_t m, int column) const;
+    // Every member by the library's catalog or label column.
+    std::vector<uint32_t> MembersSortedByLibrary(int column) const;
+
     std::shared_ptr<const MemberTable> catalog_;
+    std::shared_ptr<const LibraryMembers> library_;
     std::shared_ptr<const ContentDuplicates> groups_;
     std::vector<uint32_t> shown_;
     // Member numbers, or GROUP_ROW | g for a group's header.

@@ -40,6 +40,10 @@ namespace mb = platform::mb;
 
 namespace {
 
+QString FromUtf8View(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool IsFolder(const std::string& path) {
     if (path.empty()) return false;
     try {
@@ -98,6 +102,8 @@ FindWindow::FindWindow(platform::MessageBoxes& boxes, UrlOpener& urls, QWidget* 
 
 FindWindow::~FindWindow() {
     // The threads end before what they read and tell goes.
+    if (libraryLoad_) libraryLoad_->request_stop();
+    libraryLoad_.reset();
     load_.reset();
     worker_.reset();
 }
@@ -158,6 +164,11 @@ void FindWindow::BuildControls() {
     ranges->addWidget(dteTo);
     ranges->addSpacing(16);
     ranges->addWidget(chkEncrypted);
+    chkOnlineOnly = new QCheckBox("&Online only", this);
+    chkOnlineOnly->setObjectName("chkOnlineOnly");
+    chkOnlineOnly->setToolTip("Only the members on disks that are mounted now");
+    chkOnlineOnly->setVisible(false);
+    ranges->addWidget(chkOnlineOnly);
     ranges->addStretch(1);
     ranges->addWidget(chkDuplicates);
     layout->addLayout(ranges);
@@ -185,7 +196,7 @@ void FindWindow::BuildControls() {
 
     connect(txtFilter, &QLineEdit::textChanged, this, &FindWindow::FilterChanged);
     connect(cboPatternKind, &QComboBox::currentIndexChanged, this, &FindWindow::FilterChanged);
-    for (QCheckBox* box : {chkMatchCase, chkArchivePath, chkEncrypted})
+    for (QCheckBox* box : {chkMatchCase, chkArchivePath, chkEncrypted, chkOnlineOnly})
         connect(box, &QCheckBox::toggled, this, &FindWindow::FilterChanged);
     for (QLineEdit* edit : {txtMinSize, txtMaxSize})
         connect(edit, &QLineEdit::textChanged, this, &FindWindow::FilterChanged);
@@ -333,8 +344,78 @@ void FindWindow::LoadCatalog(FindCatalogLoad load) {
     ShowStatus();
 }
 
+void FindWindow::LoadLibrary(LibraryRead read) {
+    SetCatalog(nullptr);
+    library_.reset();
+    libraryError_.clear();
+    model->SetLibrary(nullptr);
+    chkOnlineOnly->setVisible(true);
+    const uint64_t ticket = ++loads_;
+    // From the reading thread to the window's; dropped if the window is gone
+    // by then, or reads again.
+    libraryLoad_ = std::make_unique<std::jthread>(
+        [this, ticket, read = std::move(read)](std::stop_token stop) {
+            auto library = std::make_shared<LibraryMembers>();
+            QString error;
+            int shownPercent = -1;
+            try {
+                *library = read(
+                    [&](uint64_t done, uint64_t total) {
+                        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+                        if (percent == shownPercent) return;
+                        shownPercent = percent;
+                        QMetaObject::invokeMethod(
+                            this, [this, ticket, percent] { LoadProgress(ticket, percent); },
+                            Qt::QueuedConnection);
+                    },
+                    stop);
+            } catch (const std::exception& e) {
+                error = QString::fromStdString(e.what());
+            }
+            if (stop.stop_requested()) return;
+            QMetaObject::invokeMethod(
+                this, [this, ticket, library, error] { LibraryDone(ticket, library, error); },
+                Qt::QueuedConnection);
+        });
+    setWindowTitle(Title());
+    barLoad->setValue(0);
+    ShowLoading(true);
+    ShowStatus();
+}
+
+void FindWindow::LibraryDone(uint64_t ticket, const std::shared_ptr<LibraryMembers>& library,
+                             const QString& error) {
+    if (ticket != loads_ || !libraryLoad_) return;
+    libraryLoad_.reset();
+    libraryError_ = error;
+    if (!error.isEmpty()) {
+        ShowLoading(false);
+        ShowStatus();
+        return;
+    }
+    library_ = library;
+    model->SetLibrary(library_);
+    QHeaderView* columns = tblMembers->horizontalHeader();
+    const QFontMetrics metrics = tblMembers->fontMetrics();
+    columns->resizeSection(FindTableModel::LIBRARY_CATALOG_COLUMN,
+                           metrics.horizontalAdvance("/home/user/catalogs/BACKUP.ARK") + 16);
+    columns->resizeSection(FindTableModel::LIBRARY_LABEL_COLUMN,
+                           metrics.horizontalAdvance("BACKUP_2024") + 16);
+    // The table of the library is the library's own: it lives as long as
+    // the library does.
+    SetCatalog(std::shared_ptr<const MemberTable>(library_, &library_->table));
+}
+
 void FindWindow::CancelLoad() {
     interrupted_.reset();
+    if (libraryLoad_) {
+        libraryLoad_->request_stop();
+        libraryLoad_.reset();
+        loadCancelled_ = true;
+        ShowLoading(false);
+        ShowStatus();
+        return;
+    }
     if (!load_) return;
     load_->Cancel();
     load_.reset();
@@ -365,7 +446,7 @@ void FindWindow::ShowLoading(bool on) {
 }
 
 void FindWindow::LoadProgress(uint64_t ticket, int percent) {
-    if (ticket == loads_ && load_) barLoad->setValue(percent);
+    if (ticket == loads_ && Loading()) barLoad->setValue(percent);
 }
 
 void FindWindow::LoadDone(uint64_t ticket, const std::shared_ptr<MemberTableLoadOutcome>& outcome) {
@@ -391,7 +472,7 @@ void FindWindow::ShowDuplicateContents(bool on) {
         const QSignalBlocker block(chkDuplicates);
         chkDuplicates->setChecked(on);
     }
-    setWindowTitle(on ? "Duplicate Contents" : "Find Elements");
+    setWindowTitle(Title());
     if (on && catalog_ && !dups_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         dups_ = std::make_shared<const ContentDuplicates>(FindContentDuplicates(*catalog_));
@@ -400,6 +481,13 @@ void FindWindow::ShowDuplicateContents(bool on) {
     model->SetGroups(on ? dups_ : nullptr);
     ShowColumnsOfTheView();
     ShowStatus();
+}
+
+QString FindWindow::Title() const {
+    const bool grouped = chkDuplicates->isChecked();
+    if (!chkOnlineOnly->isHidden() || library_)
+        return grouped ? "Duplicate Contents in Library" : "Find in Library";
+    return grouped ? "Duplicate Contents" : "Find Elements";
 }
 
 void FindWindow::ShowColumnsOfTheView() {
@@ -437,24 +525,34 @@ void FindWindow::FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome
     shown_ = ticket;
     error_ = outcome->error;
     // A pattern that does not compile leaves the table as it was.
-    if (error_.code == PatternError::NONE) model->SetShown(std::move(outcome->members));
+    if (error_.code == PatternError::NONE) {
+        if (library_ && chkOnlineOnly->isChecked())
+            std::erase_if(outcome->members, [&](uint32_t m) { return !library_->Online(m); });
+        model->SetShown(std::move(outcome->members));
+    }
     ShowStatus();
 }
 
 void FindWindow::WaitForFilter() {
     QElapsedTimer waited;
     waited.start();
-    while ((load_ || shown_ != submitted_) && waited.elapsed() < 60000)
+    while ((Loading() || shown_ != submitted_) && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void FindWindow::ShowStatus() {
     QPalette palette = lblStatus->palette();
     palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    if (!catalog_ && load_) {
+    if (!catalog_ && libraryLoad_) {
+        lblStatus->setText("Reading the library\u2026");
+    } else if (!catalog_ && !libraryError_.isEmpty()) {
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+        lblStatus->setText("The library cannot be read: " + libraryError_);
+    } else if (!catalog_ && load_) {
         lblStatus->setText("Reading the catalog\u2026");
     } else if (!catalog_ && loadCancelled_) {
-        lblStatus->setText("Reading the catalog was canceled.");
+        lblStatus->setText(chkOnlineOnly->isHidden() ? "Reading the catalog was canceled."
+                                                     : "Reading the library was canceled.");
     } else if (!catalog_) {
         lblStatus->setText("No catalog is open.");
     } else if (error_.code != PatternError::NONE) {
@@ -497,7 +595,13 @@ std::vector<uint32_t> FindWindow::SelectedMembers() const {
 
 void FindWindow::ActivateRow(int row) {
     const std::optional<uint32_t> member = model->MemberAt(row);
-    if (member && catalog_) emit ShowInList(catalog_->CatalogPosOf(*member));
+    if (!member || !catalog_) return;
+    if (library_) {
+        emit ShowInCatalog(QString::fromStdString(library_->CatalogOf(*member).catalog),
+                           catalog_->CatalogPosOf(*member), FromUtf8View(catalog_->Name(*member)));
+        return;
+    }
+    emit ShowInList(catalog_->CatalogPosOf(*member));
 }
 
 void FindWindow::ContextMenu(const QPoint& at) {
@@ -543,7 +647,15 @@ void FindWindow::OpenArchiveFolder() {
     // The folder by the bytes the catalog holds, not by the path as shown,
     // and only a folder that is there: the desktop is handed nothing it
     // could run.
-    const std::string path(catalog_->StoredArchivePath(catalog_->ArchiveOf(*member)));
+    // A library's archive is where its disk is mounted today, and nowhere
+    // while it is not: its old path may lie on another disk now.
+    const uint32_t archive = catalog_->ArchiveOf(*member);
+    if (library_ && !library_->archiveOnline[archive]) {
+        boxes_.MsgBox("The disk that holds this archive is not mounted.", mb::ICONEXCLAMATION, "");
+        return;
+    }
+    const std::string path(library_ ? catalog_->ArchivePath(archive)
+                                    : catalog_->StoredArchivePath(archive));
     const std::string folder = path.substr(0, path.size() - FileNameOf(path).size());
     if (!IsFolder(folder)) {
         boxes_.MsgBox("The folder " + DisplayPath(folder) + " does not exist.", mb::ICONEXCLAMATION,

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "arklist/engine/find/content_duplicates.h"
@@ -23,6 +25,7 @@
 #include "arklist/engine/find/member_filter.h"
 #include "arklist/engine/find/member_table.h"
 #include "arklist/engine/find/member_table_load.h"
+#include "arklist/library/library_members.h"
 #include "arklist/window/window_services.h"
 
 class QAction;
@@ -72,10 +75,21 @@ class FindWindow : public QWidget {
     // Shows no catalog and reads `load`'s on a thread of its own, in place
     // of any read that runs; the table shows once it is read.
     void LoadCatalog(FindCatalogLoad load);
-    bool Loading() const { return load_ != nullptr; }
+    bool Loading() const { return load_ != nullptr || libraryLoad_ != nullptr; }
     // Calls off the read that runs, or that waits for the window to be on
     // again, if any (the Cancel beside its bar).
     void CancelLoad();
+
+    // Find in Library: the window over every member of the library, which
+    // `read` reads on a thread of its own while the window shows how far it
+    // has come (with the Cancel), raising ExportError for a library that
+    // cannot be read. The table gains the catalog and label columns and the
+    // filter Online only; Enter on a member asks for it in its catalog
+    // (ShowInCatalog).
+    using LibraryRead =
+        std::function<LibraryMembers(const LibraryMembersProgress& progress, std::stop_token stop)>;
+    void LoadLibrary(LibraryRead read);
+    const LibraryMembers* Library() const { return library_.get(); }
 
     // The duplicate contents of the catalog grouped, or the table of all
     // members (the Duplicate Contents check box).
@@ -114,6 +128,7 @@ class FindWindow : public QWidget {
     QDateEdit* dteTo = nullptr;
     QCheckBox* chkEncrypted = nullptr;
     QCheckBox* chkDuplicates = nullptr;
+    QCheckBox* chkOnlineOnly = nullptr;  // Find in Library only
     QLabel* lblStatus = nullptr;
     QProgressBar* barLoad = nullptr;
     QPushButton* cmdCancelLoad = nullptr;
@@ -129,6 +144,10 @@ class FindWindow : public QWidget {
     // The user asked to see the element whose central record stands at
     // `catalogPos` (1-based) of the catalog file, in the main list.
     void ShowInList(uint64_t catalogPos);
+    // Find in Library: the user asked to see the member that stands at
+    // `place` (1 for the first) of the catalog file `catalog`, whose name is
+    // `name`.
+    void ShowInCatalog(const QString& catalog, uint64_t place, const QString& name);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -142,6 +161,10 @@ class FindWindow : public QWidget {
     void FilterDone(uint64_t ticket, const std::shared_ptr<FilterOutcome>& outcome);
     void LoadProgress(uint64_t ticket, int percent);
     void LoadDone(uint64_t ticket, const std::shared_ptr<MemberTableLoadOutcome>& outcome);
+    void LibraryDone(uint64_t ticket, const std::shared_ptr<LibraryMembers>& library,
+                     const QString& error);
+    // The window's title for what it shows.
+    QString Title() const;
     void ShowLoading(bool on);
     void ShowStatus();
     void ShowColumnsOfTheView();
@@ -162,6 +185,9 @@ class FindWindow : public QWidget {
     // ticket of the last one started: one more for each, so that what an
     // earlier read still sends is dropped.
     std::unique_ptr<MemberTableLoad> load_;
+    std::shared_ptr<const LibraryMembers> library_;
+    std::unique_ptr<std::jthread> libraryLoad_;
+    QString libraryError_;
     FindCatalogLoad loading_;
     uint64_t loads_ = 0;
     bool loadCancelled_ = false;

@@ -74,6 +74,7 @@ class MainMenus {
     QAction* mnuSearchFind = nullptr;
     QAction* mnuSearchDupContents = nullptr;
     QAction* mnuSearchReport = nullptr;
+    QAction* mnuSearchLibrary = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* HelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;

@@ -10,8 +10,10 @@
 // of the messages as well.
 SqliteDb::SqliteDb(const std::string& path, Mode mode)
     : path_(path), shown_(ConnectionText(path).Redacted(path)) {
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A reading connection lives within one call on one thread, so it goes
+    // without SQLite's per-call lock (a quarter of reading every member).
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     // The system's SQLite takes a name that begins with "file:" for a URI,
     // which would open a file that no check of the name has seen (a FIFO,
     // whose open waits for a writer) and let its query change the open. As

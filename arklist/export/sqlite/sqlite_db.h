@@ -11,6 +11,7 @@ struct sqlite3_stmt;
 
 class SqliteDb {
   public:
+    // A ReadOnly connection is used by one thread at a time only.
     enum class Mode { ReadOnly, ReadWriteCreate };
     // Raises ExportError (Connection) when the file cannot be opened.
     SqliteDb(const std::string& path, Mode mode);
