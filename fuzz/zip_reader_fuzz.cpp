@@ -187,6 +187,14 @@ Outcome Walk(const std::string& bytes, Run run, bool fromScan = false) {
 
 }  // namespace
 
+// libarchive sizes some allocations from header fields (a 7z header can ask
+// for tens of gigabytes). On a real system such a malloc fails, and
+// libarchive reports the archive as one it cannot read, which the scan
+// report names ("Couldn't allocate memory"); the fuzzer's allocator is made
+// to fail it the same way instead of ending the run. Memory that is really
+// used stays bounded by -rss_limit_mb.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // A scan made ahead and committed later gives what the walk gives.
