@@ -147,9 +147,7 @@ std::vector<LibraryEntry> ListLibrary(const std::string& target) {
 bool IsOnline(const LibraryEntry& entry, const std::vector<platform::Volume>& mounted) {
     for (const platform::Volume& v : entry.volumes) {
         for (const platform::Volume& m : mounted) {
-            if (!v.uuid.empty() ? m.uuid == v.uuid
-                                : m.uuid.empty() && m.fsid == v.fsid && m.fsType == v.fsType)
-                return true;
+            if (platform::SameDisk(v, m)) return true;
         }
     }
     return false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 
 // Fixed once InitGlobals has run: the names, titles, version and extension
 // from the start, the directories and the dialogs' filter from InitGlobals.
+class ReusableArchives;
+
 struct ProgramValues {
     std::string AppName = "Arklist";
     std::string AppTitle = "ARKLIST";
@@ -153,6 +156,9 @@ struct ActiveCatalog {
     // The disks the last disk search read and the stat of its archives
     // (SearchDisks clears it as the search begins); not in the catalog file.
     SearchedVolumes Volumes;
+    // While set, the disk search takes the archives that did not change
+    // since an earlier catalog from that catalog (reused_archives.h).
+    std::shared_ptr<ReusableArchives> Reuse;
 };
 
 // The seams; all must be set before the engine runs. A front end (main.cpp,

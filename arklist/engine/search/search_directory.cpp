@@ -6,6 +6,7 @@
 #include "arklist/engine/catalog/file_errors.h"
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
+#include "arklist/engine/search/reused_archives.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
@@ -119,12 +120,12 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                 } else if ((attributes & ATTR_DIRECTORY) == 0 && IsArchiveName(entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
                     p.catalog.Volumes.ArchiveMet(path, entry);
-                    const ZipReadResult read = ReadSearchedArchive(p, path, entry, out);
+                    const ZipReadResult read = ReadOrReuseArchive(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
-                    if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
+                    if (ReadWhole(read)) p.catalog.Volumes.ArchiveRead(path, entry);
                     if (p.catalog.OnArchiveRead) p.catalog.OnArchiveRead(path, entry, read);
                 } else {
                     // A directory with a further attribute (a link, a mount
