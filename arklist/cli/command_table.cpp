@@ -15,7 +15,8 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ListCommand>},
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
-     "[--readahead N] [-o FILE.ARK] [--hidden] [--report] [--report-all]",
+     "[--readahead N] [-o FILE.ARK] [--hidden] [--report] [--report-all] "
+     "[--reuse OLD.ARK [--library FILE|URL]]",
      "searches for ZIP archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",
@@ -36,7 +37,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ExportCommand>},
     {"library",
      "[--db FILE|URL] (list [--format tsv|jsonl] | add FILE.ARK... | remove FILE.ARK... | "
-     "find PATTERN [the options of find])",
+     "find PATTERN [the options of find] | rescan [--full] FILE.ARK...)",
      "keeps a library of catalogs and the disks they were made on, and finds in all of them",
      &MakeCommand<LibraryCommand>},
 };
