@@ -153,6 +153,13 @@ void MainMenus::BuildSearchMenu() {
                                       [this] { w_.DuplicateContentsCommand(); });
     mnuSearchReport = AddCommand(mnuSearch, "mnuSearchReport", "Scan &Report",
                                  [this] { w_.ScanReportCommand(); });
+    mnuSearchRescan = AddCommand(mnuSearch, "mnuSearchRescan", "Re-&scan Catalog",
+                                 [this] { w_.RescanCatalogCommand(); });
+    // With the other searches, before Find.
+    mnuSearch->insertAction(mnuSearchSeparator1, mnuSearchRescan);
+    QObject::connect(mnuSearch, &QMenu::aboutToShow, &w_, [this] {
+        mnuSearchRescan->setEnabled(mnuSearchStart->isEnabled() && w_.OpenCatalogInLibrary());
+    });
 }
 
 void MainMenus::BuildHelpMenu() {
