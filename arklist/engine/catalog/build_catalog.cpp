@@ -13,6 +13,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
+#include "arklist/engine/search/reused_archives.h"
 #include "arklist/engine/search/search_directory.h"
 #include "arklist/engine/zip/file_source.h"
 #include "arklist/engine/zip/read_ahead.h"
@@ -69,7 +70,8 @@ std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const std::vector<st
     return std::make_unique<ReadAhead>(
         roots, p.settings.ReadAheadThreads,
         ReadAheadOptions{.onlyWhenSlow = p.settings.ReadAheadOnlyWhenSlow,
-                         .hidden = p.settings.SearchHidden});
+                         .hidden = p.settings.SearchHidden,
+                         .passBy = ReusedPassBy(p)});
 }
 
 void SearchScope(Program& p, CatalogWriter& file) {

@@ -74,19 +74,32 @@ ReusableArchives::ReusableArchives(const std::string& catalog,
 
 ReusableArchives::~ReusableArchives() = default;
 
-std::optional<ArchiveScan> ReusableArchives::Take(const std::string& path, const struct stat& st,
-                                                  const platform::Volume& disk) {
+const ReusableArchives::Known* ReusableArchives::Find(const std::string& path,
+                                                      const struct stat& st,
+                                                      const platform::Volume& disk) const {
     size_t volume = 0;
     while (volume < volumes_.size() && !platform::SameDisk(volumes_[volume], disk)) ++volume;
-    if (volume == volumes_.size()) return std::nullopt;
+    if (volume == volumes_.size()) return nullptr;
     const std::string below = BelowMountPoint(path, disk.mountPoint);
     const auto it = known_.find(std::to_string(volume) + '\n' + below);
-    if (it == known_.end()) return std::nullopt;
+    if (it == known_.end()) return nullptr;
     const Known& k = it->second;
     if (k.inode != st.st_ino || k.size != static_cast<uint64_t>(st.st_size) ||
         k.mtimeNs != MtimeNs(st))
-        return std::nullopt;
+        return nullptr;
+    return &k;
+}
 
+bool ReusableArchives::Has(const std::string& path, const struct stat& st,
+                           const platform::Volume& disk) const {
+    return Find(path, st, disk) != nullptr;
+}
+
+std::optional<ArchiveScan> ReusableArchives::Take(const std::string& path, const struct stat& st,
+                                                  const platform::Volume& disk) {
+    const Known* found = Find(path, st, disk);
+    if (found == nullptr) return std::nullopt;
+    const Known& k = *found;
     std::string bytes(k.end - k.begin, '\0');
     if (file_->ReadAt(k.begin, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
     MemorySource source(std::move(bytes));
@@ -116,27 +129,52 @@ bool ReadWhole(const ZipReadResult& read) {
     return read.end == WalkEnd::EndRecord && !read.fromFirstByte;
 }
 
+namespace {
+
+// The disk of `st` among those of the search.
+const platform::Volume* DiskOf(const std::vector<platform::Volume>& disks, const struct stat& st) {
+    for (const platform::Volume& disk : disks)
+        if (disk.deviceNumber == st.st_dev) return &disk;
+    return nullptr;
+}
+
+bool RegularStat(const std::string& path, struct stat& st) {
+    return platform::Sys().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::function<bool(const std::string& dir, const std::string& name)> ReusedPassBy(
+    const Program& p) {
+    if (!p.catalog.Reuse) return nullptr;
+    return [reuse = std::shared_ptr<const ReusableArchives>(p.catalog.Reuse),
+            disks = p.catalog.Volumes.volumes](const std::string& dir, const std::string& name) {
+        const std::string path = dir + name;
+        struct stat st {};
+        if (!RegularStat(path, st)) return false;
+        const platform::Volume* disk = DiskOf(disks, st);
+        return disk != nullptr && reuse->Has(path, st, *disk);
+    };
+}
+
 ZipReadResult ReadOrReuseArchive(Program& p, const std::string& dir, const std::string& name,
                                  const SearchOutput& out) {
     if (p.catalog.Reuse) {
         p.catalog.Report.Reusing();
         const std::string path = dir + name;
         struct stat st {};
-        const std::vector<platform::Volume>& disks = p.catalog.Volumes.volumes;
-        if (platform::Sys().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            for (const platform::Volume& disk : disks) {
-                if (disk.deviceNumber != st.st_dev) continue;
-                std::optional<ArchiveScan> scan;
-                try {
-                    scan = p.catalog.Reuse->Take(path, st, disk);
-                } catch (const std::exception&) {
-                    // The old catalog cannot be read here: the archive can.
-                }
-                if (!scan) break;
-                const ZipReadResult read = CommitArchiveScan(p, *scan, dir, name, out.catalog);
-                if (ReadWhole(read)) p.catalog.Report.Reused();
-                return read;
-            }
+        const platform::Volume* disk =
+            RegularStat(path, st) ? DiskOf(p.catalog.Volumes.volumes, st) : nullptr;
+        std::optional<ArchiveScan> scan;
+        try {
+            if (disk != nullptr) scan = p.catalog.Reuse->Take(path, st, *disk);
+        } catch (const std::exception&) {
+            // The old catalog cannot be read here: the archive can.
+        }
+        if (scan) {
+            const ZipReadResult read = CommitArchiveScan(p, *scan, dir, name, out.catalog);
+            if (ReadWhole(read)) p.catalog.Report.Reused();
+            return read;
         }
     }
     return ReadSearchedArchive(p, dir, name, out);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class ReusableArchives {
     std::optional<ArchiveScan> Take(const std::string& path, const struct stat& st,
                                     const platform::Volume& disk);
 
+    // Whether Take would give the archive, without reading the old
+    // catalog: safe on any thread.
+    bool Has(const std::string& path, const struct stat& st, const platform::Volume& disk) const;
+
     // How many archives of the old catalog could be taken.
     size_t size() const { return known_.size(); }
 
@@ -51,6 +56,8 @@ class ReusableArchives {
         uint64_t end = 0;
     };
     std::string KeyOf(size_t volume, const std::string& path) const;
+    const Known* Find(const std::string& path, const struct stat& st,
+                      const platform::Volume& disk) const;
 
     std::vector<platform::Volume> volumes_;
     std::unordered_map<std::string, Known> known_;
@@ -60,6 +67,10 @@ class ReusableArchives {
 // Whether the read of an archive can stand for later reads of the same
 // bytes: read whole from its central directory, with no defect to report.
 bool ReadWhole(const ZipReadResult& read);
+
+// For ReadAheadOptions::passBy: the archives p.catalog.Reuse will give, on
+// the disks the search has entered so far; nullptr without p.catalog.Reuse.
+std::function<bool(const std::string& dir, const std::string& name)> ReusedPassBy(const Program& p);
 
 // ReadSearchedArchive, unless p.catalog.Reuse can give the archive as the
 // old catalog holds it: then its records are committed from there (counted
