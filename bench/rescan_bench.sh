@@ -20,7 +20,8 @@
 # (default 5) sets the runs per command, SORT (default 0: as found, so that
 # the sort, the same in both, does not hide the search) the sort option,
 # COLD=1 drops the page cache before every run (root, and a kernel that
-# allows it), NO_RESCAN=1 leaves the rescan row out (at 10,000,000 members
+# allows it), KEEP=1 takes the catalog and library of an earlier run in
+# WORK_DIR instead of making them again, NO_RESCAN=1 leaves the rescan row out (at 10,000,000 members
 # its library entry alone takes most of a minute to write). The JSON goes to
 # WORK_DIR/rescan.json (WORK_DIR default /tmp/arklist-rescan).
 set -euo pipefail
@@ -35,14 +36,19 @@ sort=${SORT:-0}
 command -v hyperfine >/dev/null || { echo "$0: hyperfine is missing" >&2; exit 1; }
 mkdir -p "$work"
 cat="$work/c.ARK" lib="$work/lib.sqlite"
-rm -f "$cat" "$lib" "$work/c.base" "$work/lib.base"
-
-"$cli" search --start "$tree" --sort "$sort" -o "$cat" >/dev/null
-"$cli" library --db "$lib" add "$cat"
-"$cli" library --db "$lib" rescan "$cat" 2>/dev/null
-"$cli" library --db "$lib" rescan "$cat"
-cp -p "$cat" "$work/c.base"
-cp -p "$lib" "$work/lib.base"
+if [[ ${KEEP:-0} == 1 && -f $work/c.base ]]; then
+  # The catalog and library of an earlier run of the same tree.
+  cp -p "$work/c.base" "$cat"
+  cp -p "$work/lib.base" "$lib"
+else
+  rm -f "$cat" "$lib" "$work/c.base" "$work/lib.base"
+  "$cli" search --start "$tree" --sort "$sort" -o "$cat" >/dev/null
+  "$cli" library --db "$lib" add "$cat"
+  "$cli" library --db "$lib" rescan "$cat" 2>/dev/null
+  "$cli" library --db "$lib" rescan "$cat"
+  cp -p "$cat" "$work/c.base"
+  cp -p "$lib" "$work/lib.base"
+fi
 
 # Every k-th archive of the tree, in the walk's order of find.
 find "$tree" -iname '*.zip' | sort | awk -v n="$changed" -v total="$(find "$tree" -iname '*.zip' | wc -l)" \
