@@ -162,12 +162,6 @@ TEST_F(LibraryPostgresTest, ALibraryOfANewerSchemaIsRefused) {
     EXPECT_EQ(Value("SELECT count(*) FROM library_catalogs"), "1");
 }
 
-TEST_F(LibraryPostgresTest, TheArchivesStatComeBackForARescan) {
-    PutArchives(2);
-    Put("na\xefve.zip", FixtureBytes("python.zip"));
-    const std::string catalog = SearchAndSave("disk.ARK");
-    Add(catalog);
-    ExpectStatsOf(catalog);
-}
+TEST_F(LibraryPostgresTest, TheArchivesStatComeBackForARescan) { ExpectStatsComeBack(); }
 
 }  // namespace

@@ -145,12 +145,6 @@ TEST(LibraryPlace, TheSettingNamesTheLibraryElseTheDefaultPlace) {
     EXPECT_EQ(DefaultLibraryPath(), platform::SettingsDirectory() + "library.sqlite");
 }
 
-TEST_F(LibraryAddTest, TheArchivesStatComeBackForARescan) {
-    PutArchives(2);
-    Put("na\xefve.zip", FixtureBytes("python.zip"));
-    const std::string catalog = SearchAndSave("disk.ARK");
-    Add(catalog);
-    ExpectStatsOf(catalog);
-}
+TEST_F(LibraryAddTest, TheArchivesStatComeBackForARescan) { ExpectStatsComeBack(); }
 
 }  // namespace

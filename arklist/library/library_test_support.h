@@ -63,9 +63,13 @@ class LibraryTest : public SearchWorldTest {
                             p.settings.CodePage);
     }
 
-    // The stat of every archive of `catalog` comes back from the library as
-    // the last search recorded it (a name that is not UTF-8 included).
-    void ExpectStatsOf(const std::string& catalog) {
+    // The stat of every archive of a catalog added comes back from the
+    // library as its search recorded it (a name that is not UTF-8 included).
+    void ExpectStatsComeBack() {
+        PutArchives(2);
+        Put("na\xefve.zip", FixtureBytes("python.zip"));
+        const std::string catalog = SearchAndSave("disk.ARK");
+        Add(catalog);
         std::vector<ArchiveStat> stats = LibraryArchiveStats(library, catalog);
         std::vector<ArchiveStat> searched = p.catalog.Volumes.archives;
         const auto byPath = [](const ArchiveStat& a, const ArchiveStat& b) {
