@@ -65,7 +65,7 @@ _arklist_cli() {
             fi
             ;;
         search)
-            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead --nested -o --hidden --types --report --report-all --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--start --all-drives --drives --sort --codepage --readahead --nested -o --hidden --types --report --report-all --reuse --library --help" -- "$cur"))
             ;;
         dups)
             if [[ $cur == -* ]]; then
@@ -90,9 +90,9 @@ _arklist_cli() {
             ;;
         library)
             if ((cword == 2)) || [[ ${words[cword - 1]} == --db && cword == 3 ]]; then
-                COMPREPLY=($(compgen -W "list add remove find --db --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "list add remove find rescan --db --help" -- "$cur"))
             elif [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--db --format --codepage --glob --regex --archive --min-size --max-size --after --before --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--db --format --codepage --full --glob --regex --archive --min-size --max-size --after --before --help" -- "$cur"))
             else
                 _filedir '@([aA][rR][kK])'
             fi

@@ -68,8 +68,7 @@ TEST_F(CommandLineTest, HelpOfTheProgramAndOfEachCommandGoesToStandardOutput) {
         {"search --help",
          "usage: arklist-cli search [--start DIR | --all-drives | --drives LETTERS] [--sort N] "
          "[--codepage N] [--readahead N] [--nested N] [-o FILE.ARK] [--hidden] [--types LIST] "
-         "[--report] "
-         "[--report-all]"},
+         "[--report] [--report-all] [--reuse OLD.ARK [--library FILE|URL]]"},
         {"dups -h", "usage: arklist-cli dups [--content] [--codepage N] FILE"},
         {"resort --help", "usage: arklist-cli resort --sort N [--codepage N] FILE"},
     };
@@ -116,10 +115,11 @@ TEST_F(CommandLineTest, EachCommandsHelpNamesItsOptions) {
     }
     EXPECT_EQ(cli::CommandOptionNames("list"),
               (std::vector<std::string>{"--sort", "--info", "--codepage"}));
-    EXPECT_EQ(cli::CommandOptionNames("search"),
-              (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort",
-                                        "--codepage", "--readahead", "--nested", "-o", "--types",
-                                        "--hidden", "--report", "--report-all"}));
+    EXPECT_EQ(
+        cli::CommandOptionNames("search"),
+        (std::vector<std::string>{"--start", "--all-drives", "--drives", "--sort", "--codepage",
+                                  "--readahead", "--nested", "-o", "--types", "--hidden",
+                                  "--report", "--report-all", "--reuse", "--library"}));
     EXPECT_EQ(
         cli::CommandOptionNames("export"),
         (std::vector<std::string>{"--format", "-o", "--db", "--codepage", "--spreadsheet-safe"}));

@@ -17,7 +17,7 @@ const CommandSpec kCommands[] = {
     {"search",
      "[--start DIR | --all-drives | --drives LETTERS] [--sort N] [--codepage N] "
      "[--readahead N] [--nested N] [-o FILE.ARK] [--hidden] [--types LIST] [--report] "
-     "[--report-all]",
+     "[--report-all] [--reuse OLD.ARK [--library FILE|URL]]",
      "searches for archives and lists the catalog found", &MakeCommand<SearchCommand>},
     {"dups", "[--content] [--codepage N] FILE",
      "lists the elements of a catalog file whose names occur more than once",
@@ -38,7 +38,7 @@ const CommandSpec kCommands[] = {
      &MakeCommand<ExportCommand>},
     {"library",
      "[--db FILE|URL] (list [--format tsv|jsonl] | add FILE.ARK... | remove FILE.ARK... | "
-     "find PATTERN [the options of find])",
+     "find PATTERN [the options of find] | rescan [--full] FILE.ARK...)",
      "keeps a library of catalogs and the disks they were made on, and finds in all of them",
      &MakeCommand<LibraryCommand>},
     {"extract",

@@ -11,6 +11,9 @@
 
 #include "arklist/cli/cli.h"
 #include "arklist/cli/command_line.h"
+#include "arklist/cli/search_commands.h"
+#include "arklist/engine/catalog/catalog_file.h"
+#include "arklist/engine/catalog/program.h"
 #include "arklist/engine/shown/tsv_text.h"
 #include "arklist/engine/zip/zip_scan.h"
 #include "arklist/export/export_error.h"
@@ -19,6 +22,7 @@
 #include "arklist/export/streams/jsonl_writer.h"
 #include "arklist/export/streams/row_writer.h"
 #include "arklist/library/library.h"
+#include "arklist/library/rescan_catalog.h"
 #include "arklist/platform/runtime_error.h"
 
 namespace cli {
@@ -158,11 +162,23 @@ void LibraryCommand::Define(CLI::App& command) {
     AddCodePageOption(*add, codePage_);
     CLI::App* remove = command.add_subcommand("remove", "removes catalog files from the library");
     remove->add_option("FILE.ARK", files_, "the catalog files")->required()->type_name("");
+    CLI::App* rescan = command.add_subcommand(
+        "rescan", "searches catalogs again, reading only the archives that changed");
+    rescan->add_option("FILE.ARK", files_, "the catalog files")->required()->type_name("");
+    rescan
+        ->add_flag("--full", full_,
+                   "reads every archive again, also those whose stat did not change (an archive "
+                   "rewritten with its old size and modification time looks unchanged)")
+        ->disable_flag_override();
+    AddCodePageOption(*rescan, codePage_);
     CLI::App* find =
         command.add_subcommand("find", "finds members in every catalog of the library");
     findCommand_.Define(*find);
-    const std::pair<CLI::App*, Action> actions[] = {
-        {list, Action::List}, {add, Action::Add}, {remove, Action::Remove}, {find, Action::Find}};
+    const std::pair<CLI::App*, Action> actions[] = {{list, Action::List},
+                                                    {add, Action::Add},
+                                                    {remove, Action::Remove},
+                                                    {find, Action::Find},
+                                                    {rescan, Action::Rescan}};
     for (const auto& [sub, action] : actions)
         sub->parse_complete_callback([this, a = action] { action_ = a; });
 }
@@ -178,6 +194,8 @@ int LibraryCommand::Run(Cli& cli) {
                 return Add(cli);
             case Action::Remove:
                 return Remove();
+            case Action::Rescan:
+                return Rescan(cli);
             case Action::Find:
                 // No library yet holds no member.
                 if (SqliteLibraryMissing(db_)) return EXIT_READ;
@@ -251,6 +269,31 @@ int LibraryCommand::Remove() const {
         }
     }
     return status;
+}
+
+int LibraryCommand::Rescan(Cli& cli) const {
+    Program& p = cli.p;
+    ApplyCodePage(p, codePage_);
+    int status = EXIT_READ;
+    InterruptPump pump(p);
+    for (const std::string& file : files_) {
+        std::string message;
+        bool done = false;
+        WithTerminalProgress(cli, [&] { done = RescanCatalog(p, db_, file, full_, message); });
+        pump.RememberTempCatalog();
+        if (!message.empty()) std::fprintf(stderr, "arklist-cli: %s\n", message.c_str());
+        if (!done) {
+            // A stopped search keeps its temporary catalog for nobody.
+            DiscardTempCatalog(p);
+            pump.RememberTempCatalog();
+            status = EXIT_REPORTED;
+            continue;
+        }
+        std::fprintf(stderr, "%s: %s\n", p.catalog.CatalogFilePath.c_str(),
+                     p.catalog.Report.SummaryLine().c_str());
+        if (p.catalog.Report.damaged() > 0) status = EXIT_REPORTED;
+    }
+    return std::max(status, cli.Status());
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // arklist-cli library [--db FILE|URL] add FILE.ARK...
 // arklist-cli library [--db FILE|URL] remove FILE.ARK...
 // arklist-cli library [--db FILE|URL] find PATTERN [the options of find]
+// arklist-cli library [--db FILE|URL] rescan [--full] FILE.ARK...
 //
 // The library of catalogs (docs/library.md): by default the one the window
 // adds its saved catalogs to (DefaultLibraryPath), else the SQLite file or
@@ -18,6 +19,10 @@
 // add: adds each catalog file, or replaces its earlier entry, each in one
 // transaction. remove: removes each one's entry. find: find over every
 // member of the library; its rows gain catalog, label, uuid and online.
+// rescan: searches each catalog's start directory again, taking every
+// archive that did not change on its disk from the catalog file (all are
+// read with --full), writes the catalog in place and replaces its entry;
+// each ends with the search's summary line (", N reused" in it).
 //
 // Status 0 when done, 1 when a catalog or the library could not be read or
 // written (a catalog to remove that the library does not hold included), 2
@@ -52,13 +57,15 @@ class LibraryCommand final : public Command {
     int List() const;
     int Add(Cli& cli) const;
     int Remove() const;
+    int Rescan(Cli& cli) const;
 
     std::string db_;
     std::string format_ = "tsv";
     std::vector<std::string> files_;
     std::optional<platform::CodePage> codePage_;
+    bool full_ = false;
     // Which subcommand was given; the parser is gone when Run runs.
-    enum class Action { List, Add, Remove, Find } action_ = Action::List;
+    enum class Action { List, Add, Remove, Find, Rescan } action_ = Action::List;
     LibraryFindCommand findCommand_;
 };
 

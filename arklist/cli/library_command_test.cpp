@@ -119,3 +119,59 @@ TEST_F(LibraryCliTest, ALibraryThatIsNoneIsRefusedWithItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+class RescanCliTest : public LibraryCliTest {};
+
+TEST_F(RescanCliTest, RescanReadsOnlyWhatChangedAndWritesWhatAFullSearchWrites) {
+    const std::string catalog = Catalog("c.ARK");
+    fs::create_directories(root + "/sub");
+    WriteFile(root + "/sub/c.zip", FixtureBytes("python.zip"));
+    ASSERT_EQ(Cli(Library("add " + catalog)).status, 0);
+    // An entry added without disks has nothing to take: all is read, and
+    // the new entry has them.
+    const CliRun first = Cli(Library("rescan " + catalog));
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("every archive is read"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find(catalog + ": 3 archives read, 0 damaged, 0 skipped\n"),
+              std::string::npos)
+        << first.err;
+
+    fs::remove(root + "/b.zip");
+    WriteFile(root + "/new.zip", FixtureBytes("infozip.zip"));
+    const CliRun again = Cli(Library("rescan " + catalog));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, catalog + ": 3 archives read, 0 damaged, 0 skipped, 2 reused\n");
+    const std::string full = world.path() + "/full.ARK";
+    ASSERT_EQ(Cli("search --start " + root + " -o " + full).status, 0);
+    EXPECT_EQ(ReadFile(catalog), ReadFile(full));
+    const CliRun list = Cli(Library("list --format jsonl"));
+    EXPECT_NE(list.out.find("\"archives\":3,"), std::string::npos) << list.out;
+
+    // search --reuse takes from the entry the re-scan left.
+    const std::string reused = world.path() + "/reused.ARK";
+    const CliRun search = Cli("search --start " + root + " --reuse " + catalog + " --library " +
+                              db + " -o " + reused);
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_NE(search.err.find("3 archives read, 0 damaged, 0 skipped, 3 reused"), std::string::npos)
+        << search.err;
+    EXPECT_EQ(ReadFile(reused), ReadFile(full));
+    const CliRun whole = Cli(Library("rescan --full " + catalog));
+    EXPECT_EQ(whole.err, catalog + ": 3 archives read, 0 damaged, 0 skipped\n");
+    EXPECT_EQ(ReadFile(catalog), ReadFile(full));
+}
+
+TEST_F(RescanCliTest, ARescanThatCannotRunLeavesTheCatalogAsItWas) {
+    const std::string catalog = Catalog("c.ARK");
+    const std::string before = ReadFile(catalog);
+    fs::remove_all(root);
+    const CliRun gone = Cli(Library("rescan " + catalog));
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("is not there: is its disk mounted?"), std::string::npos) << gone.err;
+    EXPECT_EQ(ReadFile(catalog), before);
+    const CliRun none = Cli(Library("rescan " + world.path() + "/none.ARK"));
+    EXPECT_EQ(none.status, 1);
+}
+
+}  // namespace

@@ -21,6 +21,9 @@
 #include "arklist/engine/shown/display_text.h"
 #include "arklist/engine/shown/element_info.h"
 #include "arklist/engine/zip/read_ahead.h"
+#include "arklist/export/export_error.h"
+#include "arklist/library/library.h"
+#include "arklist/library/rescan_catalog.h"
 #include "arklist/platform/default_extension.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/drives.h"
@@ -181,6 +184,15 @@ void SearchCommand::Define(CLI::App& command) {
                   "prints the report with its information too: the archives read in full "
                   "from their first byte (fallback)")
         ->disable_flag_override();
+    NonEmpty(command.add_option("--reuse", reuse_,
+                                "takes every archive that did not change since OLD.ARK was made "
+                                "from OLD.ARK instead of reading it (its stats come from the "
+                                "library)"))
+        ->type_name("OLD.ARK");
+    NonEmpty(command.add_option("--library", library_,
+                                "the library that holds OLD.ARK: an SQLite file or a PostgreSQL "
+                                "URL (default: the library the window adds to)"))
+        ->type_name("FILE|URL");
 }
 
 int SearchCommand::Run(Cli& cli) {
@@ -208,6 +220,16 @@ int SearchCommand::Run(Cli& cli) {
     SearchJob search = SearchJobOf(p.settings);
     if (readAhead_ > 0) search.readAheadThreads = readAhead_;
     search.hidden = hidden_;
+    if (!reuse_.empty()) {
+        std::string note;
+        try {
+            search.reuse = ReusableFromLibrary(LibraryTarget(library_), reuse_, note);
+        } catch (const ExportError& e) {
+            std::fprintf(stderr, "arklist-cli: the library: %s\n", e.what());
+            return EXIT_REPORTED;
+        }
+        if (!note.empty()) std::fprintf(stderr, "arklist-cli: %s\n", note.c_str());
+    }
     InterruptPump pump(p);
     SearchWithProgress(cli, search, report_, reportAll_);
     PrintListLines(p);

@@ -41,6 +41,7 @@ void SearchWithProgress(Cli& cli, const SearchJob& search, bool report = false,
 
 // search [--start DIR | --all-drives | --drives LETTERS] [--sort N] [--readahead N]
 //        [--nested N] [-o FILE.ARK] [--hidden] [--report] [--report-all]
+//        [--reuse OLD.ARK [--library FILE|URL]]
 // Searches the scope (the current directory when none is given) into a
 // temporary catalog file, prints one list line per element (hidden files
 // and folders searched only with --hidden) and saves the
@@ -55,7 +56,11 @@ void SearchWithProgress(Cli& cli, const SearchJob& search, bool report = false,
 // archives read, 3 damaged, 2 skipped"); with --report the scan report's
 // lines (kind, path, what, tab-separated) come before it, with --report-all
 // its information lines as well. A damaged, truncated or empty archive
-// makes the exit status EXIT_REPORTED.
+// makes the exit status EXIT_REPORTED. With --reuse, every archive that did
+// not change on its disk since OLD.ARK was made is taken from OLD.ARK
+// without being opened (the stats come from OLD.ARK's entry in the library,
+// the default one or that of --library); the summary line adds
+// ", N reused".
 class SearchCommand final : public Command {
   public:
     void Define(CLI::App& command) override;
@@ -75,6 +80,8 @@ class SearchCommand final : public Command {
     bool hidden_ = false;
     bool report_ = false;
     bool reportAll_ = false;
+    std::string reuse_;
+    std::string library_;
 };
 
 // dups FILE: the catalog read from FILE reduced to its duplicate element

@@ -145,6 +145,15 @@ std::vector<LibraryEntry> ListLibrary(const std::string& target) {
     return entries;
 }
 
+std::vector<ArchiveStat> LibraryArchiveStats(const std::string& target,
+                                             const std::string& catalog) {
+    const std::string key = LibraryCatalogKey(catalog);
+    if (IsPostgresUrl(target)) return ReadPostgresArchiveStats(target, key);
+    if (!SqliteFileExists(target)) return {};
+    SqliteDb db(target, SqliteDb::Mode::ReadWriteCreate);
+    return ReadSqliteArchiveStats(db, key);
+}
+
 bool IsOnline(const LibraryEntry& entry, const std::vector<platform::Volume>& mounted) {
     for (const platform::Volume& v : entry.volumes)
         if (MountedVolumeOf(v, mounted)) return true;

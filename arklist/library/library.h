@@ -71,6 +71,12 @@ bool RemoveFromLibrary(const std::string& target, const std::string& catalog);
 // file now. Raises ExportError as AddToLibrary does.
 std::vector<LibraryEntry> ListLibrary(const std::string& target);
 
+// The stat of every archive of the entry of `catalog` (LibraryCatalogKey),
+// in no set order: the path as the catalog's archive record names it, the
+// volume an index into the entry's volumes. Empty where the library has no
+// such entry or no stat for it. Raises ExportError as ListLibrary does.
+std::vector<ArchiveStat> LibraryArchiveStats(const std::string& target, const std::string& catalog);
+
 // Whether one of the entry's disks is mounted now: a volume with the same
 // UUID, wherever it is mounted; a volume that has no UUID, by the same
 // fsid and type. `mounted` is platform::MountedVolumes().

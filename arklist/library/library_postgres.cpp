@@ -8,6 +8,7 @@
 #include "arklist/export/postgres/pg_connection.h"
 #include "arklist/export/postgres/pg_export.h"
 #include "arklist/export/postgres/pg_schema.h"
+#include "arklist/export/text_encoding.h"
 
 namespace {
 
@@ -224,6 +225,30 @@ std::vector<LibraryEntry> ReadPostgresLibrary(const std::string& url) {
         entries[it->second].volumes.push_back(std::move(volume));
     }
     return entries;
+}
+
+std::vector<ArchiveStat> ReadPostgresArchiveStats(const std::string& url,
+                                                  const std::string& catalog) {
+    PgConnection db(url);
+    CheckPgLibrary(db);
+    const PgResult r = db.Query(
+        "SELECT encode(coalesce(a.path_bytes, convert_to(a.path, 'UTF8')), 'hex'), s.volume_no, "
+        "s.inode, s.size, s.mtime_ns FROM catalogs c "
+        "JOIN archive_stats s ON s.catalog_id = c.id "
+        "JOIN archives a ON a.catalog_id = s.catalog_id AND a.archive_no = s.archive_no "
+        "WHERE c.path = $1",
+        {catalog});
+    std::vector<ArchiveStat> stats;
+    for (int i = 0; i < r.rows(); ++i) {
+        std::optional<std::string> path = BytesFromHex(r.Value(i, 0));
+        if (!path) continue;
+        stats.push_back(ArchiveStat{.path = std::move(*path),
+                                    .volume = Number<size_t>(r.Value(i, 1)) - 1,
+                                    .inode = Number<uint64_t>(r.Value(i, 2)),
+                                    .size = Number<uint64_t>(r.Value(i, 3)),
+                                    .mtimeNs = Number<int64_t>(r.Value(i, 4))});
+    }
+    return stats;
 }
 
 bool RemovePostgresLibraryEntry(const std::string& url, const std::string& catalog) {

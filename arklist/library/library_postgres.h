@@ -15,4 +15,6 @@
 std::unique_ptr<MemberSink> MakePostgresLibrarySink(const std::string& url,
                                                     const LibraryAddition& add);
 std::vector<LibraryEntry> ReadPostgresLibrary(const std::string& url);
+std::vector<ArchiveStat> ReadPostgresArchiveStats(const std::string& url,
+                                                  const std::string& catalog);
 bool RemovePostgresLibraryEntry(const std::string& url, const std::string& catalog);

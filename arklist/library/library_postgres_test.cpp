@@ -163,6 +163,8 @@ TEST_F(LibraryPostgresTest, ALibraryOfANewerSchemaIsRefused) {
     EXPECT_EQ(Value("SELECT count(*) FROM library_catalogs"), "1");
 }
 
+TEST_F(LibraryPostgresTest, TheArchivesStatComeBackForARescan) { ExpectStatsComeBack(); }
+
 }  // namespace
 
 namespace {

@@ -211,6 +211,27 @@ std::vector<LibraryEntry> ReadSqliteLibrary(SqliteDb& db) {
     return entries;
 }
 
+std::vector<ArchiveStat> ReadSqliteArchiveStats(SqliteDb& db, const std::string& catalog) {
+    CheckSqliteLibrary(db);
+    std::vector<ArchiveStat> stats;
+    SqliteStatement s(
+        db,
+        "SELECT coalesce(a.path_bytes, CAST(a.path AS BLOB)), s.volume_no, s.inode, "
+        "s.size, s.mtime_ns FROM catalogs c "
+        "JOIN archive_stats s ON s.catalog_id = c.id "
+        "JOIN archives a ON a.catalog_id = s.catalog_id AND a.archive_no = s.archive_no "
+        "WHERE c.path = ?1");
+    s.BindText(1, catalog);
+    while (s.Step()) {
+        stats.push_back(ArchiveStat{.path = std::string(s.Blob(0)),
+                                    .volume = static_cast<size_t>(s.Int(1) - 1),
+                                    .inode = static_cast<uint64_t>(s.Int(2)),
+                                    .size = static_cast<uint64_t>(s.Int(3)),
+                                    .mtimeNs = s.Int(4)});
+    }
+    return stats;
+}
+
 bool RemoveSqliteLibraryEntry(SqliteDb& db, const std::string& catalog) {
     CheckSqliteLibrary(db);
     SqliteStatement s(db, "DELETE FROM catalogs WHERE path = ?1");

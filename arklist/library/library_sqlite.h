@@ -21,4 +21,5 @@ void PrepareSqliteLibrary(SqliteDb& db, int busyMs);
 void WriteSqliteLibraryEntry(SqliteDb& db, int64_t catalogId, const LibraryAddition& add);
 
 std::vector<LibraryEntry> ReadSqliteLibrary(SqliteDb& db);
+std::vector<ArchiveStat> ReadSqliteArchiveStats(SqliteDb& db, const std::string& catalog);
 bool RemoveSqliteLibraryEntry(SqliteDb& db, const std::string& catalog);

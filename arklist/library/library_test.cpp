@@ -145,4 +145,6 @@ TEST(LibraryPlace, TheSettingNamesTheLibraryElseTheDefaultPlace) {
     EXPECT_EQ(DefaultLibraryPath(), platform::SettingsDirectory() + "library.sqlite");
 }
 
+TEST_F(LibraryAddTest, TheArchivesStatComeBackForARescan) { ExpectStatsComeBack(); }
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arklist/engine/catalog/catalog_jobs.h"
 #include "arklist/engine/catalog/catalog_operations.h"
@@ -60,6 +62,33 @@ class LibraryTest : public SearchWorldTest {
     LibraryAddResult Add(const std::string& catalog, bool withVolumes = true) {
         return AddToLibrary(library, catalog, withVolumes ? &p.catalog.Volumes : nullptr,
                             p.settings.CodePage);
+    }
+
+    // The stat of every archive of a catalog added comes back from the
+    // library as its search recorded it (a name that is not UTF-8 included).
+    void ExpectStatsComeBack() {
+        PutArchives(2);
+        Put("na\xefve.zip", FixtureBytes("python.zip"));
+        const std::string catalog = SearchAndSave("disk.ARK");
+        Add(catalog);
+        std::vector<ArchiveStat> stats = LibraryArchiveStats(library, catalog);
+        std::vector<ArchiveStat> searched = p.catalog.Volumes.archives;
+        const auto byPath = [](const ArchiveStat& a, const ArchiveStat& b) {
+            return a.path < b.path;
+        };
+        std::sort(stats.begin(), stats.end(), byPath);
+        std::sort(searched.begin(), searched.end(), byPath);
+        ASSERT_EQ(stats.size(), searched.size());
+        ASSERT_FALSE(stats.empty());
+        for (size_t i = 0; i < stats.size(); ++i) {
+            SCOPED_TRACE(searched[i].path);
+            EXPECT_EQ(stats[i].path, searched[i].path);
+            EXPECT_EQ(stats[i].volume, searched[i].volume);
+            EXPECT_EQ(stats[i].inode, searched[i].inode);
+            EXPECT_EQ(stats[i].size, searched[i].size);
+            EXPECT_EQ(stats[i].mtimeNs, searched[i].mtimeNs);
+        }
+        EXPECT_TRUE(LibraryArchiveStats(library, world.path() + "/none.ARK").empty());
     }
 
     std::string library = world.path() + "/library.sqlite";

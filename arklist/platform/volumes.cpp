@@ -191,4 +191,9 @@ std::vector<Volume> MountedVolumes(const VolumeProbe& probe) {
     return volumes;
 }
 
+bool SameDisk(const Volume& known, const Volume& now) {
+    if (!known.uuid.empty()) return now.uuid == known.uuid;
+    return now.uuid.empty() && now.fsid == known.fsid && now.fsType == known.fsType;
+}
+
 }  // namespace platform

@@ -52,6 +52,11 @@ std::optional<Volume> VolumeOfPath(const std::string& path, const VolumeProbe& p
 // searched left 0), read now: what tells whether a volume is online.
 std::vector<Volume> MountedVolumes(const VolumeProbe& probe = {});
 
+// Whether `now` is the disk `known` was read from: the same UUID, wherever
+// and from whatever device it is mounted; for a disk without UUID, the same
+// fsid and type.
+bool SameDisk(const Volume& known, const Volume& now);
+
 // A udev link name's text: "\x20" stands for a blank, as udev writes it.
 std::string UdevLinkText(std::string_view name);
 

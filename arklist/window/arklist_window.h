@@ -169,6 +169,11 @@ class Arklist : public QMainWindow, public Frontend {
     // Scan Report (Search menu): the report of the last search in its own
     // window (shown, raised and refreshed when open already).
     void ScanReportCommand();
+    // Re-scan Catalog (Search menu, arklist_window_rescan.cpp): the open
+    // catalog file re-scanned in place with its library entry
+    // (RescanCatalog), when OpenCatalogInLibrary.
+    void RescanCatalogCommand();
+    bool OpenCatalogInLibrary() const;
     // The report window once it has been shown; nullptr before.
     ScanReportWindow* ScanReportShown() const;
     // Library (Search menu): the Library window over the library of the

@@ -51,4 +51,30 @@ TEST_F(LibrarySaveTest, TheSettingsNameAnotherLibraryOrNone) {
     EXPECT_FALSE(fs::exists(Library()));
 }
 
+// The menu's item follows the open catalog as the menu opens.
+bool RescanOffered(Arklist& w) {
+    Q_EMIT w.Menus().mnuSearch->aboutToShow();
+    return w.Menus().mnuSearchRescan->isEnabled();
+}
+
+TEST_F(LibrarySaveTest, RescanCatalogReadsOnlyWhatChangedIntoTheOpenCatalogFile) {
+    Arklist& w = StartWithSearch();
+    EXPECT_FALSE(RescanOffered(w));  // an unsaved search
+    SaveAs(w, "ZIPS.ARK");
+    ASSERT_TRUE(RescanOffered(w));
+    WriteFile(root_ / "zips" / "NEW.ZIP",
+              testkit::ZipBuilder({Member("NEW.TXT", std::string(7, 'n'))}).Build());
+    w.Menus().mnuSearchRescan->trigger();
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(p_.catalog.Report.reused(), 2u);
+    EXPECT_FALSE(p_.catalog.TempCatalogOpen);
+    EXPECT_EQ(p_.catalog.zrMBA.count, 6u);
+    const std::vector<LibraryEntry> entries = ListLibrary(Library());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].archives, 3u);
+    EXPECT_EQ(entries[0].file, CatalogFileState::Present);
+    fs::remove(Library());
+    EXPECT_FALSE(RescanOffered(w));
+}
+
 }  // namespace

@@ -159,6 +159,13 @@ void MainMenus::BuildSearchMenu() {
                                  [this] { w_.ScanReportCommand(); });
     mnuSearchLibrary =
         AddCommand(mnuSearch, "mnuSearchLibrary", "Li&brary...", [this] { w_.LibraryCommand(); });
+    mnuSearchRescan = AddCommand(mnuSearch, "mnuSearchRescan", "Re-&scan Catalog",
+                                 [this] { w_.RescanCatalogCommand(); });
+    // With the other searches, before Find.
+    mnuSearch->insertAction(mnuSearchSeparator1, mnuSearchRescan);
+    QObject::connect(mnuSearch, &QMenu::aboutToShow, &w_, [this] {
+        mnuSearchRescan->setEnabled(mnuSearchStart->isEnabled() && w_.OpenCatalogInLibrary());
+    });
 }
 
 void MainMenus::BuildHelpMenu() {

@@ -75,6 +75,9 @@ class MainMenus {
     QAction* mnuSearchDupContents = nullptr;
     QAction* mnuSearchReport = nullptr;
     QAction* mnuSearchLibrary = nullptr;
+    // Enabled, when the menu opens, for an idle window whose open catalog
+    // file is in the library.
+    QAction* mnuSearchRescan = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* HelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;

@@ -12,6 +12,7 @@
 #include "arklist/engine/catalog/file_names.h"
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/catalog/store.h"
+#include "arklist/engine/search/reused_archives.h"
 #include "arklist/engine/search/search_directory.h"
 #include "arklist/engine/zip/file_source.h"
 #include "arklist/engine/zip/read_ahead.h"
@@ -66,23 +67,25 @@ std::string NewTempCatalogPath(const std::string& prefix) {
 // The archives of the scope read ahead for as long as the search runs
 // (none with a single reading thread): its threads are stopped on every way
 // out of the search.
-std::unique_ptr<ReadAhead> ScopeReadAhead(const SearchJob& job) {
+std::unique_ptr<ReadAhead> ScopeReadAhead(const Program& p, const SearchJob& job) {
     if (job.readAheadThreads <= 1) return nullptr;
-    return std::make_unique<ReadAhead>(
-        job.roots, job.readAheadThreads,
-        ReadAheadOptions{.onlyWhenSlow = job.readAheadOnlyWhenSlow, .hidden = job.hidden});
+    return std::make_unique<ReadAhead>(job.roots, job.readAheadThreads,
+                                       ReadAheadOptions{.onlyWhenSlow = job.readAheadOnlyWhenSlow,
+                                                        .hidden = job.hidden,
+                                                        .passBy = ReusedPassBy(job.reuse, p)});
 }
 
 void SearchScope(Program& p, const SearchJob& job, CatalogWriter& file) {
     p.catalog.Volumes.Clear();
     const int64_t searched = std::time(nullptr);
     for (const std::string& root : job.roots) p.catalog.Volumes.EnterRoot(root, searched);
-    const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(job);
+    const std::unique_ptr<ReadAhead> readAhead = ScopeReadAhead(p, job);
     const SearchOutput out{.catalog = file,
                            .readAhead = readAhead.get(),
                            .hidden = job.hidden,
                            .quiet = job.quiet,
-                           .onArchiveRead = job.onArchiveRead ? &job.onArchiveRead : nullptr};
+                           .onArchiveRead = job.onArchiveRead ? &job.onArchiveRead : nullptr,
+                           .reuse = job.reuse.get()};
     for (const std::string& root : job.roots) SearchDirectory(p, root, out);
     // A full catalog ended the search as a stop does; what it holds is
     // sorted as after a whole search.

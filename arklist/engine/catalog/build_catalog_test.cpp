@@ -757,7 +757,8 @@ TEST_F(SearchTest, SearchDisksSearchesAndTheCaptionFollows) {
     // The one disk the search read, as the file system of its start.
     ASSERT_EQ(p.catalog.Volumes.volumes.size(), 1u);
     EXPECT_FALSE(p.catalog.Volumes.volumes[0].mountPoint.empty());
-    EXPECT_EQ(p.catalog.Volumes.archives.size(), TreeArchives().size());
+    // Every archive read whole has its stat; the empty one has none.
+    EXPECT_EQ(p.catalog.Volumes.archives.size(), TreeArchives().size() - 1);
 }
 
 TEST_F(SearchTest, AReloadAfterASearchThatRaisedReadsThatSearchsFile) {

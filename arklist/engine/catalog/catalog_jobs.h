@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class JobCancel {
 JobCancel CancelOf(Program& p);
 
 // A new disk search of the catalog.
+class ReusableArchives;
+
 struct SearchJob {
     // The directories walked, in order, each ending in "/"; they become the
     // catalog's volumes.
@@ -58,6 +61,9 @@ struct SearchJob {
     // When set, the temporary catalog's bytes go here too as they are
     // written, so that a caller may read them without reading the file.
     ByteSink* alsoTo = nullptr;
+    // When set, the archives that did not change since an earlier catalog
+    // are taken from that catalog without being opened (reused_archives.h).
+    std::shared_ptr<ReusableArchives> reuse;
 };
 
 // The search of the settings' scope: every DriveList root when

@@ -100,9 +100,10 @@ TEST_F(CatalogJobsTest, ASearchRunsOnItsParametersAndLeavesTheSettingsAlone) {
               (std::vector<std::string>{"/b/.hidden.zip", "/b/garbage.zip", "/b/inside.zip"}));
     EXPECT_TRUE(boxes.asked.empty());  // quiet: the damaged archive only in the report
     EXPECT_EQ(p.catalog.Report.damaged(), 1u);
-    // The disk of the job's root, and each archive the job read.
+    // The disk of the job's root, and each archive the job read whole (the
+    // damaged one keeps no stat: a re-scan reads it again).
     ASSERT_EQ(p.catalog.Volumes.volumes.size(), 1u);
-    EXPECT_EQ(p.catalog.Volumes.archives.size(), 3u);
+    EXPECT_EQ(p.catalog.Volumes.archives.size(), 2u);
     EXPECT_EQ(p.settings.SearchHidden, before.SearchHidden);
     EXPECT_EQ(p.settings.QuietSearch, before.QuietSearch);
     EXPECT_EQ(p.settings.StartDir, before.StartDir);

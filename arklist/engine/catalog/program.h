@@ -28,6 +28,8 @@
 
 // Fixed once InitGlobals has run: the names, titles, version and extension
 // from the start, the directories and the dialogs' filter from InitGlobals.
+class ReusableArchives;
+
 struct ProgramValues {
     std::string AppName = "Arklist";
     std::string AppTitle = "ARKLIST";

@@ -185,6 +185,7 @@ std::string ScanReport::SummaryLine() const {
                        (archivesRead_ == 1 ? " archive read, " : " archives read, ") +
                        WithThousands(damaged_) + " damaged, " + WithThousands(skipped_) +
                        " skipped";
+    if (reusing_) line += ", " + WithThousands(reused_) + " reused";
     if (hidden_ > 0) line += ", " + WithThousands(hidden_) + " hidden passed by";
     if (stopped_) line += ", stopped";
     if (full_) line += ", catalog full";

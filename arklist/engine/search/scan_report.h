@@ -91,11 +91,16 @@ class ScanReport {
     // search without hidden files passed by.
     void Hidden(const std::string& path, bool folder);
     void Stopped();
+    // The search may take archives from an earlier catalog; Reused: one
+    // was taken (it is counted as read too).
+    void Reusing() { reusing_ = true; }
+    void Reused() { ++reused_; }
 
     uint64_t archivesRead() const { return archivesRead_; }
     uint64_t damaged() const { return damaged_; }
     uint64_t skipped() const { return skipped_; }
     uint64_t hidden() const { return hidden_; }
+    uint64_t reused() const { return reused_; }
     bool stopped() const { return stopped_; }
     // The catalog became full: the search ended before the whole scope.
     bool full() const { return full_; }
@@ -111,7 +116,9 @@ class ScanReport {
     // damaged and truncated ones, skipped the empty ones and all passed by; information is in
     // no count but the archives read; ", 3 hidden passed by" comes before ", stopped" when a
     // search without hidden files passed hidden folders or archives by; ", catalog full" ends
-    // the line of a search that filled the catalog. Before any search,
+    // the line of a search that filled the catalog; ", 9,900 reused" follows
+    // the skipped ones in a search that could take archives from an earlier
+    // catalog. Before any search,
     // or after a saved catalog was opened, a sentence that says so instead.
     std::string SummaryLine() const;
     // Line() of each entry (information only `withInformation`): the form
@@ -125,6 +132,8 @@ class ScanReport {
     uint64_t damaged_ = 0;
     uint64_t skipped_ = 0;
     uint64_t hidden_ = 0;
+    uint64_t reused_ = 0;
+    bool reusing_ = false;
     bool stopped_ = false;
     bool full_ = false;
     Since since_ = Since::Start;

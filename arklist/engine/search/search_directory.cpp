@@ -9,6 +9,7 @@
 #include "arklist/engine/catalog/program.h"
 #include "arklist/engine/formats/searched_file.h"
 #include "arklist/engine/nested/nested_archives.h"
+#include "arklist/engine/search/reused_archives.h"
 #include "arklist/engine/zip/zip_reader.h"
 #include "arklist/platform/directory.h"
 #include "arklist/platform/runtime_error.h"
@@ -123,12 +124,12 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                            IsSearchedArchiveName(p.settings, entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
                     p.catalog.Volumes.ArchiveMet(path, entry);
-                    const ZipReadResult read = ReadSearchedFile(p, path, entry, out);
+                    const ZipReadResult read = ReadOrReuseArchive(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
-                    if (read.end != WalkEnd::Unreadable) p.catalog.Volumes.ArchiveRead(path, entry);
+                    if (ReadWhole(read)) p.catalog.Volumes.ArchiveRead(path, entry);
                     if (read.end == WalkEnd::EndRecord)
                         ReadNestedArchives(p, path, entry, out.catalog);
                     if (out.onArchiveRead != nullptr) (*out.onArchiveRead)(path, entry, read);

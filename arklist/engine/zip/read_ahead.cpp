@@ -101,6 +101,7 @@ struct ReadAhead::Shared {
         : maxHeldBytes(options.maxBytes),
           onlyWhenSlow(options.onlyWhenSlow),
           hidden(options.hidden),
+          passBy(options.passBy),
           reading(!options.onlyWhenSlow) {}
 
     std::mutex lock;
@@ -146,6 +147,7 @@ struct ReadAhead::Shared {
     // steps need not take the lock; `reading` changes under it.
     const bool onlyWhenSlow;
     const bool hidden;
+    const std::function<bool(const std::string& dir, const std::string& name)> passBy;
     std::chrono::nanoseconds walkAverage{0};
     uint32_t slowShare = 0;
     std::atomic<bool> reading;
@@ -322,6 +324,7 @@ struct ReadAhead::Shared {
             } else if ((attributes & platform::ATTR_DIRECTORY) == 0 && IsArchiveName(name)) {
                 if (from == From::AfterArchive && name == after) passed = true;
                 if (from == From::AfterSubdirectory || !passed || name == after) continue;
+                if (passBy && passBy(path, name)) continue;
                 // A few at a time: one lock for several, and still early
                 // enough for the readers in a directory of thousands.
                 archives.push_back(name);

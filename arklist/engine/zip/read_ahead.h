@@ -42,6 +42,10 @@ struct ReadAheadOptions {
     size_t maxBytes = kMaxReadAheadBytes;
     // The walk lists hidden files and folders too (Settings::SearchHidden).
     bool hidden = false;
+    // When set, the archives it answers true for are not read ahead: the
+    // walk will not take them (a re-scan takes them from the old catalog).
+    // Called on the listing's thread.
+    std::function<bool(const std::string& dir, const std::string& name)> passBy = nullptr;
 };
 
 class ReadAhead {

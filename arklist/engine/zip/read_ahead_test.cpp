@@ -322,6 +322,28 @@ TEST(ReadAhead, GivesNothingForAnArchiveItDidNotList) {
     EXPECT_EQ(scan->members.size(), 4u);
 }
 
+// An archive the walk takes elsewhere (a re-scan's unchanged one) is never
+// read, and the others still come in the walk's order.
+TEST(ReadAhead, ReadsNoArchiveItIsToPassBy) {
+    TempFolder world;
+    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+        WriteFile(world.path() + "/" + name, FixtureBytes("python.zip"));
+    std::atomic<int> asked{0};
+    ReadAhead readAhead(
+        {world.path() + "/"}, 2,
+        {.onlyWhenSlow = false, .passBy = [&](const std::string&, const std::string& name) {
+             ++asked;
+             return name == "b.zip";
+         }});
+    const auto going = [] { return true; };
+    for (const std::string& name : platform::ListDirectory(world.path() + "/", 0)) {
+        if (name == "." || name == "..") continue;
+        const auto scan = readAhead.Take(world.path() + "/", name, going);
+        EXPECT_EQ(scan == nullptr, name == "b.zip") << name;
+    }
+    EXPECT_EQ(asked.load(), 3);
+}
+
 // The readers list what the walk lists: hidden folders and archives only
 // when the search takes them.
 TEST(ReadAhead, ListsHiddenArchivesOnlyForASearchOfHiddenFiles) {

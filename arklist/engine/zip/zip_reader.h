@@ -59,6 +59,8 @@ using ArchiveReadHook =
 // archive met is copied into, and the archives other threads read ahead
 // (nullptr: each is read where it is met); and how it reads them. Passed down
 // the walk, so that nothing of a search outlives it.
+class ReusableArchives;
+
 struct SearchOutput {
     CatalogWriter& catalog;
     ReadAhead* readAhead = nullptr;
@@ -68,6 +70,9 @@ struct SearchOutput {
     bool quiet = false;
     // When set, hears how each archive was read.
     const ArchiveReadHook* onArchiveRead = nullptr;
+    // When set, the archives that did not change since an earlier catalog
+    // are taken from that catalog (reused_archives.h).
+    ReusableArchives* reuse = nullptr;
 };
 
 // A random-access view of the bytes being walked. The walker reads through
