@@ -19,6 +19,18 @@ void Arklist::LibraryCommand() {
                                            *p_.services.boxes, *services_.urls, this);
         connect(libraryWindow_.data(), &LibraryWindow::OpenCatalog, this,
                 [this](const QString& path) { OpenHandedCatalog(path.toStdString()); });
+        // The catalog is opened first, so that the re-scan is the one of
+        // Search, Re-scan Catalog, with its questions and its report.
+        connect(libraryWindow_.data(), &LibraryWindow::RescanCatalog, this,
+                [this](const QString& path) {
+                    const std::string catalog = path.toStdString();
+                    if (p_.catalog.CatalogFilePath != catalog || !p_.catalog.CatalogFileOpen)
+                        OpenHandedCatalog(catalog);
+                    if (p_.catalog.CatalogFilePath != catalog || !p_.catalog.CatalogFileOpen)
+                        return;
+                    RescanCatalogCommand();
+                    if (libraryWindow_) libraryWindow_->Refresh();
+                });
         connect(libraryWindow_.data(), &LibraryWindow::ShowInCatalog, this,
                 [this](const QString& catalog, uint64_t place, const QString& name) {
                     ShowLibraryMember(catalog.toStdString(), place, name.toStdString());

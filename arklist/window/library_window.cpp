@@ -76,12 +76,14 @@ LibraryWindow::LibraryWindow(std::string target, platform::MessageBoxes& boxes, 
         return b;
     };
     cmdOpen = button("&Open", "cmdOpen");
+    cmdRescan = button("Re-&scan", "cmdRescan");
     cmdRemove = button("&Remove", "cmdRemove");
     cmdFind = button("&Find in Library...", "cmdFind");
     cmdRefresh = button("Re&fresh", "cmdRefresh");
     layout->addLayout(buttons);
 
     connect(cmdOpen, &QPushButton::clicked, this, &LibraryWindow::OpenCurrent);
+    connect(cmdRescan, &QPushButton::clicked, this, &LibraryWindow::RescanCurrent);
     connect(cmdRemove, &QPushButton::clicked, this, &LibraryWindow::RemoveCurrent);
     connect(cmdFind, &QPushButton::clicked, this, &LibraryWindow::FindInLibrary);
     connect(cmdRefresh, &QPushButton::clicked, this, &LibraryWindow::Refresh);
@@ -160,6 +162,7 @@ void LibraryWindow::ShowEntries() {
 void LibraryWindow::ShowButtons() {
     const LibraryEntry* e = CurrentEntry();
     cmdOpen->setEnabled(e && e->file != CatalogFileState::Missing);
+    cmdRescan->setEnabled(e && e->file != CatalogFileState::Missing);
     cmdRemove->setEnabled(e != nullptr);
 }
 
@@ -177,6 +180,12 @@ void LibraryWindow::OpenCurrent() {
         return;
     }
     emit OpenCatalog(QString::fromStdString(e->catalog));
+}
+
+void LibraryWindow::RescanCurrent() {
+    const LibraryEntry* e = CurrentEntry();
+    if (!e || e->file == CatalogFileState::Missing) return;
+    emit RescanCatalog(QString::fromStdString(e->catalog));
 }
 
 void LibraryWindow::RemoveCurrent() {

@@ -49,6 +49,7 @@ class LibraryWindow : public QWidget {
 
     // The buttons' commands, on the current row.
     void OpenCurrent();
+    void RescanCurrent();
     void RemoveCurrent();
     // Shows the Find window over the whole library, reading it first.
     void FindInLibrary();
@@ -58,6 +59,7 @@ class LibraryWindow : public QWidget {
     QTableWidget* tblCatalogs = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdRescan = nullptr;
     QPushButton* cmdRemove = nullptr;
     QPushButton* cmdFind = nullptr;
     QPushButton* cmdRefresh = nullptr;
@@ -65,6 +67,8 @@ class LibraryWindow : public QWidget {
   signals:
     // Open the catalog file at `path`, as File, Open does.
     void OpenCatalog(const QString& path);
+    // Re-scan the catalog file at `path`, as Search, Re-scan Catalog does.
+    void RescanCatalog(const QString& path);
     // As FindWindow::ShowInCatalog.
     void ShowInCatalog(const QString& catalog, uint64_t place, const QString& name);
 

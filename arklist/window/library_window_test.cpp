@@ -94,6 +94,25 @@ TEST_F(LibraryWindowTest, OpenOpensTheCatalogAsFileOpenDoes) {
     EXPECT_EQ(p_.catalog.CatalogFilePath, first);
 }
 
+// Re-scan on a row re-scans that catalog as Search, Re-scan Catalog does:
+// the archives that did not change are taken from it, a new one is read.
+TEST_F(LibraryWindowTest, RescanReadsWhatChangedIntoTheCatalogOfTheRow) {
+    Arklist& w = StartWithSearch();
+    const std::string first = SearchAndSave(w, "FIRST.ARK");
+    const uint32_t before = p_.catalog.zrMBA.count;
+    WriteFile(root_ / "zips" / "NEW.ZIP", ReadFile(root_ / "zips" / "TOOLS.ZIP"));
+    w.StartDiskSearch();
+    SearchAndSave(w, "SECOND.ARK");
+    LibraryWindow& l = Library(w);
+    l.tblCatalogs->setCurrentCell(0, 0);
+    ASSERT_TRUE(l.cmdRescan->isEnabled());
+    l.cmdRescan->click();
+    EXPECT_EQ(p_.catalog.CatalogFilePath, first);
+    EXPECT_GT(p_.catalog.zrMBA.count, before);
+    EXPECT_NE(p_.catalog.Report.SummaryLine().find("2 reused"), std::string::npos)
+        << p_.catalog.Report.SummaryLine();
+}
+
 TEST_F(LibraryWindowTest, FindInLibraryShowsEveryCatalogsMembersWithCatalogAndLabel) {
     Arklist& w = StartWithSearch();
     const std::string first = SearchAndSave(w, "FIRST.ARK");
