@@ -14,6 +14,7 @@
 
 #include "arklist/library/library_members.h"
 #include "arklist/window/arklist_window_test_fixture.h"
+#include "arklist/window/extract_actions.h"
 #include "arklist/window/find_table_model.h"
 #include "arklist/window/find_window.h"
 
@@ -111,6 +112,43 @@ TEST_F(LibraryWindowTest, RescanReadsWhatChangedIntoTheCatalogOfTheRow) {
     EXPECT_GT(p_.catalog.zrMBA.count, before);
     EXPECT_NE(p_.catalog.Report.SummaryLine().find("2 reused"), std::string::npos)
         << p_.catalog.Report.SummaryLine();
+}
+
+// Find in Library gives a member out of its archive as Find does, the
+// archive being where the library has it (its disk is mounted).
+TEST_F(LibraryWindowTest, AMemberFoundInTheLibraryIsExtractedFromItsArchive) {
+    class IntoFolder : public ExtractDialogs {
+      public:
+        explicit IntoFolder(std::string folder) : folder_(std::move(folder)) {}
+        std::optional<std::string> Folder(QWidget*) override { return folder_; }
+        std::optional<std::string> Passphrase(QWidget*, const std::string&, bool) override {
+            return std::nullopt;
+        }
+
+      private:
+        std::string folder_;
+    };
+    Arklist& w = StartWithSearch();
+    // An archive of a real writer, whose members hold what their CRC-32s say.
+    fs::copy_file(std::string(ARKLIST_SOURCE_DIR) + "/tests/fixtures/extract/methods.zip",
+                  root_ / "zips" / "METHODS.ZIP");
+    w.StartDiskSearch();
+    SearchAndSave(w, "FIRST.ARK");
+    FindWindow& f = FindAll(w);
+    int row = -1;
+    for (int r = 0; r < f.model->rowCount() && row < 0; ++r)
+        if (Cell(f, r, static_cast<int>(FindColumn::NAME)) == "docs/small.txt") row = r;
+    ASSERT_GE(row, 0);
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    IntoFolder dialogs(out.string());
+    f.extract->SetDialogs(&dialogs);
+    f.tblMembers->selectRow(row);
+    f.extract->Enable();
+    ASSERT_TRUE(f.extract->actExtract->isEnabled());
+    f.extract->actExtract->trigger();
+    EXPECT_EQ(ReadFile(out / "docs" / "small.txt"), "small\n");
+    EXPECT_TRUE(boxes_.asked.empty());
 }
 
 TEST_F(LibraryWindowTest, FindInLibraryShowsEveryCatalogsMembersWithCatalogAndLabel) {
