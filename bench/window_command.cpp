@@ -248,8 +248,12 @@ int main(int argc, char** argv) {
     p.values.IniFile = p.values.AppDir + p.values.AppName + ".ini";
     const std::string startDir =
         run.command == "search" ? run.path : fs::path(run.path).parent_path().string();
-    std::ofstream(p.values.IniFile) << "[" << p.values.AppName << "]\nSTARTDIR=" << startDir
-                                    << "\nALLDRIVES=False\nSORT=" << run.sort << "\n";
+    std::ofstream(p.values.IniFile)
+        << "[" << p.values.AppName << "]\nSTARTDIR=" << startDir << "\nALLDRIVES=False\nSORT="
+        << run.sort
+        // Compared with search -o, which adds
+        // to no library.
+        << "\nADDTOLIBRARY=False\n";
     window::ReadSettings(p);
 
     static ScriptedCatalogDialogs catalogs;

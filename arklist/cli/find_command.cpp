@@ -219,6 +219,7 @@ int FindCommand::Run(Cli& cli) {
             SearchJob search = SearchJobOf(p.settings);
             search.roots = {WithTrailingSlash(p.settings.StartDir)};
             search.hidden = hidden_;
+            search.archiveStats = false;  // its catalog is no one's to keep
             // The table is made from the bytes the search writes, not from
             // a second read of its file.
             WrittenBytes written;

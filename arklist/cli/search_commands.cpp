@@ -220,6 +220,9 @@ int SearchCommand::Run(Cli& cli) {
     SearchJob search = SearchJobOf(p.settings);
     if (readAhead_ > 0) search.readAheadThreads = readAhead_;
     search.hidden = hidden_;
+    // Its catalog goes into no library: the stats of its archives would
+    // serve nothing (library rescan keeps them).
+    search.archiveStats = false;
     if (!reuse_.empty()) {
         std::string note;
         try {

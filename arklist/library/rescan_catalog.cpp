@@ -117,6 +117,7 @@ bool RescanCatalog(Program& p, const std::string& target, const std::string& cat
     job.roots = {WithTrailingSlash(startDir)};
     job.startDir = startDir;
     job.reuse = std::move(reuse);
+    job.archiveStats = true;  // the entry it replaces keeps them
     SearchDisks(p, job);
     if (!p.catalog.TempCatalogOpen || p.catalog.Report.stopped()) {
         message = "the re-scan was stopped: " + key + " is left as it was";

@@ -85,7 +85,8 @@ void SearchScope(Program& p, const SearchJob& job, CatalogWriter& file) {
                            .hidden = job.hidden,
                            .quiet = job.quiet,
                            .onArchiveRead = job.onArchiveRead ? &job.onArchiveRead : nullptr,
-                           .reuse = job.reuse.get()};
+                           .reuse = job.reuse.get(),
+                           .archiveStats = job.archiveStats};
     for (const std::string& root : job.roots) SearchDirectory(p, root, out);
     // A full catalog ended the search as a stop does; what it holds is
     // sorted as after a whole search.

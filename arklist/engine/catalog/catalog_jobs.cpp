@@ -22,5 +22,6 @@ SearchJob SearchJobOf(const Settings& settings) {
     job.quiet = settings.QuietSearch;
     job.readAheadThreads = settings.ReadAheadThreads;
     job.readAheadOnlyWhenSlow = settings.ReadAheadOnlyWhenSlow;
+    job.archiveStats = settings.AddToLibrary;
     return job;
 }

@@ -64,6 +64,10 @@ struct SearchJob {
     // When set, the archives that did not change since an earlier catalog
     // are taken from that catalog without being opened (reused_archives.h).
     std::shared_ptr<ReusableArchives> reuse;
+    // The stat of every archive read whole is kept with the catalog's
+    // volumes, for a library that the catalog is added to (two stats an
+    // archive: a search whose catalog goes into no library skips them).
+    bool archiveStats = true;
 };
 
 // The search of the settings' scope: every DriveList root when

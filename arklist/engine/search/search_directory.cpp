@@ -123,13 +123,14 @@ void SearchDirectory(Program& p, const std::string& path, const SearchOutput& ou
                 } else if ((attributes & ATTR_DIRECTORY) == 0 &&
                            IsSearchedArchiveName(p.settings, entry)) {
                     p.services.frontend->SetProgressText("File: " + full);
-                    p.catalog.Volumes.ArchiveMet(path, entry);
+                    if (out.archiveStats) p.catalog.Volumes.ArchiveMet(path, entry);
                     const ZipReadResult read = ReadOrReuseArchive(p, path, entry, out);
                     if (read.end == WalkEnd::Unreadable) {
                         p.services.frontend->SetProgressText("Skip: " + full);
                     }
                     p.catalog.Report.ArchiveRead(full, read);
-                    if (ReadWhole(read)) p.catalog.Volumes.ArchiveRead(path, entry);
+                    if (out.archiveStats && ReadWhole(read))
+                        p.catalog.Volumes.ArchiveRead(path, entry);
                     if (read.end == WalkEnd::EndRecord)
                         ReadNestedArchives(p, path, entry, out.catalog);
                     if (out.onArchiveRead != nullptr) (*out.onArchiveRead)(path, entry, read);

@@ -73,6 +73,8 @@ struct SearchOutput {
     // When set, the archives that did not change since an earlier catalog
     // are taken from that catalog (reused_archives.h).
     ReusableArchives* reuse = nullptr;
+    // The stat of every archive read whole goes to p.catalog.Volumes.
+    bool archiveStats = true;
 };
 
 // A random-access view of the bytes being walked. The walker reads through
