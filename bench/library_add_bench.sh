@@ -11,20 +11,9 @@
 # RUNS (default 5) sets the runs per command.
 set -euo pipefail
 
-build=$(realpath "${1:?usage: $0 BUILD_DIR [100k|1m] [WORK_DIR]}")
-preset=${2:-1m}
-work=${3:-/tmp/arklist-library-bench}
-runs=${RUNS:-5}
-here=$(dirname "$(realpath "$0")")
-cli="$build/bin/arklist-cli"
-tree="$work/tree-$preset"
-catalog="$work/$preset.ARK"
-
-command -v hyperfine >/dev/null || { echo "$0: hyperfine is missing" >&2; exit 1; }
-[[ -x "$cli" ]] || { echo "$0: $cli is missing; build the arklist-cli target" >&2; exit 1; }
-mkdir -p "$work"
-[[ -d "$tree" ]] || python3 "$here/make_tree.py" --preset "$preset" "$tree"
-[[ -f "$catalog" ]] || "$cli" search --start "$tree" --sort 0 -o "$catalog" >/dev/null
+DEFAULT_WORK=/tmp/arklist-library-bench
+# shellcheck source=one_catalog.sh
+source "$(dirname "$(realpath "$0")")/one_catalog.sh"
 
 hyperfine --warmup 1 --runs "$runs" --prepare "rm -f $work/out.db $work/library.sqlite" \
   --export-markdown "$work/library.md" \
