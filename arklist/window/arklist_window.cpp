@@ -29,6 +29,7 @@
 #include "arklist/window/find_window_holder.h"
 #include "arklist/window/kept_window_size.h"
 #include "arklist/window/list_extract_menu.h"
+#include "arklist/window/long_work.h"
 #include "arklist/window/main_menus.h"
 #include "arklist/window/own_services.h"
 #include "arklist/window/paced_texts.h"
@@ -64,7 +65,11 @@ Arklist::Arklist(Program& p, WindowServices services, QWidget* parent)
     menus_ = std::make_unique<MainMenus>(*this);
     files_ = std::make_unique<CatalogFiles>(
         p_, *menus_,
-        [this](const std::string& key, const std::string& value) { WriteSetting(key, value); });
+        [this](const std::string& key, const std::string& value) { WriteSetting(key, value); },
+        [this](const std::function<void()>& work) {
+            RunLongWork(work, this, *status_, JobPhase::AddingToLibrary,
+                        tr("Adding the catalog to the library\u2026"));
+        });
     BuildControls();
     Load();
     // The end of the desktop session: the Exit question may be asked only

@@ -59,8 +59,8 @@ void Arklist::OpenNamedCatalog(const std::string& path) {
     files_->OpenCatalogAt(path);
 }
 
-CatalogFiles::CatalogFiles(Program& p, MainMenus& menus, WriteSetting writeSetting)
-    : p_(p), menus_(menus), writeSetting_(std::move(writeSetting)) {}
+CatalogFiles::CatalogFiles(Program& p, MainMenus& menus, WriteSetting writeSetting, RunLong runLong)
+    : p_(p), menus_(menus), writeSetting_(std::move(writeSetting)), runLong_(std::move(runLong)) {}
 
 void CatalogFiles::ReadRecentCatalogs() {
     recent_ = window::ReadRecentCatalogs(p_.values.AppName, p_.values.IniFile);
@@ -99,7 +99,7 @@ bool CatalogFiles::MayReplaceCatalogFile() {
 
 void CatalogFiles::CatalogSaved(bool saved) {
     if (!saved) return;
-    AddSavedCatalogToLibrary(p_);
+    AddSavedCatalogToLibrary(p_, runLong_);
     catalogScope_ = searchScope_;
     RememberCatalog(p_.catalog.CatalogFilePath);
 }

@@ -20,8 +20,11 @@ class CatalogFiles {
     // Writes one setting as the window does, saying when it cannot.
     using WriteSetting = std::function<void(const std::string& key, const std::string& value)>;
 
+    // Runs the library's add after a save, as the window runs long work.
+    using RunLong = std::function<void(const std::function<void()>& work)>;
+
     // `p` and `menus` must outlive the object.
-    CatalogFiles(Program& p, MainMenus& menus, WriteSetting writeSetting);
+    CatalogFiles(Program& p, MainMenus& menus, WriteSetting writeSetting, RunLong runLong = {});
 
     // The recent catalogs read from the settings, into the File menu.
     void ReadRecentCatalogs();
@@ -54,6 +57,7 @@ class CatalogFiles {
     Program& p_;
     MainMenus& menus_;
     WriteSetting writeSetting_;
+    RunLong runLong_;
     // The recent catalogs, newest first, as the settings hold them.
     std::vector<std::string> recent_;
     // The scope the open catalog file holds a catalog of, and that of the

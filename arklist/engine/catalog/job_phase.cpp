@@ -16,6 +16,8 @@ const char* JobPhaseName(JobPhase phase) {
             return "Finding duplicates";
         case JobPhase::Exporting:
             return "Exporting";
+        case JobPhase::AddingToLibrary:
+            return "Adding to the library";
     }
     return "";
 }

@@ -13,6 +13,7 @@ enum class JobPhase : uint8_t {
     Copying,            // a re-sort's copy of the catalog before its sort
     FindingDuplicates,  // the duplicate finder's walk of the catalog
     Exporting,          // an export's write of the catalog's members
+    AddingToLibrary,    // a saved catalog's add to the library
 };
 
 // "Reading archives", "Reading the catalog", "Sorting", ...
