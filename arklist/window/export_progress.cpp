@@ -1,12 +1,11 @@
 #include "arklist/window/export_progress.h"
 
-#include <QEventLoop>
 #include <QProgressDialog>
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 
 #include "arklist/catalog_export/export_job.h"
+#include "arklist/window/long_work.h"
 #include "arklist/window/status_line.h"
 
 namespace window {
@@ -27,18 +26,13 @@ void RunExportJob(ExportJob& job, QWidget* owner, uint64_t total, StatusLine& st
 
     status.Begin(false);
     status.SetPhase(JobPhase::Exporting, 0, total);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    job.Start();
+    WaitWithEvents([&] {
         const uint64_t members = job.Members();
         status.SetDone(members);
         if (total > 0) dialog.setValue(static_cast<int>(std::min(members, total) / scale));
-        if (job.Done()) loop.quit();
+        return job.Done();
     });
-    job.Start();
-    poll.start();
-    loop.exec();
     status.End();
     job.Wait();
 }

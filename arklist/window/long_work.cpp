@@ -11,6 +11,19 @@
 
 namespace window {
 
+void WaitWithEvents(const std::function<bool()>& done, QEventLoop::ProcessEventsFlags flags,
+                    int forMs) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    if (forMs > 0) QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec(flags);
+}
+
 void RunLongWork(const std::function<void()>& work, QWidget* owner, StatusLine& status,
                  JobPhase phase, const QString& text) {
     std::atomic<bool> done{false};
@@ -25,19 +38,8 @@ void RunLongWork(const std::function<void()>& work, QWidget* owner, StatusLine& 
         }
         done = true;
     });
-    const auto waitUntilDone = [&](QEventLoop::ProcessEventsFlags flags, int forMs) {
-        QEventLoop loop;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done) loop.quit();
-        });
-        if (forMs > 0) QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
-        poll.start();
-        loop.exec(flags);
-    };
     // Most adds end within the half second: no dialog flashes up for them.
-    waitUntilDone(QEventLoop::ExcludeUserInputEvents, 500);
+    WaitWithEvents([&] { return done.load(); }, QEventLoop::ExcludeUserInputEvents, 500);
     if (!done) {
         QProgressDialog dialog(text, QString(), 0, 0, owner);
         dialog.setObjectName("dlgLongWork");
@@ -45,7 +47,7 @@ void RunLongWork(const std::function<void()>& work, QWidget* owner, StatusLine& 
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setMinimumDuration(0);
         dialog.show();
-        waitUntilDone(QEventLoop::AllEvents, 0);
+        WaitWithEvents([&] { return done.load(); });
     }
     worker.join();
     status.End();

@@ -5,6 +5,7 @@
 // its phase.
 #pragma once
 
+#include <QEventLoop>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,12 @@ class QWidget;
 namespace window {
 
 class StatusLine;
+
+// Runs the events (those of `flags`) until `done`, asked every 20 ms, is
+// true, or `forMs` have passed when it is above 0: the window's wait for
+// work on another thread.
+void WaitWithEvents(const std::function<bool()>& done,
+                    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, int forMs = 0);
 
 // Runs `work` and returns once it is done; an exception it raises is raised
 // again here, on the window's thread. `text` is the dialog's, over `owner`.
